@@ -1,0 +1,21 @@
+#pragma once
+
+#include "common/Dialogs.h"
+
+// The command line's dialogs: information on stdout, warnings and errors on stderr, questions
+// answered on the terminal (or all answered OK when `assumeYes` is set).
+class ConsoleDialogs : public Dialogs {
+public:
+    explicit ConsoleDialogs(bool assumeYes = false) : m_assumeYes(assumeYes) {}
+
+    void setAssumeYes(bool assumeYes) { m_assumeYes = assumeYes; }
+
+    void Message(MessageIcon icon, const QString& caption, const QString& text) override;
+    bool Confirm(MessageIcon icon, const QString& caption, const QString& text) override;
+    QString ChooseOpenFile(const QString& title, const QString& filter) override;
+    QString ChooseSaveFile(const QString& title, const QString& filter, const QString& proposedName) override;
+    void SetBusy(bool) override {}
+
+private:
+    bool m_assumeYes;
+};

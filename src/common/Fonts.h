@@ -1,0 +1,4 @@
+#pragma once
+
+// The reports and windows name Windows fonts; map them to the installed CJK fonts.
+void InstallFontSubstitutions();

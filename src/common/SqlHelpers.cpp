@@ -1,0 +1,98 @@
+#include "common/SqlHelpers.h"
+
+#include "common/Dialogs.h"
+#include "common/StringHelpers.h"
+
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace {
+
+bool SameAsciiCaseless(const QString& a, const QString& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'a' && x <= u'z')
+            x -= 32;
+        if (y >= u'a' && y <= u'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString SqlErrorText(const QString& sql, const QSqlError& error)
+{
+    QString message = error.databaseText();
+    if (message.isEmpty())
+        message = error.driverText();
+    return QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n ") + sql + QStringLiteral("\r\n\r\n错误信息:\r\n\r\n ") +
+           message;
+}
+
+bool RunSql(QSqlQuery& query, const QString& sql, QString* error)
+{
+    query.finish();
+    if (query.exec(sql))
+        return true;
+    if (error)
+        *error = SqlErrorText(sql, query.lastError());
+    query.finish();
+    return false;
+}
+
+bool OpenQuery(QSqlQuery& query, const QString& sql)
+{
+    QString error;
+    if (RunSql(query, sql, &error))
+        return true;
+    ShowWarning(error);
+    return false;
+}
+
+bool ExecSql(QSqlQuery& command, const QString& sql) { return OpenQuery(command, sql); }
+
+bool DropTable(QSqlQuery& command, const QString& table) { return ExecSql(command, QStringLiteral("Drop Table ") + table); }
+
+bool DeleteRows(QSqlQuery& command, const QString& table, const QString& condition)
+{
+    QString sql = QStringLiteral("delete from ") + table;
+    if (!IsBlank(condition))
+        sql += QStringLiteral(" where ") + condition;
+    return ExecSql(command, sql);
+}
+
+QStringList UserTableNames(const QSqlDatabase& db)
+{
+    QStringList names;
+    if (!db.isOpen())
+        return names;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))) {
+        while (query.next())
+            names.append(query.value(0).toString());
+    }
+    return names;
+}
+
+bool TableExists(const QSqlDatabase& db, const QString& name)
+{
+    const QStringList names = UserTableNames(db);
+    return std::any_of(names.begin(), names.end(), [&](const QString& table) { return SameAsciiCaseless(table, name); });
+}
+
+bool ReopenQuery(QSqlQuery& query)
+{
+    const QString sql = query.lastQuery();
+    query.finish();
+    return query.exec(sql);
+}

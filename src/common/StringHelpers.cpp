@@ -1,0 +1,81 @@
+#include "common/StringHelpers.h"
+
+#include <QList>
+
+namespace {
+
+bool IsControlOrSpace(QChar c) { return c.unicode() <= 32; }
+
+// Offsets (in UTF-16 units) of each character, so that a surrogate pair counts as one character.
+QList<qsizetype> CharacterStarts(const QString& text)
+{
+    QList<qsizetype> starts;
+    starts.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        starts.append(i);
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    }
+    return starts;
+}
+
+} // namespace
+
+QString TrimControl(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsControlOrSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && IsControlOrSpace(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool IsBlank(const QString& text) { return TrimControl(text).isEmpty(); }
+
+QString MidChars(const QString& text, int start, int count)
+{
+    if (count <= 0)
+        return {};
+    if (start < 1)
+        start = 1;
+    const QList<qsizetype> starts = CharacterStarts(text);
+    if (start > starts.size())
+        return {};
+    const qsizetype from = starts.at(start - 1);
+    const qsizetype last = qsizetype(start) - 1 + count; // index of the first character not taken
+    const qsizetype to = last >= starts.size() ? text.size() : starts.at(last);
+    return text.mid(from, to - from);
+}
+
+QString LeftChars(const QString& text, int count) { return MidChars(text, 1, count); }
+
+QString RightChars(const QString& text, int count)
+{
+    if (count <= 0)
+        return {};
+    const qsizetype length = CharacterStarts(text).size();
+    if (count >= length)
+        return text;
+    return MidChars(text, int(length - count + 1), count);
+}
+
+QString StripEdgeCommas(QString& text)
+{
+    text = TrimControl(text);
+    QString result = text;
+    if (result.startsWith(QLatin1Char(',')))
+        result.remove(0, 1);
+    if (!result.isEmpty() && result.endsWith(QLatin1Char(',')))
+        result.chop(1);
+    return result;
+}
+
+QString EnsureTrailingBackslash(const QString& path)
+{
+    QString result = TrimControl(path);
+    if (!result.isEmpty() && !result.endsWith(QLatin1Char('/')))
+        result.append(QLatin1Char('/'));
+    return result;
+}

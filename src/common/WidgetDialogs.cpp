@@ -1,0 +1,64 @@
+#include "common/WidgetDialogs.h"
+
+#include "common/FileFilter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+} // namespace
+
+WidgetDialogs::~WidgetDialogs() { SetBusy(false); }
+
+void WidgetDialogs::Message(MessageIcon icon, const QString& caption, const QString& text)
+{
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, Owner());
+    box.exec();
+}
+
+bool WidgetDialogs::Confirm(MessageIcon icon, const QString& caption, const QString& text)
+{
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, Owner());
+    return box.exec() == QMessageBox::Ok;
+}
+
+QString WidgetDialogs::ChooseOpenFile(const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(Owner(), title, QString(), QtFileFilter(filter));
+}
+
+QString WidgetDialogs::ChooseSaveFile(const QString& title, const QString& filter, const QString& proposedName)
+{
+    return QFileDialog::getSaveFileName(Owner(), title, proposedName, QtFileFilter(filter), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+void WidgetDialogs::SetBusy(bool on)
+{
+    if (on == m_busy)
+        return;
+    m_busy = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

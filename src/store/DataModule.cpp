@@ -1,0 +1,66 @@
+#include "store/DataModule.h"
+
+#include "common/StringHelpers.h"
+#include "store/InitDatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+
+namespace {
+
+QString NextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("quillmark-%1").arg(++counter);
+}
+
+} // namespace
+
+TDM::TDM(const QString& folder)
+    : m_folder(EnsureTrailingBackslash(folder)), m_connectionName(NextConnectionName()),
+      m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)),
+      m_command(std::make_unique<QSqlQuery>(m_db))
+{
+}
+
+TDM::~TDM()
+{
+    Disconnect();
+    m_command.reset();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool TDM::DataModuleCreate() { return InitDatabase(*this); }
+
+QString TDM::databasePath() const { return m_folder + QStringLiteral("DB.mdb"); }
+
+bool TDM::Connect(QString* error)
+{
+    Disconnect();
+    m_db.setDatabaseName(databasePath());
+    if (m_db.open()) {
+        // SQLite opens any file lazily; reading the schema tells whether it is a database at all.
+        QSqlQuery probe(m_db);
+        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            probe.finish();
+            return true;
+        }
+        if (error)
+            *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), probe.lastError().databaseText());
+    } else if (error) {
+        *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), m_db.lastError().text());
+    }
+    m_db.close();
+    return false;
+}
+
+void TDM::Disconnect()
+{
+    if (m_command)
+        m_command->finish();
+    if (m_db.isOpen())
+        m_db.close();
+}

@@ -1,0 +1,46 @@
+#include "store/Dialect.h"
+
+#include <QStringList>
+
+QString QuoteIdent(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString ColumnSql(const ColumnDef& column)
+{
+    const QString name = QuoteIdent(column.name);
+    QString sql = name;
+    switch (column.type) {
+    case ColumnType::Counter:
+        return sql + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ColumnType::Varchar:
+        sql += QStringLiteral(" TEXT CHECK(length(%1) <= %2)").arg(name).arg(column.length);
+        break;
+    case ColumnType::Integer:
+        sql += QStringLiteral(" INTEGER");
+        break;
+    case ColumnType::Float:
+        sql += QStringLiteral(" REAL");
+        break;
+    }
+    if (column.defaultZero)
+        sql += QStringLiteral(" DEFAULT 0");
+    return sql;
+}
+
+QString CreateTableSql(const QString& table, const QList<ColumnDef>& columns)
+{
+    QStringList parts;
+    parts.reserve(columns.size());
+    for (const ColumnDef& column : columns)
+        parts.append(ColumnSql(column));
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdent(table), parts.join(QStringLiteral(", ")));
+}
+
+QString NameUpdateSql()
+{
+    return QStringLiteral("UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK WHERE CJK.考号 = XMK.考号");
+}

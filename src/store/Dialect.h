@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The one place where the program's table definitions become SQLite statements.
+//   counter        -> INTEGER PRIMARY KEY AUTOINCREMENT
+//   varchar(n)     -> TEXT with CHECK(length(col) <= n), so over-long values are refused
+//   integer/float  -> INTEGER/REAL, "default 0" -> DEFAULT 0
+//   [name]         -> "name" with embedded quotes doubled
+
+enum class ColumnType { Counter, Varchar, Integer, Float };
+
+struct ColumnDef {
+    QString name;
+    ColumnType type = ColumnType::Integer;
+    int length = 0; // Varchar only
+    bool defaultZero = false;
+};
+
+QString QuoteIdent(const QString& name);
+QString ColumnSql(const ColumnDef& column);
+QString CreateTableSql(const QString& table, const QList<ColumnDef>& columns);
+
+// Copies the roster's names into the score table by exam number.
+QString NameUpdateSql();

@@ -1,0 +1,140 @@
+#include "store/InitDatabase.h"
+
+#include "common/SqlHelpers.h"
+#include "store/DataModule.h"
+
+#include "ProgramFolder.h"
+#include "RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QList<QVariant>> Rows(TDM& dm, const QString& sql)
+{
+    QList<QList<QVariant>> rows;
+    QSqlQuery query(dm.ADOcon());
+    EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+    while (query.next()) {
+        QList<QVariant> row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row.append(query.value(i));
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    const QByteArray image = EmptyDatabaseImage();
+    ASSERT_FALSE(image.isEmpty());
+    {
+        TDM dm(folder.path());
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_EQ(UserTableNames(dm.ADOcon()), QStringList({QStringLiteral("KHSet"), QStringLiteral("XMK")}));
+        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")), QList<QList<QVariant>>({{0, 9}}));
+        EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
+    }
+    EXPECT_TRUE(image.startsWith(QByteArray("SQLite format 3\0", 16)));
+    EXPECT_EQ(image.size(), 4096);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    {
+        TDM dm(folder.path());
+        ASSERT_TRUE(dm.DataModuleCreate());
+        QSqlQuery change(dm.ADOcon());
+        ASSERT_TRUE(change.exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6")));
+        ASSERT_TRUE(change.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('20230001', '张三')")));
+        ASSERT_TRUE(change.exec(QStringLiteral("create table CJK (x integer)")));
+    }
+    const QByteArray before = ReadAll(folder.file(QStringLiteral("DB.mdb")));
+    {
+        TDM dm(folder.path());
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")), QList<QList<QVariant>>({{1, 6}}));
+        EXPECT_EQ(Rows(dm, QStringLiteral("select 考号, 姓名 from XMK")),
+                  QList<QList<QVariant>>({{QStringLiteral("20230001"), QStringLiteral("张三")}}));
+        EXPECT_TRUE(TableExists(dm.ADOcon(), QStringLiteral("cjk")));
+    }
+    EXPECT_EQ(ReadAll(folder.file(QStringLiteral("DB.mdb"))), before);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    {
+        TDM dm(folder.path());
+        ASSERT_TRUE(dm.DataModuleCreate());
+        QSqlQuery change(dm.ADOcon());
+        ASSERT_TRUE(change.exec(QStringLiteral("drop table XMK")));
+        ASSERT_TRUE(change.exec(QStringLiteral("delete from KHSet")));
+    }
+    TDM dm(folder.path());
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_TRUE(TableExists(dm.ADOcon(), QStringLiteral("XMK")));
+    EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
+    EXPECT_TRUE(Rows(dm, QStringLiteral("select * from KHSet")).isEmpty());
+}
+
+TEST(InitDatabase, RosterRefusesOverLongValues)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    TDM dm(folder.path());
+    ASSERT_TRUE(dm.DataModuleCreate());
+    QSqlQuery insert(dm.ADOcon());
+    EXPECT_TRUE(insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('123456789012345678', '欧阳')")));
+    EXPECT_FALSE(insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('1234567890123456789', '欧阳')")));
+    // Lengths count characters: twenty Chinese characters fit a name.
+    EXPECT_TRUE(insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('1', '%1')").arg(QString(20, QChar(0x738B)))));
+}
+
+TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone)
+{
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    folder.write(QStringLiteral("DB.mdb"), QByteArray("Standard Jet DB, but not really\n").repeated(200));
+    const QByteArray before = ReadAll(folder.file(QStringLiteral("DB.mdb")));
+
+    TDM dm(folder.path());
+    EXPECT_FALSE(dm.DataModuleCreate());
+    EXPECT_FALSE(dm.isConnected());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(folder.file(QStringLiteral("DB.mdb"))));
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("file is not a database")));
+    EXPECT_EQ(ReadAll(folder.file(QStringLiteral("DB.mdb"))), before);
+}
+
+TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError)
+{
+    RecordingDialogs dialogs;
+    TDM dm(QStringLiteral("/nonexistent/quillmark/exam"));
+    EXPECT_FALSE(dm.DataModuleCreate());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent/quillmark/exam/DB.mdb")));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("/nonexistent/quillmark/exam/DB.mdb")));
+}
