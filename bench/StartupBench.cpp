@@ -8,8 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-static void BM_FirstStart(benchmark::State& state)
-{
+static void BM_FirstStart(benchmark::State &state) {
     QTemporaryDir dir;
     for (auto _ : state) {
         QFile::remove(dir.filePath(QStringLiteral("DB.mdb")));
@@ -19,8 +18,7 @@ static void BM_FirstStart(benchmark::State& state)
 }
 BENCHMARK(BM_FirstStart);
 
-static void BM_LaterStart(benchmark::State& state)
-{
+static void BM_LaterStart(benchmark::State &state) {
     QTemporaryDir dir;
     {
         TDM dm(dir.path());
@@ -33,8 +31,7 @@ static void BM_LaterStart(benchmark::State& state)
 }
 BENCHMARK(BM_LaterStart);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-QPixmap AppIconPixmap()
-{
+QPixmap AppIconPixmap() {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

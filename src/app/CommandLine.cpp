@@ -10,37 +10,34 @@
 namespace {
 
 struct Subcommand {
-    const char* name;
-    const char* summary;
-    int (*run)(const QStringList& args);
+    const char *name;
+    const char *summary;
+    int (*run)(const QStringList &args);
 };
 
 const Subcommand kSubcommands[] = {
     {"status", "show the program folder, its files, the stored setting and the tables", &RunStatusCommand},
 };
 
-void PrintUsage()
-{
+void PrintUsage() {
     std::fprintf(stderr, "usage: quillmark [--folder DIR]          open the window on DIR\n");
-    for (const Subcommand& command : kSubcommands)
+    for (const Subcommand &command : kSubcommands)
         std::fprintf(stderr, "       quillmark %s [--folder DIR]  %s\n", command.name, command.summary);
 }
 
 } // namespace
 
-bool IsSubcommand(const QString& word)
-{
-    for (const Subcommand& command : kSubcommands) {
+bool IsSubcommand(const QString &word) {
+    for (const Subcommand &command : kSubcommands) {
         if (word == QLatin1String(command.name))
             return true;
     }
     return word == QLatin1String("help") || word == QLatin1String("--help");
 }
 
-int RunSubcommand(const QStringList& args)
-{
+int RunSubcommand(const QStringList &args) {
     const QString word = args.value(1);
-    for (const Subcommand& command : kSubcommands) {
+    for (const Subcommand &command : kSubcommands) {
         if (word == QLatin1String(command.name))
             return command.run(args.mid(1));
     }
@@ -48,8 +45,7 @@ int RunSubcommand(const QStringList& args)
     return word == QLatin1String("help") || word == QLatin1String("--help") ? 0 : 2;
 }
 
-QString FolderArgument(const QStringList& args, const QString& fallback)
-{
+QString FolderArgument(const QStringList &args, const QString &fallback) {
     const qsizetype at = args.indexOf(QStringLiteral("--folder"));
     if (at >= 0 && at + 1 < args.size())
         return QDir(args.at(at + 1)).absolutePath();

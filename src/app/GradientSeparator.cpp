@@ -3,12 +3,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-GradientSeparator::GradientSeparator(Highlight highlight, QWidget* parent) : QWidget(parent), m_highlight(highlight)
-{
-}
+GradientSeparator::GradientSeparator(Highlight highlight, QWidget *parent)
+    : QWidget(parent), m_highlight(highlight) {}
 
-void GradientSeparator::paintEvent(QPaintEvent*)
-{
+void GradientSeparator::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const QColor face = palette().color(QPalette::Button);
     const QColor shadow = palette().color(QPalette::Dark);

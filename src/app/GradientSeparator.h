@@ -8,10 +8,10 @@ class GradientSeparator : public QWidget {
 public:
     enum class Highlight { UpperLeft, LowerRight };
 
-    GradientSeparator(Highlight highlight, QWidget* parent);
+    GradientSeparator(Highlight highlight, QWidget *parent);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     Highlight m_highlight;

@@ -25,28 +25,26 @@ namespace {
 constexpr int kClientWidth = 443;
 constexpr int kClientHeight = 376;
 
-template <typename Widget> Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
+template <typename Widget>
+Widget *Place(Widget *widget, const char *name, int left, int top, int width, int height) {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(left, top, width, height);
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
-{
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                  int height) {
     return Place(new QLabel(text, parent), name, left, top, width, height);
 }
 
-QListWidget* MakeCheckList(QWidget* parent, const char* name, int left, int top, int width, int height)
-{
-    auto* list = Place(new QListWidget(parent), name, left, top, width, height);
+QListWidget *MakeCheckList(QWidget *parent, const char *name, int left, int top, int width, int height) {
+    auto *list = Place(new QListWidget(parent), name, left, top, width, height);
     list->setUniformItemSizes(true);
     return list;
 }
 
-QListWidgetItem* AddCheckItem(QListWidget* list, const QString& text, Qt::CheckState state)
-{
-    auto* item = new QListWidgetItem(text, list);
+QListWidgetItem *AddCheckItem(QListWidget *list, const QString &text, Qt::CheckState state) {
+    auto *item = new QListWidgetItem(text, list);
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setCheckState(state);
     item->setSizeHint(QSize(0, 17));
@@ -55,8 +53,7 @@ QListWidgetItem* AddCheckItem(QListWidget* list, const QString& text, Qt::CheckS
 
 } // namespace
 
-TMainFrm::TMainFrm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
-{
+TMainFrm::TMainFrm(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm) {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("Quillmark V1.25"));
     setWindowIcon(QIcon(AppIconPixmap()));
@@ -74,9 +71,8 @@ TMainFrm::TMainFrm(TDM& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
     FormCreate();
 }
 
-void TMainFrm::BuildMenu()
-{
-    QMenuBar* menu = menuBar();
+void TMainFrm::BuildMenu() {
+    QMenuBar *menu = menuBar();
     menu->setObjectName(QStringLiteral("MainMenu1"));
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
     m_groupsAction->setObjectName(QStringLiteral("N1"));
@@ -84,21 +80,22 @@ void TMainFrm::BuildMenu()
     m_rosterAction->setObjectName(QStringLiteral("N2"));
 }
 
-void TMainFrm::BuildControls()
-{
-    auto* client = new QWidget(this);
+void TMainFrm::BuildControls() {
+    auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
     client->setFixedSize(kClientWidth, kClientHeight);
     client->setAutoFillBackground(true);
     client->setBackgroundRole(QPalette::Button);
     setCentralWidget(client);
 
-    auto* image = Place(new QLabel(client), "Image1", 23, 21, 41, 33);
+    auto *image = Place(new QLabel(client), "Image1", 23, 21, 41, 33);
     image->setPixmap(AppIconPixmap());
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    MakeLabel(client, "Label1", QStringLiteral("初始设置选项, 从文件列表中选择对应的读卡文件与标答文件。"), 76, 37, 336, 12);
-    Place(new GradientSeparator(GradientSeparator::Highlight::UpperLeft, client), "RzSeparator1", 25, 60, 413, 4);
+    MakeLabel(client, "Label1", QStringLiteral("初始设置选项, 从文件列表中选择对应的读卡文件与标答文件。"),
+              76, 37, 336, 12);
+    Place(new GradientSeparator(GradientSeparator::Highlight::UpperLeft, client), "RzSeparator1", 25, 60, 413,
+          4);
 
     MakeLabel(client, "Label2", QStringLiteral("读卡文件列表"), 24, 72, 72, 12);
     m_cardList = MakeCheckList(client, "RzCheckList1", 24, 87, 175, 132);
@@ -108,7 +105,8 @@ void TMainFrm::BuildControls()
 
     MakeLabel(client, "Label3", QStringLiteral("统计报表"), 232, 72, 48, 12);
     m_reportList = MakeCheckList(client, "RzCheckList2", 232, 87, 175, 217);
-    for (const QString& report : {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"), QStringLiteral("试题错答表")})
+    for (const QString &report :
+         {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"), QStringLiteral("试题错答表")})
         AddCheckItem(m_reportList, report, Qt::Checked)->setFlags(Qt::ItemIsUserCheckable);
     m_reportList->setEnabled(false);
 
@@ -124,11 +122,14 @@ void TMainFrm::BuildControls()
     MakeLabel(client, "Label4", QStringLiteral("选择标答文件"), 24, 273, 72, 12);
     m_keyBox = Place(new QComboBox(client), "ComboBox1", 24, 288, 177, 20);
 
-    Place(new GradientSeparator(GradientSeparator::Highlight::LowerRight, client), "RzSeparator2", 45, 316, 392, 5);
+    Place(new GradientSeparator(GradientSeparator::Highlight::LowerRight, client), "RzSeparator2", 45, 316,
+          392, 5);
 
     m_runButton = Place(new QPushButton(QStringLiteral("统计(&T)"), client), "RzButton1", 40, 328, 86, 24);
-    m_previewButton = Place(new QPushButton(QStringLiteral("报表预览(&P)"), client), "RzButton3", 140, 328, 92, 24);
-    m_exportButton = Place(new QPushButton(QStringLiteral("导出Excel(&O)"), client), "RzButton4", 236, 328, 109, 24);
+    m_previewButton =
+        Place(new QPushButton(QStringLiteral("报表预览(&P)"), client), "RzButton3", 140, 328, 92, 24);
+    m_exportButton =
+        Place(new QPushButton(QStringLiteral("导出Excel(&O)"), client), "RzButton4", 236, 328, 109, 24);
     m_closeButton = Place(new QPushButton(QStringLiteral("关闭(&X)"), client), "RzButton2", 353, 328, 81, 24);
     connect(m_closeButton, &QPushButton::clicked, this, &TMainFrm::RzButton2Click);
 
@@ -140,28 +141,30 @@ void TMainFrm::BuildControls()
     m_statusBar->addWidget(m_statusPanel);
 }
 
-void TMainFrm::SetTabOrder()
-{
-    const QList<QWidget*> order = {m_cardList,    m_reportList, m_runButton, m_closeButton, m_keyBox,
-                                   m_previewButton, m_selectAll, m_modeBox, m_widthEdit,   m_exportButton};
+void TMainFrm::SetTabOrder() {
+    const QList<QWidget *> order = {m_cardList,  m_reportList,    m_runButton, m_closeButton,
+                                    m_keyBox,    m_previewButton, m_selectAll, m_modeBox,
+                                    m_widthEdit, m_exportButton};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 }
 
-QString TMainFrm::statusText() const { return m_statusPanel->text(); }
+QString TMainFrm::statusText() const {
+    return m_statusPanel->text();
+}
 
-void TMainFrm::setStatusText(const QString& text) { m_statusPanel->setText(text); }
+void TMainFrm::setStatusText(const QString &text) {
+    m_statusPanel->setText(text);
+}
 
-void TMainFrm::FormCreate()
-{
-    for (const QString& name : ListFiles(m_dm.folder(), QStringLiteral("*.Txt")))
+void TMainFrm::FormCreate() {
+    for (const QString &name : ListFiles(m_dm.folder(), QStringLiteral("*.Txt")))
         AddCheckItem(m_cardList, name, Qt::Unchecked);
     m_keyBox->addItems(ListFiles(m_dm.folder(), QStringLiteral("*.DA")));
     m_keyBox->setCurrentIndex(-1);
 }
 
-void TMainFrm::FormShow()
-{
+void TMainFrm::FormShow() {
     // Without a connection the start-up has already said why; a second box would only repeat it.
     if (!m_dm.isConnected())
         return;
@@ -172,22 +175,22 @@ void TMainFrm::FormShow()
     m_widthEdit->setText(setting->width);
 }
 
-void TMainFrm::CheckBox1Click()
-{
+void TMainFrm::CheckBox1Click() {
     const Qt::CheckState state = m_selectAll->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int i = 0; i < m_cardList->count(); ++i)
         m_cardList->item(i)->setCheckState(state);
 }
 
-void TMainFrm::RzButton2Click() { close(); }
+void TMainFrm::RzButton2Click() {
+    close();
+}
 
-void TMainFrm::showEvent(QShowEvent* event)
-{
+void TMainFrm::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
@@ -195,11 +198,10 @@ void TMainFrm::showEvent(QShowEvent* event)
     FormShow();
 }
 
-bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
-{
+bool TMainFrm::eventFilter(QObject *watched, QEvent *event) {
     // Edit1KeyPress: only the digits get through; keys that type no character (Delete, arrows) still work.
     if (watched == m_widthEdit && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
         if (!text.isEmpty() && key->key() != Qt::Key_Delete) {
             for (QChar c : text) {

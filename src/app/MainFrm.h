@@ -17,11 +17,11 @@ class TMainFrm : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TMainFrm(TDM& dm, QWidget* parent = nullptr);
+    explicit TMainFrm(TDM &dm, QWidget *parent = nullptr);
 
     // Panel 0 of the status bar.
     QString statusText() const;
-    void setStatusText(const QString& text);
+    void setStatusText(const QString &text);
 
     void FormCreate();
     void FormShow();
@@ -29,29 +29,29 @@ public:
     void RzButton2Click();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
     void BuildMenu();
     void SetTabOrder();
 
-    TDM& m_dm;
+    TDM &m_dm;
     bool m_shownOnce = false;
 
-    QListWidget* m_cardList = nullptr;
-    QListWidget* m_reportList = nullptr;
-    QCheckBox* m_selectAll = nullptr;
-    QComboBox* m_modeBox = nullptr;
-    QLineEdit* m_widthEdit = nullptr;
-    QComboBox* m_keyBox = nullptr;
-    QPushButton* m_runButton = nullptr;
-    QPushButton* m_previewButton = nullptr;
-    QPushButton* m_exportButton = nullptr;
-    QPushButton* m_closeButton = nullptr;
-    QStatusBar* m_statusBar = nullptr;
-    QLabel* m_statusPanel = nullptr;
-    QAction* m_groupsAction = nullptr;
-    QAction* m_rosterAction = nullptr;
+    QListWidget *m_cardList = nullptr;
+    QListWidget *m_reportList = nullptr;
+    QCheckBox *m_selectAll = nullptr;
+    QComboBox *m_modeBox = nullptr;
+    QLineEdit *m_widthEdit = nullptr;
+    QComboBox *m_keyBox = nullptr;
+    QPushButton *m_runButton = nullptr;
+    QPushButton *m_previewButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_statusPanel = nullptr;
+    QAction *m_groupsAction = nullptr;
+    QAction *m_rosterAction = nullptr;
 };

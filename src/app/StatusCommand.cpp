@@ -13,8 +13,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
-int RunStatusCommand(const QStringList& args)
-{
+int RunStatusCommand(const QStringList &args) {
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
     if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
@@ -22,9 +21,10 @@ int RunStatusCommand(const QStringList& args)
                                                : parser.errorText());
         return 2;
     }
-    const QString folder = QDir(parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder"))
-                                                                        : QDir::currentPath())
-                               .absolutePath();
+    const QString folder =
+        QDir(parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder"))
+                                                    : QDir::currentPath())
+            .absolutePath();
     if (!QFileInfo(folder).isDir()) {
         ShowError(QStringLiteral("文件夹不存在：%1").arg(folder));
         return 1;
@@ -36,8 +36,10 @@ int RunStatusCommand(const QStringList& args)
 
     QTextStream out(stdout);
     out << QStringLiteral("程序文件夹: ") << dm.folder() << '\n';
-    out << QStringLiteral("读卡文件: ") << ListFiles(dm.folder(), QStringLiteral("*.Txt")).join(QLatin1Char(' ')) << '\n';
-    out << QStringLiteral("标答文件: ") << ListFiles(dm.folder(), QStringLiteral("*.DA")).join(QLatin1Char(' ')) << '\n';
+    out << QStringLiteral("读卡文件: ")
+        << ListFiles(dm.folder(), QStringLiteral("*.Txt")).join(QLatin1Char(' ')) << '\n';
+    out << QStringLiteral("标答文件: ")
+        << ListFiles(dm.folder(), QStringLiteral("*.DA")).join(QLatin1Char(' ')) << '\n';
 
     const std::optional<ExamNoSetting> setting = LoadExamNoSetting(dm);
     if (!setting)
@@ -49,7 +51,7 @@ int RunStatusCommand(const QStringList& args)
 
     out << QStringLiteral("数据表:") << '\n';
     QSqlQuery count(dm.ADOcon());
-    for (const QString& table : UserTableNames(dm.ADOcon())) {
+    for (const QString &table : UserTableNames(dm.ADOcon())) {
         if (!OpenQuery(count, QStringLiteral("SELECT count(*) FROM ") + QuoteIdent(table)) || !count.next())
             return 1;
         out << "  " << table << ' ' << count.value(0).toLongLong() << QStringLiteral(" 行") << '\n';

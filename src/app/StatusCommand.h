@@ -3,4 +3,4 @@
 #include <QStringList>
 
 // `quillmark status [--folder DIR]`: starts up as the window does and prints what it finds.
-int RunStatusCommand(const QStringList& args);
+int RunStatusCommand(const QStringList &args);

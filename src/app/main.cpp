@@ -8,8 +8,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char *argv[]) {
     if (argc > 1 && IsSubcommand(QString::fromLocal8Bit(argv[1]))) {
         QCoreApplication app(argc, argv);
         return RunSubcommand(QCoreApplication::arguments());

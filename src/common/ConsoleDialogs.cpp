@@ -7,8 +7,7 @@
 namespace {
 
 // Message boxes use CR LF between lines; a terminal wants LF.
-QByteArray ForTerminal(const QString& text)
-{
+QByteArray ForTerminal(const QString &text) {
     QString copy = text;
     copy.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return copy.toUtf8();
@@ -16,16 +15,14 @@ QByteArray ForTerminal(const QString& text)
 
 } // namespace
 
-void ConsoleDialogs::Message(MessageIcon icon, const QString&, const QString& text)
-{
-    FILE* out = icon == MessageIcon::Information ? stdout : stderr;
+void ConsoleDialogs::Message(MessageIcon icon, const QString &, const QString &text) {
+    FILE *out = icon == MessageIcon::Information ? stdout : stderr;
     std::fflush(stdout);
     std::fprintf(out, "%s\n", ForTerminal(text).constData());
     std::fflush(out);
 }
 
-bool ConsoleDialogs::Confirm(MessageIcon, const QString&, const QString& text)
-{
+bool ConsoleDialogs::Confirm(MessageIcon, const QString &, const QString &text) {
     if (m_assumeYes)
         return true;
     std::fprintf(stderr, "%s [y/N] ", ForTerminal(text).constData());
@@ -36,6 +33,10 @@ bool ConsoleDialogs::Confirm(MessageIcon, const QString&, const QString& text)
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-QString ConsoleDialogs::ChooseOpenFile(const QString&, const QString&) { return {}; }
+QString ConsoleDialogs::ChooseOpenFile(const QString &, const QString &) {
+    return {};
+}
 
-QString ConsoleDialogs::ChooseSaveFile(const QString&, const QString&, const QString&) { return {}; }
+QString ConsoleDialogs::ChooseSaveFile(const QString &, const QString &, const QString &) {
+    return {};
+}

@@ -10,10 +10,10 @@ public:
 
     void setAssumeYes(bool assumeYes) { m_assumeYes = assumeYes; }
 
-    void Message(MessageIcon icon, const QString& caption, const QString& text) override;
-    bool Confirm(MessageIcon icon, const QString& caption, const QString& text) override;
-    QString ChooseOpenFile(const QString& title, const QString& filter) override;
-    QString ChooseSaveFile(const QString& title, const QString& filter, const QString& proposedName) override;
+    void Message(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool Confirm(MessageIcon icon, const QString &caption, const QString &text) override;
+    QString ChooseOpenFile(const QString &title, const QString &filter) override;
+    QString ChooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     void SetBusy(bool) override {}
 
 private:

@@ -3,4 +3,4 @@
 #include <QString>
 
 // Turns a "description|pattern|description|pattern" filter into Qt's "description (pattern);;..." form.
-QString QtFileFilter(const QString& pipeFilter);
+QString QtFileFilter(const QString &pipeFilter);

@@ -6,8 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 
-bool WildcardMatch(const QString& name, const QString& mask)
-{
+bool WildcardMatch(const QString &name, const QString &mask) {
     // Iterative matcher with one backtrack point for the last "*": linear enough for file names.
     qsizetype n = 0;
     qsizetype m = 0;
@@ -17,8 +16,8 @@ bool WildcardMatch(const QString& name, const QString& mask)
         if (m < mask.size() && mask.at(m) == QLatin1Char('*')) {
             starMask = m++;
             starName = n;
-        } else if (m < mask.size() &&
-                   (mask.at(m) == QLatin1Char('?') || mask.at(m).toCaseFolded() == name.at(n).toCaseFolded())) {
+        } else if (m < mask.size() && (mask.at(m) == QLatin1Char('?') ||
+                                       mask.at(m).toCaseFolded() == name.at(n).toCaseFolded())) {
             ++m;
             ++n;
         } else if (starMask >= 0) {
@@ -33,8 +32,7 @@ bool WildcardMatch(const QString& name, const QString& mask)
     return m == mask.size();
 }
 
-QStringList ListFiles(const QString& folder, const QString& mask)
-{
+QStringList ListFiles(const QString &folder, const QString &mask) {
     QStringList names;
     QDirIterator it(EnsureTrailingBackslash(folder),
                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -47,4 +45,6 @@ QStringList ListFiles(const QString& folder, const QString& mask)
     return names;
 }
 
-QString AppFolder() { return EnsureTrailingBackslash(QCoreApplication::applicationDirPath()); }
+QString AppFolder() {
+    return EnsureTrailingBackslash(QCoreApplication::applicationDirPath());
+}

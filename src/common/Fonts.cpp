@@ -3,8 +3,7 @@
 #include <QFont>
 #include <QStringList>
 
-void InstallFontSubstitutions()
-{
+void InstallFontSubstitutions() {
     const QStringList song = {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")};
     const QStringList kai = {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")};
     QFont::insertSubstitutions(QStringLiteral("宋体"), song);

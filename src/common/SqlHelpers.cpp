@@ -9,8 +9,7 @@
 
 namespace {
 
-bool SameAsciiCaseless(const QString& a, const QString& b)
-{
+bool SameAsciiCaseless(const QString &a, const QString &b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {
@@ -28,17 +27,15 @@ bool SameAsciiCaseless(const QString& a, const QString& b)
 
 } // namespace
 
-QString SqlErrorText(const QString& sql, const QSqlError& error)
-{
+QString SqlErrorText(const QString &sql, const QSqlError &error) {
     QString message = error.databaseText();
     if (message.isEmpty())
         message = error.driverText();
-    return QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n ") + sql + QStringLiteral("\r\n\r\n错误信息:\r\n\r\n ") +
-           message;
+    return QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n ") + sql +
+           QStringLiteral("\r\n\r\n错误信息:\r\n\r\n ") + message;
 }
 
-bool RunSql(QSqlQuery& query, const QString& sql, QString* error)
-{
+bool RunSql(QSqlQuery &query, const QString &sql, QString *error) {
     query.finish();
     if (query.exec(sql))
         return true;
@@ -48,8 +45,7 @@ bool RunSql(QSqlQuery& query, const QString& sql, QString* error)
     return false;
 }
 
-bool OpenQuery(QSqlQuery& query, const QString& sql)
-{
+bool OpenQuery(QSqlQuery &query, const QString &sql) {
     QString error;
     if (RunSql(query, sql, &error))
         return true;
@@ -57,20 +53,22 @@ bool OpenQuery(QSqlQuery& query, const QString& sql)
     return false;
 }
 
-bool ExecSql(QSqlQuery& command, const QString& sql) { return OpenQuery(command, sql); }
+bool ExecSql(QSqlQuery &command, const QString &sql) {
+    return OpenQuery(command, sql);
+}
 
-bool DropTable(QSqlQuery& command, const QString& table) { return ExecSql(command, QStringLiteral("Drop Table ") + table); }
+bool DropTable(QSqlQuery &command, const QString &table) {
+    return ExecSql(command, QStringLiteral("Drop Table ") + table);
+}
 
-bool DeleteRows(QSqlQuery& command, const QString& table, const QString& condition)
-{
+bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition) {
     QString sql = QStringLiteral("delete from ") + table;
     if (!IsBlank(condition))
         sql += QStringLiteral(" where ") + condition;
     return ExecSql(command, sql);
 }
 
-QStringList UserTableNames(const QSqlDatabase& db)
-{
+QStringList UserTableNames(const QSqlDatabase &db) {
     QStringList names;
     if (!db.isOpen())
         return names;
@@ -84,14 +82,13 @@ QStringList UserTableNames(const QSqlDatabase& db)
     return names;
 }
 
-bool TableExists(const QSqlDatabase& db, const QString& name)
-{
+bool TableExists(const QSqlDatabase &db, const QString &name) {
     const QStringList names = UserTableNames(db);
-    return std::any_of(names.begin(), names.end(), [&](const QString& table) { return SameAsciiCaseless(table, name); });
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &table) { return SameAsciiCaseless(table, name); });
 }
 
-bool ReopenQuery(QSqlQuery& query)
-{
+bool ReopenQuery(QSqlQuery &query) {
     const QString sql = query.lastQuery();
     query.finish();
     return query.exec(sql);

@@ -4,11 +4,12 @@
 
 namespace {
 
-bool IsControlOrSpace(QChar c) { return c.unicode() <= 32; }
+bool IsControlOrSpace(QChar c) {
+    return c.unicode() <= 32;
+}
 
 // Offsets (in UTF-16 units) of each character, so that a surrogate pair counts as one character.
-QList<qsizetype> CharacterStarts(const QString& text)
-{
+QList<qsizetype> CharacterStarts(const QString &text) {
     QList<qsizetype> starts;
     starts.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -21,8 +22,7 @@ QList<qsizetype> CharacterStarts(const QString& text)
 
 } // namespace
 
-QString TrimControl(const QString& text)
-{
+QString TrimControl(const QString &text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && IsControlOrSpace(text.at(begin)))
@@ -32,10 +32,11 @@ QString TrimControl(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-bool IsBlank(const QString& text) { return TrimControl(text).isEmpty(); }
+bool IsBlank(const QString &text) {
+    return TrimControl(text).isEmpty();
+}
 
-QString MidChars(const QString& text, int start, int count)
-{
+QString MidChars(const QString &text, int start, int count) {
     if (count <= 0)
         return {};
     if (start < 1)
@@ -49,10 +50,11 @@ QString MidChars(const QString& text, int start, int count)
     return text.mid(from, to - from);
 }
 
-QString LeftChars(const QString& text, int count) { return MidChars(text, 1, count); }
+QString LeftChars(const QString &text, int count) {
+    return MidChars(text, 1, count);
+}
 
-QString RightChars(const QString& text, int count)
-{
+QString RightChars(const QString &text, int count) {
     if (count <= 0)
         return {};
     const qsizetype length = CharacterStarts(text).size();
@@ -61,8 +63,7 @@ QString RightChars(const QString& text, int count)
     return MidChars(text, int(length - count + 1), count);
 }
 
-QString StripEdgeCommas(QString& text)
-{
+QString StripEdgeCommas(QString &text) {
     text = TrimControl(text);
     QString result = text;
     if (result.startsWith(QLatin1Char(',')))
@@ -72,8 +73,7 @@ QString StripEdgeCommas(QString& text)
     return result;
 }
 
-QString EnsureTrailingBackslash(const QString& path)
-{
+QString EnsureTrailingBackslash(const QString &path) {
     QString result = TrimControl(path);
     if (!result.isEmpty() && !result.endsWith(QLatin1Char('/')))
         result.append(QLatin1Char('/'));

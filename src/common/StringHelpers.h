@@ -5,14 +5,14 @@
 // Text helpers shared by every unit. Counts are in characters (a Chinese character counts once),
 // positions are 1-based, and trimming removes characters whose code is 32 or less.
 
-QString TrimControl(const QString& text);
-bool IsBlank(const QString& text);
-QString LeftChars(const QString& text, int count);
-QString RightChars(const QString& text, int count);
-QString MidChars(const QString& text, int start, int count);
+QString TrimControl(const QString &text);
+bool IsBlank(const QString &text);
+QString LeftChars(const QString &text, int count);
+QString RightChars(const QString &text, int count);
+QString MidChars(const QString &text, int start, int count);
 
 // Trims `text` in place, then returns it less one leading and/or one trailing comma.
-QString StripEdgeCommas(QString& text);
+QString StripEdgeCommas(QString &text);
 
 // Trims the path and appends the directory separator when it is missing.
-QString EnsureTrailingBackslash(const QString& path);
+QString EnsureTrailingBackslash(const QString &path);

@@ -8,8 +8,7 @@
 
 namespace {
 
-QMessageBox::Icon BoxIcon(MessageIcon icon)
-{
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
     switch (icon) {
     case MessageIcon::Information:
         return QMessageBox::Information;
@@ -23,37 +22,37 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-QWidget* Owner() { return QApplication::activeWindow(); }
+QWidget *Owner() {
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
-WidgetDialogs::~WidgetDialogs() { SetBusy(false); }
+WidgetDialogs::~WidgetDialogs() {
+    SetBusy(false);
+}
 
-void WidgetDialogs::Message(MessageIcon icon, const QString& caption, const QString& text)
-{
+void WidgetDialogs::Message(MessageIcon icon, const QString &caption, const QString &text) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, Owner());
     box.exec();
 }
 
-bool WidgetDialogs::Confirm(MessageIcon icon, const QString& caption, const QString& text)
-{
+bool WidgetDialogs::Confirm(MessageIcon icon, const QString &caption, const QString &text) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, Owner());
     return box.exec() == QMessageBox::Ok;
 }
 
-QString WidgetDialogs::ChooseOpenFile(const QString& title, const QString& filter)
-{
+QString WidgetDialogs::ChooseOpenFile(const QString &title, const QString &filter) {
     return QFileDialog::getOpenFileName(Owner(), title, QString(), QtFileFilter(filter));
 }
 
-QString WidgetDialogs::ChooseSaveFile(const QString& title, const QString& filter, const QString& proposedName)
-{
+QString WidgetDialogs::ChooseSaveFile(const QString &title, const QString &filter,
+                                      const QString &proposedName) {
     return QFileDialog::getSaveFileName(Owner(), title, proposedName, QtFileFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-void WidgetDialogs::SetBusy(bool on)
-{
+void WidgetDialogs::SetBusy(bool on) {
     if (on == m_busy)
         return;
     m_busy = on;

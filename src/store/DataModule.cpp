@@ -10,35 +10,34 @@
 
 namespace {
 
-QString NextConnectionName()
-{
+QString NextConnectionName() {
     static std::atomic<int> counter{0};
     return QStringLiteral("quillmark-%1").arg(++counter);
 }
 
 } // namespace
 
-TDM::TDM(const QString& folder)
+TDM::TDM(const QString &folder)
     : m_folder(EnsureTrailingBackslash(folder)), m_connectionName(NextConnectionName()),
       m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)),
-      m_command(std::make_unique<QSqlQuery>(m_db))
-{
-}
+      m_command(std::make_unique<QSqlQuery>(m_db)) {}
 
-TDM::~TDM()
-{
+TDM::~TDM() {
     Disconnect();
     m_command.reset();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool TDM::DataModuleCreate() { return InitDatabase(*this); }
+bool TDM::DataModuleCreate() {
+    return InitDatabase(*this);
+}
 
-QString TDM::databasePath() const { return m_folder + QStringLiteral("DB.mdb"); }
+QString TDM::databasePath() const {
+    return m_folder + QStringLiteral("DB.mdb");
+}
 
-bool TDM::Connect(QString* error)
-{
+bool TDM::Connect(QString *error) {
     Disconnect();
     m_db.setDatabaseName(databasePath());
     if (m_db.open()) {
@@ -49,7 +48,8 @@ bool TDM::Connect(QString* error)
             return true;
         }
         if (error)
-            *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), probe.lastError().databaseText());
+            *error = QStringLiteral("数据库文件 %1 无法打开：%2")
+                         .arg(databasePath(), probe.lastError().databaseText());
     } else if (error) {
         *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), m_db.lastError().text());
     }
@@ -57,8 +57,7 @@ bool TDM::Connect(QString* error)
     return false;
 }
 
-void TDM::Disconnect()
-{
+void TDM::Disconnect() {
     if (m_command)
         m_command->finish();
     if (m_db.isOpen())

@@ -2,15 +2,13 @@
 
 #include <QStringList>
 
-QString QuoteIdent(const QString& name)
-{
+QString QuoteIdent(const QString &name) {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-QString ColumnSql(const ColumnDef& column)
-{
+QString ColumnSql(const ColumnDef &column) {
     const QString name = QuoteIdent(column.name);
     QString sql = name;
     switch (column.type) {
@@ -31,16 +29,14 @@ QString ColumnSql(const ColumnDef& column)
     return sql;
 }
 
-QString CreateTableSql(const QString& table, const QList<ColumnDef>& columns)
-{
+QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns) {
     QStringList parts;
     parts.reserve(columns.size());
-    for (const ColumnDef& column : columns)
+    for (const ColumnDef &column : columns)
         parts.append(ColumnSql(column));
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdent(table), parts.join(QStringLiteral(", ")));
 }
 
-QString NameUpdateSql()
-{
+QString NameUpdateSql() {
     return QStringLiteral("UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK WHERE CJK.考号 = XMK.考号");
 }

@@ -18,9 +18,9 @@ struct ColumnDef {
     bool defaultZero = false;
 };
 
-QString QuoteIdent(const QString& name);
-QString ColumnSql(const ColumnDef& column);
-QString CreateTableSql(const QString& table, const QList<ColumnDef>& columns);
+QString QuoteIdent(const QString &name);
+QString ColumnSql(const ColumnDef &column);
+QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns);
 
 // Copies the roster's names into the score table by exam number.
 QString NameUpdateSql();

@@ -5,8 +5,7 @@
 
 #include <QVariant>
 
-std::optional<ExamNoSetting> LoadExamNoSetting(TDM& dm)
-{
+std::optional<ExamNoSetting> LoadExamNoSetting(TDM &dm) {
     QSqlQuery query(dm.ADOcon());
     if (!OpenQuery(query, QStringLiteral("select * from khSet")))
         return std::nullopt;

@@ -14,4 +14,4 @@ struct ExamNoSetting {
 };
 
 // Reads the setting; a query that cannot be opened is reported in the SQL error box (nullopt).
-std::optional<ExamNoSetting> LoadExamNoSetting(TDM& dm);
+std::optional<ExamNoSetting> LoadExamNoSetting(TDM &dm);

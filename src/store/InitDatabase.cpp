@@ -9,16 +9,14 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-QByteArray EmptyDatabaseImage()
-{
+QByteArray EmptyDatabaseImage() {
     QFile image(QStringLiteral(":/store/EmptyDatabase.sqlite"));
     if (!image.open(QIODevice::ReadOnly))
         return {};
     return image.readAll();
 }
 
-bool EnsureExamNoSettingTable(TDM& dm)
-{
+bool EnsureExamNoSettingTable(TDM &dm) {
     if (TableExists(dm.ADOcon(), QStringLiteral("KHSet")))
         return true;
     const QString create = CreateTableSql(QStringLiteral("KHSet"), {
@@ -27,18 +25,19 @@ bool EnsureExamNoSettingTable(TDM& dm)
                                                                        {"Ws", ColumnType::Integer},
                                                                    });
     const bool created = ExecSql(dm.ADOC(), create);
-    const bool inserted = ExecSql(dm.ADOC(), QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (0, 9)"));
+    const bool inserted =
+        ExecSql(dm.ADOC(), QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (0, 9)"));
     return created && inserted;
 }
 
 namespace {
 
-bool WriteEmptyDatabase(const QString& path)
-{
+bool WriteEmptyDatabase(const QString &path) {
     // Written through a temporary file, so that a failed write never leaves a truncated DB.mdb.
     QSaveFile file(path);
     const QByteArray image = EmptyDatabaseImage();
-    if (!image.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(image) == image.size() && file.commit())
+    if (!image.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(image) == image.size() &&
+        file.commit())
         return true;
     ShowError(QStringLiteral("无法创建数据库文件 %1：%2").arg(path, file.errorString()));
     return false;
@@ -46,8 +45,7 @@ bool WriteEmptyDatabase(const QString& path)
 
 } // namespace
 
-bool InitDatabase(TDM& dm)
-{
+bool InitDatabase(TDM &dm) {
     const QString path = dm.databasePath();
     if (!QFileInfo::exists(path) && !WriteEmptyDatabase(path))
         return false;
@@ -60,11 +58,12 @@ bool InitDatabase(TDM& dm)
 
     bool ok = EnsureExamNoSettingTable(dm);
     if (!TableExists(dm.ADOcon(), QStringLiteral("XMK"))) {
-        ok = ExecSql(dm.ADOC(), CreateTableSql(QStringLiteral("XMK"), {
-                                                                          {"ID", ColumnType::Counter},
-                                                                          {"考号", ColumnType::Varchar, 18},
-                                                                          {"姓名", ColumnType::Varchar, 20},
-                                                                      })) &&
+        ok = ExecSql(dm.ADOC(), CreateTableSql(QStringLiteral("XMK"),
+                                               {
+                                                   {"ID", ColumnType::Counter},
+                                                   {"考号", ColumnType::Varchar, 18},
+                                                   {"姓名", ColumnType::Varchar, 20},
+                                               })) &&
              ok;
     }
     return ok;

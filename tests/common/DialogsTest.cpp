@@ -6,8 +6,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Dialogs, TheThreeBoxesCarryTheirCaptionsAndIcons)
-{
+TEST(Dialogs, TheThreeBoxesCarryTheirCaptionsAndIcons) {
     RecordingDialogs dialogs;
     dialogs.answerConfirm(true);
     dialogs.answerConfirm(false);
@@ -17,7 +16,7 @@ TEST(Dialogs, TheThreeBoxesCarryTheirCaptionsAndIcons)
     EXPECT_TRUE(AskConfirm(QStringLiteral("q1")));
     EXPECT_FALSE(AskConfirm(QStringLiteral("q2")));
 
-    const QList<RecordingDialogs::Shown>& shown = dialogs.shown();
+    const QList<RecordingDialogs::Shown> &shown = dialogs.shown();
     ASSERT_EQ(shown.size(), 4);
     EXPECT_EQ(shown[0].caption, QStringLiteral("提示信息"));
     EXPECT_EQ(shown[0].icon, MessageIcon::Information);
@@ -28,8 +27,7 @@ TEST(Dialogs, TheThreeBoxesCarryTheirCaptionsAndIcons)
     EXPECT_EQ(shown[2].icon, MessageIcon::Question);
 }
 
-TEST(Dialogs, PipeFiltersBecomeQtFilters)
-{
+TEST(Dialogs, PipeFiltersBecomeQtFilters) {
     EXPECT_EQ(QtFileFilter(QStringLiteral("Excel文件|*.xls")), QStringLiteral("Excel文件 (*.xls)"));
     EXPECT_EQ(QtFileFilter(QStringLiteral("Excel 文件(*.xls)|*.xls")), QStringLiteral("Excel 文件(*.xls)"));
     EXPECT_EQ(QtFileFilter(QStringLiteral("PDF|*.pdf|All|*")), QStringLiteral("PDF (*.pdf);;All (*)"));

@@ -6,26 +6,32 @@
 
 #include <QDir>
 
-TEST(Files, WildcardMatchIgnoresCaseAndKnowsStarAndQuestionMark)
-{
+TEST(Files, WildcardMatchIgnoresCaseAndKnowsStarAndQuestionMark) {
     struct Case {
-        const char* name;
-        const char* mask;
+        const char *name;
+        const char *mask;
         bool matches;
     };
     const Case cases[] = {
-        {"a.Txt", "*.Txt", true},     {"A.TXT", "*.Txt", true},   {"key.da", "*.DA", true},
-        {"notes.doc", "*.Txt", false}, {"a.Txt.bak", "*.Txt", false}, {".Txt", "*.Txt", true},
-        {"ab.Txt", "?.Txt", false},   {"b.Txt", "?.Txt", true},   {"考试.txt", "*.TXT", true},
-        {"x", "*", true},             {"", "*", true},            {"a.b.Txt", "*.*.txt", true},
+        {"a.Txt", "*.Txt", true},
+        {"A.TXT", "*.Txt", true},
+        {"key.da", "*.DA", true},
+        {"notes.doc", "*.Txt", false},
+        {"a.Txt.bak", "*.Txt", false},
+        {".Txt", "*.Txt", true},
+        {"ab.Txt", "?.Txt", false},
+        {"b.Txt", "?.Txt", true},
+        {"考试.txt", "*.TXT", true},
+        {"x", "*", true},
+        {"", "*", true},
+        {"a.b.Txt", "*.*.txt", true},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(WildcardMatch(QString::fromUtf8(c.name), QString::fromUtf8(c.mask)), c.matches)
             << c.name << " ~ " << c.mask;
 }
 
-TEST(Files, ListFilesTakesHiddenFilesAndMatchingFoldersInEnumerationOrder)
-{
+TEST(Files, ListFilesTakesHiddenFilesAndMatchingFoldersInEnumerationOrder) {
     ProgramFolder folder;
     folder.write(QStringLiteral("b.Txt"), "1");
     folder.write(QStringLiteral("a.TXT"), "2");
@@ -35,9 +41,10 @@ TEST(Files, ListFilesTakesHiddenFilesAndMatchingFoldersInEnumerationOrder)
     folder.makeFolder(QStringLiteral("other"));
 
     // The file system's own order, unsorted, is what the lists show.
-    QStringList expected = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                                         QDir::Unsorted);
-    expected.removeIf([](const QString& name) { return !name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive); });
+    QStringList expected =
+        QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+    expected.removeIf(
+        [](const QString &name) { return !name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive); });
 
     const QStringList listed = ListFiles(folder.path(), QStringLiteral("*.Txt"));
     EXPECT_EQ(listed, expected);
@@ -46,7 +53,6 @@ TEST(Files, ListFilesTakesHiddenFilesAndMatchingFoldersInEnumerationOrder)
     EXPECT_TRUE(listed.contains(QStringLiteral("old.Txt")));
 }
 
-TEST(Files, ListFilesOfAMissingFolderIsEmpty)
-{
+TEST(Files, ListFilesOfAMissingFolderIsEmpty) {
     EXPECT_TRUE(ListFiles(QStringLiteral("/nonexistent/quillmark"), QStringLiteral("*")).isEmpty());
 }

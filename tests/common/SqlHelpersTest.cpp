@@ -13,15 +13,13 @@ namespace {
 // An in-memory database on a connection of its own.
 class SqlHelpersTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sql-helpers-test"));
         m_db.setDatabaseName(QStringLiteral(":memory:"));
         ASSERT_TRUE(m_db.open());
         m_command.emplace(m_db);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_command.reset();
         m_db.close();
         m_db = QSqlDatabase();
@@ -35,19 +33,19 @@ protected:
 
 } // namespace
 
-TEST_F(SqlHelpersTest, FailedStatementShowsTheErrorBoxOnceAndReturnsFalse)
-{
+TEST_F(SqlHelpersTest, FailedStatementShowsTheErrorBoxOnceAndReturnsFalse) {
     EXPECT_FALSE(ExecSql(*m_command, QStringLiteral("delete from Missing")));
     ASSERT_EQ(m_dialogs.shown().size(), 1);
-    const RecordingDialogs::Shown& box = m_dialogs.shown().first();
+    const RecordingDialogs::Shown &box = m_dialogs.shown().first();
     EXPECT_EQ(box.caption, QStringLiteral("警告信息"));
     EXPECT_EQ(box.icon, MessageIcon::Warning);
-    EXPECT_EQ(box.text, QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n delete from Missing\r\n\r\n错误信息:\r\n\r\n "
-                                       "no such table: Missing"));
+    EXPECT_EQ(
+        box.text,
+        QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n delete from Missing\r\n\r\n错误信息:\r\n\r\n "
+                       "no such table: Missing"));
 }
 
-TEST_F(SqlHelpersTest, DeleteRowsAddsTheConditionOnlyWhenItIsNotBlank)
-{
+TEST_F(SqlHelpersTest, DeleteRowsAddsTheConditionOnlyWhenItIsNotBlank) {
     ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("create table T (x integer)")));
     ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("insert into T values (1), (2), (3)")));
 
@@ -58,11 +56,11 @@ TEST_F(SqlHelpersTest, DeleteRowsAddsTheConditionOnlyWhenItIsNotBlank)
 
     EXPECT_FALSE(DeleteRows(*m_command, QStringLiteral("Gone"), QStringLiteral("x = 1")));
     ASSERT_EQ(m_dialogs.shown().size(), 1);
-    EXPECT_TRUE(m_dialogs.shown().first().text.contains(QStringLiteral("\r\n\r\n delete from Gone where x = 1\r\n")));
+    EXPECT_TRUE(
+        m_dialogs.shown().first().text.contains(QStringLiteral("\r\n\r\n delete from Gone where x = 1\r\n")));
 }
 
-TEST_F(SqlHelpersTest, OpenQueryReadsRowsAndReopenRunsTheSameStatement)
-{
+TEST_F(SqlHelpersTest, OpenQueryReadsRowsAndReopenRunsTheSameStatement) {
     ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("create table T (x integer)")));
     ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("insert into T values (7)")));
     QSqlQuery query(m_db);
@@ -79,9 +77,9 @@ TEST_F(SqlHelpersTest, OpenQueryReadsRowsAndReopenRunsTheSameStatement)
     EXPECT_TRUE(m_dialogs.shown().isEmpty());
 }
 
-TEST_F(SqlHelpersTest, TableExistsIgnoresAsciiCaseAndSystemTables)
-{
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("create table ZdlTmp (id integer primary key autoincrement)")));
+TEST_F(SqlHelpersTest, TableExistsIgnoresAsciiCaseAndSystemTables) {
+    ASSERT_TRUE(
+        ExecSql(*m_command, QStringLiteral("create table ZdlTmp (id integer primary key autoincrement)")));
     ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("create table 考号表 (x integer)")));
     ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("insert into ZdlTmp default values")));
 

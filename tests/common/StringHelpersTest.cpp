@@ -4,18 +4,16 @@
 
 #include <gtest/gtest.h>
 
-TEST(StringHelpers, IsBlankTreatsEveryControlCharacterAsBlank)
-{
+TEST(StringHelpers, IsBlankTreatsEveryControlCharacterAsBlank) {
     EXPECT_TRUE(IsBlank(QString()));
     EXPECT_TRUE(IsBlank(QStringLiteral(" \t\r\n\x01\x1f ")));
     EXPECT_FALSE(IsBlank(QStringLiteral(" \t a \n")));
     EXPECT_FALSE(IsBlank(QStringLiteral("\u3000"))); // the full-width space is no control character
 }
 
-TEST(StringHelpers, CutsCountCharactersNotBytes)
-{
+TEST(StringHelpers, CutsCountCharactersNotBytes) {
     struct Case {
-        const char* what;
+        const char *what;
         QString result;
         QString expected;
     };
@@ -31,14 +29,14 @@ TEST(StringHelpers, CutsCountCharactersNotBytes)
         {"mid past end", MidChars(QStringLiteral("abc"), 4, 2), QString()},
         {"mid runs out", MidChars(mixed, 2, 10), QStringLiteral("号123")},
         {"mid count 0", MidChars(mixed, 1, 0), QString()},
-        {"surrogate pair is one character", LeftChars(QStringLiteral("\U00020000x"), 1), QStringLiteral("\U00020000")},
+        {"surrogate pair is one character", LeftChars(QStringLiteral("\U00020000x"), 1),
+         QStringLiteral("\U00020000")},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(c.result, c.expected) << c.what;
 }
 
-TEST(StringHelpers, StripEdgeCommasTrimsInPlaceAndDropsOneCommaAtEachEnd)
-{
+TEST(StringHelpers, StripEdgeCommasTrimsInPlaceAndDropsOneCommaAtEachEnd) {
     struct Case {
         QString input;
         QString trimmed;
@@ -54,15 +52,14 @@ TEST(StringHelpers, StripEdgeCommasTrimsInPlaceAndDropsOneCommaAtEachEnd)
         {QStringLiteral("a,b"), QStringLiteral("a,b"), QStringLiteral("a,b")},
         {QString(), QString(), QString()},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         QString text = c.input;
         EXPECT_EQ(StripEdgeCommas(text), c.result) << c.input.toStdString();
         EXPECT_EQ(text, c.trimmed) << c.input.toStdString();
     }
 }
 
-TEST(StringHelpers, EnsureTrailingBackslashAddsOneSeparator)
-{
+TEST(StringHelpers, EnsureTrailingBackslashAddsOneSeparator) {
     EXPECT_EQ(EnsureTrailingBackslash(QStringLiteral(" /srv/exam ")), QStringLiteral("/srv/exam/"));
     EXPECT_EQ(EnsureTrailingBackslash(QStringLiteral("/srv/exam/")), QStringLiteral("/srv/exam/"));
     EXPECT_EQ(EnsureTrailingBackslash(QStringLiteral("  ")), QString());

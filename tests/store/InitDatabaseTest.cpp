@@ -15,14 +15,12 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
+QByteArray ReadAll(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<QList<QVariant>> Rows(TDM& dm, const QString& sql)
-{
+QList<QList<QVariant>> Rows(TDM &dm, const QString &sql) {
     QList<QList<QVariant>> rows;
     QSqlQuery query(dm.ADOcon());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
@@ -37,8 +35,7 @@ QList<QList<QVariant>> Rows(TDM& dm, const QString& sql)
 
 } // namespace
 
-TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables)
-{
+TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     const QByteArray image = EmptyDatabaseImage();
@@ -47,7 +44,8 @@ TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables)
         TDM dm(folder.path());
         ASSERT_TRUE(dm.DataModuleCreate());
         EXPECT_EQ(UserTableNames(dm.ADOcon()), QStringList({QStringLiteral("KHSet"), QStringLiteral("XMK")}));
-        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")), QList<QList<QVariant>>({{0, 9}}));
+        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+                  QList<QList<QVariant>>({{0, 9}}));
         EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
     }
     EXPECT_TRUE(image.startsWith(QByteArray("SQLite format 3\0", 16)));
@@ -55,8 +53,7 @@ TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows)
-{
+TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
@@ -71,7 +68,8 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows)
     {
         TDM dm(folder.path());
         ASSERT_TRUE(dm.DataModuleCreate());
-        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")), QList<QList<QVariant>>({{1, 6}}));
+        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+                  QList<QList<QVariant>>({{1, 6}}));
         EXPECT_EQ(Rows(dm, QStringLiteral("select 考号, 姓名 from XMK")),
                   QList<QList<QVariant>>({{QStringLiteral("20230001"), QStringLiteral("张三")}}));
         EXPECT_TRUE(TableExists(dm.ADOcon(), QStringLiteral("cjk")));
@@ -80,8 +78,7 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty)
-{
+TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
@@ -98,21 +95,22 @@ TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty)
     EXPECT_TRUE(Rows(dm, QStringLiteral("select * from KHSet")).isEmpty());
 }
 
-TEST(InitDatabase, RosterRefusesOverLongValues)
-{
+TEST(InitDatabase, RosterRefusesOverLongValues) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     TDM dm(folder.path());
     ASSERT_TRUE(dm.DataModuleCreate());
     QSqlQuery insert(dm.ADOcon());
-    EXPECT_TRUE(insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('123456789012345678', '欧阳')")));
-    EXPECT_FALSE(insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('1234567890123456789', '欧阳')")));
+    EXPECT_TRUE(
+        insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('123456789012345678', '欧阳')")));
+    EXPECT_FALSE(
+        insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('1234567890123456789', '欧阳')")));
     // Lengths count characters: twenty Chinese characters fit a name.
-    EXPECT_TRUE(insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('1', '%1')").arg(QString(20, QChar(0x738B)))));
+    EXPECT_TRUE(insert.exec(
+        QStringLiteral("insert into XMK (考号, 姓名) values ('1', '%1')").arg(QString(20, QChar(0x738B)))));
 }
 
-TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone)
-{
+TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     folder.write(QStringLiteral("DB.mdb"), QByteArray("Standard Jet DB, but not really\n").repeated(200));
@@ -128,8 +126,7 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone)
     EXPECT_EQ(ReadAll(folder.file(QStringLiteral("DB.mdb"))), before);
 }
 
-TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError)
-{
+TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError) {
     RecordingDialogs dialogs;
     TDM dm(QStringLiteral("/nonexistent/quillmark/exam"));
     EXPECT_FALSE(dm.DataModuleCreate());

@@ -9,12 +9,15 @@
 
 #include <ostream>
 
-ProgramFolder::ProgramFolder() { EXPECT_TRUE(m_dir.isValid()); }
+ProgramFolder::ProgramFolder() {
+    EXPECT_TRUE(m_dir.isValid());
+}
 
-QString ProgramFolder::path() const { return m_dir.path() + QLatin1Char('/'); }
+QString ProgramFolder::path() const {
+    return m_dir.path() + QLatin1Char('/');
+}
 
-void ProgramFolder::write(const QString& name, const QByteArray& bytes) const
-{
+void ProgramFolder::write(const QString &name, const QByteArray &bytes) const {
     const QString target = file(name);
     QDir().mkpath(QFileInfo(target).absolutePath());
     QFile out(target);
@@ -22,12 +25,15 @@ void ProgramFolder::write(const QString& name, const QByteArray& bytes) const
     ASSERT_EQ(out.write(bytes), bytes.size());
 }
 
-void ProgramFolder::writeGbk(const QString& name, const QString& text) const
-{
+void ProgramFolder::writeGbk(const QString &name, const QString &text) const {
     QStringEncoder gbk("GB18030");
     write(name, gbk.encode(text));
 }
 
-void ProgramFolder::makeFolder(const QString& name) const { ASSERT_TRUE(QDir().mkpath(file(name))); }
+void ProgramFolder::makeFolder(const QString &name) const {
+    ASSERT_TRUE(QDir().mkpath(file(name)));
+}
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}

@@ -10,17 +10,17 @@ public:
     ProgramFolder();
 
     QString path() const; // ends in "/"
-    QString file(const QString& name) const { return path() + name; }
+    QString file(const QString &name) const { return path() + name; }
 
     // Writes `bytes` to `name` in the folder (sub-folders are created).
-    void write(const QString& name, const QByteArray& bytes) const;
+    void write(const QString &name, const QByteArray &bytes) const;
     // Writes text encoded as GBK, the encoding of card and key files.
-    void writeGbk(const QString& name, const QString& text) const;
-    void makeFolder(const QString& name) const;
+    void writeGbk(const QString &name, const QString &text) const;
+    void makeFolder(const QString &name) const;
 
 private:
     QTemporaryDir m_dir;
 };
 
 // Prints Qt strings in gtest failure messages.
-void PrintTo(const QString& text, std::ostream* os);
+void PrintTo(const QString &text, std::ostream *os);

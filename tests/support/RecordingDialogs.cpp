@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-RecordingDialogs::RecordingDialogs() { InstallDialogs(this); }
+RecordingDialogs::RecordingDialogs() {
+    InstallDialogs(this);
+}
 
-RecordingDialogs::~RecordingDialogs() { InstallDialogs(nullptr); }
+RecordingDialogs::~RecordingDialogs() {
+    InstallDialogs(nullptr);
+}
 
-void RecordingDialogs::Message(MessageIcon icon, const QString& caption, const QString& text)
-{
+void RecordingDialogs::Message(MessageIcon icon, const QString &caption, const QString &text) {
     m_shown.append({icon, caption, text});
 }
 
-bool RecordingDialogs::Confirm(MessageIcon icon, const QString& caption, const QString& text)
-{
+bool RecordingDialogs::Confirm(MessageIcon icon, const QString &caption, const QString &text) {
     m_shown.append({icon, caption, text});
     if (m_confirmAnswers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -23,8 +25,7 @@ bool RecordingDialogs::Confirm(MessageIcon icon, const QString& caption, const Q
     return answer;
 }
 
-QString RecordingDialogs::ChooseOpenFile(const QString& title, const QString& filter)
-{
+QString RecordingDialogs::ChooseOpenFile(const QString &title, const QString &filter) {
     m_fileRequests << title << filter << QString();
     if (m_fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
@@ -35,8 +36,8 @@ QString RecordingDialogs::ChooseOpenFile(const QString& title, const QString& fi
     return answer;
 }
 
-QString RecordingDialogs::ChooseSaveFile(const QString& title, const QString& filter, const QString& proposedName)
-{
+QString RecordingDialogs::ChooseSaveFile(const QString &title, const QString &filter,
+                                         const QString &proposedName) {
     m_fileRequests << title << filter << proposedName;
     if (m_fileAnswers.empty()) {
         ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
@@ -47,16 +48,14 @@ QString RecordingDialogs::ChooseSaveFile(const QString& title, const QString& fi
     return answer;
 }
 
-void RecordingDialogs::SetBusy(bool on)
-{
+void RecordingDialogs::SetBusy(bool on) {
     m_busy = on;
     m_busyChanges.append(on);
 }
 
-QStringList RecordingDialogs::texts() const
-{
+QStringList RecordingDialogs::texts() const {
     QStringList result;
-    for (const Shown& shown : m_shown)
+    for (const Shown &shown : m_shown)
         result.append(shown.text);
     return result;
 }

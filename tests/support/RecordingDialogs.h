@@ -21,23 +21,23 @@ public:
     RecordingDialogs();
     ~RecordingDialogs() override;
 
-    void Message(MessageIcon icon, const QString& caption, const QString& text) override;
-    bool Confirm(MessageIcon icon, const QString& caption, const QString& text) override;
-    QString ChooseOpenFile(const QString& title, const QString& filter) override;
-    QString ChooseSaveFile(const QString& title, const QString& filter, const QString& proposedName) override;
+    void Message(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool Confirm(MessageIcon icon, const QString &caption, const QString &text) override;
+    QString ChooseOpenFile(const QString &title, const QString &filter) override;
+    QString ChooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     void SetBusy(bool on) override;
 
     // Answers for the next questions (OK = true) and file dialogs (empty = cancelled), in order.
     void answerConfirm(bool ok) { m_confirmAnswers.push_back(ok); }
-    void answerFile(const QString& path) { m_fileAnswers.push_back(path); }
+    void answerFile(const QString &path) { m_fileAnswers.push_back(path); }
 
-    const QList<Shown>& shown() const { return m_shown; }
+    const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
     void clear() { m_shown.clear(); }
     bool busy() const { return m_busy; }
-    const QList<bool>& busyChanges() const { return m_busyChanges; }
+    const QList<bool> &busyChanges() const { return m_busyChanges; }
     // What the file dialogs were asked: title, filter and proposed name.
-    const QStringList& fileRequests() const { return m_fileRequests; }
+    const QStringList &fileRequests() const { return m_fileRequests; }
 
 private:
     QList<Shown> m_shown;

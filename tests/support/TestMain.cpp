@@ -6,8 +6,7 @@
 
 #include <cstring>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (at build time) needs no application and no display.
     if (::testing::GTEST_FLAG(list_tests))
