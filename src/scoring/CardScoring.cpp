@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -26,17 +27,23 @@ bool EarnsPartialScore(char answer, char keyCode) {
     });
 }
 
-// EarnsPartialScore for every pair of bytes, computed once: scoring asks it per question per card.
-struct PartialTable {
-    std::array<bool, 256 * 256> earns{};
+// EarnsPartialScore for every pair of bytes, computed once as a bit table (8 KB, so that it stays in
+// the cache): scoring asks it per question per card.
+class PartialTable {
+public:
     PartialTable() {
         for (int answer = 0; answer < 256; ++answer)
             for (int keyCode = 0; keyCode < 256; ++keyCode)
-                earns[size_t(answer * 256 + keyCode)] = EarnsPartialScore(char(answer), char(keyCode));
+                if (EarnsPartialScore(char(answer), char(keyCode)))
+                    m_bits[size_t(answer)][size_t(keyCode) / 64] |= std::uint64_t(1) << (keyCode % 64);
     }
     bool operator()(char answer, char keyCode) const {
-        return earns[size_t(static_cast<unsigned char>(answer) * 256 + static_cast<unsigned char>(keyCode))];
+        const auto key = static_cast<unsigned char>(keyCode);
+        return (m_bits[static_cast<unsigned char>(answer)][key / 64] >> (key % 64)) & 1;
     }
+
+private:
+    std::array<std::array<std::uint64_t, 4>, 256> m_bits{};
 };
 
 const PartialTable &PartialCredit() {
@@ -80,14 +87,16 @@ double ScoreRange(const Tdalx &key, std::string_view answers, int first, int las
     const int from = std::max(first, 1);
     const int to =
         int(std::min<qsizetype>({qsizetype(last), qsizetype(key.size()), qsizetype(answers.size())}));
-    const PartialTable &partial = PartialCredit();
+    const PartialTable &partialCredit = PartialCredit();
     for (int q = from; q <= to; ++q) {
         const TDa &entry = key[size_t(q - 1)];
         const char answer = answers[size_t(q - 1)];
-        if (entry.Answer == answer && answer != '.')
-            total += entry.Score;
-        else if (entry.Kind == 'M' && partial(answer, entry.Answer))
-            total += entry.PartialScore;
+        // Picked by index rather than branched on: right and wrong answers alternate unpredictably.
+        // Adding 0 for a wrong answer leaves the sum as it was.
+        const int full = int(entry.Answer == answer) & int(answer != '.');
+        const int partial = int(entry.Kind == 'M') & int(partialCredit(answer, entry.Answer));
+        const double earned[3] = {0.0, entry.PartialScore, entry.Score};
+        total += earned[2 * full + (partial & (full ^ 1))];
     }
     return total;
 }
