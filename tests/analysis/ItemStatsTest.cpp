@@ -128,6 +128,8 @@ TEST(ItemStats, AnswersAreCountedByTheKindOfTheQuestion) {
         {"lower case is no combination code but names its letter", "H", "M", Cards({"h", "H"}), "AB", 1,
          Counts({{'A', 1}, {'B', 1}, {'H', 1}})},
         {"a mark naming no option", "C", "M", Cards({">", "C", "."}), "C", 2, Counts({{'C', 1}})},
+        {"a mark naming no option is never correct, even against the same key mark", ">", "S",
+         Cards({">", "A"}), ">", 2, Counts({{'A', 1}})},
         {"options up to J", "J", "S", Cards({"J", "I", "j", "K"}), "J", 3, Counts({{'J', 2}, {'I', 1}})},
         {"short answer strings count in N only", "A", "S", Cards({"", "A"}), "A", 1, Counts({{'A', 1}})},
     };
