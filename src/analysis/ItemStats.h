@@ -1,0 +1,40 @@
+#pragma once
+
+#include "scoring/AnswerKey.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <array>
+#include <vector>
+
+// One row of per-question statistics of one paper type.
+struct ItemStatsRow {
+    QString paperType;
+    int number;
+    QString answer;      // the key code, or its option letters for a question that is not single choice
+    QString correctRate; // percent, FormatRate with two decimals
+    int wrongCount;
+    std::array<int, 10> optionCounts;   // A..J
+    std::array<double, 10> optionRates; // percent, RoundOptionRate
+};
+
+// The nudge that lifts a rate lying a hair below a half at the third decimal over it.
+constexpr double kRateNudge = 0.000000001;
+
+// value + nudge in extended precision, written with at most `decimals` decimals ("0.##" for 2):
+// rounded half upwards on its 18 significant decimal digits, trailing zeros left out.
+QString FormatRate(double value, double nudge, int decimals);
+
+// Two decimals, halves upwards, as trunc(x / 0.01 + 0.5) * 0.01 in double.
+double RoundOptionRate(double x);
+
+// Whether an answer read from the score table takes part in the statistics: NULL and blank strings
+// (the average row) do not.
+bool IsCountedAnswer(const QVariant &answer);
+
+// Counts the answer strings of one pass against `key`: one row per question up to the last coded
+// one, none for a "." in the key. No rows when there are no answers.
+std::vector<ItemStatsRow> TallyPaper(const Tdalx &key, const std::vector<QByteArray> &answers,
+                                     const QString &paperType);

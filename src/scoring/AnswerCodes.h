@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <array>
+#include <string_view>
+
+// Answer codes: one byte per question on cards and in keys. "A".."E" name one option, the bytes
+// "F".."_" name a combination of two to five of them, "." is no answer and ">" a mark naming no option.
+
+struct AnswerCodePair {
+    std::string_view code;
+    std::string_view letters;
+};
+
+// The combination codes in their fixed order; the last pair maps "." to itself.
+extern const std::array<AnswerCodePair, 27> AnswerCodes;
+
+// The option letters counted by item analysis, in column order.
+extern const std::array<std::string_view, 10> OptionLetters;
+
+// The option letters a code stands for, or the code unchanged when it is no combination code.
+QByteArray ExpandAnswerCode(QByteArrayView code);
+
+// ExpandAnswerCode for one byte without allocating: the view points into static storage.
+std::string_view ExpandAnswerByte(char code);
+
+// The code itself as a one-byte view into static storage.
+std::string_view AnswerByteText(char code);
+
+// 0..9 for the letters A..J in either case, -1 for any other byte.
+int OptionIndex(char c);

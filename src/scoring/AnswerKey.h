@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <string_view>
+#include <vector>
+
+// One answer-key entry; entry q-1 of a key belongs to question q.
+struct TDa {
+    int Number;
+    char Answer;
+    double Score;
+    char Kind; // 'S' single choice, 'M' multiple choice, anything else scores nothing but a match
+    double PartialScore;
+};
+using Tdalx = std::vector<TDa>;
+
+// The keys of paper types A to D; only A and B are ever loaded.
+struct AnswerKeys {
+    Tdalx KeyA, KeyB, KeyC, KeyD;
+};
+
+// One question group: its subtotal column covers FirstQuestion..LastQuestion (0 = whole paper).
+struct Tdt {
+    QString Name;
+    int FirstQuestion = 0;
+    int LastQuestion = 0;
+};
+
+// Reads the whole file as lines ending at CR, LF or CR LF; a final terminator adds no empty line.
+bool ReadTextLines(const QString &path, QList<QByteArray> *lines, QString *error);
+
+// Columns 15..255 of a key or card line, without leading and trailing bytes <= 32.
+QByteArray TrimmedField(const QByteArray &line);
+
+// Number of positions up to the last code that is neither "." nor a blank: trailing dots are filler.
+int CodedLength(std::string_view codes);
+
+// The question count: the longest coded length of the code fields of lines 1, 5, 9 and 13.
+// The caller makes sure that the file has at least 13 lines.
+int CountQuestions(const QList<QByteArray> &lines);
+
+// Reads KeyA (lines 1-4) and KeyB (lines 5-8) with one entry per question. On failure the keys are
+// left unchanged and the error names the file, the line and the item.
+bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, QString *error);

@@ -1,0 +1,143 @@
+#include "scoring/CardScoring.h"
+
+#include "common/StringHelpers.h"
+#include "scoring/AnswerCodes.h"
+#include "scoring/GbkText.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr int kExamNumberStart = 2; // column of the exam number field
+constexpr int kExamNumberWidth = 9;
+
+// Whether a multiple-choice answer that differs from the key still earns the partial score: its
+// expansion lies within the key's, as a substring or letter by letter.
+bool EarnsPartialScore(char answer, char keyCode) {
+    const std::string_view marked = ExpandAnswerByte(answer);
+    const std::string_view keyLetters = ExpandAnswerByte(keyCode);
+    if (marked.size() > keyLetters.size())
+        return false;
+    if (keyLetters.find(marked) != std::string_view::npos)
+        return true;
+    return !marked.empty() && std::all_of(marked.begin(), marked.end(), [&](char c) {
+        return keyLetters.find(c) != std::string_view::npos;
+    });
+}
+
+// EarnsPartialScore for every pair of bytes, computed once as a bit table (8 KB, so that it stays in
+// the cache): scoring asks it per question per card.
+class PartialTable {
+public:
+    PartialTable() {
+        for (int answer = 0; answer < 256; ++answer)
+            for (int keyCode = 0; keyCode < 256; ++keyCode)
+                if (EarnsPartialScore(char(answer), char(keyCode)))
+                    m_bits[size_t(answer)][size_t(keyCode) / 64] |= std::uint64_t(1) << (keyCode % 64);
+    }
+    bool operator()(char answer, char keyCode) const {
+        const auto key = static_cast<unsigned char>(keyCode);
+        return (m_bits[static_cast<unsigned char>(answer)][key / 64] >> (key % 64)) & 1;
+    }
+
+private:
+    std::array<std::array<std::uint64_t, 4>, 256> m_bits{};
+};
+
+const PartialTable &PartialCredit() {
+    static const PartialTable table;
+    return table;
+}
+
+// The key for a paper type, or nullptr when none applies.
+const Tdalx *KeyForPaper(const AnswerKeys &keys, std::string_view paperType, bool wholeExam) {
+    int index = -1;
+    if (!paperType.empty()) {
+        const size_t at = std::string_view("ABCD").find(paperType);
+        index = at == std::string_view::npos ? -1 : int(at);
+    }
+    if (wholeExam)
+        index = 0;
+    switch (index) {
+    case 0:
+        return &keys.KeyA;
+    case 1:
+        return &keys.KeyB;
+    case 2:
+        return &keys.KeyC;
+    case 3:
+        return &keys.KeyD;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+double ScoreRange(const Tdalx &key, std::string_view answers, int first, int last) {
+    if (last == 0) {
+        first = 1;
+        last = int(key.size());
+    }
+    double total = 0;
+    if (last < first)
+        return total;
+    const int from = std::max(first, 1);
+    const int to =
+        int(std::min<qsizetype>({qsizetype(last), qsizetype(key.size()), qsizetype(answers.size())}));
+    const PartialTable &partialCredit = PartialCredit();
+    for (int q = from; q <= to; ++q) {
+        const TDa &entry = key[size_t(q - 1)];
+        const char answer = answers[size_t(q - 1)];
+        // Picked by index rather than branched on: right and wrong answers alternate unpredictably.
+        // Adding 0 for a wrong answer leaves the sum as it was.
+        const int full = int(entry.Answer == answer) & int(answer != '.');
+        const int partial = int(entry.Kind == 'M') & int(partialCredit(answer, entry.Answer));
+        const double earned[3] = {0.0, entry.PartialScore, entry.Score};
+        total += earned[2 * full + (partial & (full ^ 1))];
+    }
+    return total;
+}
+
+double ScoreCard(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
+                 bool wholeExam) {
+    return ScoreCardRange(keys, paperType, answers, wholeExam, 0, 0);
+}
+
+double ScoreCardRange(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
+                      bool wholeExam, int first, int last) {
+    const Tdalx *key = KeyForPaper(keys, paperType, wholeExam);
+    return key ? ScoreRange(*key, answers, first, last) : 0;
+}
+
+QByteArray CardPaperType(const QByteArray &line) {
+    return line.left(1);
+}
+
+QByteArray CardAnswers(const QByteArray &line) {
+    return TrimmedField(line);
+}
+
+QString CutExamNumber(const QByteArray &line, int mode, int width) {
+    if (width <= 0)
+        return {};
+    if (mode == 0)
+        return DecodeGbk(line.mid(kExamNumberStart - 1, width));
+    return RightChars(DecodeGbk(line.mid(kExamNumberStart - 1, kExamNumberWidth)), width);
+}
+
+const Tdalx &KindKeyFor(const AnswerKeys &keys, std::string_view paperType) {
+    return paperType == "A" ? keys.KeyA : keys.KeyB;
+}
+
+QByteArray QuestionColumnValue(const Tdalx &kindKey, std::string_view answers, int q) {
+    if (q < 1 || size_t(q) > answers.size())
+        return {};
+    const char answer = answers[size_t(q - 1)];
+    const bool multipleChoice = size_t(q) <= kindKey.size() && kindKey[size_t(q - 1)].Kind == 'M';
+    // Both views point into static storage, so the column value needs no allocation.
+    const std::string_view value = multipleChoice ? ExpandAnswerByte(answer) : AnswerByteText(answer);
+    return QByteArray::fromRawData(value.data(), qsizetype(value.size()));
+}
