@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/GroupsCommand.h"
+#include "app/RunCommand.h"
 #include "app/StatusCommand.h"
 
 #include <QCommandLineParser>
@@ -17,6 +19,8 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"status", "show the program folder, its files, the stored setting and the tables", &RunStatusCommand},
+    {"run", "score the cards against the key: the statistics run", &RunRunCommand},
+    {"groups", "list, add or clear the question groups", &RunGroupsCommand},
 };
 
 void PrintUsage() {

@@ -2,13 +2,19 @@
 
 #include "app/AppIcon.h"
 #include "app/GradientSeparator.h"
+#include "app/StatisticsRun.h"
+#include "common/Dialogs.h"
 #include "common/Files.h"
+#include "common/StringHelpers.h"
 #include "store/DataModule.h"
 #include "store/ExamNoSetting.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,6 +138,7 @@ void TMainFrm::BuildControls() {
         Place(new QPushButton(QStringLiteral("导出Excel(&O)"), client), "RzButton4", 236, 328, 109, 24);
     m_closeButton = Place(new QPushButton(QStringLiteral("关闭(&X)"), client), "RzButton2", 353, 328, 81, 24);
     connect(m_closeButton, &QPushButton::clicked, this, &TMainFrm::RzButton2Click);
+    connect(m_runButton, &QPushButton::clicked, this, &TMainFrm::RzButton1Click);
 
     m_statusBar = Place(new QStatusBar(client), "StatusBar1", 0, 357, kClientWidth, 19);
     m_statusBar->setSizeGripEnabled(false);
@@ -139,6 +146,9 @@ void TMainFrm::BuildControls() {
     m_statusPanel->setObjectName(QStringLiteral("StatusPanel0"));
     m_statusPanel->setFixedWidth(100);
     m_statusBar->addWidget(m_statusPanel);
+    m_progressPanel = new QLabel(m_statusBar);
+    m_progressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    m_statusBar->addWidget(m_progressPanel, 1);
 }
 
 void TMainFrm::SetTabOrder() {
@@ -183,6 +193,85 @@ void TMainFrm::CheckBox1Click() {
 
 void TMainFrm::RzButton2Click() {
     close();
+}
+
+QStringList TMainFrm::CheckedCardFiles() const {
+    QStringList names;
+    for (int i = 0; i < m_cardList->count(); ++i) {
+        if (m_cardList->item(i)->checkState() == Qt::Checked)
+            names.append(m_cardList->item(i)->text());
+    }
+    return names;
+}
+
+void TMainFrm::SetCommandsEnabled(bool enabled) {
+    for (QWidget *widget :
+         std::initializer_list<QWidget *>{m_cardList, m_selectAll, m_modeBox, m_widthEdit, m_keyBox,
+                                          m_runButton, m_previewButton, m_exportButton, m_closeButton})
+        widget->setEnabled(enabled);
+    menuBar()->setEnabled(enabled);
+}
+
+void TMainFrm::RzButton1Click() {
+    if (m_running)
+        return;
+    RunRequest request;
+    request.keyFile = m_keyBox->currentText();
+    if (IsBlank(request.keyFile)) {
+        ShowInfo(QStringLiteral("请选择答案文件!"));
+        return;
+    }
+    request.cardFiles = CheckedCardFiles();
+    if (request.cardFiles.isEmpty()) {
+        ShowInfo(QStringLiteral("请选择读卡文件!"));
+        return;
+    }
+    request.mode = m_modeBox->currentIndex();
+    QString error;
+    if (!ParseWidth(m_widthEdit->text(), &request.width, &error) ||
+        !SaveExamNoSetting(m_dm, request.mode, request.width, &error)) {
+        ShowError(error);
+        return;
+    }
+
+    m_running = true;
+    SetBusyCursor(true);
+    SetCommandsEnabled(false);
+    // Repaint every few tens of milliseconds, not per card, so that painting does not slow a long run.
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    RunObserver observer;
+    observer.status = [this, &sincePaint](const QString &text) {
+        setStatusText(text);
+        m_progressPanel->clear();
+        QCoreApplication::processEvents();
+        sincePaint.restart();
+    };
+    observer.progress = [this, &sincePaint](qint64 done, qint64 total) {
+        if (done != total && sincePaint.elapsed() < 40)
+            return;
+        m_progressPanel->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+        QCoreApplication::processEvents();
+        sincePaint.restart();
+    };
+    RunSummary summary;
+    const bool completed = RunStatistics(m_dm, request, observer, &summary, &error);
+    m_progressPanel->clear();
+    SetCommandsEnabled(true);
+    SetBusyCursor(false);
+    m_running = false;
+    if (completed)
+        ShowInfo(QStringLiteral("统计完毕!"));
+    else
+        ShowError(error);
+}
+
+void TMainFrm::closeEvent(QCloseEvent *event) {
+    if (m_running) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void TMainFrm::showEvent(QShowEvent *event) {

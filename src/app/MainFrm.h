@@ -26,19 +26,25 @@ public:
     void FormCreate();
     void FormShow();
     void CheckBox1Click();
+    void RzButton1Click();
     void RzButton2Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildControls();
     void BuildMenu();
     void SetTabOrder();
+    // While a run works, the window paints and shows progress but takes no commands.
+    void SetCommandsEnabled(bool enabled);
+    QStringList CheckedCardFiles() const;
 
     TDM &m_dm;
     bool m_shownOnce = false;
+    bool m_running = false;
 
     QListWidget *m_cardList = nullptr;
     QListWidget *m_reportList = nullptr;
@@ -52,6 +58,7 @@ private:
     QPushButton *m_closeButton = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusPanel = nullptr;
+    QLabel *m_progressPanel = nullptr;
     QAction *m_groupsAction = nullptr;
     QAction *m_rosterAction = nullptr;
 };

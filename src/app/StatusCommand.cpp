@@ -1,5 +1,6 @@
 #include "app/StatusCommand.h"
 
+#include "app/CommandSupport.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/SqlHelpers.h"
@@ -7,32 +8,23 @@
 #include "store/Dialect.h"
 #include "store/ExamNoSetting.h"
 
-#include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTextStream>
 
 int RunStatusCommand(const QStringList &args) {
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
-    if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
-        ShowError(parser.errorText().isEmpty() ? QStringLiteral("用法: quillmark status [--folder DIR]")
-                                               : parser.errorText());
+    AddFolderOption(parser);
+    const QString usage = QStringLiteral("quillmark status [--folder DIR]");
+    if (!ParseArguments(parser, args, usage))
+        return 2;
+    if (!parser.positionalArguments().isEmpty()) {
+        ShowError(QStringLiteral("用法: ") + usage);
         return 2;
     }
-    const QString folder =
-        QDir(parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder"))
-                                                    : QDir::currentPath())
-            .absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        ShowError(QStringLiteral("文件夹不存在：%1").arg(folder));
+    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    if (!opened)
         return 1;
-    }
-
-    TDM dm(folder);
-    if (!dm.DataModuleCreate())
-        return 1;
+    TDM &dm = *opened;
 
     QTextStream out(stdout);
     out << QStringLiteral("程序文件夹: ") << dm.folder() << '\n';

@@ -7,26 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool SameAsciiCaseless(const QString &a, const QString &b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode();
-        char16_t y = b.at(i).unicode();
-        if (x >= u'a' && x <= u'z')
-            x -= 32;
-        if (y >= u'a' && y <= u'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QString SqlErrorText(const QString &sql, const QSqlError &error) {
     QString message = error.databaseText();
     if (message.isEmpty())
@@ -85,7 +65,7 @@ QStringList UserTableNames(const QSqlDatabase &db) {
 bool TableExists(const QSqlDatabase &db, const QString &name) {
     const QStringList names = UserTableNames(db);
     return std::any_of(names.begin(), names.end(),
-                       [&](const QString &table) { return SameAsciiCaseless(table, name); });
+                       [&](const QString &table) { return SameNameIgnoringAsciiCase(table, name); });
 }
 
 bool ReopenQuery(QSqlQuery &query) {

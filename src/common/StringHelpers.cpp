@@ -79,3 +79,19 @@ QString EnsureTrailingBackslash(const QString &path) {
         result.append(QLatin1Char('/'));
     return result;
 }
+
+bool SameNameIgnoringAsciiCase(const QString &a, const QString &b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a.at(i).unicode();
+        char16_t y = b.at(i).unicode();
+        if (x >= u'a' && x <= u'z')
+            x -= 32;
+        if (y >= u'a' && y <= u'z')
+            y -= 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}

@@ -11,6 +11,10 @@ QString LeftChars(const QString &text, int count);
 QString RightChars(const QString &text, int count);
 QString MidChars(const QString &text, int start, int count);
 
+// True when the texts are equal with the ASCII letters compared without case, as the database compares
+// table and column names.
+bool SameNameIgnoringAsciiCase(const QString &a, const QString &b);
+
 // Trims `text` in place, then returns it less one leading and/or one trailing comma.
 QString StripEdgeCommas(QString &text);
 

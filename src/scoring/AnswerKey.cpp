@@ -195,17 +195,22 @@ int CountQuestions(const QList<QByteArray> &lines) {
     return count;
 }
 
+bool ReadKeyFileLines(const QString &path, QList<QByteArray> *lines, QString *error) {
+    if (!ReadTextLines(path, lines, error))
+        return false;
+    if (lines->size() >= kMinimumKeyLines)
+        return true;
+    *error = QStringLiteral("标答文件 %1 只有 %2 行，至少需要 %3 行")
+                 .arg(path)
+                 .arg(lines->size())
+                 .arg(kMinimumKeyLines);
+    return false;
+}
+
 bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, QString *error) {
     QList<QByteArray> lines;
-    if (!ReadTextLines(path, &lines, error))
+    if (!ReadKeyFileLines(path, &lines, error))
         return false;
-    if (lines.size() < kMinimumKeyLines) {
-        *error = QStringLiteral("标答文件 %1 只有 %2 行，至少需要 %3 行")
-                     .arg(path)
-                     .arg(lines.size())
-                     .arg(kMinimumKeyLines);
-        return false;
-    }
     const int count = CountQuestions(lines);
     Tdalx keyA;
     Tdalx keyB;

@@ -42,6 +42,9 @@ int CodedLength(std::string_view codes);
 // The caller makes sure that the file has at least 13 lines.
 int CountQuestions(const QList<QByteArray> &lines);
 
+// Reads the lines of a key file, which must have at least the 13 lines the question count reads.
+bool ReadKeyFileLines(const QString &path, QList<QByteArray> *lines, QString *error);
+
 // Reads KeyA (lines 1-4) and KeyB (lines 5-8) with one entry per question. On failure the keys are
 // left unchanged and the error names the file, the line and the item.
 bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, QString *error);

@@ -1,8 +1,10 @@
 #include "store/ExamNoSetting.h"
 
 #include "common/SqlHelpers.h"
+#include "common/StringHelpers.h"
 #include "store/DataModule.h"
 
+#include <QSqlError>
 #include <QVariant>
 
 std::optional<ExamNoSetting> LoadExamNoSetting(TDM &dm) {
@@ -15,4 +17,38 @@ std::optional<ExamNoSetting> LoadExamNoSetting(TDM &dm) {
         setting.width = query.value(QStringLiteral("Ws")).toString();
     }
     return setting;
+}
+
+bool ParseWidth(const QString &text, int *width, QString *error) {
+    const QString trimmed = TrimControl(text);
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("'%1' is not a valid integer value").arg(trimmed);
+        return false;
+    }
+    *width = value;
+    return true;
+}
+
+bool SaveExamNoSetting(TDM &dm, int modeIndex, int width, QString *error) {
+    const QString count = QStringLiteral("SELECT count(*) FROM KHSet");
+    QSqlQuery query(dm.ADOcon());
+    if (!RunSql(query, count, error))
+        return false;
+    const bool empty = query.next() && query.value(0).toLongLong() == 0;
+    query.finish();
+    const QString sql = empty ? QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (?, ?)")
+                              : QStringLiteral("UPDATE KHSet SET ModeIndex = ?, Ws = ? "
+                                               "WHERE ID = (SELECT min(ID) FROM KHSet)");
+    if (query.prepare(sql)) {
+        query.bindValue(0, modeIndex);
+        query.bindValue(1, width);
+        if (query.exec())
+            return true;
+    }
+    if (error)
+        *error = SqlErrorText(sql, query.lastError());
+    return false;
 }

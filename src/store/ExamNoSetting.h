@@ -15,3 +15,10 @@ struct ExamNoSetting {
 
 // Reads the setting; a query that cannot be opened is reported in the SQL error box (nullopt).
 std::optional<ExamNoSetting> LoadExamNoSetting(TDM &dm);
+
+// Converts the width as typed: trimmed, then a 32-bit integer. On failure `*error` is the conversion
+// error the user sees ("'x' is not a valid integer value").
+bool ParseWidth(const QString &text, int *width, QString *error);
+
+// Stores the setting in KHSet's first row (a row is added when the table has none).
+bool SaveExamNoSetting(TDM &dm, int modeIndex, int width, QString *error);

@@ -1,0 +1,90 @@
+#include "analysis/ItemStatsTable.h"
+
+#include "analysis/ItemStats.h"
+#include "common/SqlHelpers.h"
+#include "common/StringHelpers.h"
+#include "scoring/AnswerCodes.h"
+#include "scoring/GbkText.h"
+#include "store/DataModule.h"
+#include "store/Dialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+bool CollectAnswers(QSqlQuery &query, std::vector<QByteArray> *answers) {
+    answers->clear();
+    while (query.next()) {
+        // Answer positions are byte positions of the card line, so the text goes back to its GBK bytes.
+        const QVariant answer = query.value(0);
+        if (IsCountedAnswer(answer))
+            answers->push_back(EncodeGbk(answer.toString()));
+    }
+    return true;
+}
+
+bool InsertRows(TDM &dm, const std::vector<ItemStatsRow> &rows, QString *error) {
+    const QString sql = ItemStatsInsertSql();
+    QSqlQuery insert(dm.ADOcon());
+    if (!insert.prepare(sql)) {
+        *error = SqlErrorText(sql, insert.lastError());
+        return false;
+    }
+    for (const ItemStatsRow &row : rows) {
+        int at = 0;
+        insert.bindValue(at++, row.paperType);
+        insert.bindValue(at++, row.number);
+        insert.bindValue(at++, row.answer);
+        insert.bindValue(at++, row.correctRate);
+        insert.bindValue(at++, row.wrongCount);
+        for (size_t option = 0; option < row.optionCounts.size(); ++option) {
+            insert.bindValue(at++, row.optionCounts[option]);
+            insert.bindValue(at++, row.optionRates[option]);
+        }
+        if (!insert.exec()) {
+            *error = SqlErrorText(sql, insert.lastError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TallyPass(TDM &dm, const Tdalx &key, const QString &select, const QString &paperType, QString *error) {
+    QSqlQuery query(dm.ADOcon());
+    query.setForwardOnly(true);
+    if (!RunSql(query, select, error))
+        return false;
+    std::vector<QByteArray> answers;
+    CollectAnswers(query, &answers);
+    query.finish();
+    return InsertRows(dm, TallyPaper(key, answers, paperType), error);
+}
+
+} // namespace
+
+QString ItemStatsInsertSql() {
+    QStringList columns = {QStringLiteral("试卷类型"), QStringLiteral("题号"), QStringLiteral("答案"),
+                           QStringLiteral("正答率"), QStringLiteral("错答人数")};
+    for (const std::string_view letter : OptionLetters) {
+        const QString l = QString::fromLatin1(letter.data(), qsizetype(letter.size()));
+        columns.append(QStringLiteral("答%1人数").arg(l));
+        columns.append(QStringLiteral("答%1率").arg(l));
+    }
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted.append(QuoteIdent(column));
+    const QStringList parameters(columns.size(), QStringLiteral("?"));
+    return QStringLiteral("INSERT INTO ZdlTmp (%1) VALUES (%2)")
+        .arg(quoted.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
+}
+
+bool BuildItemStats(TDM &dm, const AnswerKeys &keys, bool wholeExam, QString *error) {
+    if (wholeExam)
+        return TallyPass(dm, keys.KeyA, QStringLiteral("SELECT 答案 AS DA FROM CJK"), QStringLiteral("A"),
+                         error);
+    return TallyPass(dm, keys.KeyA, QStringLiteral("SELECT 答案 AS DA FROM CJK WHERE 试卷类型 = 'A'"),
+                     QStringLiteral("A"), error) &&
+           TallyPass(dm, keys.KeyB, QStringLiteral("SELECT 答案 AS DA FROM CJK WHERE 试卷类型 = 'B'"),
+                     QStringLiteral("B"), error);
+}

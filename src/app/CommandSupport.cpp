@@ -1,0 +1,32 @@
+#include "app/CommandSupport.h"
+
+#include "common/Dialogs.h"
+#include "store/DataModule.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void AddFolderOption(QCommandLineParser &parser) {
+    parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
+}
+
+bool ParseArguments(QCommandLineParser &parser, const QStringList &args, const QString &usage) {
+    if (parser.parse(args))
+        return true;
+    ShowError(parser.errorText() + QStringLiteral("\n用法: ") + usage);
+    return false;
+}
+
+std::unique_ptr<TDM> OpenProgramFolder(const QCommandLineParser &parser) {
+    const QString given =
+        parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder")) : QDir::currentPath();
+    const QString folder = QDir(given).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        ShowError(QStringLiteral("文件夹不存在：%1").arg(folder));
+        return nullptr;
+    }
+    auto dm = std::make_unique<TDM>(folder);
+    if (!dm->DataModuleCreate())
+        return nullptr;
+    return dm;
+}

@@ -1,0 +1,119 @@
+#include "app/RunCommand.h"
+
+#include "app/CommandSupport.h"
+#include "app/StatisticsRun.h"
+#include "common/Dialogs.h"
+#include "common/Files.h"
+#include "common/StringHelpers.h"
+#include "store/DataModule.h"
+#include "store/ExamNoSetting.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kUsage =
+    "quillmark run [--folder DIR] --key NAME.DA [--mode left|right] [--width N] (--all-cards | CARDFILE ...)";
+
+// Progress on stderr about once a second, and at the end.
+class ConsoleProgress {
+public:
+    void operator()(qint64 done, qint64 total) {
+        if (done != total && m_timer.isValid() && m_timer.elapsed() < 1000)
+            return;
+        m_timer.start();
+        std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
+    }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+} // namespace
+
+int RunRunCommand(const QStringList &args) {
+    QCommandLineParser parser;
+    AddFolderOption(parser);
+    parser.addOption({QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")});
+    parser.addOption({QStringLiteral("mode"), QStringLiteral("exam number from the left or right"),
+                      QStringLiteral("left|right")});
+    parser.addOption({QStringLiteral("width"), QStringLiteral("exam number width"), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("all-cards"), QStringLiteral("score every card file of the folder")});
+    const QString usage = QString::fromLatin1(kUsage);
+    if (!ParseArguments(parser, args, usage))
+        return 2;
+    const QString modeText = parser.value(QStringLiteral("mode"));
+    if (parser.isSet(QStringLiteral("mode")) && modeText != QLatin1String("left") &&
+        modeText != QLatin1String("right")) {
+        ShowError(QStringLiteral("--mode 只能是 left 或 right\n用法: ") + usage);
+        return 2;
+    }
+    const bool allCards = parser.isSet(QStringLiteral("all-cards"));
+    if (allCards && !parser.positionalArguments().isEmpty()) {
+        ShowError(QStringLiteral("--all-cards 与读卡文件名不能同时给出\n用法: ") + usage);
+        return 2;
+    }
+
+    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    if (!opened)
+        return 1;
+    TDM &dm = *opened;
+
+    RunRequest request;
+    request.keyFile = parser.value(QStringLiteral("key"));
+    if (allCards) {
+        for (const QString &name : ListFiles(dm.folder(), QStringLiteral("*.Txt"))) {
+            if (QFileInfo(dm.folder() + name).isFile())
+                request.cardFiles.append(name);
+        }
+    } else {
+        request.cardFiles = parser.positionalArguments();
+    }
+    if (IsBlank(request.keyFile)) {
+        ShowError(QStringLiteral("请选择答案文件!"));
+        return 1;
+    }
+    if (request.cardFiles.isEmpty()) {
+        ShowError(QStringLiteral("请选择读卡文件!"));
+        return 1;
+    }
+
+    // Mode and width default to the stored setting, as the window shows it.
+    const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm);
+    if (!stored)
+        return 1;
+    request.mode = parser.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)
+                                                        : stored->modeIndex;
+    QString error;
+    const QString widthText =
+        parser.isSet(QStringLiteral("width")) ? parser.value(QStringLiteral("width")) : stored->width;
+    if (!ParseWidth(widthText, &request.width, &error) ||
+        !SaveExamNoSetting(dm, request.mode, request.width, &error)) {
+        ShowError(error);
+        return 1;
+    }
+
+    RunObserver observer;
+    observer.status = [](const QString &text) {
+        if (!text.isEmpty())
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+    };
+    observer.progress = ConsoleProgress();
+    RunSummary summary;
+    if (!RunStatistics(dm, request, observer, &summary, &error)) {
+        ShowError(error);
+        return 1;
+    }
+    QTextStream out(stdout);
+    out << QStringLiteral("统计完毕!") << '\n'
+        << QStringLiteral("卡数 %1，题数 %2，平均分 %3")
+               .arg(summary.cards)
+               .arg(summary.questions)
+               .arg(summary.average)
+        << '\n';
+    return 0;
+}

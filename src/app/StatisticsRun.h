@@ -1,0 +1,40 @@
+#pragma once
+
+#include "scoring/BuildScores.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDM;
+
+// What the user chose for one statistics run: names of files in the program folder.
+struct RunRequest {
+    QString keyFile;
+    QStringList cardFiles;
+    int mode = 0;
+    int width = 9;
+};
+
+// The run tells how it goes: each step's status text (empty at the end) and the cards done so far.
+struct RunObserver {
+    std::function<void(const QString &text)> status;
+    ProgressCallback progress;
+};
+
+struct RunSummary {
+    qint64 cards = 0;
+    int questions = 0;
+    double average = 0;
+};
+
+inline const QString kStatusScoreTable = QStringLiteral("正在创建成绩表...");
+inline const QString kStatusAnswerKeys = QStringLiteral("正在装载标准答案...");
+inline const QString kStatusScoring = QStringLiteral("正在生成成绩数据...");
+inline const QString kStatusItemStats = QStringLiteral("正在计算正答率...");
+
+// Recreates CJK and ZdlTmp from the key and the cards, in one transaction: the run either completes
+// or leaves the previous results exactly as they were, with `*error` saying what failed.
+bool RunStatistics(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
+                   QString *error);

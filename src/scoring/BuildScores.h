@@ -1,0 +1,29 @@
+#pragma once
+
+#include "scoring/AnswerKey.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class TDM;
+
+// How far a long step has got: units done of units in all.
+using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
+
+struct ScoreRequest {
+    QStringList cardFiles; // full paths, scored in this order
+    int mode = 0;          // 0 takes the exam number from the left, anything else from the right
+    int width = 9;
+};
+
+// The insert of one card row; group columns are quoted identifiers and every value is a parameter.
+QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount);
+
+// Scores every line of every card file into a freshly created CJK. Blank lines are no cards.
+// On failure `*error` names the file and line (or the statement) and the caller rolls back.
+bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups, int questionCount,
+                 const ScoreRequest &request, const ProgressCallback &progress, qint64 *cardCount,
+                 QString *error);

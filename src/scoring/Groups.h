@@ -1,0 +1,13 @@
+#pragma once
+
+#include "scoring/AnswerKey.h"
+
+#include <QString>
+
+#include <vector>
+
+class TDM;
+
+// The question groups of DTSet in ID order; none when the table is missing or empty. A row without a
+// name or question number cannot be used: false with `*error` naming it.
+bool LoadGroups(TDM &dm, std::vector<Tdt> *groups, QString *error);

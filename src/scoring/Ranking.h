@@ -1,0 +1,16 @@
+#pragma once
+
+#include "scoring/AnswerKey.h"
+
+#include <QString>
+
+#include <vector>
+
+class TDM;
+
+// Competition ranks by total score (90, 85, 85, 70 get 1, 2, 2, 4); scores are compared exactly.
+bool AssignRanks(TDM &dm, QString *error);
+
+// Appends the row "平均分" with the mean total and the mean of every group, each to two decimals
+// (0 when there are no cards). `*average` receives the mean total.
+bool AppendAverageRow(TDM &dm, const std::vector<Tdt> &groups, double *average, QString *error);

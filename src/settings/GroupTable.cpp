@@ -1,0 +1,31 @@
+#include "settings/GroupTable.h"
+
+#include "common/SqlHelpers.h"
+#include "store/DataModule.h"
+#include "store/Schema.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool AddGroup(TDM &dm, const Tdt &group, QString *error) {
+    if (!EnsureGroupTable(dm)) {
+        *error = QStringLiteral("无法创建大题设置表 DTSet。");
+        return false;
+    }
+    const QString sql = QStringLiteral("INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES (?, ?, ?)");
+    QSqlQuery insert(dm.ADOcon());
+    if (insert.prepare(sql)) {
+        insert.bindValue(0, group.Name);
+        insert.bindValue(1, group.FirstQuestion);
+        insert.bindValue(2, group.LastQuestion);
+        if (insert.exec())
+            return true;
+    }
+    *error = SqlErrorText(sql, insert.lastError());
+    return false;
+}
+
+bool ClearGroups(TDM &dm) {
+    const bool dropped = DropTable(dm.ADOC(), QStringLiteral("DTset"));
+    return EnsureGroupTable(dm) && dropped;
+}

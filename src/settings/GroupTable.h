@@ -1,0 +1,13 @@
+#pragma once
+
+#include "scoring/AnswerKey.h"
+
+#include <QString>
+
+class TDM;
+
+// Appends a group to DTSet (created first when missing); it comes after every group already there.
+bool AddGroup(TDM &dm, const Tdt &group, QString *error);
+
+// Removes every group: DTSet is dropped and created again, empty. Failures are shown in the SQL box.
+bool ClearGroups(TDM &dm);

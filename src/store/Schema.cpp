@@ -1,0 +1,92 @@
+#include "store/Schema.h"
+
+#include "common/SqlHelpers.h"
+#include "common/StringHelpers.h"
+#include "scoring/AnswerCodes.h"
+#include "store/DataModule.h"
+#include "store/Dialect.h"
+
+QStringList ScoreTableColumns(const std::vector<Tdt> &groups, int questionCount) {
+    QStringList columns = {QStringLiteral("ID"), QStringLiteral("试卷类型"), QStringLiteral("考号"),
+                           QStringLiteral("姓名"), QStringLiteral("成绩")};
+    for (const Tdt &group : groups)
+        columns.append(group.Name);
+    columns << QStringLiteral("名次") << QStringLiteral("答案");
+    for (int q = 1; q <= questionCount; ++q)
+        columns.append(QStringLiteral("T%1").arg(q));
+    return columns;
+}
+
+bool CheckGroupNames(const std::vector<Tdt> &groups, int questionCount, QString *error) {
+    const QStringList fixed = ScoreTableColumns({}, questionCount);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const QString &name = groups[i].Name;
+        QString problem;
+        if (IsBlank(name)) {
+            problem = QStringLiteral("第 %1 个大题没有名称").arg(i + 1);
+        } else if (std::any_of(fixed.begin(), fixed.end(), [&](const QString &column) {
+                       return SameNameIgnoringAsciiCase(column, name);
+                   })) {
+            problem = QStringLiteral("大题名称“%1”与成绩表的固定列同名").arg(name);
+        } else {
+            for (size_t j = 0; j < i; ++j) {
+                if (SameNameIgnoringAsciiCase(groups[j].Name, name))
+                    problem = QStringLiteral("大题名称“%1”重复").arg(name);
+            }
+        }
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem + QStringLiteral("，请在大题设置中修改后再统计。");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EnsureGroupTable(TDM &dm) {
+    if (TableExists(dm.ADOcon(), QStringLiteral("DTSet")))
+        return true;
+    return ExecSql(dm.ADOC(),
+                   CreateTableSql(QStringLiteral("DTSet"), {
+                                                               {"ID", ColumnType::Counter},
+                                                               {"大题名称", ColumnType::Varchar, 10},
+                                                               {"起始题号", ColumnType::Integer, 0, true},
+                                                               {"终止题号", ColumnType::Integer, 0, true},
+                                                           }));
+}
+
+bool CreateScoreTable(TDM &dm, const std::vector<Tdt> &groups, int questionCount, QString *error) {
+    QList<ColumnDef> columns = {
+        {"ID", ColumnType::Counter},          {"试卷类型", ColumnType::Varchar, 6},
+        {"考号", ColumnType::Varchar, 18},    {"姓名", ColumnType::Varchar, 20},
+        {"成绩", ColumnType::Float, 0, true},
+    };
+    for (const Tdt &group : groups)
+        columns.append({group.Name, ColumnType::Float, 0, true});
+    columns.append({QStringLiteral("名次"), ColumnType::Integer, 0, true});
+    columns.append({QStringLiteral("答案"), ColumnType::Varchar, 250});
+    for (int q = 1; q <= questionCount; ++q)
+        columns.append({QStringLiteral("T%1").arg(q), ColumnType::Varchar, 5});
+
+    if (TableExists(dm.ADOcon(), QStringLiteral("CJK")) &&
+        !RunSql(dm.ADOC(), QStringLiteral("DROP TABLE CJK"), error))
+        return false;
+    return RunSql(dm.ADOC(), CreateTableSql(QStringLiteral("CJK"), columns), error);
+}
+
+bool CreateItemStatsTable(TDM &dm, QString *error) {
+    QList<ColumnDef> columns = {
+        {"试卷类型", ColumnType::Varchar, 5},       {"题号", ColumnType::Integer},
+        {"答案", ColumnType::Varchar, 7},           {"正答率", ColumnType::Float, 0, true},
+        {"错答人数", ColumnType::Integer, 0, true},
+    };
+    for (const std::string_view letter : OptionLetters) {
+        const QString l = QString::fromLatin1(letter.data(), qsizetype(letter.size()));
+        columns.append({QStringLiteral("答%1人数").arg(l), ColumnType::Integer, 0, true});
+        columns.append({QStringLiteral("答%1率").arg(l), ColumnType::Float, 0, true});
+    }
+    if (TableExists(dm.ADOcon(), QStringLiteral("ZdlTmp")) &&
+        !RunSql(dm.ADOC(), QStringLiteral("DROP TABLE ZdlTmp"), error))
+        return false;
+    return RunSql(dm.ADOC(), CreateTableSql(QStringLiteral("ZdlTmp"), columns), error);
+}

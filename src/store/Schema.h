@@ -1,0 +1,25 @@
+#pragma once
+
+#include "scoring/AnswerKey.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class TDM;
+
+// The columns of the score table in order: ID, 试卷类型, 考号, 姓名, 成绩, one per group, 名次, 答案, T1 …
+// Tn.
+QStringList ScoreTableColumns(const std::vector<Tdt> &groups, int questionCount);
+
+// Refuses group names the score table cannot take: empty, repeated, or equal to one of its other
+// columns (letter case of A–Z ignored, as the database compares names).
+bool CheckGroupNames(const std::vector<Tdt> &groups, int questionCount, QString *error);
+
+// Creates DTSet when it is missing; a failure is shown in the SQL error box.
+bool EnsureGroupTable(TDM &dm);
+
+// Drop and create the result tables; on failure `*error` holds the SQL error text and nothing is shown.
+bool CreateScoreTable(TDM &dm, const std::vector<Tdt> &groups, int questionCount, QString *error);
+bool CreateItemStatsTable(TDM &dm, QString *error);

@@ -1,0 +1,112 @@
+#include "scoring/BuildScores.h"
+
+#include "scoring/AnswerKey.h"
+#include "store/Schema.h"
+
+#include "Database.h"
+#include "RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The five-question key loaded and an empty CJK shaped for it.
+class BuildScoresTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
+        int count = 0;
+        QString loadError;
+        ASSERT_TRUE(
+            LoadAnswerKeys(program.folder.file(QStringLiteral("Exam.DA")), &keys, &count, &loadError));
+        ASSERT_EQ(count, 5);
+    }
+
+    bool Score(const std::vector<Tdt> &groups, const QStringList &files, int mode = 0, int width = 9) {
+        QString createError;
+        EXPECT_TRUE(CreateScoreTable(program.dm, groups, 5, &createError));
+        ScoreRequest request;
+        for (const QString &file : files)
+            request.cardFiles.append(program.folder.file(file));
+        request.mode = mode;
+        request.width = width;
+        return BuildScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, &error);
+    }
+
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    AnswerKeys keys;
+    qint64 cards = 0;
+    QString error;
+};
+
+} // namespace
+
+TEST(ScoreInsert, EveryValueIsAParameterAndEveryNameIsQuoted) {
+    EXPECT_EQ(
+        ScoreInsertSql({{QStringLiteral("G1"), 1, 2}, {QStringLiteral("G2"), 3, 3}}, 3),
+        QStringLiteral(
+            "INSERT INTO CJK (\"试卷类型\",\"考号\",\"成绩\",\"G1\",\"G2\",\"答案\",\"T1\",\"T2\",\"T3\") "
+            "VALUES (?,?,?,?,?,?,?,?,?)"));
+    EXPECT_EQ(
+        ScoreInsertSql({}, 2),
+        QStringLiteral(
+            "INSERT INTO CJK (\"试卷类型\",\"考号\",\"成绩\",\"答案\",\"T1\",\"T2\") VALUES (?,?,?,?,?,?)"));
+}
+
+TEST_F(BuildScoresTest, TheExampleCardGetsEveryColumn) {
+    program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
+    const std::vector<Tdt> groups = {
+        {QStringLiteral("前"), 1, 3}, {QStringLiteral("后"), 4, 5}, {QStringLiteral("全"), 9, 0}};
+    ASSERT_TRUE(Score(groups, {QStringLiteral("a.Txt")})) << error.toStdString();
+    EXPECT_EQ(cards, 2);
+    const QList<QVariantList> rows =
+        QueryRows(program.dm, QStringLiteral("select 试卷类型, 考号, 姓名, 成绩, 前, 后, 全, 名次, 答案, T1, "
+                                             "T2, T3, T4, T5 from CJK order by ID"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0], QVariantList({"A", "123456789", QVariant(), 6.0, 4.0, 2.0, 6.0, 0, "CAH.G", "C", "A",
+                                     "H", ".", "ABC"}));
+    // Paper B scores against KeyA but takes its column kinds from KeyB (S S M S M).
+    EXPECT_EQ(rows[1], QVariantList({"B", "123456790", QVariant(), 4.0, 0.0, 4.0, 4.0, 0, "ACHDW", "A", "C",
+                                     "AB", "D", "ABCE"}));
+}
+
+TEST_F(BuildScoresTest, EveryLineOfEveryFileInOrderAndBlankLinesAreNoCards) {
+    program.folder.write(QStringLiteral("1.Txt"),
+                         "A000000001----C\r\nA000000002----CA\n\r\nA000000002----CA\r");
+    program.folder.write(QStringLiteral("2.Txt"), "B000000003----\r\n   \r\nA000000004----CADHW");
+    ASSERT_TRUE(Score({}, {QStringLiteral("2.Txt"), QStringLiteral("1.Txt")})) << error.toStdString();
+    EXPECT_EQ(cards, 5);
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 考号, 成绩, 答案, T2 from CJK order by ID")),
+              QList<QVariantList>({{"000000003", 0.0, "", ""},
+                                   {"000000004", 14.0, "CADHW", "A"},
+                                   {"000000001", 2.0, "C", ""},
+                                   {"000000002", 4.0, "CA", "A"},
+                                   {"000000002", 4.0, "CA", "A"}}));
+}
+
+TEST_F(BuildScoresTest, ExamNumberFollowsTheSetting) {
+    program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\n");
+    struct Case {
+        int mode;
+        int width;
+        const char *number;
+    };
+    for (const Case &c :
+         {Case{0, 8, "12345678"}, Case{1, 6, "456789"}, Case{0, 13, "123456789----"}, Case{1, 0, ""}}) {
+        ASSERT_TRUE(Score({}, {QStringLiteral("a.Txt")}, c.mode, c.width)) << error.toStdString();
+        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 考号 from CJK")),
+                  QList<QVariantList>({{c.number}}))
+            << c.mode << "/" << c.width;
+    }
+}
+
+TEST_F(BuildScoresTest, FailuresNameTheFileAndLine) {
+    program.folder.write(QStringLiteral("long.Txt"), "A123456789----CAH.G\r\nA1234567890123456789----\r\n");
+    EXPECT_FALSE(Score({}, {QStringLiteral("long.Txt")}, 0, 19));
+    EXPECT_TRUE(error.contains(program.folder.file(QStringLiteral("long.Txt")))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("第 2 行"))) << error.toStdString();
+
+    EXPECT_FALSE(Score({}, {QStringLiteral("long.Txt"), QStringLiteral("missing.Txt")}));
+    EXPECT_TRUE(error.contains(program.folder.file(QStringLiteral("missing.Txt")))) << error.toStdString();
+}

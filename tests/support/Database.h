@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/DataModule.h"
+
+#include "ProgramFolder.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// A program folder whose data module has started up as the window's does.
+struct StartedProgram {
+    StartedProgram();
+    ProgramFolder folder;
+    TDM dm;
+};
+
+// Every row of `sql`, each as the list of its values.
+QList<QVariantList> QueryRows(TDM &dm, const QString &sql);
+// The column names `sql` returns.
+QStringList QueryColumns(TDM &dm, const QString &sql);
+// Runs a statement that must succeed.
+void Exec(TDM &dm, const QString &sql);
+
+// Prints values in gtest messages; NULL for a null value.
+void PrintTo(const QVariant &value, std::ostream *os);
+
+// The answer key of five questions used throughout the tests: papers A and B hold the same questions
+// in another order (A: C A D H W, kinds S S S M M, scores 2 2 2 4 4, partial 2 for the M questions).
+QByteArray FiveQuestionKey();
