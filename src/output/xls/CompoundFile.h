@@ -24,10 +24,6 @@ public:
     // allocation table (FAT) and, for files over about 7 MB, the sectors that list further FAT sectors.
     QByteArray Trailer() const;
 
-    quint64 StoredStreamSize() const { return m_storedSize; }
-    quint32 FatSectorCount() const { return m_fatSectors; }
-    quint32 DifatSectorCount() const { return m_difatSectors; }
-
 private:
     quint32 FatSector(quint32 i) const { return m_streamSectors + 1 + i; }
     QByteArray Directory() const;

@@ -71,7 +71,9 @@ bool WriteXlsTable(const QString &path, const QStringList &captions, const QList
     XlsTableWriter table(captions);
     for (const QList<QVariant> &row : rows)
         table.AppendRow(row);
+    if (!table.Save(path, error))
+        return false;
     if (sheetCount)
         *sheetCount = table.SheetCount();
-    return table.Save(path, error);
+    return true;
 }
