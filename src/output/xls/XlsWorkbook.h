@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class XlsWorkbook;
+
+// The strings of a workbook, stored once and referred to by index from the cells (Excel's shared
+// string table).
+class XlsSharedStrings {
+public:
+    quint32 Add(const QString &text);
+    const QList<QString> &Strings() const { return m_strings; }
+
+private:
+    QHash<QString, quint32> m_index;
+    QList<QString> m_strings;
+};
+
+// One worksheet of an Excel 97–2003 workbook: at most 65,536 rows and 256 columns.
+class XlsWorksheet {
+public:
+    static constexpr int kMaxRows = 65536;
+    static constexpr int kMaxColumns = 256;
+    static constexpr int kMaxTextLength = 32767;
+
+    struct Cell {
+        double number = 0;
+        quint32 text = 0; // index into the shared strings
+        quint16 column = 0;
+        bool isText = false;
+        bool bold = false;
+    };
+
+    XlsWorksheet(const XlsWorksheet &) = delete;
+    XlsWorksheet &operator=(const XlsWorksheet &) = delete;
+
+    const QString &Name() const { return m_name; }
+
+    // Setting a cell again replaces it. A number that Excel cannot hold (NaN, infinity) is written as
+    // its text; an empty text leaves the cell empty, as Excel has no empty text constants (and FreeXL
+    // refuses a workbook that holds one). A cell outside the sheet or a text over 32,767 characters
+    // makes Save fail.
+    void SetNumber(int row, int column, double value, bool bold = false);
+    void SetText(int row, int column, const QString &text, bool bold = false);
+    // Numbers (any arithmetic type) become number cells, a null value leaves the cell empty, anything
+    // else is written as its text.
+    void SetValue(int row, int column, const QVariant &value, bool bold = false);
+
+    // Width in characters of the digit "0" of the workbook's font.
+    void SetColumnWidth(int column, double characters);
+    // Printed at the bottom of every page; "&P" is the page number, "&N" the page count.
+    void SetFooter(const QString &footer) { m_footer = footer; }
+
+    // One past the last row that holds a cell.
+    int RowCount() const { return int(m_rows.size()); }
+    const std::vector<Cell> &Row(int row) const { return m_rows.at(size_t(row)); }
+    const QString &Footer() const { return m_footer; }
+    // Widths in 1/256 of a character; 0 where none was set.
+    const QList<quint16> &ColumnWidths() const { return m_columnWidths; }
+    // Empty, or why the sheet cannot be saved.
+    const QString &Problem() const { return m_problem; }
+
+private:
+    friend class XlsWorkbook;
+    XlsWorksheet(const QString &name, XlsSharedStrings *strings) : m_name(name), m_strings(strings) {}
+
+    Cell *Place(int row, int column);
+    void Remove(int row, int column);
+
+    QString m_name;
+    XlsSharedStrings *m_strings;
+    std::vector<std::vector<Cell>> m_rows;
+    QList<quint16> m_columnWidths;
+    QString m_footer;
+    QString m_problem;
+};
+
+// An Excel 97–2003 (.xls, BIFF8) workbook held in memory until it is saved.
+class XlsWorkbook {
+public:
+    XlsWorkbook() = default;
+    XlsWorkbook(const XlsWorkbook &) = delete;
+    XlsWorkbook &operator=(const XlsWorkbook &) = delete;
+
+    // The sheet stays owned by the workbook; the reference is valid as long as the workbook.
+    XlsWorksheet &AddSheet(const QString &name);
+    int SheetCount() const { return int(m_sheets.size()); }
+    const XlsWorksheet &Sheet(int index) const { return *m_sheets.at(size_t(index)); }
+    XlsWorksheet &Sheet(int index) { return *m_sheets.at(size_t(index)); }
+
+    // Writes the workbook, replacing a file of that name. On failure the file is left as it was and
+    // `error` names it.
+    bool Save(const QString &path, QString *error) const;
+
+private:
+    XlsSharedStrings m_strings;
+    std::vector<std::unique_ptr<XlsWorksheet>> m_sheets;
+};

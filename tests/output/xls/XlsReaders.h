@@ -1,0 +1,40 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+// Rows of cells as a reader finds them: double for a number, QString for a text, an invalid
+// QVariant where there is no cell; empty cells at the end of a row are left out.
+using CellRows = QList<QList<QVariant>>;
+
+struct ReadSheet {
+    QString name;
+    CellRows rows;
+    // The following only from xlrd.
+    QSet<QPair<int, int>> boldCells; // (row, column)
+    QString footer;
+    QMap<int, int> widths; // column → width in 1/256 of a character
+};
+
+struct ReadBook {
+    QList<ReadSheet> sheets;
+    QString warnings; // what xlrd logged about the file's structure
+};
+
+// Reads a workbook with xlrd (through dump_xls.py and Debian's Python) or with FreeXL. Problems with
+// the reader itself are reported as test failures.
+ReadBook ReadWithXlrd(const QString &path);
+ReadBook ReadWithFreeXl(const QString &path);
+
+// A table's values as the readers report them: numbers as double, texts as QString, no cell for
+// null values and empty texts.
+CellRows Normalized(const CellRows &rows);
+
+// Compares cell by cell and names the first cells that differ.
+::testing::AssertionResult SameCells(const CellRows &actual, const CellRows &expected);

@@ -1,0 +1,102 @@
+#include "output/xls/XlsWorkbook.h"
+
+#include "ProgramFolder.h"
+#include "XlsReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <limits>
+
+TEST(XlsWorkbook, SheetsKeepCellsSetInAnyOrder) {
+    ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("book.xls"));
+    XlsWorkbook book;
+    XlsWorksheet &scores = book.AddSheet(QStringLiteral("成绩"));
+    scores.SetNumber(2, 3, 3);
+    scores.SetText(0, 0, QStringLiteral("replaced"));
+    scores.SetNumber(2, 1, 1);
+    scores.SetNumber(2, 5, 5); // a gap after column 3
+    scores.SetNumber(2, 2, 2.5);
+    scores.SetNumber(0, 0, 7);
+    scores.SetText(5, 0, QStringLiteral("加粗"), true);
+    scores.SetNumber(5, 1, 0.1, true);
+    scores.SetNumber(4, 0, std::numeric_limits<double>::infinity());
+    scores.SetValue(4, 1, 9);
+    scores.SetValue(4, 1, QVariant()); // a null value takes the cell away
+    scores.SetColumnWidth(2, 20);
+    scores.SetFooter(QStringLiteral("第 &P 页"));
+    XlsWorksheet &empty = book.AddSheet(QStringLiteral("Empty"));
+    Q_UNUSED(empty);
+
+    QString error;
+    ASSERT_TRUE(book.Save(path, &error)) << error.toStdString();
+    const CellRows expected = {
+        {7.0},
+        {},
+        {QVariant(), 1.0, 2.5, 3.0, QVariant(), 5.0},
+        {},
+        {QStringLiteral("inf")},
+        {QStringLiteral("加粗"), 0.1},
+    };
+
+    const ReadBook xlrd = ReadWithXlrd(path);
+    EXPECT_EQ(xlrd.warnings, QString());
+    ASSERT_EQ(xlrd.sheets.size(), 2);
+    EXPECT_EQ(xlrd.sheets[0].name, QStringLiteral("成绩"));
+    EXPECT_TRUE(SameCells(xlrd.sheets[0].rows, expected));
+    EXPECT_EQ(xlrd.sheets[0].boldCells, (QSet<QPair<int, int>>{{5, 0}, {5, 1}}));
+    EXPECT_EQ(xlrd.sheets[0].widths.value(2), 20 * 256);
+    EXPECT_EQ(xlrd.sheets[0].footer, QStringLiteral("第 &P 页"));
+    EXPECT_EQ(xlrd.sheets[1].name, QStringLiteral("Empty"));
+    EXPECT_TRUE(xlrd.sheets[1].rows.isEmpty());
+    EXPECT_EQ(xlrd.sheets[1].footer, QString());
+
+    const ReadBook freexl = ReadWithFreeXl(path);
+    ASSERT_EQ(freexl.sheets.size(), 2);
+    EXPECT_EQ(freexl.sheets[0].name, QStringLiteral("成绩"));
+    EXPECT_TRUE(SameCells(freexl.sheets[0].rows, expected));
+    EXPECT_TRUE(freexl.sheets[1].rows.isEmpty());
+}
+
+TEST(XlsWorkbook, WhatTheFormatCannotHoldFailsTheSaveAndWritesNothing) {
+    const struct {
+        const char *what;
+        std::function<void(XlsWorkbook &)> fill;
+        const char *reason;
+    } cases[] = {
+        {"row past the last", [](XlsWorkbook &b) { b.AddSheet(QStringLiteral("S")).SetNumber(65536, 0, 1); },
+         "第 65537 行"},
+        {"column past the last", [](XlsWorkbook &b) { b.AddSheet(QStringLiteral("S")).SetText(0, 256, "x"); },
+         "第 257 列"},
+        {"text too long",
+         [](XlsWorkbook &b) {
+             b.AddSheet(QStringLiteral("S")).SetText(0, 0, QString(32768, QLatin1Char('a')));
+         },
+         "32767"},
+        {"bad sheet name", [](XlsWorkbook &b) { b.AddSheet(QStringLiteral("1:2")); }, "1:2"},
+        {"sheet name too long", [](XlsWorkbook &b) { b.AddSheet(QString(32, QLatin1Char('s'))); }, "ssss"},
+        {"same sheet name",
+         [](XlsWorkbook &b) {
+             b.AddSheet(QStringLiteral("Sheet 1"));
+             b.AddSheet(QStringLiteral("sheet 1"));
+         },
+         "重复"},
+        {"no sheet", [](XlsWorkbook &) {}, "没有工作表"},
+    };
+    ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("out.xls"));
+    for (const auto &c : cases) {
+        XlsWorkbook book;
+        c.fill(book);
+        QString error;
+        EXPECT_FALSE(book.Save(path, &error)) << c.what;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件 %1：").arg(QDir::toNativeSeparators(path))))
+            << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+    }
+}
