@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
-#include "app/MainFrm.h"
+#include "app/widgets/MainFrm.h"
 #include "common/Files.h"
 #include "common/Fonts.h"
-#include "common/WidgetDialogs.h"
+#include "common/widgets/WidgetDialogs.h"
 #include "store/DataModule.h"
 
 #include <QApplication>

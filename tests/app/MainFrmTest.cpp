@@ -1,4 +1,4 @@
-#include "app/MainFrm.h"
+#include "app/widgets/MainFrm.h"
 
 #include "store/DataModule.h"
 

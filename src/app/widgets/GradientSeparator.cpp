@@ -1,4 +1,4 @@
-#include "app/GradientSeparator.h"
+#include "app/widgets/GradientSeparator.h"
 
 #include <QLinearGradient>
 #include <QPainter>

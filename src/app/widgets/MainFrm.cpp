@@ -1,7 +1,7 @@
-#include "app/MainFrm.h"
+#include "app/widgets/MainFrm.h"
 
-#include "app/AppIcon.h"
-#include "app/GradientSeparator.h"
+#include "app/widgets/AppIcon.h"
+#include "app/widgets/GradientSeparator.h"
 #include "app/StatisticsRun.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"

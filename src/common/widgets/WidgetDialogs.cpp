@@ -1,4 +1,4 @@
-#include "common/WidgetDialogs.h"
+#include "common/widgets/WidgetDialogs.h"
 
 #include "common/FileFilter.h"
 
