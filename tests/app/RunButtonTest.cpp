@@ -1,0 +1,126 @@
+#include "app/widgets/MainFrm.h"
+
+#include "common/SqlHelpers.h"
+
+#include "Database.h"
+#include "RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The window on a folder with the five-question key and one card file, started as the program does.
+class RunButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
+        folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
+        dm = std::make_unique<TDM>(folder.path());
+        window = std::make_unique<TMainFrm>(*dm);
+        dm->DataModuleCreate();
+        window->show();
+    }
+
+    template <typename T> T *Child(const char *name) { return window->findChild<T *>(QLatin1String(name)); }
+    void ChooseKey() { Child<QComboBox>("ComboBox1")->setCurrentIndex(0); }
+    void TickCards() { Child<QListWidget>("RzCheckList1")->item(0)->setCheckState(Qt::Checked); }
+    void Run() { Child<QPushButton>("RzButton1")->click(); }
+    QList<QVariantList> Setting() {
+        return QueryRows(*dm, QStringLiteral("select ModeIndex, Ws from KHSet"));
+    }
+
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TMainFrm> window;
+};
+
+} // namespace
+
+TEST_F(RunButtonTest, MissingChoicesAreNamedKeyFileFirst) {
+    Run();
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("请选择答案文件!")}));
+    EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("提示信息"));
+
+    dialogs.clear();
+    ChooseKey();
+    Child<QLineEdit>("Edit1")->setText(QStringLiteral("7"));
+    Run();
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("请选择读卡文件!")}));
+    EXPECT_EQ(Setting(), QList<QVariantList>({{0, 9}}));
+    EXPECT_FALSE(TableExists(dm->ADOcon(), QStringLiteral("CJK")));
+}
+
+TEST_F(RunButtonTest, ACompleteRunStoresTheSettingAndSaysSoOnce) {
+    ChooseKey();
+    TickCards();
+    Child<QComboBox>("ComboBox2")->setCurrentIndex(1);
+    Child<QLineEdit>("Edit1")->setText(QStringLiteral("6"));
+
+    // Look at the window while the run pumps its events.
+    bool commandsDisabledDuringRun = false;
+    QTimer::singleShot(0, window.get(),
+                       [&] { commandsDisabledDuringRun = !Child<QPushButton>("RzButton1")->isEnabled(); });
+    Run();
+
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
+    EXPECT_TRUE(commandsDisabledDuringRun);
+    EXPECT_TRUE(Child<QPushButton>("RzButton1")->isEnabled());
+    EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
+    EXPECT_EQ(window->statusText(), QString());
+    EXPECT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
+    EXPECT_EQ(QueryRows(*dm, QStringLiteral("select 考号, 成绩, 名次 from CJK order by ID")),
+              QList<QVariantList>({{"456789", 6.0, 1}, {"456790", 4.0, 2}, {QVariant(), 5.0, 0}}));
+    EXPECT_EQ(QueryRows(*dm, QStringLiteral("select count(*) from ZdlTmp")), QList<QVariantList>({{5}}));
+
+    // The next start shows what was stored.
+    window.reset();
+    dm.reset();
+    SetUp();
+    EXPECT_EQ(Child<QComboBox>("ComboBox2")->currentText(), QStringLiteral("右取"));
+    EXPECT_EQ(Child<QLineEdit>("Edit1")->text(), QStringLiteral("6"));
+}
+
+TEST_F(RunButtonTest, TheWidthIsTrimmedOnceAndABadOneChangesNothing) {
+    ChooseKey();
+    TickCards();
+    Child<QLineEdit>("Edit1")->setText(QStringLiteral("8 "));
+    Run();
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
+    EXPECT_EQ(Setting(), QList<QVariantList>({{0, 8}}));
+    const QList<QVariantList> scores = QueryRows(*dm, QStringLiteral("select * from CJK"));
+    EXPECT_EQ(scores.first().at(2), QVariant(QStringLiteral("12345678")));
+
+    for (const QString &width : {QString(), QStringLiteral("99999999999")}) {
+        dialogs.clear();
+        Child<QLineEdit>("Edit1")->setText(width);
+        Run();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+        EXPECT_EQ(dialogs.shown().first().text,
+                  QStringLiteral("'%1' is not a valid integer value").arg(width));
+        EXPECT_EQ(Setting(), QList<QVariantList>({{0, 8}}));
+        EXPECT_EQ(QueryRows(*dm, QStringLiteral("select * from CJK")), scores);
+        EXPECT_TRUE(dialogs.busyChanges().isEmpty() || dialogs.busyChanges().last() == false);
+    }
+}
+
+TEST_F(RunButtonTest, AFailedRunSaysWhatFailedAndRestoresTheWindow) {
+    ChooseKey();
+    TickCards();
+    folder.write(QStringLiteral("Exam.DA"), "too short\r\n");
+    Run();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(folder.file(QStringLiteral("Exam.DA"))));
+    EXPECT_FALSE(dialogs.busy());
+    EXPECT_EQ(window->statusText(), QString());
+    EXPECT_TRUE(Child<QPushButton>("RzButton1")->isEnabled());
+    EXPECT_FALSE(TableExists(dm->ADOcon(), QStringLiteral("CJK")));
+}

@@ -1,0 +1,101 @@
+#include "Database.h"
+#include "RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A copy of the sample exam.
+class RunCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
+        for (const QString &name :
+             {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")})
+            ASSERT_TRUE(QFile::copy(examples.filePath(name), folder.file(name))) << name.toStdString();
+    }
+
+    ProgramRun Quillmark(QStringList args) {
+        args.insert(1, QStringLiteral("--folder"));
+        args.insert(2, folder.path());
+        return RunQuillmark(args);
+    }
+
+    ProgramFolder folder;
+};
+
+} // namespace
+
+TEST_F(RunCommandTest, GroupsAndARunOnTheSampleExam) {
+    for (const QStringList &group :
+         {QStringList{"单选", "1", "30"}, {"多选", "31", "40"}, {"全卷", "1", "0"}}) {
+        const ProgramRun added =
+            Quillmark(QStringList{QStringLiteral("groups"), QStringLiteral("--add")} + group);
+        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    }
+    const ProgramRun listed = Quillmark({QStringLiteral("groups"), QStringLiteral("--list")});
+    EXPECT_EQ(listed.out, QStringLiteral("单选 1 30\n多选 31 40\n全卷 1 0\n"));
+
+    const ProgramRun run = Quillmark({QStringLiteral("run"), QStringLiteral("--key"),
+                                      QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList out = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out.at(0), QStringLiteral("统计完毕!"));
+    EXPECT_TRUE(out.at(1).startsWith(QStringLiteral("卡数 120，题数 40，平均分 ")))
+        << out.at(1).toStdString();
+    for (const char *status :
+         {"正在创建成绩表...", "正在装载标准答案...", "正在生成成绩数据...", "正在计算正答率..."})
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(status))) << status;
+    EXPECT_TRUE(run.err.contains(QStringLiteral("120 / 120")));
+
+    TDM dm(folder.path());
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(全卷 = 成绩) from CJK where 姓名 is null")),
+              QList<QVariantList>({{120, 120}}));
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from ZdlTmp")), QList<QVariantList>({{40}}));
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+              QList<QVariantList>({{0, 9}}));
+}
+
+TEST_F(RunCommandTest, NamedCardsModeAndWidthAreStored) {
+    const ProgramRun run =
+        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                   QStringLiteral("--mode"), QStringLiteral("right"), QStringLiteral("--width"),
+                   QStringLiteral("4"), QStringLiteral("Class2.Txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    TDM dm(folder.path());
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+              QList<QVariantList>({{1, 4}}));
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select 考号 from CJK order by ID limit 1")),
+              QList<QVariantList>({{"0059"}}));
+}
+
+TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
+    ASSERT_EQ(Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                         QStringLiteral("Class1.Txt")})
+                  .exitCode,
+              0);
+    const ProgramRun failed =
+        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                   QStringLiteral("Class1.Txt"), QStringLiteral("Nope.Txt")});
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_TRUE(failed.err.contains(folder.file(QStringLiteral("Nope.Txt")))) << failed.err.toStdString();
+    TDM dm(folder.path());
+    ASSERT_TRUE(dm.DataModuleCreate());
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")), QList<QVariantList>({{59}}));
+
+    const ProgramRun noKey = Quillmark({QStringLiteral("run"), QStringLiteral("--all-cards")});
+    EXPECT_NE(noKey.exitCode, 0);
+    EXPECT_TRUE(noKey.err.contains(QStringLiteral("请选择答案文件!")));
+    const ProgramRun badWidth =
+        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                   QStringLiteral("--width"), QStringLiteral("x"), QStringLiteral("--all-cards")});
+    EXPECT_NE(badWidth.exitCode, 0);
+    EXPECT_TRUE(badWidth.err.contains(QStringLiteral("'x' is not a valid integer value")));
+}
