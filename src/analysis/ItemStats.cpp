@@ -88,49 +88,69 @@ bool IsCountedAnswer(const QVariant &answer) {
     return !answer.isNull() && !IsBlank(answer.toString());
 }
 
-std::vector<ItemStatsRow> TallyPaper(const Tdalx &key, const std::vector<QByteArray> &answers,
-                                     const QString &paperType) {
-    std::vector<ItemStatsRow> rows;
-    const int cardCount = int(answers.size());
-    if (cardCount == 0)
-        return rows;
-    std::string keyCodes;
-    keyCodes.reserve(key.size());
+ItemTally::ItemTally(const Tdalx &key, const QString &paperType) : m_key(key), m_paperType(paperType) {
+    std::string codes;
+    codes.reserve(key.size());
     for (const TDa &entry : key)
-        keyCodes += entry.Answer;
+        codes += entry.Answer;
     // Trailing dots and blanks are filler; an inner blank reads as "." and gets no row either.
-    const int questionCount = CodedLength(keyCodes);
-    for (int q = 1; q <= questionCount; ++q) {
-        const TDa &entry = key[size_t(q - 1)];
-        const char keyCode = entry.Answer == ' ' ? '.' : entry.Answer;
+    codes.resize(size_t(CodedLength(codes)));
+    for (char &code : codes) {
+        if (code == ' ')
+            code = '.';
+    }
+    m_keyCodes = std::move(codes);
+    m_questions.resize(m_keyCodes.size());
+}
+
+void ItemTally::Add(std::string_view answers) {
+    ++m_cards;
+    const size_t count = std::min(answers.size(), m_keyCodes.size());
+    for (size_t i = 0; i < count; ++i) {
+        const char keyCode = m_keyCodes[i];
+        const char answer = answers[i];
+        if (keyCode == '.' || answer == '.' || answer == '>')
+            continue;
+        Question &question = m_questions[i];
+        if (answer == keyCode)
+            ++question.correct;
+        const std::string_view options =
+            m_key[i].Kind == 'S' ? AnswerByteText(answer) : ExpandAnswerByte(answer);
+        for (const char option : options) {
+            const int index = OptionIndex(option);
+            if (index >= 0)
+                ++question.optionCounts[size_t(index)];
+        }
+    }
+}
+
+std::vector<ItemStatsRow> ItemTally::Rows() const {
+    std::vector<ItemStatsRow> rows;
+    if (m_cards == 0)
+        return rows;
+    for (size_t i = 0; i < m_keyCodes.size(); ++i) {
+        const char keyCode = m_keyCodes[i];
         if (keyCode == '.')
             continue;
-        const bool singleChoice = entry.Kind == 'S';
-        ItemStatsRow row{paperType, q, {}, {}, 0, {}, {}};
-        int correct = 0;
-        for (const QByteArray &card : answers) {
-            if (card.size() < q)
-                continue;
-            const char answer = card.at(q - 1);
-            if (answer == '.' || answer == '>')
-                continue;
-            if (answer == keyCode)
-                ++correct;
-            const std::string_view options = singleChoice ? AnswerByteText(answer) : ExpandAnswerByte(answer);
-            for (const char option : options) {
-                const int index = OptionIndex(option);
-                if (index >= 0)
-                    ++row.optionCounts[size_t(index)];
-            }
-        }
-        const std::string_view shownKey = singleChoice ? AnswerByteText(keyCode) : ExpandAnswerByte(keyCode);
+        const Question &question = m_questions[i];
+        ItemStatsRow row{m_paperType, int(i) + 1, {}, {}, 0, question.optionCounts, {}};
+        const std::string_view shownKey =
+            m_key[i].Kind == 'S' ? AnswerByteText(keyCode) : ExpandAnswerByte(keyCode);
         row.answer = DecodeGbk(QByteArrayView(shownKey.data(), qsizetype(shownKey.size())));
         // Division first, then the product with 100, as the rates have always been computed.
-        row.correctRate = FormatRate(double(correct) / cardCount * 100, kRateNudge, 2);
-        row.wrongCount = cardCount - correct;
+        row.correctRate = FormatRate(double(question.correct) / m_cards * 100, kRateNudge, 2);
+        row.wrongCount = m_cards - question.correct;
         for (size_t option = 0; option < row.optionCounts.size(); ++option)
-            row.optionRates[option] = RoundOptionRate(double(row.optionCounts[option]) / cardCount * 100);
+            row.optionRates[option] = RoundOptionRate(double(row.optionCounts[option]) / m_cards * 100);
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<ItemStatsRow> TallyPaper(const Tdalx &key, const std::vector<QByteArray> &answers,
+                                     const QString &paperType) {
+    ItemTally tally(key, paperType);
+    for (const QByteArray &card : answers)
+        tally.Add(std::string_view(card.constData(), size_t(card.size())));
+    return tally.Rows();
 }

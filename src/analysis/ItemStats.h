@@ -34,6 +34,26 @@ double RoundOptionRate(double x);
 // (the average row) do not.
 bool IsCountedAnswer(const QVariant &answer);
 
+// Counts one pass card by card, so that the answer strings need not be held in memory.
+class ItemTally {
+public:
+    ItemTally(const Tdalx &key, const QString &paperType);
+    void Add(std::string_view answers);
+    // One row per question up to the last coded one, none for a "." in the key; none without cards.
+    std::vector<ItemStatsRow> Rows() const;
+
+private:
+    struct Question {
+        int correct = 0;
+        std::array<int, 10> optionCounts{};
+    };
+    const Tdalx &m_key;
+    QString m_paperType;
+    std::string m_keyCodes; // the key's codes with an inner blank read as "."
+    std::vector<Question> m_questions;
+    int m_cards = 0;
+};
+
 // Counts the answer strings of one pass against `key`: one row per question up to the last coded
 // one, none for a "." in the key. No rows when there are no answers.
 std::vector<ItemStatsRow> TallyPaper(const Tdalx &key, const std::vector<QByteArray> &answers,

@@ -7,22 +7,14 @@
 #include "scoring/GbkText.h"
 #include "store/DataModule.h"
 #include "store/Dialect.h"
+#include "store/SqliteStatement.h"
 
 #include <QSqlError>
+
+#include <algorithm>
 #include <QSqlQuery>
 
 namespace {
-
-bool CollectAnswers(QSqlQuery &query, std::vector<QByteArray> *answers) {
-    answers->clear();
-    while (query.next()) {
-        // Answer positions are byte positions of the card line, so the text goes back to its GBK bytes.
-        const QVariant answer = query.value(0);
-        if (IsCountedAnswer(answer))
-            answers->push_back(EncodeGbk(answer.toString()));
-    }
-    return true;
-}
 
 bool InsertRows(TDM &dm, const std::vector<ItemStatsRow> &rows, QString *error) {
     const QString sql = ItemStatsInsertSql();
@@ -50,15 +42,33 @@ bool InsertRows(TDM &dm, const std::vector<ItemStatsRow> &rows, QString *error) 
     return true;
 }
 
+// Answer positions are byte positions of the card line, so a stored text that is not plain ASCII goes
+// back to its GBK bytes before it is counted.
 bool TallyPass(TDM &dm, const Tdalx &key, const QString &select, const QString &paperType, QString *error) {
-    QSqlQuery query(dm.ADOcon());
-    query.setForwardOnly(true);
-    if (!RunSql(query, select, error))
+    SqliteStatement query;
+    if (!query.Prepare(dm.ADOcon(), select, error))
         return false;
-    std::vector<QByteArray> answers;
-    CollectAnswers(query, &answers);
-    query.finish();
-    return InsertRows(dm, TallyPaper(key, answers, paperType), error);
+    ItemTally tally(key, paperType);
+    QString stepError;
+    while (query.Step(&stepError)) {
+        const std::string_view answer = query.ColumnText(0);
+        if (std::all_of(answer.begin(), answer.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= 32; }))
+            continue; // no answers: the average row
+        if (std::all_of(answer.begin(), answer.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            tally.Add(answer);
+        } else {
+            const QByteArray bytes = EncodeGbk(QString::fromUtf8(answer.data(), qsizetype(answer.size())));
+            tally.Add(std::string_view(bytes.constData(), size_t(bytes.size())));
+        }
+    }
+    if (!stepError.isEmpty()) {
+        *error = stepError;
+        return false;
+    }
+    query.Reset();
+    return InsertRows(dm, tally.Rows(), error);
 }
 
 } // namespace

@@ -69,7 +69,7 @@ bool Run(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSum
     scoring.mode = request.mode;
     scoring.width = request.width;
     if (!BuildScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards, error) ||
-        !AssignRanks(dm, error) || !AppendAverageRow(dm, groups, &summary->average, error))
+        !AppendAverageRow(dm, groups, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);

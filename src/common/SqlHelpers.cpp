@@ -7,12 +7,13 @@
 
 #include <algorithm>
 
-QString SqlErrorText(const QString &sql, const QSqlError &error) {
-    QString message = error.databaseText();
-    if (message.isEmpty())
-        message = error.driverText();
+QString SqlErrorText(const QString &sql, const QString &message) {
     return QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n ") + sql +
            QStringLiteral("\r\n\r\n错误信息:\r\n\r\n ") + message;
+}
+
+QString SqlErrorText(const QString &sql, const QSqlError &error) {
+    return SqlErrorText(sql, error.databaseText().isEmpty() ? error.driverText() : error.databaseText());
 }
 
 bool RunSql(QSqlQuery &query, const QString &sql, QString *error) {

@@ -9,6 +9,7 @@ class QSqlError;
 
 // The text of the SQL error box: the failing statement and the engine's message.
 QString SqlErrorText(const QString &sql, const QSqlError &error);
+QString SqlErrorText(const QString &sql, const QString &message);
 
 // Runs `sql` on `query` without telling the user; on failure `*error` gets the SQL error box text.
 bool RunSql(QSqlQuery &query, const QString &sql, QString *error);

@@ -5,47 +5,50 @@
 #include "scoring/AnswerCodes.h"
 #include "scoring/CardScoring.h"
 #include "scoring/GbkText.h"
+#include "scoring/Ranking.h"
 #include "scoring/TextLineReader.h"
 #include "store/DataModule.h"
 #include "store/Dialect.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
+#include "store/SqliteStatement.h"
 
 #include <algorithm>
-#include <array>
+#include <deque>
 
 namespace {
 
 constexpr int kExamNumberLimit = 18;
 
-// An empty text is stored as text, not NULL: only the average row has no exam number or answers.
-QString NotNull(QString text) {
-    if (text.isNull())
-        text = QStringLiteral("");
-    return text;
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// The per-question values repeat a handful of short texts; build each QString once.
-class ColumnTextCache {
+// The database stores UTF-8; card bytes are GBK, and nearly always plain ASCII that needs no conversion.
+// Converted texts are kept until the row has been stored.
+class Utf8Texts {
 public:
-    const QString &text(const QByteArray &bytes) {
-        if (bytes.size() == 1) {
-            QString &cached = m_single[static_cast<unsigned char>(bytes.at(0))];
-            if (cached.isNull())
-                cached = NotNull(DecodeGbk(bytes));
-            return cached;
-        }
-        auto it = m_other.find(bytes);
-        if (it == m_other.end())
-            it = m_other.insert(bytes, NotNull(DecodeGbk(bytes)));
-        return it.value();
+    std::string_view Of(std::string_view bytes) {
+        if (bytes.empty())
+            return std::string_view("", 0); // an empty text, not NULL
+        if (IsAscii(bytes))
+            return bytes;
+        m_held.push_back(DecodeGbk(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).toUtf8());
+        return std::string_view(m_held.back().constData(), size_t(m_held.back().size()));
     }
+    std::string_view Of(const QString &text) {
+        m_held.push_back(text.toUtf8());
+        return std::string_view(m_held.back().isNull() ? "" : m_held.back().constData(),
+                                size_t(m_held.back().size()));
+    }
+    void Clear() { m_held.clear(); }
 
 private:
-    std::array<QString, 256> m_single;
-    QHash<QByteArray, QString> m_other;
+    std::deque<QByteArray> m_held;
 };
+
+std::string_view View(const QByteArray &bytes) {
+    return std::string_view(bytes.constData(), size_t(bytes.size()));
+}
 
 bool IsBlankLine(const QByteArray &line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
@@ -57,6 +60,7 @@ QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount) {
     QStringList columns = {QStringLiteral("试卷类型"), QStringLiteral("考号"), QStringLiteral("成绩")};
     for (const Tdt &group : groups)
         columns.append(group.Name);
+    columns.append(QStringLiteral("名次"));
     columns.append(QStringLiteral("答案"));
     for (int q = 1; q <= questionCount; ++q)
         columns.append(QStringLiteral("T%1").arg(q));
@@ -73,28 +77,43 @@ QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount) {
 bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups, int questionCount,
                  const ScoreRequest &request, const ProgressCallback &progress, qint64 *cardCount,
                  QString *error) {
+    // A first pass takes every card's total, so that each row is stored with its rank at once instead
+    // of being rewritten afterwards.
     qint64 total = 0;
+    std::vector<double> totals;
+    QByteArray line;
     for (const QString &path : request.cardFiles) {
+        TextLineReader reader(path);
         QString readError;
-        const qint64 lines = CountTextLines(path, &readError);
-        if (lines < 0) {
+        if (!reader.open(&readError)) {
             *error = QStringLiteral("无法读取读卡文件 %1：%2").arg(path, readError);
             return false;
         }
-        total += lines;
+        while (reader.next(&line)) {
+            if (!IsBlankLine(line)) {
+                const QByteArray answers = CardAnswers(line);
+                totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));
+            }
+        }
+        if (reader.failed()) {
+            *error = QStringLiteral("读取读卡文件 %1 第 %2 行之后出错：%3")
+                         .arg(path)
+                         .arg(reader.lineNumber())
+                         .arg(reader.errorString());
+            return false;
+        }
+        total += reader.lineNumber();
     }
+    const std::vector<int> ranks = CompetitionRanks(totals);
 
     const QString sql = ScoreInsertSql(groups, questionCount);
-    QSqlQuery insert(dm.ADOcon());
-    if (!insert.prepare(sql)) {
-        *error = SqlErrorText(sql, insert.lastError());
+    SqliteStatement insert;
+    if (!insert.Prepare(dm.ADOcon(), sql, error))
         return false;
-    }
 
-    ColumnTextCache texts;
+    Utf8Texts texts;
     qint64 done = 0;
-    qint64 cards = 0;
-    QByteArray line;
+    size_t cards = 0;
     for (const QString &path : request.cardFiles) {
         TextLineReader reader(path);
         QString readError;
@@ -108,12 +127,16 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 progress(done, total);
             if (IsBlankLine(line))
                 continue;
+            if (cards >= totals.size()) {
+                *error = QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。").arg(path);
+                return false;
+            }
 
             const QByteArray paperType = CardPaperType(line);
             const QByteArray answers = CardAnswers(line);
-            const std::string_view type(paperType.constData(), paperType.size());
-            const std::string_view given(answers.constData(), answers.size());
-            const QString examNumber = NotNull(CutExamNumber(line, request.mode, request.width));
+            const std::string_view type = View(paperType);
+            const std::string_view given = View(answers);
+            const QString examNumber = CutExamNumber(line, request.mode, request.width);
             if (examNumber.size() > kExamNumberLimit) {
                 *error = QStringLiteral("读卡文件 %1 第 %2 行：考号“%3”超过 %4 个字符，请检查考号提取设置。")
                              .arg(path)
@@ -123,24 +146,28 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 return false;
             }
 
-            int at = 0;
-            insert.bindValue(at++, texts.text(paperType));
-            insert.bindValue(at++, examNumber);
-            insert.bindValue(at++, ScoreCard(keys, type, given, true));
+            int at = 1;
+            insert.BindText(at++, texts.Of(type));
+            insert.BindText(at++, texts.Of(examNumber));
+            insert.BindDouble(at++, totals[cards]);
             for (const Tdt &group : groups)
-                insert.bindValue(
+                insert.BindDouble(
                     at++, ScoreCardRange(keys, type, given, true, group.FirstQuestion, group.LastQuestion));
-            insert.bindValue(at++, NotNull(DecodeGbk(answers)));
+            insert.BindInt(at++, ranks[cards]);
+            insert.BindText(at++, texts.Of(given));
             const Tdalx &kindKey = KindKeyFor(keys, type);
+            // Column values point into static storage, so they outlive the statement's run.
             for (int q = 1; q <= questionCount; ++q)
-                insert.bindValue(at++, texts.text(QuestionColumnValue(kindKey, given, q)));
-            if (!insert.exec()) {
+                insert.BindText(at++, texts.Of(View(QuestionColumnValue(kindKey, given, q))));
+            QString sqlError;
+            if (!insert.Execute(&sqlError)) {
                 *error = QStringLiteral("读卡文件 %1 第 %2 行无法写入成绩表。\r\n\r\n")
                              .arg(path)
                              .arg(reader.lineNumber()) +
-                         SqlErrorText(sql, insert.lastError());
+                         sqlError;
                 return false;
             }
+            texts.Clear();
             ++cards;
         }
         if (reader.failed()) {
@@ -151,7 +178,11 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
             return false;
         }
     }
+    if (cards != totals.size()) {
+        *error = QStringLiteral("读卡文件在统计过程中被修改，请重新统计。");
+        return false;
+    }
     if (cardCount)
-        *cardCount = cards;
+        *cardCount = qint64(cards);
     return true;
 }

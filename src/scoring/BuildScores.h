@@ -19,10 +19,12 @@ struct ScoreRequest {
     int width = 9;
 };
 
-// The insert of one card row; group columns are quoted identifiers and every value is a parameter.
+// The insert of one card row with its rank; group columns are quoted identifiers and every value is a
+// parameter.
 QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount);
 
-// Scores every line of every card file into a freshly created CJK. Blank lines are no cards.
+// Scores every line of every card file into a freshly created CJK, each row with its rank among all
+// cards. Blank lines are no cards.
 // On failure `*error` names the file and line (or the statement) and the caller rolls back.
 bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups, int questionCount,
                  const ScoreRequest &request, const ProgressCallback &progress, qint64 *cardCount,

@@ -8,13 +8,21 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-bool AssignRanks(TDM &dm, QString *error) {
-    // RANK() gives equal scores the rank of the first of them and the next score its position.
-    return RunSql(dm.ADOC(),
-                  QStringLiteral("UPDATE CJK SET 名次 = ranked.rk FROM "
-                                 "(SELECT ID, RANK() OVER (ORDER BY 成绩 DESC) AS rk FROM CJK) AS ranked "
-                                 "WHERE CJK.ID = ranked.ID"),
-                  error);
+#include <algorithm>
+#include <functional>
+
+std::vector<int> CompetitionRanks(const std::vector<double> &totals) {
+    // A card's rank is one more than the number of cards with a strictly higher total.
+    std::vector<double> descending = totals;
+    std::sort(descending.begin(), descending.end(), std::greater<double>());
+    std::vector<int> ranks;
+    ranks.reserve(totals.size());
+    for (const double total : totals) {
+        const auto higher =
+            std::lower_bound(descending.begin(), descending.end(), total, std::greater<double>());
+        ranks.push_back(int(higher - descending.begin()) + 1);
+    }
+    return ranks;
 }
 
 bool AppendAverageRow(TDM &dm, const std::vector<Tdt> &groups, double *average, QString *error) {

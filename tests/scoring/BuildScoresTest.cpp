@@ -43,18 +43,18 @@ protected:
 } // namespace
 
 TEST(ScoreInsert, EveryValueIsAParameterAndEveryNameIsQuoted) {
-    EXPECT_EQ(
-        ScoreInsertSql({{QStringLiteral("G1"), 1, 2}, {QStringLiteral("G2"), 3, 3}}, 3),
-        QStringLiteral(
-            "INSERT INTO CJK (\"试卷类型\",\"考号\",\"成绩\",\"G1\",\"G2\",\"答案\",\"T1\",\"T2\",\"T3\") "
-            "VALUES (?,?,?,?,?,?,?,?,?)"));
+    EXPECT_EQ(ScoreInsertSql({{QStringLiteral("G1"), 1, 2}, {QStringLiteral("G2"), 3, 3}}, 3),
+              QStringLiteral(
+                  "INSERT INTO CJK "
+                  "(\"试卷类型\",\"考号\",\"成绩\",\"G1\",\"G2\",\"名次\",\"答案\",\"T1\",\"T2\",\"T3\") "
+                  "VALUES (?,?,?,?,?,?,?,?,?,?)"));
     EXPECT_EQ(
         ScoreInsertSql({}, 2),
-        QStringLiteral(
-            "INSERT INTO CJK (\"试卷类型\",\"考号\",\"成绩\",\"答案\",\"T1\",\"T2\") VALUES (?,?,?,?,?,?)"));
+        QStringLiteral("INSERT INTO CJK (\"试卷类型\",\"考号\",\"成绩\",\"名次\",\"答案\",\"T1\",\"T2\") "
+                       "VALUES (?,?,?,?,?,?,?)"));
 }
 
-TEST_F(BuildScoresTest, TheExampleCardGetsEveryColumn) {
+TEST_F(BuildScoresTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
     program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
     const std::vector<Tdt> groups = {
         {QStringLiteral("前"), 1, 3}, {QStringLiteral("后"), 4, 5}, {QStringLiteral("全"), 9, 0}};
@@ -64,10 +64,10 @@ TEST_F(BuildScoresTest, TheExampleCardGetsEveryColumn) {
         QueryRows(program.dm, QStringLiteral("select 试卷类型, 考号, 姓名, 成绩, 前, 后, 全, 名次, 答案, T1, "
                                              "T2, T3, T4, T5 from CJK order by ID"));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], QVariantList({"A", "123456789", QVariant(), 6.0, 4.0, 2.0, 6.0, 0, "CAH.G", "C", "A",
+    EXPECT_EQ(rows[0], QVariantList({"A", "123456789", QVariant(), 6.0, 4.0, 2.0, 6.0, 1, "CAH.G", "C", "A",
                                      "H", ".", "ABC"}));
     // Paper B scores against KeyA but takes its column kinds from KeyB (S S M S M).
-    EXPECT_EQ(rows[1], QVariantList({"B", "123456790", QVariant(), 4.0, 0.0, 4.0, 4.0, 0, "ACHDW", "A", "C",
+    EXPECT_EQ(rows[1], QVariantList({"B", "123456790", QVariant(), 4.0, 0.0, 4.0, 4.0, 2, "ACHDW", "A", "C",
                                      "AB", "D", "ABCE"}));
 }
 

@@ -37,28 +37,21 @@ protected:
 
 } // namespace
 
-TEST_F(RankingTest, CompetitionRanksCompareScoresExactly) {
+TEST(Ranking, CompetitionRanksCompareTotalsExactly) {
     struct Case {
-        QList<double> scores; // in insertion order
-        QList<int> ranks;
+        std::vector<double> totals; // in card order
+        std::vector<int> ranks;
     };
     const Case cases[] = {
-        {{85, 90, 70, 85}, {2, 1, 4, 2}}, {{60, 60, 60}, {1, 1, 1}},         {{42.5}, {1}},
-        {{0.3, 0.1 + 0.2}, {2, 1}},       {{0, 100, 0, 99.5}, {3, 1, 3, 2}},
+        {{85, 90, 70, 85}, {2, 1, 4, 2}},
+        {{60, 60, 60}, {1, 1, 1}},
+        {{42.5}, {1}},
+        {{}, {}},
+        {{0.3, 0.1 + 0.2}, {2, 1}},
+        {{0, 100, 0, 99.5, -1}, {3, 1, 3, 2, 5}},
     };
-    for (const Case &c : cases) {
-        QList<QVariantList> rows;
-        for (qsizetype i = 0; i < c.scores.size(); ++i)
-            rows.append({QString::number(i), c.scores.at(i)});
-        Fill({}, rows);
-        QString error;
-        ASSERT_TRUE(AssignRanks(program.dm, &error)) << error.toStdString();
-        QList<int> ranks;
-        for (const QVariantList &row :
-             QueryRows(program.dm, QStringLiteral("select 名次 from CJK order by ID")))
-            ranks.append(row.at(0).toInt());
-        EXPECT_EQ(ranks, c.ranks);
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(CompetitionRanks(c.totals), c.ranks);
 }
 
 TEST_F(RankingTest, AverageRowHoldsTheMeansToTwoDecimals) {
@@ -67,7 +60,6 @@ TEST_F(RankingTest, AverageRowHoldsTheMeansToTwoDecimals) {
          {{"4", 90.0, 1.0, 0.0}, {"2", 85.0, 2.0, 0.0}, {"1", 85.0, 2.0, 0.0}, {"3", 70.0, 1.0, 0.0}});
     QString error;
     double average = -1;
-    ASSERT_TRUE(AssignRanks(program.dm, &error));
     ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error)) << error.toStdString();
     EXPECT_EQ(average, 82.5);
     const QList<QVariantList> rows =
@@ -75,7 +67,6 @@ TEST_F(RankingTest, AverageRowHoldsTheMeansToTwoDecimals) {
                   QStringLiteral("select 姓名, 成绩, 选择, 零分, 名次, 考号, 答案, T1 from CJK order by ID"));
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.last(), QVariantList({"平均分", 82.5, 1.5, 0.0, 0, QVariant(), QVariant(), QVariant()}));
-    EXPECT_EQ(rows.first().at(4), 1);
 
     Fill(groups, {{"1", 1.0, 1.0, 0.0}, {"2", 2.0, 2.0, 0.0}, {"3", 2.0, 2.0, 0.0}});
     ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error));
@@ -87,7 +78,6 @@ TEST_F(RankingTest, AnEmptyScoreTableGetsAnAverageRowOfZeros) {
     Fill(groups, {});
     QString error;
     double average = -1;
-    ASSERT_TRUE(AssignRanks(program.dm, &error));
     ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error));
     EXPECT_EQ(average, 0.0);
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名, 成绩, 选择, 名次 from CJK")),

@@ -1,0 +1,88 @@
+#include "store/SqliteStatement.h"
+
+#include "common/SqlHelpers.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace {
+
+QString ErrorText(const QString &sql, sqlite3 *db) {
+    return SqlErrorText(sql, QString::fromUtf8(db ? sqlite3_errmsg(db) : "database not open"));
+}
+
+} // namespace
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_stmt);
+}
+
+bool SqliteStatement::Prepare(QSqlDatabase &db, const QString &sql, QString *error) {
+    m_sql = sql;
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        m_db = *static_cast<sqlite3 *const *>(handle.constData());
+    const QByteArray text = sql.toUtf8();
+    if (m_db && sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) == SQLITE_OK)
+        return true;
+    if (error)
+        *error = ErrorText(sql, m_db);
+    return false;
+}
+
+void SqliteStatement::BindText(int index, std::string_view utf8) {
+    sqlite3_bind_text(m_stmt, index, utf8.data(), int(utf8.size()), SQLITE_STATIC);
+}
+
+void SqliteStatement::BindDouble(int index, double value) {
+    sqlite3_bind_double(m_stmt, index, value);
+}
+
+void SqliteStatement::BindInt(int index, qint64 value) {
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
+void SqliteStatement::BindNull(int index) {
+    sqlite3_bind_null(m_stmt, index);
+}
+
+bool SqliteStatement::Step(QString *error) {
+    const int result = sqlite3_step(m_stmt);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE && error)
+        *error = ErrorText(m_sql, m_db);
+    return false;
+}
+
+bool SqliteStatement::Execute(QString *error) {
+    const int result = sqlite3_step(m_stmt);
+    const bool done = result == SQLITE_DONE || result == SQLITE_ROW;
+    if (!done && error)
+        *error = ErrorText(m_sql, m_db);
+    sqlite3_reset(m_stmt);
+    return done;
+}
+
+void SqliteStatement::Reset() {
+    sqlite3_reset(m_stmt);
+}
+
+std::string_view SqliteStatement::ColumnText(int index) const {
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+    return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, index))) : std::string_view();
+}
+
+bool SqliteStatement::ColumnIsNull(int index) const {
+    return sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
+}
+
+double SqliteStatement::ColumnDouble(int index) const {
+    return sqlite3_column_double(m_stmt, index);
+}
+
+qint64 SqliteStatement::ColumnInt(int index) const {
+    return sqlite3_column_int64(m_stmt, index);
+}

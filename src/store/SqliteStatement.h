@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A statement prepared once on the connection's own SQLite handle and run many times with new values.
+// Binding through QSqlQuery costs several allocations per value, too many for a district's cards.
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    // On failure `*error` is the SQL error box text for `sql`.
+    bool Prepare(QSqlDatabase &db, const QString &sql, QString *error);
+
+    // Parameters count from 1. Texts are UTF-8 and must stay valid until Step() returns.
+    void BindText(int index, std::string_view utf8);
+    void BindDouble(int index, double value);
+    void BindInt(int index, qint64 value);
+    void BindNull(int index);
+
+    // Runs the statement once and makes it ready for the next values. For a query, true while a row
+    // is there; `*error` is set only when the statement failed.
+    bool Step(QString *error);
+    bool Execute(QString *error);
+    void Reset();
+
+    // Columns of the current row of a query, from 0.
+    std::string_view ColumnText(int index) const;
+    bool ColumnIsNull(int index) const;
+    double ColumnDouble(int index) const;
+    qint64 ColumnInt(int index) const;
+
+private:
+    QString m_sql;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
