@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,10 +30,17 @@ QJsonObject Sheet(const QString &name, const QJsonArray &rows) {
 
 const QJsonArray kHeader{"考号", "姓名"};
 
+// The source folder: from the test environment, else the one this file was compiled from.
+QString SourceFile(const QString &relative) {
+    QString root = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
+    return QDir(root).filePath(relative);
+}
+
 // Writes the sheets with xlwt (tests/settings/write_xls.py under Debian's Python) and returns the path.
 QString WriteWorkbook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets) {
-    const QString script =
-        qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/tests/settings/write_xls.py");
+    const QString script = SourceFile(QStringLiteral("tests/settings/write_xls.py"));
     const QString path = folder.file(name);
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"), {script, path});
@@ -334,9 +343,8 @@ TEST(RosterImport, TheSampleRosterNamesMostCandidatesOfTheSampleExam) {
     StartedProgram program;
     int count = 0;
     QString error;
-    ASSERT_TRUE(ImportRosterFile(
-        program.dm, qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/Roster.xls"),
-        &count, &error))
+    ASSERT_TRUE(
+        ImportRosterFile(program.dm, SourceFile(QStringLiteral("examples/Roster.xls")), &count, &error))
         << error.toStdString();
     EXPECT_GT(count, 100);
     EXPECT_LT(count, 120);
