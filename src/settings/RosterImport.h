@@ -11,8 +11,6 @@ struct RosterRow {
     int sheetRow = 0;
     QString examNo;
     QString name;
-
-    bool operator==(const RosterRow &) const = default;
 };
 
 // The widths of XMK's columns: longer values are refused rather than cut.
