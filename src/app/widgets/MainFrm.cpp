@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/StringHelpers.h"
+#include "settings/RosterImport.h"
 #include "store/DataModule.h"
 #include "store/ExamNoSetting.h"
 
@@ -84,6 +85,7 @@ void TMainFrm::BuildMenu() {
     m_groupsAction->setObjectName(QStringLiteral("N1"));
     m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
     m_rosterAction->setObjectName(QStringLiteral("N2"));
+    connect(m_rosterAction, &QAction::triggered, this, [this] { N2Click(m_dm); });
 }
 
 void TMainFrm::BuildControls() {

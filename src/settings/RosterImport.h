@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TDM;
+
+// One candidate of the roster workbook, trimmed; `sheetRow` is the 1-based row of the sheet, so that
+// messages can name it.
+struct RosterRow {
+    int sheetRow = 0;
+    QString examNo;
+    QString name;
+};
+
+// The widths of XMK's columns: longer values are refused rather than cut.
+constexpr int kExamNoLength = 18;
+constexpr int kNameLength = 20;
+
+inline const QString kRosterSheet = QStringLiteral("Sheet1");
+
+// An Excel 97–2003 workbook opened for the roster import; closed with the object.
+class RosterWorkbook {
+public:
+    RosterWorkbook() = default;
+    ~RosterWorkbook();
+    RosterWorkbook(const RosterWorkbook &) = delete;
+    RosterWorkbook &operator=(const RosterWorkbook &) = delete;
+
+    // `*error` names the file when it is missing or not a workbook.
+    bool open(const QString &path, QString *error);
+    bool hasSheet(const QString &name) const;
+    // Every row of the sheet below its header row: column 1 the exam number, column 2 the name, both
+    // trimmed; rows with either value empty are left out. Refuses a sheet with data rows but fewer than
+    // two columns, and a value longer than its column, naming the row.
+    bool readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error);
+
+private:
+    // The sheet's index, or -1.
+    int sheetIndex(const QString &name) const;
+
+    QString m_path;
+    const void *m_handle = nullptr;
+};
+
+// Replaces the whole roster with `rows` in one transaction: on failure the previous roster stays as it
+// was. `*count` gets the number of rows in XMK afterwards.
+bool ReplaceRoster(TDM &dm, const QList<RosterRow> &rows, int *count, QString *error);
+
+// Reads the roster of `path` and replaces XMK with it, asking nothing and showing nothing.
+bool ImportRosterFile(TDM &dm, const QString &path, int *count, QString *error);
+
+enum class RosterImportOutcome { Imported, Cancelled, Failed };
+
+// The roster import with its questions and messages. With an empty `path` the user chooses the
+// workbook in the file dialog; the command line names it instead. `*count` gets the rows imported.
+RosterImportOutcome RunRosterImport(TDM &dm, const QString &path, int *count);
+
+// The menu command "导入姓名库".
+void N2Click(TDM &dm);
+
+inline const QString kRosterFormatQuestion =
+    QStringLiteral("Excel 工作簿名称为Sheet1, 列格式为 考号，姓名! ");
+inline const QString kRosterReplaceQuestion = QStringLiteral("导入前， 系统将把现有的名单进行删除是否继续？");
+inline const QString kRosterDialogTitle = QStringLiteral("选择导入的文件");
+inline const QString kRosterDialogFilter = QStringLiteral("Excel文件|*.xls");
+inline const QString kRosterNoSheet = QStringLiteral("不能打开工作簿!");
+inline const QString kRosterBadStructure = QStringLiteral("结构表不能正确导入！");
+inline const QString kRosterImported = QStringLiteral("数据导入成功！ 共导入记录数：");

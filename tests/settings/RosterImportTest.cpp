@@ -1,0 +1,419 @@
+#include "settings/RosterImport.h"
+
+#include "app/widgets/MainFrm.h"
+#include "store/DataModule.h"
+
+#include "Database.h"
+#include "ProgramFolder.h"
+#include "RecordingDialogs.h"
+#include "RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <functional>
+
+namespace {
+
+using Shown = RecordingDialogs::Shown;
+
+QJsonObject Sheet(const QString &name, const QJsonArray &rows) {
+    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("rows"), rows}};
+}
+
+const QJsonArray kHeader{"考号", "姓名"};
+
+// The source folder: from the test environment, else the one this file was compiled from.
+QString SourceFile(const QString &relative) {
+    QString root = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
+    if (root.isEmpty())
+        root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
+    return QDir(root).filePath(relative);
+}
+
+// Writes the sheets with xlwt (tests/settings/write_xls.py under Debian's Python) and returns the path.
+QString WriteWorkbook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets) {
+    const QString script = SourceFile(QStringLiteral("tests/settings/write_xls.py"));
+    const QString path = folder.file(name);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {script, path});
+    python.write(QJsonDocument(sheets).toJson());
+    python.closeWriteChannel();
+    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0)
+        ADD_FAILURE() << "xlwt could not write " << path.toStdString() << ": "
+                      << python.readAllStandardError().toStdString() << python.errorString().toStdString();
+    return path;
+}
+
+QString WriteRoster(const ProgramFolder &folder, const QString &name, QJsonArray rows) {
+    rows.prepend(kHeader);
+    return WriteWorkbook(folder, name, {Sheet(QStringLiteral("Sheet1"), rows)});
+}
+
+QList<QVariantList> Roster(TDM &dm) {
+    return QueryRows(dm, QStringLiteral("SELECT 考号, 姓名 FROM XMK ORDER BY ID"));
+}
+
+QList<QVariantList> Pairs(const QList<std::pair<const char *, const char *>> &pairs) {
+    QList<QVariantList> rows;
+    for (const auto &[examNo, name] : pairs)
+        rows.append({QString::fromUtf8(examNo), QString::fromUtf8(name)});
+    return rows;
+}
+
+// The roster a failed import must leave as it was.
+const QList<QVariantList> kPrevious = Pairs({{"202300001", "旧名一"}, {"202300002", "旧名二"}});
+
+void FillPrevious(TDM &dm) {
+    Exec(dm, QStringLiteral(
+                 "INSERT INTO XMK (考号, 姓名) VALUES ('202300001', '旧名一'), ('202300002', '旧名二')"));
+}
+
+Shown Info(const QString &text) {
+    return {MessageIcon::Information, kInfoCaption, text};
+}
+Shown Warning(const QString &text) {
+    return {MessageIcon::Warning, kWarningCaption, text};
+}
+Shown Question(const QString &text) {
+    return {MessageIcon::Question, kConfirmCaption, text};
+}
+Shown Error(const QString &text) {
+    return {MessageIcon::Error, kErrorCaption, text};
+}
+
+::testing::AssertionResult SameShown(const QList<Shown> &actual, const QList<Shown> &expected) {
+    auto show = [](const QList<Shown> &list) {
+        std::string text;
+        for (const Shown &shown : list)
+            text += "  [" + std::to_string(int(shown.icon)) + " " + shown.caption.toStdString() + "] " +
+                    shown.text.toStdString() + "\n";
+        return text;
+    };
+    bool same = actual.size() == expected.size();
+    for (qsizetype i = 0; same && i < actual.size(); ++i)
+        same = actual[i].icon == expected[i].icon && actual[i].caption == expected[i].caption &&
+               actual[i].text == expected[i].text;
+    if (same)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "shown:\n" << show(actual) << "expected:\n" << show(expected);
+}
+
+// The menu command with both questions answered OK and `path` chosen in the file dialog.
+void ImportFromMenu(RecordingDialogs &dialogs, TDM &dm, const QString &path) {
+    dialogs.answerConfirm(true);
+    dialogs.answerFile(path);
+    dialogs.answerConfirm(true);
+    N2Click(dm);
+}
+
+} // namespace
+
+TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    FillPrevious(program.dm);
+    const QString x18 = QStringLiteral("ABCDEFGHIJ12345678");
+    const QString name20 = QString(20, QChar(0x5F20));
+    const QString path = WriteRoster(program.folder, QStringLiteral("名单.xls"),
+                                     {
+                                         QJsonArray{20230002, "张三"},            // integer cell
+                                         QJsonArray{12345678901.0, "李四"},       // a double too big for RK
+                                         QJsonArray{2.5, "王五"},                 // not an integer
+                                         QJsonArray{1234567.125, "赵六"},         // a plain double
+                                         QJsonArray{"  202300003 ", " 钱七\t"},   // padded text
+                                         QJsonArray{"0012", "孙八"},              // text keeps its zeros
+                                         QJsonArray{"202300004", ""},             // no name
+                                         QJsonArray{"", "周九"},                  // no exam number
+                                         QJsonArray{"   ", "吴十"},               // blank exam number
+                                         QJsonArray{QJsonValue(), QJsonValue()},  // empty row
+                                         QJsonArray{202300005, "郑十一", "备注"}, // further columns ignored
+                                         QJsonArray{x18, name20}, // exactly as long as allowed
+                                     });
+    const QList<QVariantList> expected = {
+        {QStringLiteral("20230002"), QStringLiteral("张三")},
+        {QStringLiteral("12345678901"), QStringLiteral("李四")},
+        {QStringLiteral("2.5"), QStringLiteral("王五")},
+        {QStringLiteral("1234567.125"), QStringLiteral("赵六")},
+        {QStringLiteral("202300003"), QStringLiteral("钱七")},
+        {QStringLiteral("0012"), QStringLiteral("孙八")},
+        {QStringLiteral("202300005"), QStringLiteral("郑十一")},
+        {x18, name20},
+    };
+
+    ImportFromMenu(dialogs, program.dm, path);
+    EXPECT_EQ(Roster(program.dm), expected);
+    EXPECT_TRUE(SameShown(dialogs.shown(), {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion),
+                                            Info(QStringLiteral("数据导入成功！ 共导入记录数：8"))}));
+    EXPECT_EQ(dialogs.fileRequests(),
+              QStringList({QStringLiteral("选择导入的文件"), QStringLiteral("Excel文件|*.xls"), QString()}));
+    EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
+
+    // A second import replaces the roster again instead of adding to it.
+    dialogs.clear();
+    ImportFromMenu(dialogs, program.dm, path);
+    EXPECT_EQ(Roster(program.dm), expected);
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：8"));
+}
+
+TEST(RosterImport, AHeaderOnlySheetEmptiesTheRosterAndCountsNothing) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    FillPrevious(program.dm);
+    // One column is enough when there are no data rows.
+    const QString path = WriteWorkbook(program.folder, QStringLiteral("empty.xls"),
+                                       {Sheet(QStringLiteral("Sheet1"), {QJsonArray{"考号"}})});
+    ImportFromMenu(dialogs, program.dm, path);
+    EXPECT_TRUE(Roster(program.dm).isEmpty());
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：0"));
+}
+
+// Every failure shows its messages and leaves the previous roster exactly as it was.
+TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
+    struct Case {
+        const char *what;
+        // Writes the file into the folder and returns its path.
+        std::function<QString(const ProgramFolder &)> write;
+        bool asksSecondQuestion;
+        std::function<QList<Shown>(const QString &path)> messages;
+    };
+    const QString tooLongNo = QStringLiteral("2023000010000000001");
+    const QString tooLongName = QString(21, QChar(0x674E));
+    const QList<Case> cases = {
+        {"not a workbook",
+         [](const ProgramFolder &folder) {
+             folder.write(QStringLiteral("notes.xls"), "考号,姓名\r\n202300001,张三\r\n");
+             return folder.file(QStringLiteral("notes.xls"));
+         },
+         false,
+         [](const QString &path) {
+             return QList<Shown>{
+                 Error(QStringLiteral("不能打开 %1：它不是 Excel 97-2003 工作簿 (.xls)。").arg(path))};
+         }},
+        {"missing file", [](const ProgramFolder &folder) { return folder.file(QStringLiteral("gone.xls")); },
+         false,
+         [](const QString &path) {
+             return QList<Shown>{Error(QStringLiteral("找不到文件 %1。").arg(path))};
+         }},
+        {"no Sheet1",
+         [](const ProgramFolder &folder) {
+             return WriteWorkbook(
+                 folder, QStringLiteral("other.xls"),
+                 {Sheet(QStringLiteral("名单"), {kHeader, QJsonArray{"202300009", "张三"}})});
+         },
+         true,
+         [](const QString &path) {
+             return QList<Shown>{Warning(QStringLiteral("工作簿 %1 中没有名为 Sheet1 的工作表。").arg(path)),
+                                 Info(QStringLiteral("不能打开工作簿!"))};
+         }},
+        {"one column",
+         [](const ProgramFolder &folder) {
+             return WriteWorkbook(
+                 folder, QStringLiteral("one.xls"),
+                 {Sheet(QStringLiteral("Sheet1"), {QJsonArray{"考号"}, QJsonArray{"202300009"}})});
+         },
+         true,
+         [](const QString &) {
+             return QList<Shown>{Info(
+                 QStringLiteral("结构表不能正确导入！\r\n工作表 Sheet1 只有 1 列，应有 考号、姓名 两列。"))};
+         }},
+        {"exam number too long",
+         [&](const ProgramFolder &folder) {
+             return WriteRoster(
+                 folder, QStringLiteral("long.xls"),
+                 {QJsonArray{"202300009", "张三"}, QJsonArray{"", ""}, QJsonArray{tooLongNo, "李四"}});
+         },
+         true,
+         [&](const QString &) {
+             return QList<Shown>{Info(
+                 QStringLiteral("结构表不能正确导入！\r\n第 4 行的考号“%1”超过 18 个字符。").arg(tooLongNo))};
+         }},
+        {"name too long",
+         [&](const ProgramFolder &folder) {
+             return WriteRoster(folder, QStringLiteral("long.xls"), {QJsonArray{202300009, tooLongName}});
+         },
+         true,
+         [&](const QString &) {
+             return QList<Shown>{
+                 Info(QStringLiteral("结构表不能正确导入！\r\n第 2 行的姓名“%1”超过 20 个字符。")
+                          .arg(tooLongName))};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogs dialogs;
+        StartedProgram program;
+        FillPrevious(program.dm);
+        const QString path = c.write(program.folder);
+        dialogs.answerConfirm(true);
+        dialogs.answerFile(path);
+        if (c.asksSecondQuestion)
+            dialogs.answerConfirm(true);
+        N2Click(program.dm);
+
+        QList<Shown> expected = {Question(kRosterFormatQuestion)};
+        if (c.asksSecondQuestion)
+            expected.append(Question(kRosterReplaceQuestion));
+        expected.append(c.messages(path));
+        EXPECT_TRUE(SameShown(dialogs.shown(), expected));
+        EXPECT_EQ(Roster(program.dm), kPrevious);
+        EXPECT_FALSE(dialogs.busy());
+    }
+}
+
+TEST(RosterImport, ARowTheDatabaseRefusesRollsBackTheWholeImport) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    FillPrevious(program.dm);
+    // The delete and the first insert have run when the second insert fails.
+    Exec(program.dm, QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON XMK WHEN NEW.考号 = '202300010' "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    const QString path = WriteRoster(program.folder, QStringLiteral("r.xls"),
+                                     {QJsonArray{"202300009", "张三"}, QJsonArray{"202300010", "李四"}});
+    ImportFromMenu(dialogs, program.dm, path);
+
+    EXPECT_EQ(Roster(program.dm), kPrevious);
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    const QString message = dialogs.shown().last().text;
+    EXPECT_TRUE(message.startsWith(QStringLiteral("结构表不能正确导入！\r\n第 3 行不能写入名单。\r\n")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("refused by test"))) << message.toStdString();
+    EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
+}
+
+TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
+    struct Case {
+        const char *where;
+        QList<bool> answers;
+        bool choosesFile;
+        int questions;
+    };
+    const QList<Case> cases = {
+        {"first question", {false}, false, 1},
+        {"file dialog", {true}, false, 1},
+        {"second question", {true, false}, true, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        RecordingDialogs dialogs;
+        StartedProgram program;
+        FillPrevious(program.dm);
+        const QString path =
+            WriteRoster(program.folder, QStringLiteral("r.xls"), {QJsonArray{"202300009", "张三"}});
+        for (const bool answer : c.answers)
+            dialogs.answerConfirm(answer);
+        if (c.answers.first())
+            dialogs.answerFile(c.choosesFile ? path : QString());
+        N2Click(program.dm);
+
+        EXPECT_EQ(dialogs.shown().size(), c.questions);
+        EXPECT_EQ(Roster(program.dm), kPrevious);
+        EXPECT_TRUE(dialogs.busyChanges().isEmpty());
+    }
+}
+
+TEST(RosterImport, TheWindowsMenuItemRunsTheImport) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    TDM dm(folder.path());
+    TMainFrm window(dm);
+    dm.DataModuleCreate();
+    const QString path = WriteRoster(folder, QStringLiteral("r.xls"), {QJsonArray{202300009, "张三"}});
+    ImportFromMenu(dialogs, dm, path);
+    dialogs.clear();
+
+    dialogs.answerConfirm(false);
+    QAction *n2 = window.findChild<QAction *>(QStringLiteral("N2"));
+    ASSERT_NE(n2, nullptr);
+    n2->trigger();
+    EXPECT_TRUE(SameShown(dialogs.shown(), {Question(kRosterFormatQuestion)}));
+    EXPECT_EQ(Roster(dm), Pairs({{"202300009", "张三"}}));
+}
+
+TEST(RosterImport, TheSampleRosterNamesMostCandidatesOfTheSampleExam) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    int count = 0;
+    QString error;
+    ASSERT_TRUE(
+        ImportRosterFile(program.dm, SourceFile(QStringLiteral("examples/Roster.xls")), &count, &error))
+        << error.toStdString();
+    EXPECT_GT(count, 100);
+    EXPECT_LT(count, 120);
+    // Every exam number, typed as a number or as text, reads as one of the card files' numbers.
+    QStringList cardNumbers;
+    for (int n = 202300001; n <= 202300120; ++n)
+        cardNumbers.append(QString::number(n));
+    const QList<QVariantList> rows = Roster(program.dm);
+    EXPECT_EQ(rows.size(), count);
+    for (const QVariantList &row : rows) {
+        EXPECT_TRUE(cardNumbers.contains(row.at(0).toString())) << row.at(0).toString().toStdString();
+        EXPECT_FALSE(row.at(1).toString().isEmpty());
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(RosterCommand, ImportsLikeTheMenuAndAnswersOnTheTerminal) {
+    ProgramFolder folder;
+    WriteRoster(folder, QStringLiteral("first.xls"),
+                {QJsonArray{202300009, "张三"}, QJsonArray{" 202300010", "李四 "}});
+    const QString second =
+        WriteRoster(folder, QStringLiteral("second.xls"), {QJsonArray{"202300011", "王五"}});
+    const QString noSheet1 =
+        WriteWorkbook(folder, QStringLiteral("other.xls"),
+                      {Sheet(QStringLiteral("Sheet2"), {kHeader, QJsonArray{"1", "x"}})});
+    const QList<QVariantList> first = Pairs({{"202300009", "张三"}, {"202300010", "李四"}});
+    auto roster = [&] {
+        TDM dm(folder.path());
+        EXPECT_TRUE(dm.DataModuleCreate());
+        return Roster(dm);
+    };
+    auto run = [&](const QString &file, const QStringList &more, const QByteArray &input = QByteArray()) {
+        return RunQuillmark(QStringList({QStringLiteral("roster"), QStringLiteral("--folder"), folder.path(),
+                                         QStringLiteral("--import"), file}) +
+                                more,
+                            QString(), input);
+    };
+
+    // --yes answers both questions; without --folder the workbook and the program folder are the
+    // current folder's.
+    const ProgramRun yes = RunQuillmark({QStringLiteral("roster"), QStringLiteral("--import"),
+                                         QStringLiteral("first.xls"), QStringLiteral("--yes")},
+                                        folder.path());
+    EXPECT_EQ(yes.exitCode, 0) << yes.err.toStdString();
+    EXPECT_EQ(yes.out, QStringLiteral("数据导入成功！ 共导入记录数：2\n"));
+    EXPECT_EQ(roster(), first);
+
+    // Without --yes both questions are asked on the terminal; "n" to the second one changes nothing.
+    const ProgramRun refused = run(second, {}, "y\nn\n");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+    EXPECT_TRUE(refused.err.contains(kRosterFormatQuestion)) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(kRosterReplaceQuestion)) << refused.err.toStdString();
+    EXPECT_EQ(roster(), first);
+
+    const ProgramRun accepted = run(second, {}, "y\ny\n");
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.err.toStdString();
+    EXPECT_EQ(accepted.out, QStringLiteral("数据导入成功！ 共导入记录数：1\n"));
+    EXPECT_EQ(roster(), Pairs({{"202300011", "王五"}}));
+
+    // A failure goes to stderr with a non-zero status.
+    const ProgramRun failed = run(noSheet1, {QStringLiteral("--yes")});
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("没有名为 Sheet1 的工作表"))) << failed.err.toStdString();
+    EXPECT_TRUE(failed.err.contains(kRosterNoSheet)) << failed.err.toStdString();
+    EXPECT_EQ(roster(), Pairs({{"202300011", "王五"}}));
+
+    const ProgramRun usage =
+        RunQuillmark({QStringLiteral("roster"), QStringLiteral("--folder"), folder.path()});
+    EXPECT_EQ(usage.exitCode, 2);
+}
