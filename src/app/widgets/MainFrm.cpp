@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/StringHelpers.h"
+#include "settings/widgets/FrmSet.h"
 #include "store/DataModule.h"
 #include "store/ExamNoSetting.h"
 
@@ -82,6 +83,7 @@ void TMainFrm::BuildMenu() {
     menu->setObjectName(QStringLiteral("MainMenu1"));
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
     m_groupsAction->setObjectName(QStringLiteral("N1"));
+    connect(m_groupsAction, &QAction::triggered, this, &TMainFrm::N1Click);
     m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
     m_rosterAction->setObjectName(QStringLiteral("N2"));
 }
@@ -193,6 +195,11 @@ void TMainFrm::CheckBox1Click() {
 
 void TMainFrm::RzButton2Click() {
     close();
+}
+
+void TMainFrm::N1Click() {
+    TFrmSet dialog(m_dm, this);
+    dialog.exec();
 }
 
 QStringList TMainFrm::CheckedCardFiles() const {

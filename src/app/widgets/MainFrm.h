@@ -28,6 +28,7 @@ public:
     void CheckBox1Click();
     void RzButton1Click();
     void RzButton2Click();
+    void N1Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
