@@ -160,11 +160,11 @@ class GroupGrid : public QTableView {
 public:
     using QTableView::QTableView;
 
-    void FinishEditing(QAbstractItemDelegate::EndEditHint hint) {
+    void FinishEditing(bool keepText) {
         QWidget *editor = indexWidget(currentIndex());
         if (!editor || state() != EditingState)
             return;
-        if (hint != QAbstractItemDelegate::RevertModelCache)
+        if (keepText)
             commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
@@ -337,7 +337,7 @@ void TFrmSet::CurrentRowChanged(const QModelIndex &current, const QModelIndex &p
 }
 
 void TFrmSet::RzBitBtn1Click() {
-    m_grid->FinishEditing(QAbstractItemDelegate::SubmitModelCache);
+    m_grid->FinishEditing(true);
     const int nameColumn = m_model->fieldIndex(kNameColumn);
     int row = PendingRow();
     if (!IsUntouchedNewRow(row)) {
@@ -362,7 +362,7 @@ void TFrmSet::RzBitBtn2Click() {
                                   QStringLiteral("删除当前记录？")))
         return;
     // Deleting throws away what was typed into the row.
-    m_grid->FinishEditing(QAbstractItemDelegate::RevertModelCache);
+    m_grid->FinishEditing(false);
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : m_model->fieldIndex(kNameColumn);
@@ -383,7 +383,7 @@ void TFrmSet::RzBitBtn2Click() {
 }
 
 void TFrmSet::RzBitBtn3Click() {
-    m_grid->FinishEditing(QAbstractItemDelegate::SubmitModelCache);
+    m_grid->FinishEditing(true);
     // An empty grid, or an added row left blank, has nothing to store.
     if (m_model->rowCount() == 0 || IsUntouchedNewRow(PendingRow()))
         return;
@@ -391,7 +391,7 @@ void TFrmSet::RzBitBtn3Click() {
 }
 
 void TFrmSet::RzBitBtn4Click() {
-    m_grid->FinishEditing(QAbstractItemDelegate::RevertModelCache);
+    m_grid->FinishEditing(false);
     // The grid's query must let go of the table before it can be dropped.
     m_model->clear();
     ClearGroups(m_dm);
