@@ -279,7 +279,3 @@ RosterImportOutcome RunRosterImport(TDM &dm, const QString &path, int *count) {
         *count = imported;
     return RosterImportOutcome::Imported;
 }
-
-void N2Click(TDM &dm) {
-    RunRosterImport(dm, QString(), nullptr);
-}

@@ -56,9 +56,6 @@ enum class RosterImportOutcome { Imported, Cancelled, Failed };
 // workbook in the file dialog; the command line names it instead. `*count` gets the rows imported.
 RosterImportOutcome RunRosterImport(TDM &dm, const QString &path, int *count);
 
-// The menu command "导入姓名库".
-void N2Click(TDM &dm);
-
 inline const QString kRosterFormatQuestion =
     QStringLiteral("Excel 工作簿名称为Sheet1, 列格式为 考号，姓名! ");
 inline const QString kRosterReplaceQuestion = QStringLiteral("导入前， 系统将把现有的名单进行删除是否继续？");

@@ -112,7 +112,7 @@ void ImportFromMenu(RecordingDialogs &dialogs, TDM &dm, const QString &path) {
     dialogs.answerConfirm(true);
     dialogs.answerFile(path);
     dialogs.answerConfirm(true);
-    N2Click(dm);
+    RunRosterImport(dm, QString(), nullptr);
 }
 
 } // namespace
@@ -257,7 +257,7 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
         dialogs.answerFile(path);
         if (c.asksSecondQuestion)
             dialogs.answerConfirm(true);
-        N2Click(program.dm);
+        RunRosterImport(program.dm, QString(), nullptr);
 
         QList<Shown> expected = {Question(kRosterFormatQuestion)};
         if (c.asksSecondQuestion)
@@ -312,7 +312,7 @@ TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
             dialogs.answerConfirm(answer);
         if (c.answers.first())
             dialogs.answerFile(c.choosesFile ? path : QString());
-        N2Click(program.dm);
+        RunRosterImport(program.dm, QString(), nullptr);
 
         EXPECT_EQ(dialogs.shown().size(), c.questions);
         EXPECT_EQ(Roster(program.dm), kPrevious);

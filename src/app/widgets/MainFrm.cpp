@@ -7,6 +7,7 @@
 #include "common/Files.h"
 #include "common/StringHelpers.h"
 #include "settings/RosterImport.h"
+#include "settings/widgets/FrmSet.h"
 #include "store/DataModule.h"
 #include "store/ExamNoSetting.h"
 
@@ -83,9 +84,10 @@ void TMainFrm::BuildMenu() {
     menu->setObjectName(QStringLiteral("MainMenu1"));
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
     m_groupsAction->setObjectName(QStringLiteral("N1"));
+    connect(m_groupsAction, &QAction::triggered, this, &TMainFrm::N1Click);
     m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
     m_rosterAction->setObjectName(QStringLiteral("N2"));
-    connect(m_rosterAction, &QAction::triggered, this, [this] { N2Click(m_dm); });
+    connect(m_rosterAction, &QAction::triggered, this, &TMainFrm::N2Click);
 }
 
 void TMainFrm::BuildControls() {
@@ -195,6 +197,15 @@ void TMainFrm::CheckBox1Click() {
 
 void TMainFrm::RzButton2Click() {
     close();
+}
+
+void TMainFrm::N2Click() {
+    RunRosterImport(m_dm, QString(), nullptr);
+}
+
+void TMainFrm::N1Click() {
+    TFrmSet dialog(m_dm, this);
+    dialog.exec();
 }
 
 QStringList TMainFrm::CheckedCardFiles() const {

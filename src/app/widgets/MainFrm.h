@@ -28,6 +28,8 @@ public:
     void CheckBox1Click();
     void RzButton1Click();
     void RzButton2Click();
+    void N1Click();
+    void N2Click();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,0 +1,403 @@
+#include "settings/widgets/FrmSet.h"
+
+#include "common/Dialogs.h"
+#include "settings/GroupTable.h"
+#include "store/DataModule.h"
+#include "store/Schema.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlTableModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kClientWidth = 425;
+constexpr int kClientHeight = 276;
+
+const QString kTable = QStringLiteral("DTSet");
+const QString kIdColumn = QStringLiteral("ID");
+const QString kNameColumn = QStringLiteral("大题名称");
+const QStringList kQuestionColumns = {QStringLiteral("起始题号"), QStringLiteral("终止题号")};
+
+// The grid stores rows only when the dialog says so; left to the view, a row would be written when
+// an editor closes with Enter, and a refusal would go unseen.
+class GroupTableModel : public QSqlTableModel {
+public:
+    using QSqlTableModel::QSqlTableModel;
+    bool submit() override { return true; }
+};
+
+// Question numbers are typed as text, as in any other cell; what is not a whole number stays in the
+// row as typed and is refused when the row is stored, so the user sees what was wrong.
+class QuestionNumberDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        return editor;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override {
+        const QString text = static_cast<QLineEdit *>(editor)->text().trimmed();
+        bool isNumber = false;
+        const int number = text.toInt(&isNumber);
+        if (text.isEmpty())
+            model->setData(index, QVariant());
+        else if (isNumber)
+            model->setData(index, number);
+        else
+            model->setData(index, text);
+    }
+};
+
+QPixmap IconCanvas() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+const QColor kIconBlue(30, 80, 200);
+const QColor kIconDarkBlue(10, 40, 130);
+
+QIcon PlusIcon() {
+    QPixmap pixmap = IconCanvas();
+    QPainter painter(&pixmap);
+    painter.setPen(kIconDarkBlue);
+    painter.setBrush(kIconBlue);
+    painter.drawPolygon(QPolygon({{6, 1},
+                                  {9, 1},
+                                  {9, 6},
+                                  {14, 6},
+                                  {14, 9},
+                                  {9, 9},
+                                  {9, 14},
+                                  {6, 14},
+                                  {6, 9},
+                                  {1, 9},
+                                  {1, 6},
+                                  {6, 6}}));
+    return QIcon(pixmap);
+}
+
+QIcon CrossIcon() {
+    QPixmap pixmap = IconCanvas();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kIconBlue, 3.5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(3, 3), QPointF(13, 13));
+    painter.drawLine(QPointF(13, 3), QPointF(3, 13));
+    return QIcon(pixmap);
+}
+
+QIcon FloppyIcon() {
+    QPixmap pixmap = IconCanvas();
+    QPainter painter(&pixmap);
+    painter.setPen(kIconDarkBlue);
+    painter.setBrush(kIconBlue);
+    painter.drawPolygon(QPolygon({{1, 1}, {13, 1}, {14, 2}, {14, 14}, {1, 14}}));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawRect(4, 2, 8, 5); // label
+    painter.setBrush(QColor(200, 200, 200));
+    painter.drawRect(4, 10, 7, 4); // metal shutter
+    painter.setBrush(kIconDarkBlue);
+    painter.drawRect(8, 11, 2, 2);
+    return QIcon(pixmap);
+}
+
+QIcon RecycleBinIcon() {
+    QPixmap pixmap = IconCanvas();
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor edge(60, 90, 60);
+    painter.setPen(edge);
+    painter.setBrush(QColor(150, 190, 150));
+    painter.drawPolygon(QPolygonF({{3, 4.5}, {13, 4.5}, {12, 15}, {4, 15}})); // bin
+    painter.drawRect(QRectF(2, 2.5, 12, 2));                                  // lid
+    painter.drawRect(QRectF(6.5, 0.5, 3, 2));                                 // handle
+    painter.setPen(QPen(edge, 1));
+    for (qreal x : {6.0, 8.0, 10.0})
+        painter.drawLine(QPointF(x, 7), QPointF(x, 13));
+    return QIcon(pixmap);
+}
+
+QToolButton *MakeToolButton(QWidget *parent, const char *name, int left, const QIcon &icon,
+                            const QString &tip) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(left, 5, 32, 27);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    return button;
+}
+
+} // namespace
+
+// The grid, able to hand a cell that is still being typed to its row before a tool button acts.
+class GroupGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void FinishEditing(bool keepText) {
+        QWidget *editor = indexWidget(currentIndex());
+        if (!editor || state() != EditingState)
+            return;
+        if (keepText)
+            commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+};
+
+TFrmSet::TFrmSet(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm) {
+    setObjectName(QStringLiteral("FrmSet"));
+    setWindowTitle(QStringLiteral("统计设置"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    setFont(font);
+    m_model = new GroupTableModel(this, m_dm.ADOcon());
+    m_model->setEditStrategy(QSqlTableModel::OnRowChange);
+    BuildControls();
+}
+
+void TFrmSet::BuildControls() {
+    auto *box = new QGroupBox(QStringLiteral("大题设置"), this);
+    box->setObjectName(QStringLiteral("RzGroupBox3"));
+    box->setGeometry(8, 4, 409, 229);
+
+    auto *toolBar = new QFrame(box);
+    toolBar->setObjectName(QStringLiteral("RzPanel2"));
+    toolBar->setFixedHeight(37);
+    toolBar->setStyleSheet(QStringLiteral(
+        "QFrame#RzPanel2 { border: 1px solid rgb(172, 168, 153); border-radius: 3px; }"
+        "QToolButton { background: rgb(244, 244, 240); border: 1px solid transparent; border-radius: 3px; }"
+        "QToolButton:hover { border-color: rgb(255, 199, 60); }"
+        "QToolButton:pressed { border-color: rgb(106, 141, 244); background: rgb(226, 232, 250); }"));
+    auto *addButton = MakeToolButton(toolBar, "RzBitBtn1", 24, PlusIcon(), QStringLiteral("添加"));
+    auto *deleteButton = MakeToolButton(toolBar, "RzBitBtn2", 64, CrossIcon(), QStringLiteral("删除"));
+    auto *saveButton = MakeToolButton(toolBar, "RzBitBtn3", 103, FloppyIcon(), QStringLiteral("保存"));
+    auto *clearButton = MakeToolButton(toolBar, "RzBitBtn4", 143, RecycleBinIcon(), QStringLiteral("清空"));
+    connect(addButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn1Click);
+    connect(deleteButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn2Click);
+    connect(saveButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn3Click);
+    connect(clearButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn4Click);
+
+    m_grid = new GroupGrid(box);
+    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(18);
+    m_grid->verticalHeader()->setMinimumWidth(14);
+    m_questionDelegate = new QuestionNumberDelegate(m_grid);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFrmSet::CurrentRowChanged);
+
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(m_grid, 1);
+
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("RzPanel1"));
+    bottom->setGeometry(0, kClientHeight - 41, kClientWidth, 41);
+    auto *closeButton = new QPushButton(QStringLiteral("关闭(&X)"), bottom);
+    closeButton->setObjectName(QStringLiteral("RzButton2"));
+    closeButton->setGeometry(330, 8, 86, 26);
+    // Enter finishes a cell; it must not close the dialog.
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &TFrmSet::RzButton2Click);
+}
+
+void TFrmSet::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    FormShow();
+}
+
+void TFrmSet::FormShow() {
+    EnsureGroupTable(m_dm);
+    LoadGrid();
+}
+
+void TFrmSet::LoadGrid() {
+    m_model->setTable(kTable);
+    m_model->setSort(m_model->fieldIndex(kIdColumn), Qt::AscendingOrder);
+    if (!m_model->select()) {
+        ShowError(QStringLiteral("无法读取大题设置表 DTSet：%1").arg(m_model->lastError().text()));
+        return;
+    }
+    m_grid->setColumnHidden(m_model->fieldIndex(kIdColumn), true);
+    for (const QString &column : kQuestionColumns)
+        m_grid->setItemDelegateForColumn(m_model->fieldIndex(column), m_questionDelegate);
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(kNameColumn)));
+}
+
+int TFrmSet::PendingRow() const {
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        for (int column = 0; column < m_model->columnCount(); ++column) {
+            if (m_model->isDirty(m_model->index(row, column)))
+                return row;
+        }
+    }
+    return -1;
+}
+
+bool TFrmSet::IsNewRow(int row) const {
+    // An added row is dirty in every column, an edited one only in those typed into (never the hidden ID).
+    return row >= 0 && m_model->isDirty(m_model->index(row, m_model->fieldIndex(kIdColumn)));
+}
+
+bool TFrmSet::IsUntouchedNewRow(int row) const {
+    if (!IsNewRow(row))
+        return false;
+    // A cell that was opened and left blank still counts as nothing typed.
+    const QSqlRecord record = m_model->record(row);
+    for (int column = 0; column < record.count(); ++column) {
+        const QVariant value = record.value(column);
+        if (!value.isNull() && !value.toString().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool TFrmSet::StorePending() {
+    const int row = PendingRow();
+    if (row < 0)
+        return true;
+    const QSqlRecord record = m_model->record(row);
+    // SQLite would keep text in an integer column; such a row would only fail later, in a run.
+    for (const QString &column : kQuestionColumns) {
+        const QVariant value = record.value(column);
+        bool isNumber = false;
+        value.toString().toInt(&isNumber);
+        if (!value.isNull() && !isNumber) {
+            ShowError(QStringLiteral("%1必须是整数，“%2”不是整数；这一行没有保存，请改正。")
+                          .arg(column, value.toString()));
+            return false;
+        }
+    }
+    if (m_model->submitAll())
+        return true;
+    ShowError(QStringLiteral("大题“%1”没有保存到 DTSet：%2\n请改正这一行。")
+                  .arg(record.value(kNameColumn).toString(), m_model->lastError().text()));
+    return false;
+}
+
+void TFrmSet::CurrentRowChanged(const QModelIndex &current, const QModelIndex &previous) {
+    if (m_returningToRow || !previous.isValid() || current.row() == previous.row())
+        return;
+    const int pending = PendingRow();
+    if (pending < 0 || pending != previous.row())
+        return;
+    // Leaving an added row without typing anything drops it, as a grid does.
+    if (IsUntouchedNewRow(pending)) {
+        m_model->revertRow(pending);
+        return;
+    }
+    if (StorePending())
+        return;
+    const QScopedValueRollback<bool> returning(m_returningToRow, true);
+    m_grid->setCurrentIndex(m_model->index(pending, previous.column()));
+}
+
+void TFrmSet::RzBitBtn1Click() {
+    m_grid->FinishEditing(true);
+    const int nameColumn = m_model->fieldIndex(kNameColumn);
+    int row = PendingRow();
+    if (!IsUntouchedNewRow(row)) {
+        if (!StorePending())
+            return;
+        row = m_model->rowCount();
+        if (!m_model->insertRow(row)) {
+            ShowError(QStringLiteral("无法添加大题：%1").arg(m_model->lastError().text()));
+            return;
+        }
+    }
+    const QModelIndex index = m_model->index(row, nameColumn);
+    m_grid->setCurrentIndex(index);
+    m_grid->setFocus();
+    m_grid->edit(index);
+}
+
+void TFrmSet::RzBitBtn2Click() {
+    if (m_model->rowCount() == 0)
+        return;
+    if (!CurrentDialogs().Confirm(MessageIcon::Question, QStringLiteral("提示"),
+                                  QStringLiteral("删除当前记录？")))
+        return;
+    // Deleting throws away what was typed into the row.
+    m_grid->FinishEditing(false);
+    const QModelIndex current = m_grid->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    const int column = current.isValid() ? current.column() : m_model->fieldIndex(kNameColumn);
+    if (IsNewRow(row)) {
+        // It never reached DTSet: dropping it from the grid is all there is to do.
+        m_model->revertRow(row);
+    } else {
+        const int pending = PendingRow();
+        if (pending >= 0)
+            m_model->revertRow(pending);
+        if (!m_model->removeRow(row) || !m_model->submitAll())
+            ShowError(QStringLiteral("无法删除这一行：%1").arg(m_model->lastError().text()));
+    }
+    // A deleted row stays in the model as a blank line until the table is read again.
+    m_model->select();
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), column));
+}
+
+void TFrmSet::RzBitBtn3Click() {
+    m_grid->FinishEditing(true);
+    // An empty grid, or an added row left blank, has nothing to store.
+    if (m_model->rowCount() == 0 || IsUntouchedNewRow(PendingRow()))
+        return;
+    StorePending();
+}
+
+void TFrmSet::RzBitBtn4Click() {
+    m_grid->FinishEditing(false);
+    // The grid's query must let go of the table before it can be dropped.
+    m_model->clear();
+    ClearGroups(m_dm);
+    LoadGrid();
+}
+
+void TFrmSet::RzButton2Click() {
+    close();
+}

@@ -1,0 +1,390 @@
+#include "settings/widgets/FrmSet.h"
+
+#include "app/widgets/MainFrm.h"
+#include "common/SqlHelpers.h"
+#include "scoring/Groups.h"
+#include "settings/GroupTable.h"
+
+#include "Database.h"
+#include "RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kStoredGroups = QStringLiteral("SELECT 大题名称, 起始题号, 终止题号 FROM DTSet ORDER BY ID");
+
+// Grid columns: the hidden ID, then name, first and last question.
+constexpr int kName = 1;
+constexpr int kFirst = 2;
+constexpr int kLast = 3;
+
+QVariantList Group(const QString &name, int first, int last) {
+    return {name, first, last};
+}
+
+template <typename T> T *Child(QWidget &parent, const char *name) {
+    T *child = parent.findChild<T *>(QLatin1String(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// A started program folder and the dialog over its database, driven as the user drives it.
+struct DialogFixture {
+    void Prefill(const QList<Tdt> &groups) {
+        QString error;
+        for (const Tdt &group : groups)
+            ASSERT_TRUE(AddGroup(program.dm, group, &error)) << error.toStdString();
+    }
+
+    void Open() {
+        dialog = std::make_unique<TFrmSet>(program.dm);
+        dialog->show();
+    }
+
+    QTableView *Grid() { return Child<QTableView>(*dialog, "DBGridEh1"); }
+    QAbstractItemModel *Model() { return Grid()->model(); }
+    void Click(const char *button) {
+        QTest::mouseClick(Child<QAbstractButton>(*dialog, button), Qt::LeftButton);
+    }
+    void SelectRow(int row) { Grid()->setCurrentIndex(Model()->index(row, kName)); }
+
+    // Types into a cell of the current row through the grid's editor; the editor stays open, as it does
+    // while the user is still typing.
+    void Type(int column, const QString &text) {
+        QTableView *grid = Grid();
+        const QModelIndex index = Model()->index(grid->currentIndex().row(), column);
+        grid->setCurrentIndex(index);
+        if (!grid->indexWidget(index))
+            grid->edit(index);
+        auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(index));
+        ASSERT_NE(editor, nullptr) << "no editor in column " << column;
+        editor->selectAll();
+        // Chinese text arrives through the input method, digits and letters as keys.
+        bool ascii = true;
+        for (QChar c : text)
+            ascii = ascii && c.unicode() < 128;
+        if (ascii) {
+            QTest::keyClicks(editor, text);
+        } else {
+            QInputMethodEvent input;
+            input.setCommitString(text);
+            QApplication::sendEvent(editor, &input);
+        }
+    }
+
+    void AddRow(const QString &name, const QString &first, const QString &last) {
+        Click("RzBitBtn1");
+        Type(kName, name);
+        Type(kFirst, first);
+        Type(kLast, last);
+    }
+
+    QStringList GridNames() {
+        QStringList names;
+        for (int row = 0; row < Model()->rowCount(); ++row)
+            names.append(Model()->index(row, kName).data().toString());
+        return names;
+    }
+
+    QList<QVariantList> Stored() { return QueryRows(program.dm, kStoredGroups); }
+
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    std::unique_ptr<TFrmSet> dialog;
+};
+
+class FrmSetTest : public testing::Test, public DialogFixture {};
+
+TEST_F(FrmSetTest, OpeningCreatesTheGroupTableAndShowsAnEmptyGrid) {
+    ASSERT_FALSE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    Open();
+
+    EXPECT_TRUE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    EXPECT_EQ(Model()->rowCount(), 0);
+    QStringList shownColumns;
+    for (int column = 0; column < Model()->columnCount(); ++column) {
+        if (!Grid()->isColumnHidden(column))
+            shownColumns.append(Model()->headerData(column, Qt::Horizontal).toString());
+    }
+    EXPECT_EQ(shownColumns, QStringList({QStringLiteral("大题名称"), QStringLiteral("起始题号"),
+                                         QStringLiteral("终止题号")}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(FrmSetTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
+    Open();
+    AddRow(QStringLiteral("选择"), QStringLiteral("1"), QStringLiteral("10"));
+    AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
+    AddRow(QStringLiteral("解答"), QStringLiteral("16"), QStringLiteral("20"));
+    // The last row is still being typed; moving to another row stores it.
+    EXPECT_EQ(Stored().size(), 2);
+    SelectRow(0);
+    EXPECT_EQ(Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10),
+                                             Group(QStringLiteral("填空"), 11, 15),
+                                             Group(QStringLiteral("解答"), 16, 20)}));
+    std::vector<Tdt> groups;
+    QString error;
+    ASSERT_TRUE(LoadGroups(program.dm, &groups, &error)) << error.toStdString();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[1].Name, QStringLiteral("填空"));
+    EXPECT_EQ(groups[1].FirstQuestion, 11);
+    EXPECT_EQ(groups[1].LastQuestion, 15);
+
+    // Deleting 填空 and adding it again moves it to the end.
+    SelectRow(1);
+    dialogs.answerConfirm(true);
+    Click("RzBitBtn2");
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Question);
+    EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("提示"));
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("删除当前记录？"));
+    EXPECT_EQ(Stored(), QList<QVariantList>(
+                            {Group(QStringLiteral("选择"), 1, 10), Group(QStringLiteral("解答"), 16, 20)}));
+    EXPECT_EQ(GridNames(), QStringList({QStringLiteral("选择"), QStringLiteral("解答")}));
+
+    AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
+    Click("RzBitBtn3");
+    EXPECT_EQ(Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10),
+                                             Group(QStringLiteral("解答"), 16, 20),
+                                             Group(QStringLiteral("填空"), 11, 15)}));
+    EXPECT_EQ(GridNames(),
+              QStringList({QStringLiteral("选择"), QStringLiteral("解答"), QStringLiteral("填空")}));
+    EXPECT_EQ(dialogs.shown().size(), 1);
+}
+
+TEST_F(FrmSetTest, EditingAStoredRowIsWrittenWhenTheUserMovesOn) {
+    Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
+    Open();
+    SelectRow(1);
+    Type(kLast, QStringLiteral("18"));
+    EXPECT_EQ(Stored()[1], Group(QStringLiteral("填空"), 11, 15));
+    SelectRow(0);
+    EXPECT_EQ(Stored(), QList<QVariantList>(
+                            {Group(QStringLiteral("选择"), 1, 10), Group(QStringLiteral("填空"), 11, 18)}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(FrmSetTest, CancellingTheDeleteKeepsTheRow) {
+    Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
+    Open();
+    SelectRow(1);
+    dialogs.answerConfirm(false);
+    Click("RzBitBtn2");
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("删除当前记录？")}));
+    EXPECT_EQ(Stored().size(), 2);
+    EXPECT_EQ(GridNames(), QStringList({QStringLiteral("选择"), QStringLiteral("填空")}));
+}
+
+TEST_F(FrmSetTest, ClearRemovesEveryGroupWithoutAskingAndNewGroupsComeInOrder) {
+    Prefill({{QStringLiteral("选择"), 1, 10},
+             {QStringLiteral("填空"), 11, 15},
+             {QStringLiteral("解答"), 16, 20}});
+    Open();
+    Click("RzBitBtn4");
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(Stored().isEmpty());
+    EXPECT_EQ(Model()->rowCount(), 0);
+
+    AddRow(QStringLiteral("作文"), QStringLiteral("30"), QStringLiteral("30"));
+    AddRow(QStringLiteral("阅读"), QStringLiteral("21"), QStringLiteral("29"));
+    Click("RzBitBtn3");
+    EXPECT_EQ(Stored(), QList<QVariantList>(
+                            {Group(QStringLiteral("作文"), 30, 30), Group(QStringLiteral("阅读"), 21, 29)}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(FrmSetTest, NothingToDeleteOrSaveOnAnEmptyGrid) {
+    Open();
+    Click("RzBitBtn2"); // an unexpected question fails the test
+    Click("RzBitBtn3");
+    EXPECT_TRUE(Stored().isEmpty());
+
+    // An added row with nothing typed into it is no group either.
+    Click("RzBitBtn1");
+    Click("RzBitBtn3");
+    EXPECT_TRUE(Stored().isEmpty());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST(FrmSet, RefusedValuesAreReportedAndTheRowWaitsForACorrection) {
+    struct Case {
+        int column;
+        QString refused;
+        QStringList messageNames; // what the message must name
+        QString corrected;
+        QVariantList stored;
+    };
+    const Case cases[] = {
+        {kFirst,
+         QStringLiteral("十一"),
+         {QStringLiteral("起始题号"), QStringLiteral("“十一”")},
+         QStringLiteral("11"),
+         Group(QStringLiteral("填空"), 11, 15)},
+        {kLast,
+         QStringLiteral("15a"),
+         {QStringLiteral("终止题号"), QStringLiteral("“15a”")},
+         QStringLiteral("15"),
+         Group(QStringLiteral("填空"), 11, 15)},
+        {kName,
+         QStringLiteral("填空题第一部分第二小节"),
+         {QStringLiteral("填空题第一部分第二小节"), QStringLiteral("CHECK constraint failed")},
+         QStringLiteral("填空一"),
+         Group(QStringLiteral("填空一"), 11, 15)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refused.toStdString());
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10}});
+        t.Open();
+        t.AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
+        t.Type(c.column, c.refused);
+
+        // Moving away is refused and the user is taken back to the row.
+        t.SelectRow(0);
+        ASSERT_EQ(t.dialogs.shown().size(), 1);
+        EXPECT_EQ(t.dialogs.shown()[0].icon, MessageIcon::Error);
+        for (const QString &name : c.messageNames)
+            EXPECT_TRUE(t.dialogs.shown()[0].text.contains(name)) << t.dialogs.shown()[0].text.toStdString();
+        EXPECT_EQ(t.Grid()->currentIndex().row(), 1);
+        EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10)}));
+
+        // Saving is refused the same way.
+        t.Click("RzBitBtn3");
+        EXPECT_EQ(t.dialogs.shown().size(), 2);
+        EXPECT_EQ(t.Stored().size(), 1);
+
+        t.Type(c.column, c.corrected);
+        t.Click("RzBitBtn3");
+        EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10), c.stored}));
+        EXPECT_EQ(t.dialogs.shown().size(), 2);
+    }
+}
+
+TEST(FrmSet, ClosingLeavesARowBeingEditedUnstored) {
+    struct Way {
+        const char *name;
+        std::function<void(DialogFixture &)> close;
+    };
+    const Way ways[] = {
+        {"关闭 button", [](DialogFixture &t) { t.Click("RzButton2"); }},
+        {"frame close box", [](DialogFixture &t) { t.dialog->windowHandle()->close(); }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10}});
+        t.Open();
+        t.Type(kName, QStringLiteral("改名"));
+        t.Click("RzBitBtn1");
+        t.Type(kName, QStringLiteral("新题"));
+        way.close(t);
+        EXPECT_FALSE(t.dialog->isVisible());
+        EXPECT_EQ(t.dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("改名"), 1, 10)}));
+        EXPECT_TRUE(t.dialogs.shown().isEmpty());
+    }
+}
+
+TEST_F(FrmSetTest, ControlsSitWhereTheUserExpectsThem) {
+    Open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
+    EXPECT_EQ(dialog->size(), QSize(425, 276));
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                          Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(dialog->font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(dialog->font().pixelSize(), 12);
+
+    struct Expected {
+        const char *name;
+        QRect geometry;
+        QString caption;
+        QString toolTip;
+    };
+    const Expected controls[] = {
+        {"RzGroupBox3", {8, 4, 409, 229}, QStringLiteral("大题设置"), {}},
+        {"RzBitBtn1", {24, 5, 32, 27}, {}, QStringLiteral("添加")},
+        {"RzBitBtn2", {64, 5, 32, 27}, {}, QStringLiteral("删除")},
+        {"RzBitBtn3", {103, 5, 32, 27}, {}, QStringLiteral("保存")},
+        {"RzBitBtn4", {143, 5, 32, 27}, {}, QStringLiteral("清空")},
+        {"RzPanel1", {0, 235, 425, 41}, {}, {}},
+        {"RzButton2", {330, 8, 86, 26}, QStringLiteral("关闭(&X)"), {}},
+    };
+    for (const Expected &control : controls) {
+        QWidget *widget = Child<QWidget>(*dialog, control.name);
+        if (!widget)
+            continue;
+        EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+        const char *captionProperty = qobject_cast<QGroupBox *>(widget) ? "title" : "text";
+        EXPECT_EQ(widget->property(captionProperty).toString(), control.caption) << control.name;
+        EXPECT_EQ(widget->toolTip(), control.toolTip) << control.name;
+        if (auto *tool = qobject_cast<QToolButton *>(widget)) {
+            EXPECT_FALSE(tool->icon().isNull()) << control.name;
+            EXPECT_EQ(tool->iconSize(), QSize(16, 16)) << control.name;
+        }
+    }
+
+    // The tool bar runs along the top of the group box, the grid fills the rest, its columns the grid.
+    QWidget *toolBar = Child<QWidget>(*dialog, "RzPanel2");
+    QTableView *grid = Grid();
+    EXPECT_EQ(toolBar->parentWidget()->objectName(), QStringLiteral("RzGroupBox3"));
+    EXPECT_EQ(grid->parentWidget(), toolBar->parentWidget());
+    EXPECT_EQ(toolBar->height(), 37);
+    EXPECT_EQ(grid->geometry().top(), toolBar->geometry().bottom() + 1);
+    EXPECT_EQ(grid->geometry().left(), toolBar->geometry().left());
+    EXPECT_EQ(grid->width(), toolBar->width());
+    EXPECT_LE(toolBar->parentWidget()->height() - grid->geometry().bottom(), 6);
+    int columnsWidth = 0;
+    for (int column = 0; column < Model()->columnCount(); ++column)
+        if (!grid->isColumnHidden(column))
+            columnsWidth += grid->columnWidth(column);
+    EXPECT_EQ(columnsWidth, grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+}
+
+TEST(FrmSet, MainWindowMenuOpensTheDialogModally) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    TMainFrm window(program.dm);
+    window.show();
+
+    bool sawDialog = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto *dialog = window.findChild<TFrmSet *>();
+        ASSERT_NE(dialog, nullptr);
+        sawDialog = true;
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->isModal());
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
+        dialog->close();
+    });
+    QAction *menuItem = window.findChild<QAction *>(QStringLiteral("N1"));
+    ASSERT_NE(menuItem, nullptr);
+    menuItem->trigger();
+
+    EXPECT_TRUE(sawDialog);
+    EXPECT_TRUE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    // Released once closed.
+    EXPECT_EQ(window.findChild<TFrmSet *>(), nullptr);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+} // namespace
