@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ExportCommand.h"
 #include "app/GroupsCommand.h"
 #include "app/RosterCommand.h"
 #include "app/RunCommand.h"
@@ -23,6 +24,7 @@ const Subcommand kSubcommands[] = {
     {"run", "score the cards against the key: the statistics run", &RunRunCommand},
     {"groups", "list, add or clear the question groups", &RunGroupsCommand},
     {"roster", "import the roster of names from an Excel workbook", &RunRosterCommand},
+    {"export", "write the score and statistics workbooks of the last run", &RunExportCommand},
 };
 
 void PrintUsage() {

@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/StringHelpers.h"
+#include "output/ExcelExport.h"
 #include "settings/RosterImport.h"
 #include "settings/widgets/FrmSet.h"
 #include "store/DataModule.h"
@@ -143,6 +144,7 @@ void TMainFrm::BuildControls() {
     m_closeButton = Place(new QPushButton(QStringLiteral("关闭(&X)"), client), "RzButton2", 353, 328, 81, 24);
     connect(m_closeButton, &QPushButton::clicked, this, &TMainFrm::RzButton2Click);
     connect(m_runButton, &QPushButton::clicked, this, &TMainFrm::RzButton1Click);
+    connect(m_exportButton, &QPushButton::clicked, this, &TMainFrm::RzButton4Click);
 
     m_statusBar = Place(new QStatusBar(client), "StatusBar1", 0, 357, kClientWidth, 19);
     m_statusBar->setSizeGripEnabled(false);
@@ -197,6 +199,10 @@ void TMainFrm::CheckBox1Click() {
 
 void TMainFrm::RzButton2Click() {
     close();
+}
+
+void TMainFrm::RzButton4Click() {
+    RunExcelExport(m_dm, m_keyBox->currentText(), QString(), nullptr);
 }
 
 void TMainFrm::N2Click() {

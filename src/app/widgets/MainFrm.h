@@ -28,6 +28,7 @@ public:
     void CheckBox1Click();
     void RzButton1Click();
     void RzButton2Click();
+    void RzButton4Click();
     void N1Click();
     void N2Click();
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TDM;
+
+inline const QString kScoreWorkbookName = QStringLiteral("成绩表.xls");
+inline const QString kRateWorkbookName = QStringLiteral("正答率表.xls");
+inline const QString kWrongWorkbookName = QStringLiteral("错答人数表.xls");
+inline const QString kExportFilter = QStringLiteral("Excel 文件(*.xls)|*.xls");
+
+enum class ExportOutcome { Written, NothingToExport, Cancelled, Failed };
+
+// The score query of the export: exam number, name, total, rank, the groups, then T1 … Tn.
+QString ScoreExportSql(const QStringList &groupNames, int questionCount);
+
+// The command "导出Excel": copies the roster's names into the scores, then writes the score workbook
+// and, beside it, "正答率表.xls" and "错答人数表.xls". The key file (a name in the program folder) gives
+// the question count. With an empty `path` the user chooses the score workbook in the save dialog;
+// `*written` receives the paths of the workbooks written. Every problem is shown to the user.
+ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &path, QStringList *written);

@@ -1,0 +1,217 @@
+#include "output/ExcelExport.h"
+
+#include "app/StatisticsRun.h"
+#include "settings/GroupTable.h"
+
+#include "Database.h"
+#include "RecordingDialogs.h"
+#include "RunProgram.h"
+#include "xls/XlsReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// A completed run over three cards of the five-question key, with two groups and one named candidate.
+class ExcelExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
+        program.folder.write(QStringLiteral("a.Txt"),
+                             "A000000003----CAH.G\r\nA000000001----CADHW\r\nB000000002----ACHDW\r\n");
+        QString error;
+        if (withGroups) {
+            ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("单选"), 1, 3}, &error));
+            ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("多选"), 4, 5}, &error));
+        }
+        RunRequest request;
+        request.keyFile = QStringLiteral("Exam.DA");
+        request.cardFiles = {QStringLiteral("a.Txt")};
+        ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+            << error.toStdString();
+        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('000000001', '李雷')"));
+        program.folder.makeFolder(QStringLiteral("out"));
+    }
+
+    QString Out(const QString &name) const { return program.folder.file(QStringLiteral("out/") + name); }
+
+    bool withGroups = true;
+    RecordingDialogs dialogs;
+    StartedProgram program;
+};
+
+class ExcelExportWithoutGroupsTest : public ExcelExportTest {
+protected:
+    void SetUp() override {
+        withGroups = false;
+        ExcelExportTest::SetUp();
+    }
+};
+
+QVariant Text(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+TEST_F(ExcelExportTest, WritesTheThreeWorkbooksOfTheLastRun) {
+    dialogs.answerFile(Out(QStringLiteral("年级.xls")));
+    QStringList written;
+    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), &written),
+              ExportOutcome::Written);
+    EXPECT_EQ(dialogs.fileRequests().mid(1),
+              QStringList({QStringLiteral("Excel 文件(*.xls)|*.xls"), QStringLiteral("成绩表.xls")}));
+    EXPECT_EQ(written, QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),
+                                    Out(QStringLiteral("错答人数表.xls"))}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    const ReadBook scores = ReadWithXlrd(Out(QStringLiteral("年级.xls")));
+    ASSERT_EQ(scores.sheets.size(), 1);
+    const ReadSheet &sheet = scores.sheets.first();
+    EXPECT_EQ(sheet.name, QStringLiteral("Sheet 1"));
+    EXPECT_EQ(sheet.footer, QStringLiteral("Page &P of &N"));
+    // The average row has no exam number, so it comes first; the roster's name is filled in.
+    EXPECT_TRUE(
+        SameCells(sheet.rows, {
+                                  {Text("考号"), Text("姓名"), Text("成绩"), Text("名次"), Text("单选"),
+                                   Text("多选"), Text("T1"), Text("T2"), Text("T3"), Text("T4"), Text("T5")},
+                                  {QVariant(), Text("平均分"), 8.0, 0.0, 3.33, 4.67},
+                                  {Text("000000001"), Text("李雷"), 14.0, 1.0, 6.0, 8.0, Text("C"), Text("A"),
+                                   Text("D"), Text("AB"), Text("ABCE")},
+                                  {Text("000000002"), QVariant(), 4.0, 3.0, 0.0, 4.0, Text("A"), Text("C"),
+                                   Text("AB"), Text("D"), Text("ABCE")},
+                                  {Text("000000003"), QVariant(), 6.0, 2.0, 4.0, 2.0, Text("C"), Text("A"),
+                                   Text("H"), Text("."), Text("ABC")},
+                              }));
+    for (int column = 0; column < 11; ++column)
+        EXPECT_TRUE(sheet.boldCells.contains({0, column})) << column;
+    EXPECT_FALSE(sheet.boldCells.contains({1, 1}));
+
+    const ReadBook rates = ReadWithXlrd(Out(QStringLiteral("正答率表.xls")));
+    ASSERT_EQ(rates.sheets.size(), 1);
+    const CellRows &rateRows = rates.sheets.first().rows;
+    ASSERT_EQ(rateRows.size(), 6);
+    QList<QVariant> captions = {Text("试卷类型"), Text("题号"), Text("答案"), Text("正答率"),
+                                Text("错答人数")};
+    for (char letter = 'A'; letter <= 'J'; ++letter)
+        captions << QStringLiteral("答%1人数").arg(QLatin1Char(letter))
+                 << QStringLiteral("答%1率").arg(QLatin1Char(letter));
+    EXPECT_TRUE(SameCells(
+        rateRows.mid(0, 2),
+        {captions, {Text("A"), 1.0, Text("C"), 66.67, 1.0, 1.0, 33.33, 0.0, 0.0, 2.0, 66.67, 0.0, 0.0,
+                    0.0,       0.0, 0.0,       0.0,   0.0, 0.0, 0.0,   0.0, 0.0, 0.0, 0.0,   0.0}}));
+
+    EXPECT_TRUE(SameCells(
+        ReadWithXlrd(Out(QStringLiteral("错答人数表.xls"))).sheets.first().rows,
+        {{Text("题号"), Text("错答人数")}, {1.0, 1.0}, {2.0, 1.0}, {3.0, 2.0}, {4.0, 2.0}, {5.0, 1.0}}));
+}
+
+TEST_F(ExcelExportWithoutGroupsTest, HasNoGroupColumns) {
+    dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
+    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    const CellRows rows = ReadWithFreeXl(Out(QStringLiteral("成绩表.xls"))).sheets.first().rows;
+    EXPECT_TRUE(SameCells(rows.mid(0, 2), {{Text("考号"), Text("姓名"), Text("成绩"), Text("名次"),
+                                            Text("T1"), Text("T2"), Text("T3"), Text("T4"), Text("T5")},
+                                           {QVariant(), Text("平均分"), 8.0, 0.0}}));
+}
+
+TEST_F(ExcelExportTest, ANameOfTheStatisticsWorkbooksIsRefusedAndAskedAgain) {
+    dialogs.answerFile(Out(QStringLiteral("正答率表.xls")));
+    dialogs.answerFile(Out(QStringLiteral("错答人数表.xls")));
+    dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
+    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("正答率表.xls")));
+    EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("成绩.xls"))).sheets.first().rows.size(), 5);
+    EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("正答率表.xls"))).sheets.first().rows.size(), 6);
+}
+
+TEST_F(ExcelExportTest, CancellingWritesNothingButTheNamesAreCopied) {
+    dialogs.answerFile(QString());
+    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Cancelled);
+    EXPECT_TRUE(QDir(program.folder.file(QStringLiteral("out"))).isEmpty());
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名 from CJK where 考号 = '000000001'")),
+              QList<QVariantList>({{"李雷"}}));
+}
+
+TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsNamedAndTheEarlierOnesStay) {
+    program.folder.makeFolder(QStringLiteral("out/错答人数表.xls"));
+    dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
+    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("错答人数表.xls")));
+    EXPECT_TRUE(QFileInfo(Out(QStringLiteral("成绩表.xls"))).isFile());
+    EXPECT_TRUE(QFileInfo(Out(QStringLiteral("正答率表.xls"))).isFile());
+    EXPECT_FALSE(dialogs.busy());
+}
+
+TEST(ExcelExport, WithoutAScoreTableNothingIsWritten) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
+    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::NothingToExport);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("no such table: CJK")));
+    EXPECT_TRUE(dialogs.shown().at(1).text.contains(
+        QStringLiteral("SELECT 考号, 姓名, 成绩, 名次, T1, T2, T3, T4, T5 FROM CJK ORDER BY 考号")));
+    EXPECT_TRUE(dialogs.fileRequests().isEmpty());
+}
+
+TEST(ExcelExport, SeventyThousandRecordsContinueOnASecondSheet) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
+    QByteArray cards;
+    for (int i = 0; i < 70000; ++i)
+        cards +=
+            QByteArray("A") + QByteArray::number(100000000 + i) + "----" + "CADHW.>HG_"[i % 10] + "A\r\n";
+    program.folder.write(QStringLiteral("big.Txt"), cards);
+    RunRequest request;
+    request.keyFile = QStringLiteral("Exam.DA");
+    request.cardFiles = {QStringLiteral("big.Txt")};
+    QString error;
+    ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
+
+    const QString target = program.folder.file(QStringLiteral("all.xls"));
+    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), target, nullptr), ExportOutcome::Written);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("70001 条记录")))
+        << dialogs.shown().first().text.toStdString();
+
+    const ReadBook book = ReadWithXlrd(target);
+    ASSERT_EQ(book.sheets.size(), 2);
+    EXPECT_EQ(book.sheets.at(1).name, QStringLiteral("Sheet 2"));
+    ASSERT_EQ(book.sheets.at(0).rows.size(), 65536);
+    ASSERT_EQ(book.sheets.at(1).rows.size(), 70001 - 65535 + 1);
+    const QVariant caption = Text("考号");
+    EXPECT_EQ(book.sheets.at(0).rows.first().first(), caption);
+    EXPECT_EQ(book.sheets.at(1).rows.first().first(), caption);
+    EXPECT_EQ(book.sheets.at(0).rows.at(2).first(), Text("100000000"));
+    EXPECT_EQ(book.sheets.at(1).rows.last().first(), Text("100069999"));
+    EXPECT_EQ(book.sheets.at(1).rows.last().at(4), Text("_"));
+}
+
+TEST_F(ExcelExportTest, TheExportSubcommandWritesWhatTheButtonWrites) {
+    const ProgramRun run = RunQuillmark(
+        {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
+         QStringLiteral("Exam.DA"), QStringLiteral("--to"), QStringLiteral("out/cli.xls")},
+        program.folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+    EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("cli.xls"))).sheets.first().rows.size(), 5);
+
+    const ProgramRun clash = RunQuillmark(
+        {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
+         QStringLiteral("Exam.DA"), QStringLiteral("--to"), Out(QStringLiteral("错答人数表.xls"))});
+    EXPECT_NE(clash.exitCode, 0);
+    EXPECT_TRUE(clash.err.contains(QStringLiteral("错答人数表.xls")));
+}
