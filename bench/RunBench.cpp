@@ -4,14 +4,12 @@
 #include "SyntheticExam.h"
 
 #include "app/StatisticsRun.h"
-#include "common/ConsoleDialogs.h"
 #include "scoring/AnswerKey.h"
 #include "settings/GroupTable.h"
 #include "store/DataModule.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -55,13 +53,3 @@ BENCHMARK(BM_StatisticsRun)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    ConsoleDialogs console;
-    InstallDialogs(&console);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -36,11 +35,3 @@ static void BM_WriteTable(benchmark::State &state) {
     state.counters["file_MB"] = double(QFileInfo(path).size()) / (1024 * 1024);
 }
 BENCHMARK(BM_WriteTable)->Args({100000, 50})->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -54,6 +55,30 @@ bool IsBlankLine(const QByteArray &line) {
     return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
+// Calls `take` with every line of the card file and its number, until `take` returns false.
+bool ForEachLine(const QString &path, const std::function<bool(const QByteArray &, qint64)> &take,
+                 QString *error) {
+    TextLineReader reader(path);
+    QString readError;
+    if (!reader.open(&readError)) {
+        *error = QStringLiteral("无法读取读卡文件 %1：%2").arg(path, readError);
+        return false;
+    }
+    QByteArray line;
+    while (reader.next(&line)) {
+        if (!take(line, reader.lineNumber()))
+            return false;
+    }
+    if (reader.failed()) {
+        *error = QStringLiteral("读取读卡文件 %1 第 %2 行之后出错：%3")
+                     .arg(path)
+                     .arg(reader.lineNumber())
+                     .arg(reader.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount) {
@@ -81,28 +106,20 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
     // of being rewritten afterwards.
     qint64 total = 0;
     std::vector<double> totals;
-    QByteArray line;
     for (const QString &path : request.cardFiles) {
-        TextLineReader reader(path);
-        QString readError;
-        if (!reader.open(&readError)) {
-            *error = QStringLiteral("无法读取读卡文件 %1：%2").arg(path, readError);
+        const bool read = ForEachLine(
+            path,
+            [&](const QByteArray &line, qint64) {
+                ++total;
+                if (!IsBlankLine(line)) {
+                    const QByteArray answers = CardAnswers(line);
+                    totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));
+                }
+                return true;
+            },
+            error);
+        if (!read)
             return false;
-        }
-        while (reader.next(&line)) {
-            if (!IsBlankLine(line)) {
-                const QByteArray answers = CardAnswers(line);
-                totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));
-            }
-        }
-        if (reader.failed()) {
-            *error = QStringLiteral("读取读卡文件 %1 第 %2 行之后出错：%3")
-                         .arg(path)
-                         .arg(reader.lineNumber())
-                         .arg(reader.errorString());
-            return false;
-        }
-        total += reader.lineNumber();
     }
     const std::vector<int> ranks = CompetitionRanks(totals);
 
@@ -115,68 +132,62 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
     qint64 done = 0;
     size_t cards = 0;
     for (const QString &path : request.cardFiles) {
-        TextLineReader reader(path);
-        QString readError;
-        if (!reader.open(&readError)) {
-            *error = QStringLiteral("无法读取读卡文件 %1：%2").arg(path, readError);
-            return false;
-        }
-        while (reader.next(&line)) {
-            ++done;
-            if (progress)
-                progress(done, total);
-            if (IsBlankLine(line))
-                continue;
-            if (cards >= totals.size()) {
-                *error = QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。").arg(path);
-                return false;
-            }
+        const bool stored = ForEachLine(
+            path,
+            [&](const QByteArray &line, qint64 lineNumber) {
+                ++done;
+                if (progress)
+                    progress(done, total);
+                if (IsBlankLine(line))
+                    return true;
+                if (cards >= totals.size()) {
+                    *error = QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。").arg(path);
+                    return false;
+                }
 
-            const QByteArray paperType = CardPaperType(line);
-            const QByteArray answers = CardAnswers(line);
-            const std::string_view type = View(paperType);
-            const std::string_view given = View(answers);
-            const QString examNumber = CutExamNumber(line, request.mode, request.width);
-            if (examNumber.size() > kExamNumberLimit) {
-                *error = QStringLiteral("读卡文件 %1 第 %2 行：考号“%3”超过 %4 个字符，请检查考号提取设置。")
-                             .arg(path)
-                             .arg(reader.lineNumber())
-                             .arg(examNumber)
-                             .arg(kExamNumberLimit);
-                return false;
-            }
+                const QByteArray paperType = CardPaperType(line);
+                const QByteArray answers = CardAnswers(line);
+                const std::string_view type = View(paperType);
+                const std::string_view given = View(answers);
+                const QString examNumber = CutExamNumber(line, request.mode, request.width);
+                if (examNumber.size() > kExamNumberLimit) {
+                    *error =
+                        QStringLiteral("读卡文件 %1 第 %2 行：考号“%3”超过 %4 个字符，请检查考号提取设置。")
+                            .arg(path)
+                            .arg(lineNumber)
+                            .arg(examNumber)
+                            .arg(kExamNumberLimit);
+                    return false;
+                }
 
-            int at = 1;
-            insert.BindText(at++, texts.Of(type));
-            insert.BindText(at++, texts.Of(examNumber));
-            insert.BindDouble(at++, totals[cards]);
-            for (const Tdt &group : groups)
-                insert.BindDouble(
-                    at++, ScoreCardRange(keys, type, given, true, group.FirstQuestion, group.LastQuestion));
-            insert.BindInt(at++, ranks[cards]);
-            insert.BindText(at++, texts.Of(given));
-            const Tdalx &kindKey = KindKeyFor(keys, type);
-            // Column values point into static storage, so they outlive the statement's run.
-            for (int q = 1; q <= questionCount; ++q)
-                insert.BindText(at++, texts.Of(View(QuestionColumnValue(kindKey, given, q))));
-            QString sqlError;
-            if (!insert.Execute(&sqlError)) {
-                *error = QStringLiteral("读卡文件 %1 第 %2 行无法写入成绩表。\r\n\r\n")
-                             .arg(path)
-                             .arg(reader.lineNumber()) +
-                         sqlError;
-                return false;
-            }
-            texts.Clear();
-            ++cards;
-        }
-        if (reader.failed()) {
-            *error = QStringLiteral("读取读卡文件 %1 第 %2 行之后出错：%3")
-                         .arg(path)
-                         .arg(reader.lineNumber())
-                         .arg(reader.errorString());
+                int at = 1;
+                insert.BindText(at++, texts.Of(type));
+                insert.BindText(at++, texts.Of(examNumber));
+                insert.BindDouble(at++, totals[cards]);
+                for (const Tdt &group : groups)
+                    insert.BindDouble(at++, ScoreCardRange(keys, type, given, true, group.FirstQuestion,
+                                                           group.LastQuestion));
+                insert.BindInt(at++, ranks[cards]);
+                insert.BindText(at++, texts.Of(given));
+                const Tdalx &kindKey = KindKeyFor(keys, type);
+                // Column values point into static storage, so they outlive the statement's run.
+                for (int q = 1; q <= questionCount; ++q)
+                    insert.BindText(at++, texts.Of(View(QuestionColumnValue(kindKey, given, q))));
+                QString sqlError;
+                if (!insert.Execute(&sqlError)) {
+                    *error = QStringLiteral("读卡文件 %1 第 %2 行无法写入成绩表。\r\n\r\n")
+                                 .arg(path)
+                                 .arg(lineNumber) +
+                             sqlError;
+                    return false;
+                }
+                texts.Clear();
+                ++cards;
+                return true;
+            },
+            error);
+        if (!stored)
             return false;
-        }
     }
     if (cards != totals.size()) {
         *error = QStringLiteral("读卡文件在统计过程中被修改，请重新统计。");

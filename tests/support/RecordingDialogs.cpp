@@ -25,18 +25,7 @@ bool RecordingDialogs::Confirm(MessageIcon icon, const QString &caption, const Q
     return answer;
 }
 
-QString RecordingDialogs::ChooseOpenFile(const QString &title, const QString &filter) {
-    m_fileRequests << title << filter << QString();
-    if (m_fileAnswers.empty()) {
-        ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
-        return {};
-    }
-    const QString answer = m_fileAnswers.front();
-    m_fileAnswers.pop_front();
-    return answer;
-}
-
-QString RecordingDialogs::ChooseSaveFile(const QString &title, const QString &filter,
+QString RecordingDialogs::NextFileAnswer(const QString &title, const QString &filter,
                                          const QString &proposedName) {
     m_fileRequests << title << filter << proposedName;
     if (m_fileAnswers.empty()) {
@@ -46,6 +35,15 @@ QString RecordingDialogs::ChooseSaveFile(const QString &title, const QString &fi
     const QString answer = m_fileAnswers.front();
     m_fileAnswers.pop_front();
     return answer;
+}
+
+QString RecordingDialogs::ChooseOpenFile(const QString &title, const QString &filter) {
+    return NextFileAnswer(title, filter, QString());
+}
+
+QString RecordingDialogs::ChooseSaveFile(const QString &title, const QString &filter,
+                                         const QString &proposedName) {
+    return NextFileAnswer(title, filter, proposedName);
 }
 
 void RecordingDialogs::SetBusy(bool on) {

@@ -40,6 +40,8 @@ public:
     const QStringList &fileRequests() const { return m_fileRequests; }
 
 private:
+    QString NextFileAnswer(const QString &title, const QString &filter, const QString &proposedName);
+
     QList<Shown> m_shown;
     std::deque<bool> m_confirmAnswers;
     std::deque<QString> m_fileAnswers;
