@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/GroupsCommand.h"
+#include "app/ReportCommand.h"
 #include "app/RunCommand.h"
 #include "app/StatusCommand.h"
 
@@ -21,6 +22,7 @@ const Subcommand kSubcommands[] = {
     {"status", "show the program folder, its files, the stored setting and the tables", &RunStatusCommand},
     {"run", "score the cards against the key: the statistics run", &RunRunCommand},
     {"groups", "list, add or clear the question groups", &RunGroupsCommand},
+    {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand},
 };
 
 void PrintUsage() {
