@@ -139,6 +139,7 @@ void TMainFrm::BuildControls() {
     m_closeButton = Place(new QPushButton(QStringLiteral("关闭(&X)"), client), "RzButton2", 353, 328, 81, 24);
     connect(m_closeButton, &QPushButton::clicked, this, &TMainFrm::RzButton2Click);
     connect(m_runButton, &QPushButton::clicked, this, &TMainFrm::RzButton1Click);
+    connect(m_previewButton, &QPushButton::clicked, this, &TMainFrm::RzButton3Click);
 
     m_statusBar = Place(new QStatusBar(client), "StatusBar1", 0, 357, kClientWidth, 19);
     m_statusBar->setSizeGripEnabled(false);
@@ -193,6 +194,10 @@ void TMainFrm::CheckBox1Click() {
 
 void TMainFrm::RzButton2Click() {
     close();
+}
+
+void TMainFrm::RzButton3Click() {
+    m_report.RzButton3Click(m_dm, this);
 }
 
 QStringList TMainFrm::CheckedCardFiles() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/widgets/ReportPreview.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -28,6 +30,7 @@ public:
     void CheckBox1Click();
     void RzButton1Click();
     void RzButton2Click();
+    void RzButton3Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,6 +48,7 @@ private:
     TDM &m_dm;
     bool m_shownOnce = false;
     bool m_running = false;
+    ReportComponent m_report;
 
     QListWidget *m_cardList = nullptr;
     QListWidget *m_reportList = nullptr;
