@@ -24,5 +24,5 @@ DataSnapshot ReadSnapshot(QSqlQuery &query);
 // The snapshots by data link name (RMDBDataSet1 ...); a link missing here failed to open.
 using ReportData = QHash<QString, DataSnapshot>;
 
-// A value as the report prints it: numbers in their shortest plain form (82.5, not 82.500000).
+// A value as the report prints it: numbers in plain form with no trailing zeros (82.5, not 82.500000).
 QString PlainText(const QVariant &value, bool numericColumn);

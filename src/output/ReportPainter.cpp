@@ -1,7 +1,7 @@
 #include "output/ReportPainter.h"
 
 #include <QFont>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -16,6 +16,15 @@ QFont StyleFont(const PreparedStyle &style, const QPaintDevice *device) {
     font.setPointSizeF(style.pointSize * 96.0 / (device ? device->logicalDpiY() : 96));
     font.setBold(style.bold);
     return font;
+}
+
+int WidestLine(const QFontMetrics &metrics, const QString &text) {
+    if (!text.contains(QLatin1Char('\n')))
+        return metrics.horizontalAdvance(text);
+    int widest = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
+    return widest;
 }
 
 } // namespace
@@ -45,13 +54,15 @@ void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex,
         }
         painter.setPen(Qt::black);
         const QRectF textRect = QRectF(item.rect).adjusted(kInset, kInset, 0, 0);
-        // No wrapping: a text wider than its cell is cut at the frame.
-        const bool tooWide = painter.fontMetrics().horizontalAdvance(item.text) > textRect.width();
+        // No wrapping: a text wider than its cell is cut at the frame, keeping its start readable.
+        const bool tooWide = WidestLine(painter.fontMetrics(), item.text) > textRect.width();
         if (tooWide) {
             painter.save();
             painter.setClipRect(item.rect, Qt::IntersectClip);
         }
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextDontClip, item.text);
+        painter.drawText(textRect,
+                         (tooWide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter) | Qt::TextDontClip,
+                         item.text);
         if (tooWide)
             painter.restore();
     }

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
 
 // The sample exam, scored by the program itself: 120 cards and 40 questions.
 void ScoreSampleExam(const ProgramFolder &folder) {
-    const QString examples = qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/");
+    // The source folder from the environment, else found from this file's place in it.
+    QString source = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
+    if (source.isEmpty())
+        source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
+    const QString examples = source + QStringLiteral("/examples/");
     for (const QString &name :
          {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")}) {
         QFile file(examples + name);

@@ -143,7 +143,7 @@ TEST(ReportLayout, ValuesPrintInPlainFormAndZeroIsBlankOnlyWhereMarked) {
     EXPECT_EQ(
         ScoreRow(document, 0, 0),
         QStringList({empty, QStringLiteral("平均分"), QStringLiteral("82.5"), empty, QStringLiteral("12.25"),
-                     QStringLiteral("7"), QStringLiteral("1000000"), QStringLiteral("0.30000000000000004"),
+                     QStringLiteral("7"), QStringLiteral("1000000"), QStringLiteral("0.3"),
                      QStringLiteral("3"), QStringLiteral("4.5"), empty, empty, empty, empty}));
     EXPECT_EQ(ScoreRow(document, 0, 1),
               QStringList({QStringLiteral("K01"), empty, QStringLiteral("0"), QStringLiteral("3"),
@@ -197,6 +197,11 @@ TEST(ReportData, PlainTextOfValues) {
         {82.5, true, "82.5"},
         {80.0, true, "80"},
         {66.67, true, "66.67"},
+        {30.830000000000002, true, "30.83"},
+        {0.1 + 0.2, true, "0.3"},
+        {123456789.125, true, "123456789.125"},
+        {-0.0, true, "0"},
+        {0.000125, true, "0.000125"},
         {-1.25, true, "-1.25"},
         {1e7, true, "10000000"},
         {qlonglong(12), true, "12"},
