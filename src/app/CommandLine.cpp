@@ -3,6 +3,7 @@
 #include "app/ExportCommand.h"
 #include "app/GroupsCommand.h"
 #include "app/RosterCommand.h"
+#include "app/ReportCommand.h"
 #include "app/RunCommand.h"
 #include "app/StatusCommand.h"
 
@@ -25,6 +26,7 @@ const Subcommand kSubcommands[] = {
     {"groups", "list, add or clear the question groups", &RunGroupsCommand},
     {"roster", "import the roster of names from an Excel workbook", &RunRosterCommand},
     {"export", "write the score and statistics workbooks of the last run", &RunExportCommand},
+    {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand},
 };
 
 void PrintUsage() {

@@ -7,9 +7,18 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 int main(int argc, char *argv[]) {
     if (argc > 1 && IsSubcommand(QString::fromLocal8Bit(argv[1]))) {
+        // Writing the reports paints, which needs a GUI application but no display.
+        if (QString::fromLocal8Bit(argv[1]) == QLatin1String("report")) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            InstallFontSubstitutions();
+            return RunSubcommand(QCoreApplication::arguments());
+        }
         QCoreApplication app(argc, argv);
         return RunSubcommand(QCoreApplication::arguments());
     }

@@ -145,6 +145,7 @@ void TMainFrm::BuildControls() {
     connect(m_closeButton, &QPushButton::clicked, this, &TMainFrm::RzButton2Click);
     connect(m_runButton, &QPushButton::clicked, this, &TMainFrm::RzButton1Click);
     connect(m_exportButton, &QPushButton::clicked, this, &TMainFrm::RzButton4Click);
+    connect(m_previewButton, &QPushButton::clicked, this, &TMainFrm::RzButton3Click);
 
     m_statusBar = Place(new QStatusBar(client), "StatusBar1", 0, 357, kClientWidth, 19);
     m_statusBar->setSizeGripEnabled(false);
@@ -212,6 +213,10 @@ void TMainFrm::N2Click() {
 void TMainFrm::N1Click() {
     TFrmSet dialog(m_dm, this);
     dialog.exec();
+}
+
+void TMainFrm::RzButton3Click() {
+    m_report.RzButton3Click(m_dm, this);
 }
 
 QStringList TMainFrm::CheckedCardFiles() const {

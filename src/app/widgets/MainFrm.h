@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/widgets/ReportPreview.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -31,6 +33,7 @@ public:
     void RzButton4Click();
     void N1Click();
     void N2Click();
+    void RzButton3Click();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -48,6 +51,7 @@ private:
     TDM &m_dm;
     bool m_shownOnce = false;
     bool m_running = false;
+    ReportComponent m_report;
 
     QListWidget *m_cardList = nullptr;
     QListWidget *m_reportList = nullptr;

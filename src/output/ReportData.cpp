@@ -1,0 +1,59 @@
+#include "output/ReportData.h"
+
+#include "common/StringHelpers.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cmath>
+
+int DataSnapshot::ColumnIndex(const QString &name) const {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (SameNameIgnoringAsciiCase(columns.at(i), name))
+            return int(i);
+    }
+    return -1;
+}
+
+DataSnapshot ReadSnapshot(QSqlQuery &query) {
+    DataSnapshot snapshot;
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) {
+        snapshot.columns.append(record.fieldName(i));
+        const int type = record.field(i).metaType().id();
+        snapshot.numeric.append(type == QMetaType::Int || type == QMetaType::LongLong ||
+                                type == QMetaType::Double || type == QMetaType::UInt ||
+                                type == QMetaType::ULongLong);
+    }
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row.append(query.value(i));
+        snapshot.rows.append(std::move(row));
+    }
+    return snapshot;
+}
+
+QString PlainText(const QVariant &value, bool numericColumn) {
+    if (value.isNull())
+        return numericColumn ? QStringLiteral("0") : QString();
+    if (value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float)
+        return value.toString();
+    // Fifteen significant digits, as the scores and rates were meant: a rate rounded to 30.83 and
+    // stored as 30.830000000000002 prints 30.83.
+    const double number = value.toDouble();
+    if (number == 0 || !std::isfinite(number))
+        return number == 0 ? QStringLiteral("0") : QString::number(number);
+    const int integerDigits = int(std::floor(std::log10(std::abs(number)))) + 1;
+    QString text = QString::number(number, 'f', std::clamp(15 - integerDigits, 0, 30));
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlQuery;
+
+// The rows of one query, read once, so that building the pages never goes back to the database.
+struct DataSnapshot {
+    QStringList columns;
+    QList<bool> numeric; // per column: a NULL prints as 0 there, as empty text elsewhere
+    QList<QVariantList> rows;
+
+    // The column of that name (ASCII letters compared without case, as the database does), or -1.
+    int ColumnIndex(const QString &name) const;
+};
+
+// Reads every row of an executed query.
+DataSnapshot ReadSnapshot(QSqlQuery &query);
+
+// The snapshots by data link name (RMDBDataSet1 ...); a link missing here failed to open.
+using ReportData = QHash<QString, DataSnapshot>;
+
+// A value as the report prints it: numbers in plain form with no trailing zeros (82.5, not 82.500000).
+QString PlainText(const QVariant &value, bool numericColumn);

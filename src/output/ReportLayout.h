@@ -1,0 +1,19 @@
+#pragma once
+
+#include "output/PreparedReport.h"
+#include "output/ReportData.h"
+
+#include <QString>
+
+#include <functional>
+
+class ReportTemplate;
+
+// Rows laid out so far and in all; called once per page.
+using LayoutProgress = std::function<void(qint64 done, qint64 total)>;
+
+// Builds the document: every template page becomes as many pages as its data rows need, each with the
+// title band at the top, the column title band before the first row and on every further page, then
+// one data band per row. False, with `*error` naming it, when a data link has no snapshot.
+bool PrepareReport(const ReportTemplate &reportTemplate, const ReportData &data,
+                   const LayoutProgress &progress, PreparedReport *document, QString *error);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+
+#include <vector>
+
+// The three report pages as bands of text cells; positions and sizes in px (1/96 inch), a cell's x
+// from the page's left margin and its y from the top of its band.
+
+struct ReportCellStyle {
+    QString fontFamily;
+    double pointSize = 10;
+    bool bold = false;
+    bool framed = false;
+};
+
+struct ReportCell {
+    QString name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int style = 0; // index into ReportTemplate::Styles()
+    QString text;  // may hold field expressions such as [RMDBDataSet1."考号"]
+    bool zeroAsBlank = false;
+};
+
+enum class BandKind { Title, ColumnTitle, Data };
+
+struct ReportBand {
+    QString name;
+    BandKind kind = BandKind::Data;
+    int height = 0;
+    QString dataLink; // data bands only
+    std::vector<ReportCell> cells;
+};
+
+struct ReportPage {
+    QString name;
+    QPageLayout layout; // paper, orientation and margins in millimetres
+    int bandWidth = 0;
+    std::vector<ReportBand> bands;
+};
+
+class ReportTemplate {
+public:
+    // Reads a template written as the program's resource ":/reports/ReportTemplate.json" is.
+    static bool Load(const QString &path, ReportTemplate *out, QString *error);
+    // The program's own three pages.
+    static bool LoadDefault(ReportTemplate *out, QString *error);
+
+    // The first cell of that name in page order, or null.
+    ReportCell *FindObject(const QString &name);
+    const ReportCell *FindObject(const QString &name) const;
+
+    const std::vector<ReportPage> &Pages() const { return m_pages; }
+    const std::vector<ReportCellStyle> &Styles() const { return m_styles; }
+
+private:
+    std::vector<ReportPage> m_pages;
+    std::vector<ReportCellStyle> m_styles;
+};

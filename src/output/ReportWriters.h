@@ -1,0 +1,27 @@
+#pragma once
+
+#include "output/PreparedReport.h"
+
+#include <QString>
+#include <QStringList>
+
+// Writes a built document. Every writer replaces files of the same name and on failure returns false
+// with `*error` naming the file.
+
+bool WritePdf(const PreparedReport &document, const QString &path, QString *error);
+// One picture per page at 96 dpi, named after `path` with the page number: "报表.png" gives
+// "报表_1.png", "报表_2.png" ...; the format follows the extension (png, jpg, jpeg, bmp).
+bool WritePageImages(const PreparedReport &document, const QString &path, QStringList *written,
+                     QString *error);
+bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written, QString *error);
+// One HTML file; every page carries the links 第一页, 上一页, 下一页 and 最后一页.
+bool WriteHtml(const PreparedReport &document, const QString &path, QString *error);
+// An Excel workbook with one sheet per page, a cell per text.
+bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error);
+
+// The file of page `pageNumber` (1-based) for the per-page formats.
+QString PageFileName(const QString &path, int pageNumber);
+
+// Picks the writer by the extension of `path` (pdf, html, htm, png, jpg, jpeg, bmp, svg, xls, and the
+// program's own prepared-report file); `written` lists the files made.
+bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error);

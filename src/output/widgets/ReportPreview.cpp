@@ -1,0 +1,330 @@
+#include "output/widgets/ReportPreview.h"
+
+#include "common/Dialogs.h"
+#include "output/PreparedReportFile.h"
+#include "output/ReportPainter.h"
+#include "output/ReportRun.h"
+#include "output/ReportWriters.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+class PageView : public QWidget {
+public:
+    explicit PageView(ReportPreview *preview) : QWidget(preview), m_preview(preview) {}
+
+    void setZoom(double zoom) {
+        m_zoom = zoom;
+        const PreparedReport &document = m_preview->document();
+        if (!document.pages.empty()) {
+            const QRectF paper = PagePxRect(document.pages.at(size_t(m_preview->currentPage())).layout);
+            setFixedSize((paper.size() * zoom).toSize());
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        const PreparedReport &document = m_preview->document();
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        if (document.pages.empty())
+            return;
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const PreparedPage &page = document.pages.at(size_t(m_preview->currentPage()));
+        painter.scale(m_zoom, m_zoom);
+        painter.translate(ContentPxRect(page.layout).topLeft());
+        PaintPage(painter, document, m_preview->currentPage(), m_preview->highlightedItem());
+    }
+
+private:
+    ReportPreview *m_preview;
+    double m_zoom = 1;
+};
+
+namespace {
+
+const QString kFitWidth = QStringLiteral("适合页宽");
+const QString kFitPage = QStringLiteral("整页");
+
+QString ExportFilter() {
+    return QStringLiteral("PDF 文件 (*.pdf);;PNG 图片 (*.png);;JPEG 图片 (*.jpg);;BMP 图片 (*.bmp);;"
+                          "SVG 图形 (*.svg);;HTML 网页 (*.html);;Excel 工作簿 (*.xls)");
+}
+
+QString PreparedFilter() {
+    return QStringLiteral("报表文件 (*.%1)").arg(kPreparedReportSuffix);
+}
+
+} // namespace
+
+ReportPreview::ReportPreview(PreparedReport document, QWidget *parent)
+    : QDialog(parent), m_document(std::move(document)), m_printer(QPrinter::HighResolution) {
+    setObjectName(QStringLiteral("ReportPreview"));
+    setWindowTitle(QStringLiteral("报表预览"));
+    setModal(true);
+    // The print dialog opens with no copy count stored; that means one copy.
+    m_printer.setCopyCount(1);
+    m_printer.setCollateCopies(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    BuildToolBar();
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("PageArea"));
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_view = new PageView(this);
+    m_scroll->setWidget(m_view);
+    layout->addWidget(m_scroll, 1);
+    resize(900, 700);
+    setZoomText(QStringLiteral("100%"));
+    UpdateView();
+}
+
+void ReportPreview::BuildToolBar() {
+    auto *bar = new QToolBar(this);
+    layout()->addWidget(bar);
+    const auto action = [&](const QString &text, const char *name, auto slot) {
+        QAction *added = bar->addAction(text, this, slot);
+        added->setObjectName(QLatin1String(name));
+        return added;
+    };
+    m_zoomBox = new QComboBox(bar);
+    m_zoomBox->setObjectName(QStringLiteral("ZoomBox"));
+    m_zoomBox->setEditable(true);
+    m_zoomBox->addItems({kFitWidth, kFitPage, QStringLiteral("50%"), QStringLiteral("75%"),
+                         QStringLiteral("100%"), QStringLiteral("150%"), QStringLiteral("200%")});
+    connect(m_zoomBox, &QComboBox::textActivated, this, &ReportPreview::setZoomText);
+    bar->addWidget(m_zoomBox);
+    bar->addSeparator();
+    action(QStringLiteral("首页"), "FirstPage", [this] { showPage(0); });
+    action(QStringLiteral("上页"), "PreviousPage", [this] { showPage(m_page - 1); });
+    m_pageBox = new QSpinBox(bar);
+    m_pageBox->setObjectName(QStringLiteral("PageBox"));
+    m_pageBox->setRange(1, std::max<int>(1, int(m_document.pages.size())));
+    connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int number) { showPage(number - 1); });
+    bar->addWidget(m_pageBox);
+    m_pageCount = new QLabel(bar);
+    bar->addWidget(m_pageCount);
+    action(QStringLiteral("下页"), "NextPage", [this] { showPage(m_page + 1); });
+    action(QStringLiteral("末页"), "LastPage", [this] { showPage(int(m_document.pages.size()) - 1); });
+    bar->addSeparator();
+    m_findEdit = new QLineEdit(bar);
+    m_findEdit->setObjectName(QStringLiteral("FindEdit"));
+    m_findEdit->setPlaceholderText(QStringLiteral("查找"));
+    m_findEdit->setMaximumWidth(140);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
+    bar->addWidget(m_findEdit);
+    action(QStringLiteral("查找下一个"), "FindNext", [this] { findNext(m_findEdit->text()); });
+    bar->addSeparator();
+    action(QStringLiteral("打开"), "Open", &ReportPreview::openDocument);
+    action(QStringLiteral("保存"), "Save", &ReportPreview::saveDocument);
+    action(QStringLiteral("导出"), "Export", &ReportPreview::exportDocument);
+    action(QStringLiteral("页面设置"), "PageSetup", &ReportPreview::pageSetup);
+    action(QStringLiteral("打印"), "Print", &ReportPreview::print);
+    action(QStringLiteral("关闭"), "Close", &QDialog::accept);
+}
+
+void ReportPreview::showPage(int index) {
+    if (m_document.pages.empty())
+        return;
+    index = std::clamp(index, 0, int(m_document.pages.size()) - 1);
+    if (index != m_page)
+        m_highlighted = -1;
+    m_page = index;
+    UpdateView();
+}
+
+void ReportPreview::UpdateView() {
+    m_pageBox->blockSignals(true);
+    m_pageBox->setRange(1, std::max<int>(1, int(m_document.pages.size())));
+    m_pageBox->setValue(m_page + 1);
+    m_pageBox->blockSignals(false);
+    m_pageCount->setText(QStringLiteral(" / %1 ").arg(m_document.pages.size()));
+    m_view->setZoom(zoom());
+}
+
+double ReportPreview::zoom() const {
+    const QString text = m_zoomBox->currentText().trimmed();
+    if (m_document.pages.empty())
+        return 1;
+    const QRectF paper = PagePxRect(m_document.pages.at(size_t(m_page)).layout);
+    const QSize room = m_scroll->viewport()->size() - QSize(4, 4);
+    const double width = room.width() / paper.width();
+    if (text == kFitWidth)
+        return std::max(0.1,
+                        width - double(m_scroll->verticalScrollBar()->sizeHint().width()) / paper.width());
+    if (text == kFitPage)
+        return std::max(0.1, std::min(width, room.height() / paper.height()));
+    bool ok = false;
+    const double percent = QString(text).remove(QLatin1Char('%')).toDouble(&ok);
+    return ok && percent >= 10 && percent <= 800 ? percent / 100 : 1;
+}
+
+void ReportPreview::setZoomText(const QString &text) {
+    if (m_zoomBox->currentText() != text)
+        m_zoomBox->setCurrentText(text);
+    if (m_view)
+        m_view->setZoom(zoom());
+}
+
+void ReportPreview::resizeEvent(QResizeEvent *event) {
+    QDialog::resizeEvent(event);
+    if (m_view)
+        m_view->setZoom(zoom());
+}
+
+bool ReportPreview::findNext(const QString &text) {
+    const int pages = int(m_document.pages.size());
+    for (int step = 0; step <= pages && !text.isEmpty(); ++step) {
+        const int page = (m_page + step) % std::max(1, pages);
+        for (int item : FindOnPage(m_document, page, text)) {
+            if (step == 0 && item <= m_highlighted)
+                continue;
+            m_page = page;
+            m_highlighted = item;
+            UpdateView();
+            const QRect rect = m_document.pages.at(size_t(page)).items.at(size_t(item)).rect;
+            const QPointF origin = ContentPxRect(m_document.pages.at(size_t(page)).layout).topLeft();
+            const QPointF centre = (origin + QRectF(rect).center()) * zoom();
+            m_scroll->ensureVisible(int(centre.x()), int(centre.y()));
+            return true;
+        }
+    }
+    ShowInfo(QStringLiteral("没有找到 \"%1\"。").arg(text));
+    return false;
+}
+
+void ReportPreview::openDocument() {
+    const QString path = CurrentDialogs().ChooseOpenFile(QStringLiteral("打开报表"), PreparedFilter());
+    if (path.isEmpty())
+        return;
+    PreparedReport loaded;
+    QString error;
+    if (!LoadPreparedReport(path, &loaded, &error)) {
+        ShowError(error);
+        return;
+    }
+    m_document = std::move(loaded);
+    m_page = 0;
+    m_highlighted = -1;
+    UpdateView();
+}
+
+void ReportPreview::saveDocument() {
+    const QString path = CurrentDialogs().ChooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
+                                                         QStringLiteral("报表.") + kPreparedReportSuffix);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!SavePreparedReport(m_document, path, &error))
+        ShowError(error);
+}
+
+void ReportPreview::exportDocument() {
+    const QString path = CurrentDialogs().ChooseSaveFile(QStringLiteral("导出报表"), ExportFilter(),
+                                                         QStringLiteral("报表.pdf"));
+    if (path.isEmpty())
+        return;
+    QStringList written;
+    QString error;
+    SetBusyCursor(true);
+    const bool ok = WriteReport(m_document, path, &written, &error);
+    SetBusyCursor(false);
+    if (!ok)
+        ShowError(error);
+}
+
+void ReportPreview::pageSetup() {
+    QPageSetupDialog dialog(&m_printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_paperChosen = true;
+}
+
+void ReportPreview::print() {
+    if (m_document.pages.empty())
+        return;
+    if (m_printer.copyCount() < 1)
+        m_printer.setCopyCount(1);
+    QPrintDialog dialog(&m_printer, this);
+    dialog.setMinMax(1, int(m_document.pages.size()));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int first = 0;
+    int last = int(m_document.pages.size()) - 1;
+    if (m_printer.printRange() == QPrinter::PageRange) {
+        first = std::max(0, m_printer.fromPage() - 1);
+        last = std::min(last, m_printer.toPage() - 1);
+    } else if (m_printer.printRange() == QPrinter::CurrentPage) {
+        first = last = m_page;
+    }
+    const auto layoutOf = [this](int index) {
+        QPageLayout layout = m_document.pages.at(size_t(index)).layout;
+        // The paper chosen in the page setup replaces A4; orientation and margins stay the page's own.
+        if (m_paperChosen)
+            layout.setPageSize(m_printer.pageLayout().pageSize());
+        return layout;
+    };
+    m_printer.setPageLayout(layoutOf(first));
+    QPainter painter;
+    if (!painter.begin(&m_printer)) {
+        ShowError(QStringLiteral("无法开始打印：打印机 %1 不可用。").arg(m_printer.printerName()));
+        return;
+    }
+    const double scale = m_printer.resolution() / 96.0;
+    for (int index = first; index <= last; ++index) {
+        if (index > first) {
+            m_printer.setPageLayout(layoutOf(index));
+            m_printer.newPage();
+        }
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        PaintPage(painter, m_document, index);
+    }
+    painter.end();
+}
+
+ReportComponent::ReportComponent() {
+    ReportTemplate::LoadDefault(&m_template, &m_loadError);
+}
+
+void ReportComponent::RzButton3Click(TDM &dm, QWidget *parent) {
+    if (!m_loadError.isEmpty()) {
+        ShowError(m_loadError);
+        return;
+    }
+    QProgressDialog progressWindow(QStringLiteral("正在生成报表..."), QString(), 0, 100, parent);
+    progressWindow.setWindowTitle(QStringLiteral("报表"));
+    progressWindow.setWindowModality(Qt::WindowModal);
+    progressWindow.setMinimumDuration(300);
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    const LayoutProgress progress = [&](qint64 done, qint64 total) {
+        if (done != total && sincePaint.elapsed() < 40)
+            return;
+        progressWindow.setValue(total > 0 ? int(done * 100 / total) : 100);
+        QCoreApplication::processEvents();
+        sincePaint.restart();
+    };
+    PreparedReport document;
+    const bool built = ::RzButton3Click(dm, m_template, progress, &document);
+    progressWindow.reset();
+    if (!built)
+        return;
+    ReportPreview preview(std::move(document), parent);
+    preview.exec();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "output/PreparedReport.h"
+#include "output/ReportTemplate.h"
+
+#include <QDialog>
+#include <QPrinter>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+class TDM;
+class PageView;
+
+// The modal preview over a built document: zoom, page navigation, find, page setup, print, and the
+// prepared-report file and export formats.
+class ReportPreview : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ReportPreview(PreparedReport document, QWidget *parent = nullptr);
+
+    const PreparedReport &document() const { return m_document; }
+    int currentPage() const { return m_page; }
+    void showPage(int index);
+    // "适合页宽", "整页" or a percentage such as "100%".
+    void setZoomText(const QString &text);
+    double zoom() const;
+    // Moves to the next item after the highlighted one whose text holds `text`, across pages; false
+    // (and a message) when there is none.
+    bool findNext(const QString &text);
+    // The highlighted find result on the current page, or -1.
+    int highlightedItem() const { return m_highlighted; }
+
+    void openDocument();
+    void saveDocument();
+    void exportDocument();
+    void pageSetup();
+    void print();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildToolBar();
+    void UpdateView();
+
+    PreparedReport m_document;
+    int m_page = 0;
+    int m_highlighted = -1;
+    QPrinter m_printer;
+    bool m_paperChosen = false;
+
+    QScrollArea *m_scroll = nullptr;
+    PageView *m_view = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageCount = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+};
+
+// The main window's report component: the template, loaded once, which the preview command changes
+// (the group columns) for the rest of the program run.
+class ReportComponent {
+public:
+    ReportComponent();
+
+    // Builds the document of the last run with a progress window and shows it in the preview.
+    void RzButton3Click(TDM &dm, QWidget *parent);
+
+    ReportTemplate &reportTemplate() { return m_template; }
+
+private:
+    ReportTemplate m_template;
+    QString m_loadError;
+};

@@ -1,0 +1,82 @@
+#include "ProgramFolder.h"
+#include "ReportFixtures.h"
+#include "RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// The sample exam, scored by the program itself: 120 cards and 40 questions.
+void ScoreSampleExam(const ProgramFolder &folder) {
+    // The source folder from the environment, else found from this file's place in it.
+    QString source = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
+    if (source.isEmpty())
+        source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
+    const QString examples = source + QStringLiteral("/examples/");
+    for (const QString &name :
+         {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")}) {
+        QFile file(examples + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        folder.write(name, file.readAll());
+    }
+    const ProgramRun run =
+        RunQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), folder.path(),
+                      QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+} // namespace
+
+TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+
+    const ProgramRun pdf = RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path(),
+                                         QStringLiteral("--to"), QStringLiteral("成绩.pdf")},
+                                        folder.path());
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
+    EXPECT_TRUE(pdf.out.contains(folder.file(QStringLiteral("成绩.pdf")))) << pdf.out.toStdString();
+    // 121 score rows on three pages, 40 questions on two landscape pages, 40 lines on one page.
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("成绩.pdf"))});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
+    const QString text =
+        RunTool(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), folder.file(QStringLiteral("成绩.pdf")), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("平均分")));
+    EXPECT_EQ(text.count(QStringLiteral("考试成绩表")), 3);
+    EXPECT_EQ(text.count(QStringLiteral("正答率统计表")), 2);
+
+    const ProgramRun png = RunQuillmark(
+        {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("页.png")}, folder.path());
+    ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
+    for (int page = 1; page <= 6; ++page)
+        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("页_%1.png").arg(page)))) << page;
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_7.png"))));
+}
+
+TEST(ReportCommand, FailuresExitNonZeroWithTheReason) {
+    ProgramFolder folder;
+    const ProgramRun noRun =
+        RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path(),
+                      QStringLiteral("--to"), folder.file(QStringLiteral("r.pdf"))});
+    EXPECT_NE(noRun.exitCode, 0);
+    EXPECT_TRUE(noRun.err.contains(QStringLiteral("no such table: CJK"))) << noRun.err.toStdString();
+    EXPECT_TRUE(noRun.err.contains(QStringLiteral("没有可输出的报表"))) << noRun.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+
+    const ProgramRun noTarget =
+        RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path()});
+    EXPECT_EQ(noTarget.exitCode, 2);
+    EXPECT_TRUE(noTarget.err.contains(QStringLiteral("--to FILE"))) << noTarget.err.toStdString();
+
+    ScoreSampleExam(folder);
+    const ProgramRun badFormat =
+        RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path(),
+                      QStringLiteral("--to"), folder.file(QStringLiteral("r.docx"))});
+    EXPECT_NE(badFormat.exitCode, 0);
+    EXPECT_TRUE(badFormat.err.contains(QStringLiteral("docx"))) << badFormat.err.toStdString();
+}

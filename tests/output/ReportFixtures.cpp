@@ -1,0 +1,91 @@
+#include "ReportFixtures.h"
+
+#include "common/SqlHelpers.h"
+#include "settings/GroupTable.h"
+#include "store/Dialect.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void ResultsProgram::createScores(const QStringList &groups) {
+    groupColumns = groups;
+    QString columns;
+    for (const QString &group : groups)
+        columns += QuoteIdent(group) + QStringLiteral(" REAL DEFAULT 0, ");
+    Exec(dm,
+         QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY AUTOINCREMENT, 试卷类型 TEXT, 考号 TEXT, "
+                        "姓名 TEXT, 成绩 REAL DEFAULT 0, %1名次 INTEGER DEFAULT 0, 答案 TEXT)")
+             .arg(columns));
+}
+
+void ResultsProgram::addScore(const QString &examNo, const QString &name, double total,
+                              std::initializer_list<double> groups, int rank) {
+    QSqlQuery insert(dm.ADOcon());
+    QString columns = QStringLiteral("考号, 姓名, 成绩, 名次");
+    QString values = QStringLiteral("?, ?, ?, ?");
+    for (qsizetype i = 0; i < qsizetype(groups.size()); ++i) {
+        columns += QStringLiteral(", ") + QuoteIdent(groupColumns.at(i));
+        values += QStringLiteral(", ?");
+    }
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO CJK (%1) VALUES (%2)").arg(columns, values)));
+    insert.addBindValue(examNo.isEmpty() ? QVariant() : QVariant(examNo));
+    insert.addBindValue(name.isEmpty() ? QVariant() : QVariant(name));
+    insert.addBindValue(total);
+    insert.addBindValue(rank);
+    for (double value : groups)
+        insert.addBindValue(value);
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+}
+
+void ResultsProgram::createItemStats() {
+    QString sql =
+        QStringLiteral("CREATE TABLE ZdlTmp (试卷类型 TEXT, 题号 INTEGER, 答案 TEXT, 正答率 REAL DEFAULT 0, "
+                       "错答人数 INTEGER DEFAULT 0");
+    for (char letter = 'A'; letter <= 'J'; ++letter)
+        sql += QStringLiteral(", 答%1人数 INTEGER DEFAULT 0, 答%1率 REAL DEFAULT 0").arg(QLatin1Char(letter));
+    Exec(dm, sql + QLatin1Char(')'));
+}
+
+void ResultsProgram::addQuestion(int number, const QString &answer, double rate, int wrong) {
+    QSqlQuery insert(dm.ADOcon());
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO ZdlTmp (试卷类型, 题号, 答案, 正答率, 错答人数, "
+                                              "答A人数, 答A率) VALUES ('A', ?, ?, ?, ?, ?, ?)")));
+    insert.addBindValue(number);
+    insert.addBindValue(answer);
+    insert.addBindValue(rate);
+    insert.addBindValue(wrong);
+    insert.addBindValue(number * 2);
+    insert.addBindValue(12.5);
+    ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+}
+
+void ResultsProgram::setGroups(const QStringList &names) {
+    if (TableExists(dm.ADOcon(), QStringLiteral("DTSet")))
+        ClearGroups(dm);
+    QString error;
+    for (const QString &name : names)
+        ASSERT_TRUE(AddGroup(dm, Tdt{name, 1, 0}, &error)) << error.toStdString();
+}
+
+QStringList PageTexts(const PreparedReport &document, int page) {
+    QStringList texts;
+    for (const PreparedItem &item : document.pages.at(size_t(page)).items)
+        texts.append(item.text);
+    return texts;
+}
+
+int CountOnPage(const PreparedReport &document, int page, const QString &text) {
+    return int(PageTexts(document, page).count(text));
+}
+
+QString RunTool(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}

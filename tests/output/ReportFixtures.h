@@ -1,0 +1,33 @@
+#pragma once
+
+#include "output/PreparedReport.h"
+
+#include "Database.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+// A program folder whose CJK and ZdlTmp are written row by row, shaped as a statistics run leaves them.
+struct ResultsProgram : StartedProgram {
+    // CJK with one REAL column per group name (written as quoted identifiers).
+    void createScores(const QStringList &groupColumns);
+    // A score row; `rank` 0 and an empty exam number with the name "平均分" make the average row.
+    void addScore(const QString &examNo, const QString &name, double total,
+                  std::initializer_list<double> groups, int rank);
+    void createItemStats();
+    void addQuestion(int number, const QString &answer, double rate, int wrong);
+    // DTSet holding these groups, replacing any earlier ones.
+    void setGroups(const QStringList &names);
+
+    QStringList groupColumns;
+};
+
+// The texts of a page, one per item, in the order they were placed.
+QStringList PageTexts(const PreparedReport &document, int page);
+// The items of a page with that exact text.
+int CountOnPage(const PreparedReport &document, int page, const QString &text);
+
+// Runs a poppler tool and returns its standard output; a failure to run fails the test.
+QString RunTool(const QString &program, const QStringList &arguments);

@@ -1,0 +1,136 @@
+#include "output/widgets/ReportPreview.h"
+
+#include "output/PreparedReportFile.h"
+#include "output/ReportLayout.h"
+
+#include "RecordingDialogs.h"
+#include "ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+
+namespace {
+
+// 60 score rows (two pages), 3 questions.
+PreparedReport Document() {
+    ReportTemplate reportTemplate;
+    QString error;
+    EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+    QList<QVariantList> scores, questions, wrong;
+    for (int i = 1; i <= 60; ++i)
+        scores.append({QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("名"), 80.0, i});
+    for (int q = 1; q <= 3; ++q) {
+        questions.append({q, QStringLiteral("A"), 50.0});
+        wrong.append({q, q});
+    }
+    const ReportData data = {
+        {QStringLiteral("RMDBDataSet1"),
+         {{QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("成绩"), QStringLiteral("名次")},
+          {false, false, true, true},
+          scores}},
+        {QStringLiteral("RMDBDataSet2"),
+         {{QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("正答率")},
+          {true, false, true},
+          questions}},
+        {QStringLiteral("RMDBDataSet3"),
+         {{QStringLiteral("题号"), QStringLiteral("错答人数")}, {true, true}, wrong}}};
+    PreparedReport document;
+    EXPECT_TRUE(PrepareReport(reportTemplate, data, {}, &document, &error));
+    return document;
+}
+
+void Trigger(ReportPreview &preview, const char *action) {
+    QAction *found = preview.findChild<QAction *>(QLatin1String(action));
+    ASSERT_NE(found, nullptr) << action;
+    found->trigger();
+}
+
+} // namespace
+
+TEST(ReportPreview, NavigatesAndFindsTheNextMatchAcrossPages) {
+    RecordingDialogs dialogs;
+    ReportPreview preview(Document());
+    preview.show();
+    ASSERT_EQ(preview.document().pages.size(), 4u);
+
+    Trigger(preview, "NextPage");
+    EXPECT_EQ(preview.currentPage(), 1);
+    Trigger(preview, "LastPage");
+    EXPECT_EQ(preview.currentPage(), 3);
+    Trigger(preview, "NextPage");
+    EXPECT_EQ(preview.currentPage(), 3);
+    Trigger(preview, "FirstPage");
+    EXPECT_EQ(preview.currentPage(), 0);
+
+    // "K5" is in K50 ... K59: K50, K51, K52 on page 1, the rest on page 2.
+    const auto found = [&] {
+        const PreparedItem &item = preview.document()
+                                       .pages.at(size_t(preview.currentPage()))
+                                       .items.at(size_t(preview.highlightedItem()));
+        return item.text;
+    };
+    ASSERT_TRUE(preview.findNext(QStringLiteral("k5")));
+    EXPECT_EQ(preview.currentPage(), 0);
+    EXPECT_EQ(found(), QStringLiteral("K50"));
+    ASSERT_TRUE(preview.findNext(QStringLiteral("k5")));
+    EXPECT_EQ(found(), QStringLiteral("K51"));
+    preview.findNext(QStringLiteral("k5"));
+    ASSERT_TRUE(preview.findNext(QStringLiteral("k5")));
+    EXPECT_EQ(preview.currentPage(), 1);
+    EXPECT_EQ(found(), QStringLiteral("K53"));
+    // After the last match the search starts again at the front.
+    for (int i = 0; i < 6; ++i)
+        preview.findNext(QStringLiteral("k5"));
+    EXPECT_EQ(found(), QStringLiteral("K59"));
+    ASSERT_TRUE(preview.findNext(QStringLiteral("k5")));
+    EXPECT_EQ(found(), QStringLiteral("K50"));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    EXPECT_FALSE(preview.findNext(QStringLiteral("不存在")));
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("没有找到 \"不存在\"。")}));
+}
+
+TEST(ReportPreview, ZoomsToPercentagesWidthAndWholePage) {
+    RecordingDialogs dialogs;
+    ReportPreview preview(Document());
+    preview.resize(800, 600);
+    preview.show();
+    preview.setZoomText(QStringLiteral("150%"));
+    EXPECT_DOUBLE_EQ(preview.zoom(), 1.5);
+    const QRectF paper = PagePxRect(preview.document().pages[0].layout);
+    preview.setZoomText(QStringLiteral("整页"));
+    const double whole = preview.zoom();
+    preview.setZoomText(QStringLiteral("适合页宽"));
+    const double width = preview.zoom();
+    EXPECT_LT(whole, width);
+    EXPECT_LT(paper.width() * width, 800);
+    EXPECT_GT(paper.width() * width, 700);
+    EXPECT_LT(paper.height() * whole, 600);
+}
+
+TEST(ReportPreview, SavesOpensAndExportsThroughTheFileDialogs) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ReportPreview preview(Document());
+    const QString saved = folder.file(QStringLiteral("保存.qmr"));
+    dialogs.answerFile(saved);
+    Trigger(preview, "Save");
+    ASSERT_TRUE(QFile::exists(saved));
+
+    PreparedReport other = Document();
+    other.pages.resize(1);
+    QString error;
+    ASSERT_TRUE(SavePreparedReport(other, folder.file(QStringLiteral("一页.qmr")), &error));
+    dialogs.answerFile(folder.file(QStringLiteral("一页.qmr")));
+    Trigger(preview, "Open");
+    EXPECT_EQ(preview.document().pages.size(), 1u);
+
+    dialogs.answerFile(folder.file(QStringLiteral("导出.html")));
+    Trigger(preview, "Export");
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("导出.html"))));
+    dialogs.answerFile(QString());
+    Trigger(preview, "Export");
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}

@@ -1,0 +1,142 @@
+#include "output/ReportRun.h"
+
+#include "output/ReportTemplate.h"
+
+#include "RecordingDialogs.h"
+#include "ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSqlBox = QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n %1\r\n\r\n错误信息:\r\n\r\n %2");
+
+struct ReportRun : ::testing::Test {
+    ReportRun() {
+        QString error;
+        EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+    }
+
+    bool preview() {
+        document = PreparedReport();
+        return RzButton3Click(program.dm, reportTemplate, {}, &document);
+    }
+
+    QStringList columnTitles() const { return PageTexts(document, 0).mid(5, 10); }
+    QStringList groupFields() const {
+        QStringList fields;
+        for (int k = 1; k <= 10; ++k)
+            fields.append(reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k))->text);
+        return fields;
+    }
+
+    RecordingDialogs dialogs;
+    ResultsProgram program;
+    ReportTemplate reportTemplate;
+    PreparedReport document;
+};
+
+QString Field(const QString &name) {
+    return QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(name);
+}
+
+} // namespace
+
+TEST_F(ReportRun, GroupColumnsKeepEarlierBindingsBeyondTheCurrentGroups) {
+    const QStringList five = {QStringLiteral("选择"), QStringLiteral("填空"), QStringLiteral("解答"),
+                              QStringLiteral("附加"), QStringLiteral("作文")};
+    program.createScores(five);
+    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90, {10, 20, 30, 0, 0}, 1);
+    program.createItemStats();
+    program.addQuestion(1, QStringLiteral("A"), 50, 1);
+
+    program.setGroups(five);
+    ASSERT_TRUE(preview());
+    EXPECT_EQ(columnTitles(),
+              five + QStringList({QStringLiteral("大题6"), QStringLiteral("大题7"), QStringLiteral("大题8"),
+                                  QStringLiteral("大题9"), QStringLiteral("大题10")}));
+    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 5),
+              QStringList({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
+                           QStringLiteral("0"), QStringLiteral("0")}));
+
+    program.setGroups({QStringLiteral("作文"), QStringLiteral("选择")});
+    ASSERT_TRUE(preview());
+    EXPECT_EQ(columnTitles().mid(0, 6),
+              QStringList({QStringLiteral("作文"), QStringLiteral("选择"), QStringLiteral("解答"),
+                           QStringLiteral("附加"), QStringLiteral("作文"), QStringLiteral("大题6")}));
+    EXPECT_EQ(groupFields().mid(0, 6),
+              QStringList({Field(QStringLiteral("作文")), Field(QStringLiteral("选择")),
+                           Field(QStringLiteral("解答")), Field(QStringLiteral("附加")),
+                           Field(QStringLiteral("作文")), QString()}));
+    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 3),
+              QStringList({QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("30")}));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ReportRun, OnlyTheFirstTenGroupsGetColumnsAndUnknownGroupsPrintEmpty) {
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve.append(QStringLiteral("组%1").arg(i));
+    program.createScores({QStringLiteral("组1")});
+    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90, {7}, 1);
+    program.createItemStats();
+    program.setGroups(twelve);
+    ASSERT_TRUE(preview());
+    EXPECT_EQ(columnTitles(), twelve.mid(0, 10));
+    // 组2 ... 组10 were added after the run: their columns print nothing.
+    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 10),
+              QStringList({QStringLiteral("7")}) + QStringList(9, QString()));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
+    program.createScores({});
+    program.addScore(QStringLiteral("K02"), QString(), 70, {}, 2);
+    program.addScore(QString(), QStringLiteral("平均分"), 80, {}, 0);
+    program.addScore(QStringLiteral("K01"), QStringLiteral("旧名"), 90, {}, 1);
+    program.createItemStats();
+    Exec(program.dm, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K01', '王五'), ('K02', '赵六')"));
+    ASSERT_TRUE(preview());
+    // The average row's empty exam number sorts first; its rank prints blank.
+    EXPECT_EQ(PageTexts(document, 0).mid(15, 4),
+              QStringList({QString(), QStringLiteral("平均分"), QStringLiteral("80"), QString()}));
+    EXPECT_EQ(PageTexts(document, 0).mid(29, 4), QStringList({QStringLiteral("K01"), QStringLiteral("王五"),
+                                                              QStringLiteral("90"), QStringLiteral("1")}));
+    EXPECT_EQ(PageTexts(document, 0).mid(43, 4), QStringList({QStringLiteral("K02"), QStringLiteral("赵六"),
+                                                              QStringLiteral("70"), QStringLiteral("2")}));
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K02'")),
+              QList<QVariantList>({{QStringLiteral("赵六")}}));
+}
+
+TEST_F(ReportRun, NoScoreTableShowsTheTwoSqlBoxesAndNoDocument) {
+    EXPECT_FALSE(preview());
+    EXPECT_TRUE(document.pages.empty());
+    const QStringList expected = {
+        kSqlBox.arg(QStringLiteral("UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK WHERE CJK.考号 = XMK.考号"),
+                    QStringLiteral("no such table: CJK")),
+        kSqlBox.arg(QStringLiteral("Select * from CJK order by 考号"), QStringLiteral("no such table: CJK"))};
+    EXPECT_EQ(dialogs.texts(), expected);
+    for (const RecordingDialogs::Shown &shown : dialogs.shown())
+        EXPECT_EQ(shown.caption, QStringLiteral("警告信息"));
+}
+
+TEST_F(ReportRun, AnEmptyScoreTableEndsSilently) {
+    program.createScores({});
+    EXPECT_FALSE(preview());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(ReportRun, NoItemStatsTableShowsItsSqlBoxesAndBuildsNothing) {
+    program.createScores({});
+    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90, {}, 1);
+    EXPECT_FALSE(preview());
+    EXPECT_TRUE(document.pages.empty());
+    ASSERT_EQ(dialogs.shown().size(), 3);
+    EXPECT_EQ(dialogs.texts().mid(0, 2),
+              QStringList({kSqlBox.arg(QStringLiteral("Select * from zdltmp order by 题号"),
+                                       QStringLiteral("no such table: zdltmp")),
+                           kSqlBox.arg(QStringLiteral("Select 题号, 错答人数 from zdltmp order by 题号"),
+                                       QStringLiteral("no such table: zdltmp"))}));
+    EXPECT_EQ(dialogs.shown().at(2).icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.shown().at(2).text.contains(QStringLiteral("RMDBDataSet2")));
+}

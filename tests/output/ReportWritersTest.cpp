@@ -1,0 +1,189 @@
+#include "output/ReportWriters.h"
+
+#include "output/PreparedReportFile.h"
+#include "output/ReportRun.h"
+#include "output/ReportTemplate.h"
+
+#include "RecordingDialogs.h"
+#include "ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace {
+
+// 60 cards (two score pages), 40 questions (two rate pages), one wrong-answer page.
+struct WrittenReport : ::testing::Test {
+    WrittenReport() {
+        program.createScores({QStringLiteral("选择"), QStringLiteral("填空"), QStringLiteral("a"),
+                              QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("压轴")});
+        program.addScore(QString(), QStringLiteral("平均分"), 61.25, {30, 31.25, 0, 0, 0, 0}, 0);
+        program.addScore(QStringLiteral("20230101"), QStringLiteral("张三"), 82.5, {0, 82.5, 0, 0, 0, 0}, 1);
+        for (int i = 2; i < 60; ++i)
+            program.addScore(QStringLiteral("2023%1").arg(1000 + i), QStringLiteral("学生%1").arg(i), 60,
+                             {30, 30}, i);
+        program.createItemStats();
+        for (int q = 1; q <= 40; ++q)
+            program.addQuestion(q, QStringLiteral("AB"), 66.67, q == 7 ? 12 : q % 5);
+        program.setGroups({QStringLiteral("选择"), QStringLiteral("填空"), QStringLiteral("a"),
+                           QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("压轴")});
+        ReportTemplate reportTemplate;
+        QString error;
+        EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+        EXPECT_TRUE(RzButton3Click(program.dm, reportTemplate, {}, &document));
+    }
+
+    QString write(const QString &name) {
+        QStringList written;
+        QString error;
+        EXPECT_TRUE(WriteReport(document, program.folder.file(name), &written, &error))
+            << error.toStdString();
+        return program.folder.file(name);
+    }
+
+    RecordingDialogs dialogs;
+    ResultsProgram program;
+    PreparedReport document;
+};
+
+} // namespace
+
+TEST_F(WrittenReport, PdfPagesHaveTheirOwnOrientation) {
+    ASSERT_EQ(document.pages.size(), 5u);
+    const QString pdf = write(QStringLiteral("报表.pdf"));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                             QStringLiteral("-l"), QStringLiteral("5"), pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+5\\n")))) << info.toStdString();
+    QStringList sizes;
+    const QRegularExpression pageSize(QStringLiteral("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"));
+    for (auto it = pageSize.globalMatch(info); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        sizes.append(QStringLiteral("%1x%2")
+                         .arg(qRound(match.captured(1).toDouble()))
+                         .arg(qRound(match.captured(2).toDouble())));
+    }
+    EXPECT_EQ(sizes, QStringList({"595x842", "595x842", "842x595", "842x595", "595x842"}));
+}
+
+TEST_F(WrittenReport, PdfTextHoldsTitlesRowsAndWrongAnswerLines) {
+    const QString pdf = write(QStringLiteral("报表.pdf"));
+    const QString text =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 5);
+    const auto squeezed = [](const QString &page) { return page.simplified(); };
+    for (int page : {0, 1})
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("考试成绩表"))) << page;
+    for (int page : {2, 3})
+        EXPECT_TRUE(pages[page].contains(QStringLiteral("正答率统计表"))) << page;
+    EXPECT_TRUE(pages[4].contains(QStringLiteral("试题错答表")));
+    // The header on both score pages, a row with its blank group columns 3 to 10.
+    for (int page : {0, 1})
+        EXPECT_TRUE(
+            squeezed(pages[page]).contains(QStringLiteral("考号 姓名 成绩 名次 选择 填空 a b c 压轴 大题7")))
+            << pages[page].toStdString();
+    EXPECT_TRUE(squeezed(pages[0]).contains(QStringLiteral("20230101 张三 82.5 1 0 82.5 0 0 0")))
+        << pages[0].toStdString();
+    EXPECT_TRUE(squeezed(pages[0]).contains(QStringLiteral("平均分 61.25 30 31.25 0 0 0")))
+        << pages[0].toStdString();
+    const QStringList lines = pages[4].split(QLatin1Char('\n'));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.trimmed() == QStringLiteral("7题 : 12");
+    })) << pages[4].toStdString();
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("答A人数")));
+}
+
+TEST_F(WrittenReport, HtmlLinksEveryPageToTheOthers) {
+    QFile file(write(QStringLiteral("报表.html")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    for (int page = 1; page <= 5; ++page)
+        EXPECT_TRUE(html.contains(QStringLiteral("id=\"page%1\"").arg(page))) << page;
+    EXPECT_EQ(html.count(QStringLiteral("<a href=\"#page1\">第一页</a>")), 5);
+    EXPECT_EQ(html.count(QStringLiteral("<a href=\"#page5\">最后一页</a>")), 5);
+    for (int page = 1; page < 5; ++page) {
+        EXPECT_EQ(html.count(QStringLiteral("<a href=\"#page%1\">下一页</a>").arg(page + 1)), 1) << page;
+        EXPECT_EQ(html.count(QStringLiteral("<a href=\"#page%1\">上一页</a>").arg(page)), 1) << page;
+    }
+    EXPECT_EQ(html.count(QStringLiteral("上一页")), 4);
+    EXPECT_EQ(html.count(QStringLiteral("下一页")), 4);
+    EXPECT_TRUE(html.contains(QStringLiteral(">7题 : 12</div>")));
+}
+
+TEST_F(WrittenReport, PicturesAndSvgAreOnePerPage) {
+    for (const QString &name :
+         {QStringLiteral("页.png"), QStringLiteral("页.svg"), QStringLiteral("页.bmp")}) {
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(WriteReport(document, program.folder.file(name), &written, &error))
+            << error.toStdString();
+        QStringList expected;
+        for (int page = 1; page <= 5; ++page)
+            expected.append(PageFileName(program.folder.file(name), page));
+        EXPECT_EQ(written, expected);
+        EXPECT_TRUE(expected.first().endsWith(QStringLiteral("页_1.") + name.section(QLatin1Char('.'), 1)));
+        for (const QString &file : expected)
+            EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    }
+    // A landscape page is wider than tall; at 96 dpi an A4 page is 794 x 1123.
+    EXPECT_EQ(QImage(PageFileName(program.folder.file(QStringLiteral("页.png")), 1)).size(),
+              QSize(794, 1123));
+    EXPECT_EQ(QImage(PageFileName(program.folder.file(QStringLiteral("页.png")), 3)).size(),
+              QSize(1123, 794));
+    QFile svg(PageFileName(program.folder.file(QStringLiteral("页.svg")), 5));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(svg.readAll()).contains(QStringLiteral("试题错答表")));
+}
+
+TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
+    const QString path = write(QStringLiteral("报表.xls"));
+    const QString dump = RunTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sys, xlrd\n"
+                        "b = xlrd.open_workbook(sys.argv[1])\n"
+                        "for s in b.sheets():\n"
+                        "    print(s.name, s.nrows, '|'.join(s.cell_value(2, c) for c in range(s.ncols)))\n"),
+         path});
+    const QStringList sheets = dump.trimmed().split(QLatin1Char('\n'));
+    ASSERT_EQ(sheets.size(), 5) << dump.toStdString();
+    EXPECT_TRUE(sheets[0].startsWith(QStringLiteral("第1页 "))) << sheets[0].toStdString();
+    EXPECT_TRUE(sheets[0].contains(QStringLiteral("|平均分|61.25|"))) << sheets[0].toStdString();
+    EXPECT_TRUE(sheets[4].startsWith(QStringLiteral("第5页 41 2题 : 2|"))) << sheets[4].toStdString();
+}
+
+TEST_F(WrittenReport, PreparedFileKeepsEveryPageAndRefusesOtherFiles) {
+    const QString path = write(QStringLiteral("报表.qmr"));
+    PreparedReport loaded;
+    QString error;
+    ASSERT_TRUE(LoadPreparedReport(path, &loaded, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.pages.size(), document.pages.size());
+    EXPECT_EQ(loaded.styles, document.styles);
+    for (size_t page = 0; page < loaded.pages.size(); ++page) {
+        EXPECT_EQ(loaded.pages[page].layout, document.pages[page].layout);
+        EXPECT_EQ(PageTexts(loaded, int(page)), PageTexts(document, int(page)));
+        EXPECT_EQ(loaded.pages[page].items.back().rect, document.pages[page].items.back().rect);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    program.folder.write(QStringLiteral("cut.qmr"), file.readAll().chopped(10));
+    program.folder.write(QStringLiteral("other.qmr"), "%PDF-1.4");
+    for (const QString &name : {QStringLiteral("cut.qmr"), QStringLiteral("other.qmr")}) {
+        EXPECT_FALSE(LoadPreparedReport(program.folder.file(name), &loaded, &error));
+        EXPECT_TRUE(error.contains(program.folder.file(name)));
+    }
+}
+
+TEST_F(WrittenReport, UnknownFormatsAndUnwritableFilesAreRefused) {
+    QStringList written;
+    QString error;
+    EXPECT_FALSE(WriteReport(document, program.folder.file(QStringLiteral("报表.doc")), &written, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("doc")));
+    const QString missing = program.folder.file(QStringLiteral("no/such/folder/报表.pdf"));
+    EXPECT_FALSE(WriteReport(document, missing, &written, &error));
+    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
+    EXPECT_TRUE(written.isEmpty());
+}
