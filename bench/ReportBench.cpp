@@ -30,9 +30,14 @@ struct ScoredExam {
     std::unique_ptr<TDM> dm;
 };
 
-ScoredExam *Scored(qint64 cards, QString *error) {
+// Released before the application object goes, as database connections must be.
+std::map<qint64, std::unique_ptr<ScoredExam>> &Exams() {
     static std::map<qint64, std::unique_ptr<ScoredExam>> exams;
-    std::unique_ptr<ScoredExam> &exam = exams[cards];
+    return exams;
+}
+
+ScoredExam *Scored(qint64 cards, QString *error) {
+    std::unique_ptr<ScoredExam> &exam = Exams()[cards];
     if (exam)
         return exam.get();
     auto made = std::make_unique<ScoredExam>();
@@ -123,5 +128,6 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Exams().clear();
     return 0;
 }

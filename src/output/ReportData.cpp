@@ -17,11 +17,18 @@ int DataSnapshot::ColumnIndex(const QString &name) const {
     return -1;
 }
 
-DataSnapshot ReadSnapshot(QSqlQuery &query) {
+DataSnapshot ReadSnapshot(QSqlQuery &query, const QStringList *onlyColumns) {
     DataSnapshot snapshot;
     const QSqlRecord record = query.record();
+    QList<int> kept;
     for (int i = 0; i < record.count(); ++i) {
-        snapshot.columns.append(record.fieldName(i));
+        const QString name = record.fieldName(i);
+        if (onlyColumns && std::none_of(onlyColumns->begin(), onlyColumns->end(), [&](const QString &wanted) {
+                return SameNameIgnoringAsciiCase(wanted, name);
+            }))
+            continue;
+        kept.append(i);
+        snapshot.columns.append(name);
         const int type = record.field(i).metaType().id();
         snapshot.numeric.append(type == QMetaType::Int || type == QMetaType::LongLong ||
                                 type == QMetaType::Double || type == QMetaType::UInt ||
@@ -29,8 +36,8 @@ DataSnapshot ReadSnapshot(QSqlQuery &query) {
     }
     while (query.next()) {
         QVariantList row;
-        row.reserve(record.count());
-        for (int i = 0; i < record.count(); ++i)
+        row.reserve(kept.size());
+        for (const int i : kept)
             row.append(query.value(i));
         snapshot.rows.append(std::move(row));
     }

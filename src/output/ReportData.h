@@ -18,8 +18,9 @@ struct DataSnapshot {
     int ColumnIndex(const QString &name) const;
 };
 
-// Reads every row of an executed query.
-DataSnapshot ReadSnapshot(QSqlQuery &query);
+// Reads every row of an executed query. With `onlyColumns`, only the columns of those names are kept
+// (a report of 100,000 cards prints a dozen of the score table's columns, not all of them).
+DataSnapshot ReadSnapshot(QSqlQuery &query, const QStringList *onlyColumns = nullptr);
 
 // The snapshots by data link name (RMDBDataSet1 ...); a link missing here failed to open.
 using ReportData = QHash<QString, DataSnapshot>;

@@ -17,6 +17,11 @@ QRectF ContentPxRect(const QPageLayout &layout) {
 
 namespace {
 
+const QRegularExpression &FieldExpression() {
+    static const QRegularExpression field(QStringLiteral(R"re(\[(\w+)\."(.*?)"\])re"));
+    return field;
+}
+
 // A cell's text cut into literal pieces and field references, resolved once against its snapshot.
 struct Piece {
     QString literal;
@@ -30,7 +35,7 @@ struct CompiledCell {
 };
 
 CompiledCell Compile(const ReportCell &cell, const ReportData &data) {
-    static const QRegularExpression field(QStringLiteral(R"re(\[(\w+)\."(.*?)"\])re"));
+    const QRegularExpression &field = FieldExpression();
     CompiledCell compiled;
     compiled.cell = &cell;
     qsizetype at = 0;
@@ -99,6 +104,22 @@ private:
 };
 
 } // namespace
+
+QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link) {
+    QStringList names;
+    for (const ReportPage &page : reportTemplate.Pages()) {
+        for (const ReportBand &band : page.bands) {
+            for (const ReportCell &cell : band.cells) {
+                for (auto it = FieldExpression().globalMatch(cell.text); it.hasNext();) {
+                    const QRegularExpressionMatch match = it.next();
+                    if (match.captured(1) == link && !names.contains(match.captured(2)))
+                        names.append(match.captured(2));
+                }
+            }
+        }
+    }
+    return names;
+}
 
 bool PrepareReport(const ReportTemplate &reportTemplate, const ReportData &data,
                    const LayoutProgress &progress, PreparedReport *document, QString *error) {

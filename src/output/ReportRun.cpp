@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/SqlHelpers.h"
+#include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"
 #include "scoring/Groups.h"
 #include "store/DataModule.h"
@@ -13,13 +14,14 @@ namespace {
 
 constexpr int kGroupColumns = 10;
 
-// Reads a report's rows into `data` under its link name; a failed query leaves the link out.
-bool ReadLink(TDM &dm, const QString &link, const QString &sql, ReportData *data) {
+// Reads a report's rows into `data` under its link name, keeping the columns in `fields`; a failed
+// query leaves the link out.
+bool ReadLink(TDM &dm, const QString &link, const QString &sql, const QStringList &fields, ReportData *data) {
     QSqlQuery query(dm.ADOcon());
     query.setForwardOnly(true);
     if (!OpenQuery(query, sql))
         return false;
-    data->insert(link, ReadSnapshot(query));
+    data->insert(link, ReadSnapshot(query, &fields));
     return true;
 }
 
@@ -40,25 +42,29 @@ bool RzButton3Click(TDM &dm, ReportTemplate &reportTemplate, const LayoutProgres
     // A failed name update is reported and the report shows the names as they are.
     ExecSql(dm.ADOC(), NameUpdateSql());
 
-    ReportData data;
-    if (!ReadLink(dm, QStringLiteral("RMDBDataSet1"), kScoreReportSql, &data) ||
-        data.value(QStringLiteral("RMDBDataSet1")).rows.isEmpty())
-        return false;
-
+    // The score snapshot keeps the columns the pages print, the groups to be bound among them.
     std::vector<Tdt> groups;
     QString error;
-    if (LoadGroups(dm, &groups, &error)) {
-        QStringList names;
-        for (const Tdt &group : groups)
-            names.append(group.Name);
-        BindGroupColumns(reportTemplate, names);
-    } else {
+    const bool groupsLoaded = LoadGroups(dm, &groups, &error);
+    QStringList groupNames;
+    for (const Tdt &group : groups)
+        groupNames.append(group.Name);
+    const QString scores = QStringLiteral("RMDBDataSet1");
+    ReportData data;
+    if (!ReadLink(dm, scores, kScoreReportSql, FieldNames(reportTemplate, scores) + groupNames, &data) ||
+        data.value(scores).rows.isEmpty())
+        return false;
+
+    if (groupsLoaded)
+        BindGroupColumns(reportTemplate, groupNames);
+    else
         ShowError(error);
-    }
 
     // A missing ZdlTmp shows both SQL boxes; the build below then names the report it cannot fill.
-    ReadLink(dm, QStringLiteral("RMDBDataSet2"), kRateReportSql, &data);
-    ReadLink(dm, QStringLiteral("RMDBDataSet3"), kWrongReportSql, &data);
+    const QString rates = QStringLiteral("RMDBDataSet2");
+    const QString wrong = QStringLiteral("RMDBDataSet3");
+    ReadLink(dm, rates, kRateReportSql, FieldNames(reportTemplate, rates), &data);
+    ReadLink(dm, wrong, kWrongReportSql, FieldNames(reportTemplate, wrong), &data);
 
     if (!PrepareReport(reportTemplate, data, progress, document, &error)) {
         ShowError(error);
