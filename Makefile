@@ -1,6 +1,7 @@
 # Thin wrapper: every target installs what is missing first.
 BUILD ?= build
-FOLDER ?= examples
+# The window opens on a scratch copy of the sample exam unless FOLDER names another folder.
+FOLDER ?= $(BUILD)/window
 
 .PHONY: deps configure build test demo run bench clean
 
@@ -20,7 +21,8 @@ demo: build
 	@scripts/demo $(BUILD)
 
 run: build
-	@$(BUILD)/quillmark --folder $(FOLDER)
+	@if [ "$(FOLDER)" = "$(BUILD)/window" ] && [ ! -d "$(FOLDER)" ]; then mkdir -p "$(FOLDER)" && cp examples/*.DA examples/*.Txt examples/*.xls "$(FOLDER)"/; fi
+	@$(BUILD)/quillmark --folder "$(FOLDER)"
 
 bench: build
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done
