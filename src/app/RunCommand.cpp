@@ -23,6 +23,8 @@ const char *const kUsage =
 class ConsoleProgress {
 public:
     void operator()(qint64 done, qint64 total) {
+        if (total < 0)
+            return;
         if (done != total && m_timer.isValid() && m_timer.elapsed() < 1000)
             return;
         m_timer.start();

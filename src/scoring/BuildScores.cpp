@@ -111,6 +111,8 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
             path,
             [&](const QByteArray &line, qint64) {
                 ++total;
+                if (progress)
+                    progress(total, -1);
                 if (!IsBlankLine(line)) {
                     const QByteArray answers = CardAnswers(line);
                     totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));

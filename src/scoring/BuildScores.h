@@ -10,7 +10,8 @@
 
 class TDM;
 
-// How far a long step has got: units done of units in all.
+// How far a long step has got: units done of units in all; `total` is -1 while it is still unknown
+// (the cards are being counted).
 using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
 
 struct ScoreRequest {

@@ -274,7 +274,8 @@ void TMainFrm::RzButton1Click() {
     observer.progress = [this, &sincePaint](qint64 done, qint64 total) {
         if (done != total && sincePaint.elapsed() < 40)
             return;
-        m_progressPanel->setText(QStringLiteral("%1 / %2").arg(done).arg(total));
+        m_progressPanel->setText(total < 0 ? QString::number(done)
+                                           : QStringLiteral("%1 / %2").arg(done).arg(total));
         QCoreApplication::processEvents();
         sincePaint.restart();
     };
