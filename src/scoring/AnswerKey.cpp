@@ -1,8 +1,7 @@
 #include "scoring/AnswerKey.h"
 
 #include "scoring/GbkText.h"
-
-#include <QFile>
+#include "scoring/TextLineReader.h"
 
 #include <charconv>
 #include <cmath>
@@ -145,27 +144,19 @@ bool ReadKey(const QString &path, const QList<QByteArray> &lines, int firstLine,
 } // namespace
 
 bool ReadTextLines(const QString &path, QList<QByteArray> *lines, QString *error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("无法打开文件 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("无法读取文件 %1：%2").arg(path, file.errorString());
+    TextLineReader reader(path);
+    QString reason;
+    if (!reader.open(&reason)) {
+        *error = QStringLiteral("无法打开文件 %1：%2").arg(path, reason);
         return false;
     }
     lines->clear();
-    qsizetype start = 0;
-    const qsizetype size = bytes.size();
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        lines->append(bytes.sliced(start, end - start));
-        if (end < size && bytes[end] == '\r' && end + 1 < size && bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
+    QByteArray line;
+    while (reader.next(&line))
+        lines->append(line);
+    if (reader.failed()) {
+        *error = QStringLiteral("无法读取文件 %1：%2").arg(path, reader.errorString());
+        return false;
     }
     return true;
 }
