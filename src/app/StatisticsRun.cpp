@@ -6,37 +6,9 @@
 #include "scoring/Ranking.h"
 #include "store/DataModule.h"
 #include "store/Schema.h"
-
-#include <QSqlError>
+#include "store/Transaction.h"
 
 namespace {
-
-class Transaction {
-public:
-    explicit Transaction(QSqlDatabase &db) : m_db(db) {}
-    ~Transaction() {
-        if (m_open)
-            m_db.rollback();
-    }
-    bool begin(QString *error) {
-        m_open = m_db.transaction();
-        if (!m_open)
-            *error = QStringLiteral("无法开始数据库事务：%1").arg(m_db.lastError().text());
-        return m_open;
-    }
-    bool commit(QString *error) {
-        if (m_db.commit()) {
-            m_open = false;
-            return true;
-        }
-        *error = QStringLiteral("无法保存统计结果：%1").arg(m_db.lastError().text());
-        return false;
-    }
-
-private:
-    QSqlDatabase &m_db;
-    bool m_open = false;
-};
 
 void Announce(const RunObserver &observer, const QString &text) {
     if (observer.status)
@@ -88,9 +60,9 @@ bool RunStatistics(TDM &dm, const RunRequest &request, const RunObserver &observ
         return false;
     }
     RunSummary result;
-    Transaction transaction(dm.ADOcon());
+    Transaction transaction(dm.ADOcon(), QStringLiteral("统计结果"));
     const bool done =
-        transaction.begin(error) && Run(dm, request, observer, &result, error) && transaction.commit(error);
+        transaction.Begin(error) && Run(dm, request, observer, &result, error) && transaction.Commit(error);
     Announce(observer, QString());
     if (done && summary)
         *summary = result;

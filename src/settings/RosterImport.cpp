@@ -4,6 +4,7 @@
 #include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "store/DataModule.h"
+#include "store/Transaction.h"
 
 #include <freexl.h>
 
@@ -215,21 +216,10 @@ bool ReplaceRoster(TDM &dm, const QList<RosterRow> &rows, int *count, QString *e
         *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(dm.databasePath());
         return false;
     }
-    QSqlDatabase &db = dm.ADOcon();
-    if (!db.transaction()) {
-        *error = QStringLiteral("无法开始数据库事务：%1").arg(db.lastError().text());
-        return false;
-    }
+    Transaction transaction(dm.ADOcon(), QStringLiteral("名单"));
     int written = 0;
-    if (!WriteRoster(dm, rows, &written, error)) {
-        db.rollback();
+    if (!transaction.Begin(error) || !WriteRoster(dm, rows, &written, error) || !transaction.Commit(error))
         return false;
-    }
-    if (!db.commit()) {
-        *error = QStringLiteral("无法保存名单：%1").arg(db.lastError().text());
-        db.rollback();
-        return false;
-    }
     *count = written;
     return true;
 }
