@@ -84,8 +84,8 @@ double RoundOptionRate(double x) {
     return std::trunc(scaled) * 0.01;
 }
 
-bool IsCountedAnswer(const QVariant &answer) {
-    return !answer.isNull() && !IsBlank(answer.toString());
+bool IsCountedAnswer(std::string_view answer) {
+    return !IsBlankBytes(answer);
 }
 
 ItemTally::ItemTally(const Tdalx &key, const QString &paperType) : m_key(key), m_paperType(paperType) {

@@ -30,9 +30,9 @@ QString FormatRate(double value, double nudge, int decimals);
 // Two decimals, halves upwards, as trunc(x / 0.01 + 0.5) * 0.01 in double.
 double RoundOptionRate(double x);
 
-// Whether an answer read from the score table takes part in the statistics: NULL and blank strings
-// (the average row) do not.
-bool IsCountedAnswer(const QVariant &answer);
+// Whether an answer read from the score table takes part in the statistics: blank ones (the average
+// row's NULL reads as empty) do not.
+bool IsCountedAnswer(std::string_view answer);
 
 // Counts one pass card by card, so that the answer strings need not be held in memory.
 class ItemTally {

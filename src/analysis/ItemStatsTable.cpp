@@ -10,8 +10,6 @@
 #include "store/SqliteStatement.h"
 
 #include <QSqlError>
-
-#include <algorithm>
 #include <QSqlQuery>
 
 namespace {
@@ -52,11 +50,9 @@ bool TallyPass(TDM &dm, const Tdalx &key, const QString &select, const QString &
     QString stepError;
     while (query.Step(&stepError)) {
         const std::string_view answer = query.ColumnText(0);
-        if (std::all_of(answer.begin(), answer.end(),
-                        [](char c) { return static_cast<unsigned char>(c) <= 32; }))
-            continue; // no answers: the average row
-        if (std::all_of(answer.begin(), answer.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        if (!IsCountedAnswer(answer))
+            continue; // the average row
+        if (IsPlainAscii(answer)) {
             tally.Add(answer);
         } else {
             const QByteArray bytes = EncodeGbk(QString::fromUtf8(answer.data(), qsizetype(answer.size())));

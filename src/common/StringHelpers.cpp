@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace {
 
 bool IsControlOrSpace(QChar c) {
@@ -30,6 +32,11 @@ QString TrimControl(const QString &text) {
     while (end > begin && IsControlOrSpace(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+bool IsBlankBytes(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
 bool IsBlank(const QString &text) {

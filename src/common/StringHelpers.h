@@ -2,11 +2,15 @@
 
 #include <QString>
 
+#include <string_view>
+
 // Text helpers shared by every unit. Counts are in characters (a Chinese character counts once),
 // positions are 1-based, and trimming removes characters whose code is 32 or less.
 
 QString TrimControl(const QString &text);
 bool IsBlank(const QString &text);
+// IsBlank for 8-bit text: no byte above 32.
+bool IsBlankBytes(std::string_view bytes);
 QString LeftChars(const QString &text, int count);
 QString RightChars(const QString &text, int count);
 QString MidChars(const QString &text, int start, int count);

@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kExamNumberLimit = 18;
 
-bool IsAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 // The database stores UTF-8; card bytes are GBK, and nearly always plain ASCII that needs no conversion.
 // Converted texts are kept until the row has been stored.
 class Utf8Texts {
@@ -31,7 +26,7 @@ public:
     std::string_view Of(std::string_view bytes) {
         if (bytes.empty())
             return std::string_view("", 0); // an empty text, not NULL
-        if (IsAscii(bytes))
+        if (IsPlainAscii(bytes))
             return bytes;
         m_held.push_back(DecodeGbk(QByteArrayView(bytes.data(), qsizetype(bytes.size()))).toUtf8());
         return std::string_view(m_held.back().constData(), size_t(m_held.back().size()));
@@ -49,10 +44,6 @@ private:
 
 std::string_view View(const QByteArray &bytes) {
     return std::string_view(bytes.constData(), size_t(bytes.size()));
-}
-
-bool IsBlankLine(const QByteArray &line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 
 // Calls `take` with every line of the card file and its number, until `take` returns false.
@@ -113,7 +104,7 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 ++total;
                 if (progress)
                     progress(total, -1);
-                if (!IsBlankLine(line)) {
+                if (!IsBlankBytes(View(line))) {
                     const QByteArray answers = CardAnswers(line);
                     totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));
                 }
@@ -140,7 +131,7 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 ++done;
                 if (progress)
                     progress(done, total);
-                if (IsBlankLine(line))
+                if (IsBlankBytes(View(line)))
                     return true;
                 if (cards >= totals.size()) {
                     *error = QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。").arg(path);

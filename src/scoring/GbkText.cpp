@@ -3,6 +3,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
+
 // Stateless converters can be reused for every call; opening one per card line would cost more than
 // the conversion itself.
 QString DecodeGbk(QByteArrayView bytes) {
@@ -13,4 +15,9 @@ QString DecodeGbk(QByteArrayView bytes) {
 QByteArray EncodeGbk(const QString &text) {
     thread_local QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
     return encoder.encode(text);
+}
+
+bool IsPlainAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }

@@ -84,12 +84,11 @@ TEST(ItemStats, RoundOptionRateTruncatesAfterAddingAHalf) {
 }
 
 TEST(ItemStats, OnlyNonBlankAnswersAreCounted) {
-    EXPECT_FALSE(IsCountedAnswer(QVariant()));
-    EXPECT_FALSE(IsCountedAnswer(QVariant(QMetaType(QMetaType::QString))));
-    EXPECT_FALSE(IsCountedAnswer(QString()));
-    EXPECT_FALSE(IsCountedAnswer(QStringLiteral(" \t\r\n")));
-    EXPECT_TRUE(IsCountedAnswer(QStringLiteral(" .")));
-    EXPECT_TRUE(IsCountedAnswer(QStringLiteral("CAH.G")));
+    EXPECT_FALSE(IsCountedAnswer(std::string_view())); // a NULL reads as no text
+    EXPECT_FALSE(IsCountedAnswer(""));
+    EXPECT_FALSE(IsCountedAnswer(" \t\r\n"));
+    EXPECT_TRUE(IsCountedAnswer(" ."));
+    EXPECT_TRUE(IsCountedAnswer("CAH.G"));
 }
 
 TEST(ItemStats, SingleChoiceCountsOptionsAndExactMatches) {
