@@ -21,10 +21,9 @@ bool Run(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSum
 
     Announce(observer, kStatusScoreTable);
     std::vector<Tdt> groups;
-    QList<QByteArray> keyLines;
-    if (!LoadGroups(dm, &groups, error) || !ReadKeyFileLines(keyPath, &keyLines, error))
+    int questionCount = 0;
+    if (!LoadGroups(dm, &groups, error) || !CountKeyFileQuestions(keyPath, &questionCount, error))
         return false;
-    const int questionCount = CountQuestions(keyLines);
     if (!CheckGroupNames(groups, questionCount, error) || !CreateScoreTable(dm, groups, questionCount, error))
         return false;
 

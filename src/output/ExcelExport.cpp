@@ -101,12 +101,11 @@ ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &pat
         ShowInfo(QStringLiteral("请选择答案文件!"));
         return ExportOutcome::Failed;
     }
-    QList<QByteArray> keyLines;
-    if (!ReadKeyFileLines(dm.folder() + keyFile, &keyLines, &error)) {
+    int questionCount = 0;
+    if (!CountKeyFileQuestions(dm.folder() + keyFile, &questionCount, &error)) {
         ShowError(error);
         return ExportOutcome::Failed;
     }
-    const int questionCount = CountQuestions(keyLines);
 
     ExportSource scores(dm.ADOcon());
     scores.captions = {QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("成绩"),

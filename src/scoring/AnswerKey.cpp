@@ -198,6 +198,14 @@ bool ReadKeyFileLines(const QString &path, QList<QByteArray> *lines, QString *er
     return false;
 }
 
+bool CountKeyFileQuestions(const QString &path, int *questionCount, QString *error) {
+    QList<QByteArray> lines;
+    if (!ReadKeyFileLines(path, &lines, error))
+        return false;
+    *questionCount = CountQuestions(lines);
+    return true;
+}
+
 bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, QString *error) {
     QList<QByteArray> lines;
     if (!ReadKeyFileLines(path, &lines, error))

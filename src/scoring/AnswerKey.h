@@ -45,6 +45,9 @@ int CountQuestions(const QList<QByteArray> &lines);
 // Reads the lines of a key file, which must have at least the 13 lines the question count reads.
 bool ReadKeyFileLines(const QString &path, QList<QByteArray> *lines, QString *error);
 
+// The question count of a key file (CountQuestions of its lines).
+bool CountKeyFileQuestions(const QString &path, int *questionCount, QString *error);
+
 // Reads KeyA (lines 1-4) and KeyB (lines 5-8) with one entry per question. On failure the keys are
 // left unchanged and the error names the file, the line and the item.
 bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, QString *error);
