@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <random>
 #include <string_view>
 #include <vector>

@@ -1,0 +1,34 @@
+#include "SyntheticProgram.h"
+
+#include "settings/GroupTable.h"
+
+#include <sys/resource.h>
+
+bool MakeSyntheticProgram(qint64 cards, SyntheticProgram *program, QString *error) {
+    SyntheticExam exam;
+    exam.cards = cards;
+    exam.files = 4;
+    if (!WriteSyntheticExam(program->dir.path(), exam, error))
+        return false;
+    program->cards = cards;
+    program->dm = std::make_unique<TDM>(program->dir.path());
+    if (!program->dm->DataModuleCreate()) {
+        *error = QStringLiteral("database not started in %1").arg(program->dir.path());
+        return false;
+    }
+    for (const Tdt &group : {Tdt{QStringLiteral("选择"), 1, 60}, Tdt{QStringLiteral("多选"), 61, 100},
+                             Tdt{QStringLiteral("全卷"), 1, 0}}) {
+        if (!AddGroup(*program->dm, group, error))
+            return false;
+    }
+    program->request.keyFile = QStringLiteral("Synthetic.DA");
+    for (int file = 1; file <= exam.files; ++file)
+        program->request.cardFiles.append(QStringLiteral("Cards%1.Txt").arg(file));
+    return true;
+}
+
+void RecordPeakMemory(benchmark::State &state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
