@@ -4,7 +4,6 @@
 #include "app/StatisticsRun.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/StringHelpers.h"
 #include "store/DataModule.h"
 #include "store/ExamNoSetting.h"
 
@@ -75,12 +74,9 @@ int RunRunCommand(const QStringList &args) {
     } else {
         request.cardFiles = parser.positionalArguments();
     }
-    if (IsBlank(request.keyFile)) {
-        ShowError(QStringLiteral("请选择答案文件!"));
-        return 1;
-    }
-    if (request.cardFiles.isEmpty()) {
-        ShowError(QStringLiteral("请选择读卡文件!"));
+    QString error;
+    if (!CheckRunChoices(request, &error)) {
+        ShowError(error);
         return 1;
     }
 
@@ -90,7 +86,6 @@ int RunRunCommand(const QStringList &args) {
         return 1;
     request.mode = parser.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)
                                                         : stored->modeIndex;
-    QString error;
     const QString widthText =
         parser.isSet(QStringLiteral("width")) ? parser.value(QStringLiteral("width")) : stored->width;
     if (!ParseWidth(widthText, &request.width, &error) ||

@@ -1,6 +1,7 @@
 #include "app/StatisticsRun.h"
 
 #include "analysis/ItemStatsTable.h"
+#include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "scoring/Groups.h"
 #include "scoring/Ranking.h"
@@ -51,6 +52,16 @@ bool Run(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSum
 }
 
 } // namespace
+
+bool CheckRunChoices(const RunRequest &request, QString *message) {
+    if (IsBlank(request.keyFile))
+        *message = kChooseKeyFile;
+    else if (request.cardFiles.isEmpty())
+        *message = kChooseCardFiles;
+    else
+        return true;
+    return false;
+}
 
 bool RunStatistics(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
                    QString *error) {

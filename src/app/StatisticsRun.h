@@ -34,6 +34,12 @@ inline const QString kStatusAnswerKeys = QStringLiteral("正在装载标准答�
 inline const QString kStatusScoring = QStringLiteral("正在生成成绩数据...");
 inline const QString kStatusItemStats = QStringLiteral("正在计算正答率...");
 
+inline const QString kChooseKeyFile = QStringLiteral("请选择答案文件!");
+inline const QString kChooseCardFiles = QStringLiteral("请选择读卡文件!");
+
+// The choices a run needs, the key file first: false with the message that asks for the missing one.
+bool CheckRunChoices(const RunRequest &request, QString *message);
+
 // Recreates CJK and ZdlTmp from the key and the cards, in one transaction: the run either completes
 // or leaves the previous results exactly as they were, with `*error` saying what failed.
 bool RunStatistics(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,

@@ -5,7 +5,6 @@
 #include "app/StatisticsRun.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/StringHelpers.h"
 #include "output/ExcelExport.h"
 #include "settings/RosterImport.h"
 #include "settings/widgets/FrmSet.h"
@@ -241,17 +240,13 @@ void TMainFrm::RzButton1Click() {
         return;
     RunRequest request;
     request.keyFile = m_keyBox->currentText();
-    if (IsBlank(request.keyFile)) {
-        ShowInfo(QStringLiteral("请选择答案文件!"));
-        return;
-    }
     request.cardFiles = CheckedCardFiles();
-    if (request.cardFiles.isEmpty()) {
-        ShowInfo(QStringLiteral("请选择读卡文件!"));
+    QString error;
+    if (!CheckRunChoices(request, &error)) {
+        ShowInfo(error);
         return;
     }
     request.mode = m_modeBox->currentIndex();
-    QString error;
     if (!ParseWidth(m_widthEdit->text(), &request.width, &error) ||
         !SaveExamNoSetting(m_dm, request.mode, request.width, &error)) {
         ShowError(error);
