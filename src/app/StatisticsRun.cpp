@@ -70,9 +70,9 @@ bool RunStatistics(TDM &dm, const RunRequest &request, const RunObserver &observ
         return false;
     }
     RunSummary result;
-    Transaction transaction(dm.ADOcon(), QStringLiteral("统计结果"));
-    const bool done =
-        transaction.Begin(error) && Run(dm, request, observer, &result, error) && transaction.Commit(error);
+    const bool done = RunInTransaction(
+        dm.ADOcon(), QStringLiteral("统计结果"),
+        [&](QString *failure) { return Run(dm, request, observer, &result, failure); }, error);
     Announce(observer, QString());
     if (done && summary)
         *summary = result;

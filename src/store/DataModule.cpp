@@ -2,6 +2,8 @@
 
 #include "common/StringHelpers.h"
 #include "store/InitDatabase.h"
+#include "store/SqliteHandle.h"
+#include "store/Transaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,6 +43,13 @@ bool TDM::Connect(QString *error) {
     Disconnect();
     m_db.setDatabaseName(databasePath());
     if (m_db.open()) {
+        QString problem;
+        if (!ConfigureConnection(m_db, &problem)) {
+            if (error)
+                *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), problem);
+            m_db.close();
+            return false;
+        }
         // SQLite opens any file lazily; reading the schema tells whether it is a database at all.
         QSqlQuery probe(m_db);
         if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
@@ -49,7 +58,8 @@ bool TDM::Connect(QString *error) {
         }
         if (error)
             *error = QStringLiteral("数据库文件 %1 无法打开：%2")
-                         .arg(databasePath(), probe.lastError().databaseText());
+                         .arg(databasePath(),
+                              IsBusy(m_db) ? DatabaseBusyText(m_db) : probe.lastError().databaseText());
     } else if (error) {
         *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), m_db.lastError().text());
     }

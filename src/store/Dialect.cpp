@@ -29,12 +29,14 @@ QString ColumnSql(const ColumnDef &column) {
     return sql;
 }
 
-QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns) {
+QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns, bool ifMissing) {
     QStringList parts;
     parts.reserve(columns.size());
     for (const ColumnDef &column : columns)
         parts.append(ColumnSql(column));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdent(table), parts.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1%2 (%3)")
+        .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), QuoteIdent(table),
+             parts.join(QStringLiteral(", ")));
 }
 
 QString NameUpdateSql() {

@@ -20,7 +20,8 @@ struct ColumnDef {
 
 QString QuoteIdent(const QString &name);
 QString ColumnSql(const ColumnDef &column);
-QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns);
+// With `ifMissing` the statement leaves an existing table of that name alone.
+QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns, bool ifMissing = false);
 
 // Copies the roster's names into the score table by exam number.
 QString NameUpdateSql();

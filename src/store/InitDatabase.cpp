@@ -4,10 +4,17 @@
 #include "common/SqlHelpers.h"
 #include "store/DataModule.h"
 #include "store/Dialect.h"
+#include "store/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 QByteArray EmptyDatabaseImage() {
     QFile image(QStringLiteral(":/store/EmptyDatabase.sqlite"));
@@ -16,55 +23,97 @@ QByteArray EmptyDatabaseImage() {
     return image.readAll();
 }
 
-bool EnsureExamNoSettingTable(TDM &dm) {
-    if (TableExists(dm.ADOcon(), QStringLiteral("KHSet")))
-        return true;
-    const QString create = CreateTableSql(QStringLiteral("KHSet"), {
-                                                                       {"ID", ColumnType::Counter},
-                                                                       {"ModeIndex", ColumnType::Integer},
-                                                                       {"Ws", ColumnType::Integer},
-                                                                   });
-    const bool created = ExecSql(dm.ADOC(), create);
-    const bool inserted =
-        ExecSql(dm.ADOC(), QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (0, 9)"));
-    return created && inserted;
-}
-
 namespace {
 
-bool WriteEmptyDatabase(const QString &path) {
-    // Written through a temporary file, so that a failed write never leaves a truncated DB.mdb.
-    QSaveFile file(path);
+const QString kSettingTable = QStringLiteral("KHSet");
+const QString kRosterTable = QStringLiteral("XMK");
+
+// A temporary file gets owner-only permissions; DB.mdb gets those of any file the user creates.
+void GiveUsualPermissions(QFile &file) {
+#ifdef Q_OS_UNIX
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file.handle(), 0666 & ~mask);
+#else
+    Q_UNUSED(file);
+#endif
+}
+
+// The image is written completely to a temporary file and then given its name, which fails when the
+// name exists: two programs starting together never replace a database the other one already uses.
+bool CreateEmptyDatabase(const QString &path, QString *error) {
     const QByteArray image = EmptyDatabaseImage();
-    if (!image.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(image) == image.size() &&
-        file.commit())
+    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
+    bool written =
+        !image.isEmpty() && temporary.open() && temporary.write(image) == image.size() && temporary.flush();
+#ifdef Q_OS_UNIX
+    written = written && ::fsync(temporary.handle()) == 0;
+#endif
+    if (written) {
+        GiveUsualPermissions(temporary);
+        temporary.close();
+        written = temporary.error() == QFileDevice::NoError;
+    }
+    QFile named(temporary.fileName());
+    if (written && (named.rename(path) || QFileInfo::exists(path)))
         return true;
-    ShowError(QStringLiteral("无法创建数据库文件 %1：%2").arg(path, file.errorString()));
+    *error =
+        QStringLiteral("无法创建数据库文件 %1：%2")
+            .arg(QDir::toNativeSeparators(path), written ? named.errorString() : temporary.errorString());
     return false;
+}
+
+QString SettingTableSql() {
+    return CreateTableSql(kSettingTable, {
+                                             {"ID", ColumnType::Counter},
+                                             {"ModeIndex", ColumnType::Integer},
+                                             {"Ws", ColumnType::Integer},
+                                         });
+}
+
+QString RosterTableSql() {
+    return CreateTableSql(kRosterTable, {
+                                            {"ID", ColumnType::Counter},
+                                            {"考号", ColumnType::Varchar, 18},
+                                            {"姓名", ColumnType::Varchar, 20},
+                                        });
+}
+
+// Creates what is missing under the write lock, so that a second program starting at the same moment
+// finds the tables made rather than making them again. KHSet is created with its one default row.
+bool EnsureStartTables(TDM &dm, QString *error) {
+    if (TableExists(dm.ADOcon(), kSettingTable) && TableExists(dm.ADOcon(), kRosterTable))
+        return true;
+    return RunInTransaction(
+        dm.ADOcon(), QStringLiteral("数据库的初始表"),
+        [&](QString *failure) {
+            QSqlQuery command(dm.ADOcon());
+            if (!TableExists(dm.ADOcon(), kSettingTable) &&
+                (!RunSql(command, SettingTableSql(), failure) ||
+                 !RunSql(command, QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (0, 9)"),
+                         failure)))
+                return false;
+            return TableExists(dm.ADOcon(), kRosterTable) || RunSql(command, RosterTableSql(), failure);
+        },
+        error);
 }
 
 } // namespace
 
 bool InitDatabase(TDM &dm) {
     const QString path = dm.databasePath();
-    if (!QFileInfo::exists(path) && !WriteEmptyDatabase(path))
-        return false;
-
     QString error;
+    if (!QFileInfo::exists(path) && !CreateEmptyDatabase(path, &error)) {
+        ShowError(error);
+        return false;
+    }
     if (!dm.Connect(&error)) {
         ShowError(error);
         return false;
     }
-
-    bool ok = EnsureExamNoSettingTable(dm);
-    if (!TableExists(dm.ADOcon(), QStringLiteral("XMK"))) {
-        ok = ExecSql(dm.ADOC(), CreateTableSql(QStringLiteral("XMK"),
-                                               {
-                                                   {"ID", ColumnType::Counter},
-                                                   {"考号", ColumnType::Varchar, 18},
-                                                   {"姓名", ColumnType::Varchar, 20},
-                                               })) &&
-             ok;
+    if (!EnsureStartTables(dm, &error)) {
+        ShowWarning(error);
+        return false;
     }
-    return ok;
+    return true;
 }

@@ -46,13 +46,15 @@ bool CheckGroupNames(const std::vector<Tdt> &groups, int questionCount, QString 
 bool EnsureGroupTable(TDM &dm) {
     if (TableExists(dm.ADOcon(), QStringLiteral("DTSet")))
         return true;
-    return ExecSql(dm.ADOC(),
-                   CreateTableSql(QStringLiteral("DTSet"), {
-                                                               {"ID", ColumnType::Counter},
-                                                               {"大题名称", ColumnType::Varchar, 10},
-                                                               {"起始题号", ColumnType::Integer, 0, true},
-                                                               {"终止题号", ColumnType::Integer, 0, true},
-                                                           }));
+    // Another program may create it at the same moment.
+    return ExecSql(dm.ADOC(), CreateTableSql(QStringLiteral("DTSet"),
+                                             {
+                                                 {"ID", ColumnType::Counter},
+                                                 {"大题名称", ColumnType::Varchar, 10},
+                                                 {"起始题号", ColumnType::Integer, 0, true},
+                                                 {"终止题号", ColumnType::Integer, 0, true},
+                                             },
+                                             true));
 }
 
 bool CreateScoreTable(TDM &dm, const std::vector<Tdt> &groups, int questionCount, QString *error) {

@@ -1,9 +1,7 @@
 #include "store/SqliteStatement.h"
 
 #include "common/SqlHelpers.h"
-
-#include <QSqlDriver>
-#include <QVariant>
+#include "store/SqliteHandle.h"
 
 #include <sqlite3.h>
 
@@ -21,9 +19,7 @@ SqliteStatement::~SqliteStatement() {
 
 bool SqliteStatement::Prepare(QSqlDatabase &db, const QString &sql, QString *error) {
     m_sql = sql;
-    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_db = *static_cast<sqlite3 *const *>(handle.constData());
+    m_db = SqliteHandleOf(db);
     const QByteArray text = sql.toUtf8();
     if (m_db && sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_stmt, nullptr) == SQLITE_OK)
         return true;

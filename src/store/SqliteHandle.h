@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+// How long a statement waits for a lock another program holds before it gives up.
+inline constexpr int kBusyTimeoutMs = 10000;
+
+// The SQLite handle behind an open Qt connection; null when it is not open.
+sqlite3 *SqliteHandleOf(const QSqlDatabase &db);
+
+// Settings every connection gets: double-quoted names are never read as strings (an unknown column is
+// an error, not a text), and a locked database is waited for.
+bool ConfigureConnection(const QSqlDatabase &db, QString *error);
+
+// True when the last failure on the connection was a lock another program held too long.
+bool IsBusy(const QSqlDatabase &db);
+
+// Checks the file's structure (pragma quick_check); false with `*problem` saying what is wrong.
+bool CheckDatabaseFile(const QSqlDatabase &db, QString *problem);
