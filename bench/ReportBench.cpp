@@ -52,7 +52,7 @@ static void BM_BuildReport(benchmark::State &state) {
     qint64 pages = 0;
     for (auto _ : state) {
         PreparedReport document;
-        if (!RzButton3Click(*exam->dm, reportTemplate, {}, &document)) {
+        if (RzButton3Click(*exam->dm, reportTemplate, {}, &document) != ReportOutcome::Built) {
             state.SkipWithError("the report was not built");
             return;
         }

@@ -51,8 +51,15 @@ int RunReportCommand(const QStringList &args) {
         std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
     };
     PreparedReport document;
-    if (!RzButton3Click(*opened, reportTemplate, progress, &document)) {
-        ShowError(QStringLiteral("没有可输出的报表：成绩表为空或无法读取，请先统计。"));
+    switch (RzButton3Click(*opened, reportTemplate, progress, &document)) {
+    case ReportOutcome::Built:
+        break;
+    case ReportOutcome::Empty:
+        ShowError(QStringLiteral("没有可输出的报表：成绩表为空，请先统计。"));
+        return 1;
+    case ReportOutcome::Failed:
+        // The reason has been printed.
+        ShowError(QStringLiteral("没有可输出的报表。"));
         return 1;
     }
     QStringList written;

@@ -105,15 +105,24 @@ private:
 
 } // namespace
 
+QStringList CellFieldNames(const QString &text, const QString &link) {
+    QStringList names;
+    for (auto it = FieldExpression().globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1) == link)
+            names.append(match.captured(2));
+    }
+    return names;
+}
+
 QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link) {
     QStringList names;
     for (const ReportPage &page : reportTemplate.Pages()) {
         for (const ReportBand &band : page.bands) {
             for (const ReportCell &cell : band.cells) {
-                for (auto it = FieldExpression().globalMatch(cell.text); it.hasNext();) {
-                    const QRegularExpressionMatch match = it.next();
-                    if (match.captured(1) == link && !names.contains(match.captured(2)))
-                        names.append(match.captured(2));
+                for (const QString &name : CellFieldNames(cell.text, link)) {
+                    if (!names.contains(name))
+                        names.append(name);
                 }
             }
         }

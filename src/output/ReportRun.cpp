@@ -2,11 +2,12 @@
 
 #include "common/Dialogs.h"
 #include "common/SqlHelpers.h"
+#include "output/NameCopy.h"
 #include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"
 #include "scoring/Groups.h"
 #include "store/DataModule.h"
-#include "store/Dialect.h"
+#include "store/Schema.h"
 
 #include <QSqlQuery>
 
@@ -25,6 +26,16 @@ bool ReadLink(TDM &dm, const QString &link, const QString &sql, const QStringLis
     return true;
 }
 
+// The fields of the group columns that today's groups do not bind.
+QStringList EarlierGroupFields(ReportTemplate &reportTemplate, int groupCount) {
+    QStringList fields;
+    for (int k = groupCount + 1; k <= kGroupColumns; ++k) {
+        if (const ReportCell *value = reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k)))
+            fields += CellFieldNames(value->text, QStringLiteral("RMDBDataSet1"));
+    }
+    return fields;
+}
+
 } // namespace
 
 void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNames) {
@@ -37,28 +48,47 @@ void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNa
     }
 }
 
-bool RzButton3Click(TDM &dm, ReportTemplate &reportTemplate, const LayoutProgress &progress,
-                    PreparedReport *document) {
-    // A failed name update is reported and the report shows the names as they are.
-    ExecSql(dm.ADOC(), NameUpdateSql());
+ReportOutcome RzButton3Click(TDM &dm, ReportTemplate &reportTemplate, const LayoutProgress &progress,
+                             PreparedReport *document) {
+    if (!CopyNamesBeforeOutput(dm))
+        return ReportOutcome::Failed;
 
-    // The score snapshot keeps the columns the pages print, the groups to be bound among them.
     std::vector<Tdt> groups;
     QString error;
-    const bool groupsLoaded = LoadGroups(dm, &groups, &error);
+    if (!LoadGroups(dm, &groups, &error)) {
+        ShowError(error);
+        return ReportOutcome::Failed;
+    }
     QStringList groupNames;
     for (const Tdt &group : groups)
         groupNames.append(group.Name);
-    const QString scores = QStringLiteral("RMDBDataSet1");
-    ReportData data;
-    if (!ReadLink(dm, scores, kScoreReportSql, FieldNames(reportTemplate, scores) + groupNames, &data) ||
-        data.value(scores).rows.isEmpty())
-        return false;
+    BindGroupColumns(reportTemplate, groupNames);
 
-    if (groupsLoaded)
-        BindGroupColumns(reportTemplate, groupNames);
-    else
+    // The columns the score report prints must be there and filled as a run leaves them: a group added
+    // since the run would otherwise print as blanks. Columns still bound to groups of an earlier preview
+    // beyond today's groups print what the table has.
+    const QString scores = QStringLiteral("RMDBDataSet1");
+    const QStringList printed = FieldNames(reportTemplate, scores);
+    const QStringList earlier = EarlierGroupFields(reportTemplate, int(groupNames.size()));
+    QStringList required, filled;
+    for (const QString &name : printed) {
+        const bool current = groupNames.contains(name);
+        if (earlier.contains(name) && !current)
+            continue;
+        required.append(name);
+        if (current || name == QStringLiteral("成绩") || name == QStringLiteral("名次"))
+            filled.append(name);
+    }
+    if (!CheckScoreTable(dm, required, filled, &error)) {
         ShowError(error);
+        return ReportOutcome::Failed;
+    }
+
+    ReportData data;
+    if (!ReadLink(dm, scores, kScoreReportSql, printed, &data))
+        return ReportOutcome::Failed;
+    if (data.value(scores).rows.isEmpty())
+        return ReportOutcome::Empty;
 
     // A missing ZdlTmp shows both SQL boxes; the build below then names the report it cannot fill.
     const QString rates = QStringLiteral("RMDBDataSet2");
@@ -68,7 +98,7 @@ bool RzButton3Click(TDM &dm, ReportTemplate &reportTemplate, const LayoutProgres
 
     if (!PrepareReport(reportTemplate, data, progress, document, &error)) {
         ShowError(error);
-        return false;
+        return ReportOutcome::Failed;
     }
-    return true;
+    return ReportOutcome::Built;
 }

@@ -6,6 +6,9 @@
 #include "store/DataModule.h"
 #include "store/Dialect.h"
 
+#include <QSqlRecord>
+#include <QVariant>
+
 QStringList ScoreTableColumns(const std::vector<Tdt> &groups, int questionCount) {
     QStringList columns = {QStringLiteral("ID"), QStringLiteral("试卷类型"), QStringLiteral("考号"),
                            QStringLiteral("姓名"), QStringLiteral("成绩")};
@@ -91,4 +94,40 @@ bool CreateItemStatsTable(TDM &dm, QString *error) {
         !RunSql(dm.ADOC(), QStringLiteral("DROP TABLE ZdlTmp"), error))
         return false;
     return RunSql(dm.ADOC(), CreateTableSql(QStringLiteral("ZdlTmp"), columns), error);
+}
+
+bool CheckScoreTable(TDM &dm, const QStringList &columns, const QStringList &filled, QString *error) {
+    const QSqlRecord record = dm.ADOcon().record(QStringLiteral("CJK"));
+    for (const QString &column : columns) {
+        bool present = false;
+        for (int i = 0; i < record.count() && !present; ++i)
+            present = SameNameIgnoringAsciiCase(record.fieldName(i), column);
+        if (!present) {
+            *error = QStringLiteral("成绩表 CJK 中没有“%1”列：大题设置或答案文件在上次统计之后改过，"
+                                    "或数据库已损坏。请重新统计。")
+                         .arg(column);
+            return false;
+        }
+    }
+    if (filled.isEmpty())
+        return true;
+    QStringList counts;
+    for (const QString &column : filled)
+        counts.append(QStringLiteral("sum(%1 IS NULL)").arg(QuoteIdent(column)));
+    QSqlQuery query(dm.ADOcon());
+    query.setForwardOnly(true);
+    if (!RunSql(query, QStringLiteral("SELECT %1 FROM CJK").arg(counts.join(QStringLiteral(", "))), error))
+        return false;
+    if (!query.next())
+        return true;
+    for (qsizetype i = 0; i < filled.size(); ++i) {
+        const qint64 empty = query.value(int(i)).toLongLong();
+        if (empty > 0) {
+            *error = QStringLiteral("成绩表 CJK 中有 %1 行的“%2”为空，数据库可能已损坏。请重新统计。")
+                         .arg(empty)
+                         .arg(filled.at(i));
+            return false;
+        }
+    }
+    return true;
 }

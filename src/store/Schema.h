@@ -20,6 +20,11 @@ bool CheckGroupNames(const std::vector<Tdt> &groups, int questionCount, QString 
 // Creates DTSet when it is missing; a failure is shown in the SQL error box.
 bool EnsureGroupTable(TDM &dm);
 
+// Refuses a score table that lacks one of `columns`, or holds NULL in one of `filled` (a run never
+// leaves one there): the groups or the key changed since the run, or the file was damaged. On failure
+// `*error` names the column.
+bool CheckScoreTable(TDM &dm, const QStringList &columns, const QStringList &filled, QString *error);
+
 // Drop and create the result tables; on failure `*error` holds the SQL error text and nothing is shown.
 bool CreateScoreTable(TDM &dm, const std::vector<Tdt> &groups, int questionCount, QString *error);
 bool CreateItemStatsTable(TDM &dm, QString *error);

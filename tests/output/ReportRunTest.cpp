@@ -17,7 +17,7 @@ struct ReportRun : ::testing::Test {
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
     }
 
-    bool preview() {
+    ReportOutcome preview() {
         document = PreparedReport();
         return RzButton3Click(program.dm, reportTemplate, {}, &document);
     }
@@ -51,7 +51,7 @@ TEST_F(ReportRun, GroupColumnsKeepEarlierBindingsBeyondTheCurrentGroups) {
     program.addQuestion(1, QStringLiteral("A"), 50, 1);
 
     program.setGroups(five);
-    ASSERT_TRUE(preview());
+    ASSERT_EQ(preview(), ReportOutcome::Built);
     EXPECT_EQ(columnTitles(),
               five + QStringList({QStringLiteral("大题6"), QStringLiteral("大题7"), QStringLiteral("大题8"),
                                   QStringLiteral("大题9"), QStringLiteral("大题10")}));
@@ -60,7 +60,7 @@ TEST_F(ReportRun, GroupColumnsKeepEarlierBindingsBeyondTheCurrentGroups) {
                            QStringLiteral("0"), QStringLiteral("0")}));
 
     program.setGroups({QStringLiteral("作文"), QStringLiteral("选择")});
-    ASSERT_TRUE(preview());
+    ASSERT_EQ(preview(), ReportOutcome::Built);
     EXPECT_EQ(columnTitles().mid(0, 6),
               QStringList({QStringLiteral("作文"), QStringLiteral("选择"), QStringLiteral("解答"),
                            QStringLiteral("附加"), QStringLiteral("作文"), QStringLiteral("大题6")}));
@@ -73,20 +73,44 @@ TEST_F(ReportRun, GroupColumnsKeepEarlierBindingsBeyondTheCurrentGroups) {
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ReportRun, OnlyTheFirstTenGroupsGetColumnsAndUnknownGroupsPrintEmpty) {
+TEST_F(ReportRun, OnlyTheFirstTenGroupsGetColumns) {
     QStringList twelve;
     for (int i = 1; i <= 12; ++i)
         twelve.append(QStringLiteral("组%1").arg(i));
+    program.createScores(twelve);
+    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90,
+                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 1);
+    program.createItemStats();
+    program.setGroups(twelve);
+    ASSERT_EQ(preview(), ReportOutcome::Built);
+    EXPECT_EQ(columnTitles(), twelve.mid(0, 10));
+    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 10),
+              QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(ReportRun, AColumnTheRunDidNotMakeOrLeftEmptyIsNamedAndNothingIsBuilt) {
     program.createScores({QStringLiteral("组1")});
     program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90, {7}, 1);
     program.createItemStats();
-    program.setGroups(twelve);
-    ASSERT_TRUE(preview());
-    EXPECT_EQ(columnTitles(), twelve.mid(0, 10));
-    // 组2 ... 组10 were added after the run: their columns print nothing.
-    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 10),
-              QStringList({QStringLiteral("7")}) + QStringList(9, QString()));
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // A group added after the run has no column to print.
+    program.setGroups({QStringLiteral("组1"), QStringLiteral("新组")});
+    EXPECT_EQ(preview(), ReportOutcome::Failed);
+    EXPECT_TRUE(document.pages.empty());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("没有“新组”列")))
+        << dialogs.texts().first().toStdString();
+
+    // A damaged score table: a total the run would never leave empty.
+    dialogs.clear();
+    program.setGroups({QStringLiteral("组1")});
+    Exec(program.dm, QStringLiteral("UPDATE CJK SET 成绩 = NULL"));
+    EXPECT_EQ(preview(), ReportOutcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("有 1 行的“成绩”为空")))
+        << dialogs.texts().first().toStdString();
 }
 
 TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
@@ -96,7 +120,7 @@ TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
     program.addScore(QStringLiteral("K01"), QStringLiteral("旧名"), 90, {}, 1);
     program.createItemStats();
     Exec(program.dm, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K01', '王五'), ('K02', '赵六')"));
-    ASSERT_TRUE(preview());
+    ASSERT_EQ(preview(), ReportOutcome::Built);
     // The average row's empty exam number sorts first; its rank prints blank.
     EXPECT_EQ(PageTexts(document, 0).mid(15, 4),
               QStringList({QString(), QStringLiteral("平均分"), QStringLiteral("80"), QString()}));
@@ -108,13 +132,12 @@ TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
               QList<QVariantList>({{QStringLiteral("赵六")}}));
 }
 
-TEST_F(ReportRun, NoScoreTableShowsTheTwoSqlBoxesAndNoDocument) {
-    EXPECT_FALSE(preview());
+TEST_F(ReportRun, NoScoreTableShowsTheSqlBoxOfTheNameCopyAndNoDocument) {
+    EXPECT_EQ(preview(), ReportOutcome::Failed);
     EXPECT_TRUE(document.pages.empty());
     const QStringList expected = {
         kSqlBox.arg(QStringLiteral("UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK WHERE CJK.考号 = XMK.考号"),
-                    QStringLiteral("no such table: CJK")),
-        kSqlBox.arg(QStringLiteral("Select * from CJK order by 考号"), QStringLiteral("no such table: CJK"))};
+                    QStringLiteral("no such table: CJK"))};
     EXPECT_EQ(dialogs.texts(), expected);
     for (const RecordingDialogs::Shown &shown : dialogs.shown())
         EXPECT_EQ(shown.caption, QStringLiteral("警告信息"));
@@ -122,14 +145,14 @@ TEST_F(ReportRun, NoScoreTableShowsTheTwoSqlBoxesAndNoDocument) {
 
 TEST_F(ReportRun, AnEmptyScoreTableEndsSilently) {
     program.createScores({});
-    EXPECT_FALSE(preview());
+    EXPECT_EQ(preview(), ReportOutcome::Empty);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
 TEST_F(ReportRun, NoItemStatsTableShowsItsSqlBoxesAndBuildsNothing) {
     program.createScores({});
     program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90, {}, 1);
-    EXPECT_FALSE(preview());
+    EXPECT_EQ(preview(), ReportOutcome::Failed);
     EXPECT_TRUE(document.pages.empty());
     ASSERT_EQ(dialogs.shown().size(), 3);
     EXPECT_EQ(dialogs.texts().mid(0, 2),

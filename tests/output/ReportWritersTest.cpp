@@ -33,7 +33,7 @@ struct WrittenReport : ::testing::Test {
         ReportTemplate reportTemplate;
         QString error;
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
-        EXPECT_TRUE(RzButton3Click(program.dm, reportTemplate, {}, &document));
+        EXPECT_EQ(RzButton3Click(program.dm, reportTemplate, {}, &document), ReportOutcome::Built);
     }
 
     QString write(const QString &name) {

@@ -321,9 +321,9 @@ void ReportComponent::RzButton3Click(TDM &dm, QWidget *parent) {
         sincePaint.restart();
     };
     PreparedReport document;
-    const bool built = ::RzButton3Click(dm, m_template, progress, &document);
+    const ReportOutcome outcome = ::RzButton3Click(dm, m_template, progress, &document);
     progressWindow.reset();
-    if (!built)
+    if (outcome != ReportOutcome::Built)
         return;
     ReportPreview preview(std::move(document), parent);
     preview.exec();

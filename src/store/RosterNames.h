@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class TDM;
+
+// How the roster met the score table when its names were copied.
+struct NameMatch {
+    qint64 cards = 0; // score rows with an exam number (the average row has none)
+    qint64 named = 0; // of those, the rows whose exam number is in the roster
+    qint64 rosterRows = 0;
+};
+
+// Copies the roster's names into the score table by exam number, in one transaction; on failure
+// `*error` is the SQL error box text (or says who holds the database).
+bool CopyRosterNames(TDM &dm, NameMatch *match, QString *error);
