@@ -1,10 +1,11 @@
 #include "output/PreparedReportFile.h"
 
+#include "common/AtomicFile.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QMarginsF>
 #include <QPageSize>
-#include <QSaveFile>
 
 namespace {
 
@@ -14,29 +15,29 @@ constexpr quint32 kVersion = 1;
 } // namespace
 
 bool SavePreparedReport(const PreparedReport &document, const QString &path, QString *error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << kMagic << kVersion << quint32(document.styles.size());
-    for (const PreparedStyle &style : document.styles)
-        out << style.fontFamily << style.pointSize << style.bold << style.framed;
-    out << quint32(document.pages.size());
-    for (const PreparedPage &page : document.pages) {
-        const QMarginsF margins = page.layout.margins(QPageLayout::Millimeter);
-        out << qint32(page.layout.pageSize().id()) << qint32(page.layout.orientation()) << margins.left()
-            << margins.top() << margins.right() << margins.bottom() << quint32(page.items.size());
-        for (const PreparedItem &item : page.items)
-            out << item.rect << item.text << qint32(item.style);
-    }
-    if (out.status() != QDataStream::Ok || !file.commit()) {
-        *error = QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(
+        path,
+        [&document](QIODevice &device, QString *reason) {
+            QDataStream out(&device);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << kMagic << kVersion << quint32(document.styles.size());
+            for (const PreparedStyle &style : document.styles)
+                out << style.fontFamily << style.pointSize << style.bold << style.framed;
+            out << quint32(document.pages.size());
+            for (const PreparedPage &page : document.pages) {
+                const QMarginsF margins = page.layout.margins(QPageLayout::Millimeter);
+                out << qint32(page.layout.pageSize().id()) << qint32(page.layout.orientation())
+                    << margins.left() << margins.top() << margins.right() << margins.bottom()
+                    << quint32(page.items.size());
+                for (const PreparedItem &item : page.items)
+                    out << item.rect << item.text << qint32(item.style);
+            }
+            if (out.status() == QDataStream::Ok)
+                return true;
+            *reason = device.errorString();
+            return false;
+        },
+        error);
 }
 
 bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *error) {

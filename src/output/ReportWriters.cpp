@@ -1,5 +1,6 @@
 #include "output/ReportWriters.h"
 
+#include "common/AtomicFile.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportPainter.h"
 #include "output/xls/XlsWorkbook.h"
@@ -8,10 +9,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -19,12 +21,42 @@ namespace {
 // Pictures at 96 dpi: one picture pixel per layout px.
 constexpr int kDotsPerMeter96Dpi = 3780;
 
-QString CannotWrite(const QString &path) {
-    return QStringLiteral("无法写入文件 %1").arg(path);
+// Why a page could not be drawn when the file itself took every byte.
+QString CannotPaint() {
+    return QStringLiteral("无法绘制报表页面");
 }
 
 QString HtmlEscaped(const QString &text) {
     return text.toHtmlEscaped();
+}
+
+// The per-page formats write every page to its own temporary and replace the pages of an earlier
+// report only once all new pages are complete, so a failure never leaves a mix of old and new pages.
+bool WritePages(const PreparedReport &document, const QString &path,
+                const std::function<bool(int, QIODevice &, QString *)> &writePage, QStringList *written,
+                QString *error) {
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    for (size_t i = 0; i < document.pages.size(); ++i) {
+        const QString name = PageFileName(path, int(i) + 1);
+        auto file = std::make_unique<AtomicFile>(name);
+        if (!file->open(error))
+            return false;
+        QString reason;
+        const bool painted = writePage(int(i), *file->device(), &reason);
+        if (!file->finish(error))
+            return false;
+        if (!painted) {
+            *error = CannotWriteFile(name, reason);
+            return false;
+        }
+        files.push_back(std::move(file));
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->commit(error))
+            return false;
+        written->append(PageFileName(path, int(i) + 1));
+    }
+    return true;
 }
 
 } // namespace
@@ -41,32 +73,37 @@ bool WritePdf(const PreparedReport &document, const QString &path, QString *erro
         *error = QStringLiteral("报表没有页面，未写入 %1").arg(path);
         return false;
     }
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Quillmark"));
-    writer.setTitle(QFileInfo(path).completeBaseName());
-    writer.setPageLayout(document.pages.front().layout);
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        *error = CannotWrite(path);
-        return false;
-    }
-    const double scale = writer.resolution() / 96.0;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        // Each page keeps its own paper: the layout must be set before the page starts.
-        if (i > 0) {
-            writer.setPageLayout(document.pages[i].layout);
-            writer.newPage();
-        }
-        // The painter's origin is the corner of the margins.
-        painter.resetTransform();
-        painter.scale(scale, scale);
-        PaintPage(painter, document, int(i));
-    }
-    if (!painter.end()) {
-        *error = CannotWrite(path);
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(
+        path,
+        [&](QIODevice &device, QString *reason) {
+            QPdfWriter writer(&device);
+            writer.setCreator(QStringLiteral("Quillmark"));
+            writer.setTitle(QFileInfo(path).completeBaseName());
+            writer.setPageLayout(document.pages.front().layout);
+            QPainter painter;
+            if (!painter.begin(&writer)) {
+                *reason = CannotPaint();
+                return false;
+            }
+            const double scale = writer.resolution() / 96.0;
+            for (size_t i = 0; i < document.pages.size(); ++i) {
+                // Each page keeps its own paper: the layout must be set before the page starts.
+                if (i > 0) {
+                    writer.setPageLayout(document.pages[i].layout);
+                    writer.newPage();
+                }
+                // The painter's origin is the corner of the margins.
+                painter.resetTransform();
+                painter.scale(scale, scale);
+                PaintPage(painter, document, int(i));
+            }
+            if (!painter.end()) {
+                *reason = CannotPaint();
+                return false;
+            }
+            return true;
+        },
+        error);
 }
 
 bool WritePageImages(const PreparedReport &document, const QString &path, QStringList *written,
@@ -74,8 +111,8 @@ bool WritePageImages(const PreparedReport &document, const QString &path, QStrin
     QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (format == "jpeg")
         format = "jpg";
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        const PreparedPage &page = document.pages[i];
+    const auto writePage = [&](int index, QIODevice &device, QString *reason) {
+        const PreparedPage &page = document.pages[size_t(index)];
         const QRectF paper = PagePxRect(page.layout);
         QImage image(paper.size().toSize(), QImage::Format_RGB32);
         image.setDotsPerMeterX(kDotsPerMeter96Dpi);
@@ -84,44 +121,42 @@ bool WritePageImages(const PreparedReport &document, const QString &path, QStrin
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(ContentPxRect(page.layout).topLeft());
-        PaintPage(painter, document, int(i));
+        PaintPage(painter, document, index);
         painter.end();
-        const QString name = PageFileName(path, int(i) + 1);
-        if (!image.save(name, format.constData())) {
-            *error = CannotWrite(name);
+        if (!image.save(&device, format.constData())) {
+            *reason = QStringLiteral("无法生成 %1 图片").arg(QString::fromLatin1(format));
             return false;
         }
-        written->append(name);
-    }
-    return true;
+        return true;
+    };
+    return WritePages(document, path, writePage, written, error);
 }
 
 bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written,
                    QString *error) {
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        const PreparedPage &page = document.pages[i];
+    const auto writePage = [&](int index, QIODevice &device, QString *reason) {
+        const PreparedPage &page = document.pages[size_t(index)];
         const QRectF paper = PagePxRect(page.layout);
-        const QString name = PageFileName(path, int(i) + 1);
         QSvgGenerator svg;
-        svg.setFileName(name);
+        svg.setOutputDevice(&device);
         svg.setResolution(96);
         svg.setSize(paper.size().toSize());
         svg.setViewBox(paper);
-        svg.setTitle(QStringLiteral("第%1页").arg(i + 1));
+        svg.setTitle(QStringLiteral("第%1页").arg(index + 1));
         QPainter painter;
         if (!painter.begin(&svg)) {
-            *error = CannotWrite(name);
+            *reason = CannotPaint();
             return false;
         }
         painter.translate(ContentPxRect(page.layout).topLeft());
-        PaintPage(painter, document, int(i));
+        PaintPage(painter, document, index);
         if (!painter.end()) {
-            *error = CannotWrite(name);
+            *reason = CannotPaint();
             return false;
         }
-        written->append(name);
-    }
-    return true;
+        return true;
+    };
+    return WritePages(document, path, writePage, written, error);
 }
 
 bool WriteHtml(const PreparedReport &document, const QString &path, QString *error) {
@@ -170,12 +205,16 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
     }
     html += QStringLiteral("</body></html>\n");
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit()) {
-        *error = CannotWrite(path) + QStringLiteral("：") + file.errorString();
-        return false;
-    }
-    return true;
+    const QByteArray bytes = html.toUtf8();
+    return WriteFileAtomically(
+        path,
+        [&bytes](QIODevice &device, QString *reason) {
+            if (device.write(bytes) == bytes.size())
+                return true;
+            *reason = device.errorString();
+            return false;
+        },
+        error);
 }
 
 bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error) {

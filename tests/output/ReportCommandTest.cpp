@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "ProgramFolder.h"
 #include "ReportFixtures.h"
 #include "RunProgram.h"
@@ -79,4 +80,38 @@ TEST(ReportCommand, FailuresExitNonZeroWithTheReason) {
                       QStringLiteral("--to"), folder.file(QStringLiteral("r.docx"))});
     EXPECT_NE(badFormat.exitCode, 0);
     EXPECT_TRUE(badFormat.err.contains(QStringLiteral("docx"))) << badFormat.err.toStdString();
+}
+
+TEST(ReportCommand, AFullDiskKeepsThePreviousReportAndExitsNonZero) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    const QByteArray previous = "the report of the last run";
+    for (const QString &name : {QStringLiteral("r.pdf"), QStringLiteral("r.html"), QStringLiteral("r.xls")}) {
+        folder.write(name, previous);
+        const ProgramRun run = RunQuillmarkWithFileSizeLimit(
+            {QStringLiteral("report"), QStringLiteral("--to"), name}, folder.path(), 8192, true);
+        EXPECT_EQ(run.exitCode, 1) << name.toStdString();
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("无法写入文件 %1：File too large").arg(folder.file(name))))
+            << run.err.toStdString();
+        QFile file(folder.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), previous) << name.toStdString();
+        EXPECT_EQ(TemporariesIn(folder.path()), QStringList()) << name.toStdString();
+    }
+}
+
+TEST(ReportCommand, AReportKilledWhileItWritesLeavesThePreviousOne) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    const QByteArray previous = "the report of the last run";
+    folder.write(QStringLiteral("r.pdf"), previous);
+    // Without SIGXFSZ ignored, the write past the limit kills the program.
+    const ProgramRun run = RunQuillmarkWithFileSizeLimit(
+        {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("r.pdf")}, folder.path(), 8192,
+        false);
+    EXPECT_EQ(run.exitCode, -1) << run.err.toStdString();
+    QFile file(folder.file(QStringLiteral("r.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), previous);
 }

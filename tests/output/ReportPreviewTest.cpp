@@ -3,6 +3,7 @@
 #include "output/PreparedReportFile.h"
 #include "output/ReportLayout.h"
 
+#include "FileSizeLimit.h"
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
 
@@ -133,4 +134,29 @@ TEST(ReportPreview, SavesOpensAndExportsThroughTheFileDialogs) {
     dialogs.answerFile(QString());
     Trigger(preview, "Export");
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ReportPreview, AFullDiskShowsWhyAndKeepsTheOldFile) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ReportPreview preview(Document());
+    const QByteArray previous = "the report of the last run";
+    for (const auto &[action, name] :
+         {std::pair{"Save", QStringLiteral("保存.qmr")}, std::pair{"Export", QStringLiteral("导出.pdf")}}) {
+        folder.write(name, previous);
+        dialogs.clear();
+        dialogs.answerFile(folder.file(name));
+        {
+            FileSizeLimit limit(4096);
+            Trigger(preview, action);
+        }
+        ASSERT_EQ(dialogs.shown().size(), 1) << action;
+        EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Error) << action;
+        EXPECT_EQ(dialogs.shown()[0].text,
+                  QStringLiteral("无法写入文件 %1：File too large").arg(folder.file(name)));
+        QFile file(folder.file(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), previous) << action;
+    }
+    EXPECT_EQ(TemporariesIn(folder.path()), QStringList());
 }

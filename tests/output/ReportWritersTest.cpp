@@ -4,12 +4,15 @@
 #include "output/ReportRun.h"
 #include "output/ReportTemplate.h"
 
+#include "FileSizeLimit.h"
+#include "ProgramFolder.h"
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -186,4 +189,72 @@ TEST_F(WrittenReport, UnknownFormatsAndUnwritableFilesAreRefused) {
     EXPECT_FALSE(WriteReport(document, missing, &written, &error));
     EXPECT_TRUE(error.contains(missing)) << error.toStdString();
     EXPECT_TRUE(written.isEmpty());
+}
+
+namespace {
+
+constexpr char kOldBytes[] = "the report of the last run";
+
+QByteArray ReadAll(const QString &path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+} // namespace
+
+TEST_F(WrittenReport, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    for (const QString &name : {QStringLiteral("报表.pdf"), QStringLiteral("报表.html"),
+                                QStringLiteral("报表.xls"), QStringLiteral("报表.qmr")}) {
+        const QString path = program.folder.file(name);
+        program.folder.write(name, kOldBytes);
+        QStringList written;
+        QString error;
+        {
+            FileSizeLimit limit(4096);
+            EXPECT_FALSE(WriteReport(document, path, &written, &error)) << name.toStdString();
+        }
+        EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(path));
+        EXPECT_TRUE(written.isEmpty()) << name.toStdString();
+        EXPECT_EQ(ReadAll(path), kOldBytes) << name.toStdString();
+        EXPECT_EQ(TemporariesIn(program.folder.path()), QStringList()) << name.toStdString();
+    }
+}
+
+// The pages of an earlier report stay together: when a later page cannot be written, the pages
+// already written do not replace theirs. Two nearly blank pages come before a full one, which alone
+// does not fit.
+TEST(PageFiles, AFullDiskKeepsEveryOldPage) {
+    ProgramFolder folder;
+    PreparedReport document;
+    document.styles.push_back({QStringLiteral("宋体"), 10, false, true});
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10));
+    for (int page = 0; page < 3; ++page)
+        document.pages.push_back({a4, {{QRect(0, 0, 80, 20), QStringLiteral("第%1页").arg(page + 1), 0}}});
+    for (int i = 0; i < 600; ++i)
+        document.pages[2].items.push_back(
+            {QRect(i % 10 * 70, i / 10 * 18, 70, 18), QStringLiteral("考生%1").arg(i * 7919), 0});
+
+    for (const QString &name : {QStringLiteral("页.png"), QStringLiteral("页.svg")}) {
+        QStringList written;
+        QString error;
+        const QString probe = folder.file(QStringLiteral("probe.") + QFileInfo(name).suffix());
+        ASSERT_TRUE(WriteReport(document, probe, &written, &error)) << error.toStdString();
+        const qint64 blank = std::max(QFileInfo(written[0]).size(), QFileInfo(written[1]).size());
+        ASSERT_GT(QFileInfo(written[2]).size(), blank);
+
+        const QString path = folder.file(name);
+        for (int page = 1; page <= 3; ++page)
+            folder.write(QFileInfo(PageFileName(path, page)).fileName(), kOldBytes);
+        written.clear();
+        {
+            FileSizeLimit limit{rlim_t(blank)};
+            EXPECT_FALSE(WriteReport(document, path, &written, &error)) << name.toStdString();
+        }
+        EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(PageFileName(path, 3)));
+        EXPECT_TRUE(written.isEmpty()) << name.toStdString();
+        for (int page = 1; page <= 3; ++page)
+            EXPECT_EQ(ReadAll(PageFileName(path, page)), kOldBytes) << name.toStdString() << page;
+        EXPECT_EQ(TemporariesIn(folder.path()), QStringList()) << name.toStdString();
+    }
 }

@@ -4,8 +4,15 @@
 
 #include <QProcess>
 
-ProgramRun RunQuillmark(const QStringList &arguments, const QString &workingFolder, const QByteArray &input) {
-    QProcess process;
+#include <sys/resource.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+ProgramRun Run(QProcess &process, const QStringList &arguments, const QString &workingFolder,
+               const QByteArray &input) {
     process.setProgram(QStringLiteral(QUILLMARK_BIN));
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
@@ -20,4 +27,25 @@ ProgramRun RunQuillmark(const QStringList &arguments, const QString &workingFold
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+} // namespace
+
+ProgramRun RunQuillmark(const QStringList &arguments, const QString &workingFolder, const QByteArray &input) {
+    QProcess process;
+    return Run(process, arguments, workingFolder, input);
+}
+
+ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QString &workingFolder,
+                                         qint64 bytes, bool survives) {
+    QProcess process;
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    process.setChildProcessModifier([bytes, survives] {
+        signal(SIGXFSZ, survives ? SIG_IGN : SIG_DFL);
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    return Run(process, arguments, workingFolder, QByteArray());
 }

@@ -5,10 +5,15 @@
 
 // One run of the built `quillmark` executable.
 struct ProgramRun {
-    int exitCode = -1;
+    int exitCode = -1; // -1 when the program was killed
     QString out;
     QString err;
 };
 
 ProgramRun RunQuillmark(const QStringList &arguments, const QString &workingFolder = QString(),
                         const QByteArray &input = QByteArray());
+
+// A run that cannot make any file larger than `bytes`. With `survives`, a write past the limit fails
+// with "File too large", as on a full disk; without it, the program is killed by SIGXFSZ at that write.
+ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QString &workingFolder,
+                                         qint64 bytes, bool survives);

@@ -57,13 +57,22 @@ void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
     ++m_records;
 }
 
-bool XlsTableWriter::Save(const QString &path, QString *error) {
+void XlsTableWriter::SetColumnWidths() {
     for (int i = 0; i < m_book.SheetCount(); ++i) {
         for (int column = 0; column < m_widths.size(); ++column)
             m_book.Sheet(i).SetColumnWidth(
                 column, std::clamp(m_widths[column] + kColumnPadding, kMinColumnWidth, kMaxColumnWidth));
     }
+}
+
+bool XlsTableWriter::Save(const QString &path, QString *error) {
+    SetColumnWidths();
     return m_book.Save(path, error);
+}
+
+bool XlsTableWriter::Write(QIODevice &device, QString *error) {
+    SetColumnWidths();
+    return m_book.Write(device, error);
 }
 
 bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,

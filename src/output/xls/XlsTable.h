@@ -28,10 +28,14 @@ public:
     // The number of sheets the table needs: at least one, for the caption row.
     int SheetCount() const { return m_book.SheetCount(); }
 
+    // Replaces the file only by a complete one; `error` names the file.
     bool Save(const QString &path, QString *error);
+    // To an open device; `error` says why without a file name, as XlsWorkbook::Write.
+    bool Write(QIODevice &device, QString *error);
 
 private:
     void StartSheet();
+    void SetColumnWidths();
     void Measure(int column, const QString &text);
 
     QStringList m_captions;

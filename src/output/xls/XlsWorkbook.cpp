@@ -1,9 +1,8 @@
 #include "output/xls/XlsWorkbook.h"
 
+#include "common/AtomicFile.h"
 #include "output/xls/CompoundFile.h"
 
-#include <QDir>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -562,9 +561,14 @@ XlsWorksheet &XlsWorkbook::AddSheet(const QString &name) {
 }
 
 bool XlsWorkbook::Save(const QString &path, QString *error) const {
+    return WriteFileAtomically(
+        path, [this](QIODevice &device, QString *reason) { return Write(device, reason); }, error);
+}
+
+bool XlsWorkbook::Write(QIODevice &device, QString *error) const {
     const auto fail = [&](const QString &reason) {
         if (error)
-            *error = QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+            *error = reason;
         return false;
     };
     if (m_sheets.empty())
@@ -595,20 +599,12 @@ bool XlsWorkbook::Save(const QString &path, QString *error) const {
         return fail(QStringLiteral("工作簿超过 2 GB，Excel 97–2003 格式存不下"));
 
     const CompoundFile frame(QStringLiteral("Workbook"), streamSize);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    const auto write = [&file](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
+    const auto write = [&device](const QByteArray &bytes) { return device.write(bytes) == bytes.size(); };
     bool written = write(frame.Header()) && write(globals);
     for (size_t i = 0; written && i < sheets.size(); ++i)
         written = write(sheets[i]);
     written = written && write(frame.Trailer());
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(reason);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
+    if (!written)
+        return fail(device.errorString());
     return true;
 }

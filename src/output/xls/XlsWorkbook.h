@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -94,9 +95,12 @@ public:
     const XlsWorksheet &Sheet(int index) const { return *m_sheets.at(size_t(index)); }
     XlsWorksheet &Sheet(int index) { return *m_sheets.at(size_t(index)); }
 
-    // Writes the workbook, replacing a file of that name. On failure the file is left as it was and
-    // `error` names it.
+    // Writes the workbook, replacing a file of that name only by a complete one. On failure the file
+    // is left as it was and `error` names it.
     bool Save(const QString &path, QString *error) const;
+    // Writes the workbook to an open device, e.g. an AtomicFile's, so that a caller can commit several
+    // files together. On failure `error` says why, without a file name: the caller knows the file.
+    bool Write(QIODevice &device, QString *error) const;
 
 private:
     XlsSharedStrings m_strings;

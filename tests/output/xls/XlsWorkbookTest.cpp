@@ -1,5 +1,7 @@
 #include "output/xls/XlsWorkbook.h"
 
+#include "output/xls/XlsTable.h"
+
 #include "ProgramFolder.h"
 #include "XlsReaders.h"
 
@@ -98,5 +100,54 @@ TEST(XlsWorkbook, WhatTheFormatCannotHoldFailsTheSaveAndWritesNothing) {
             << c.what << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+        EXPECT_TRUE(QDir(folder.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << c.what;
+    }
+}
+
+namespace {
+
+// Takes `room` bytes, then refuses every write, as a disk that fills up.
+class FillingDevice : public QIODevice {
+public:
+    explicit FillingDevice(qint64 room) : m_room(room) { open(QIODevice::WriteOnly); }
+    qint64 written() const { return m_written; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 length) override {
+        if (m_written + length > m_room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        m_written += length;
+        return length;
+    }
+
+private:
+    qint64 m_room;
+    qint64 m_written = 0;
+};
+
+} // namespace
+
+TEST(XlsWorkbook, AWriteThatFailsPartWayFailsTheWorkbookWithTheDevicesReason) {
+    XlsWorkbook book;
+    XlsWorksheet &sheet = book.AddSheet(QStringLiteral("成绩"));
+    for (int row = 0; row < 2000; ++row)
+        sheet.SetText(row, 0, QStringLiteral("考生%1").arg(row));
+    XlsTableWriter table({QStringLiteral("考号")});
+    for (int row = 0; row < 2000; ++row)
+        table.AppendRow({QStringLiteral("2024%1").arg(row)});
+    const std::pair<const char *, std::function<bool(QIODevice &, QString *)>> writers[] = {
+        {"workbook", [&book](QIODevice &device, QString *error) { return book.Write(device, error); }},
+        {"table", [&table](QIODevice &device, QString *error) { return table.Write(device, error); }},
+    };
+    for (const auto &[what, write] : writers) {
+        FillingDevice full(10000);
+        QString error;
+        EXPECT_FALSE(write(full, &error)) << what;
+        EXPECT_EQ(error, QStringLiteral("No space left on device")) << what;
+        EXPECT_GT(full.written(), 0) << what;
     }
 }

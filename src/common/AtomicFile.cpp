@@ -1,0 +1,223 @@
+#include "common/AtomicFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Writes straight to the temporary's descriptor. Qt's own file buffers writes and, on some versions,
+// reports success after a buffered write failed; here every write reaches the system at once, and the
+// first failure sticks, so no writer can go on and leave a cut file that looks complete.
+class AtomicFileDevice : public QIODevice {
+public:
+    bool openDescriptor(int descriptor) {
+        m_descriptor = descriptor;
+        return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    // The descriptor stays with AtomicFile, which syncs and closes it; a writer closing the device
+    // only ends its own use of it.
+    void close() override { QIODevice::close(); }
+    int descriptor() const { return m_descriptor; }
+    void forgetDescriptor() { m_descriptor = -1; }
+    // Empty, or the reason the first failed write gave.
+    const QString &failure() const { return m_failure; }
+
+    bool seek(qint64 position) override {
+        if (!m_failure.isEmpty() || ::lseek(m_descriptor, off_t(position), SEEK_SET) < 0) {
+            recordFailure();
+            return false;
+        }
+        return QIODevice::seek(position);
+    }
+    qint64 size() const override {
+        struct stat status;
+        return m_descriptor >= 0 && ::fstat(m_descriptor, &status) == 0 ? qint64(status.st_size) : 0;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override {
+        if (!m_failure.isEmpty())
+            return -1;
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t count = ::write(m_descriptor, data + done, size_t(length - done));
+            if (count > 0) {
+                done += count;
+            } else if (count < 0 && errno == EINTR) {
+                continue;
+            } else {
+                if (count == 0)
+                    errno = ENOSPC; // a regular file takes no bytes only when the disk is full
+                recordFailure();
+                return -1;
+            }
+        }
+        return done;
+    }
+
+private:
+    void recordFailure() {
+        if (m_failure.isEmpty())
+            m_failure = qt_error_string(errno);
+        setErrorString(m_failure);
+    }
+
+    int m_descriptor = -1;
+    QString m_failure;
+};
+
+namespace {
+
+QByteArray Native(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+// The file a write replaces: a link is followed, so the link itself stays in place.
+QString ResolvedTarget(const QString &target) {
+    const QFileInfo info(target);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+QString RandomSuffix() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 8; ++i)
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    return suffix;
+}
+
+} // namespace
+
+QString CannotWriteFile(const QString &path, const QString &reason) {
+    return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+AtomicFile::AtomicFile(const QString &target)
+    : m_target(ResolvedTarget(target)), m_device(std::make_unique<AtomicFileDevice>()) {}
+
+AtomicFile::~AtomicFile() {
+    if (m_state != State::Committed)
+        discard();
+}
+
+bool AtomicFile::fail(const QString &reason, QString *error) {
+    discard();
+    m_state = State::Failed;
+    m_error = CannotWriteFile(m_target, reason);
+    if (error)
+        *error = m_error;
+    return false;
+}
+
+bool AtomicFile::open(QString *error) {
+    if (m_state != State::Closed)
+        return fail(QStringLiteral("文件已经打开过"), error);
+    const QByteArray target = Native(m_target);
+    // Like a program that overwrites in place, refuse a file the user may not change.
+    struct stat existing;
+    const bool replacing = ::stat(target.constData(), &existing) == 0;
+    if (replacing && ::access(target.constData(), W_OK) != 0)
+        return fail(qt_error_string(errno), error);
+
+    const QFileInfo info(m_target);
+    int descriptor = -1;
+    for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+        // Hidden, named after the target, and not matching its extension, so that a temporary left by
+        // a killed run is recognisable and not taken for a finished file.
+        m_temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                      RandomSuffix() + QStringLiteral(".tmp");
+        // Mode 0666 lets the umask decide, as for any newly created file.
+        descriptor = ::open(Native(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0 && errno != EEXIST)
+            break;
+    }
+    if (descriptor < 0) {
+        const QString reason = qt_error_string(errno);
+        m_temporary.clear();
+        return fail(reason, error);
+    }
+    m_state = State::Open;
+    m_device->openDescriptor(descriptor);
+    // A replaced file keeps its permissions.
+    if (replacing && ::fchmod(descriptor, existing.st_mode & 07777) != 0)
+        return fail(qt_error_string(errno), error);
+    return true;
+}
+
+QIODevice *AtomicFile::device() {
+    return m_device.get();
+}
+
+bool AtomicFile::finish(QString *error) {
+    if (m_state == State::Finished)
+        return true;
+    if (m_state == State::Failed) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    if (m_state != State::Open)
+        return fail(QStringLiteral("文件没有打开"), error);
+    if (!m_device->failure().isEmpty())
+        return fail(m_device->failure(), error);
+    const int descriptor = m_device->descriptor();
+    m_device->close();
+    m_device->forgetDescriptor();
+    // A full disk may show only when the data is flushed, or even at close (network folders).
+    const bool synced = ::fsync(descriptor) == 0;
+    const int syncErrno = errno;
+    const bool closed = ::close(descriptor) == 0;
+    if (!synced || !closed)
+        return fail(qt_error_string(synced ? errno : syncErrno), error);
+    m_state = State::Finished;
+    return true;
+}
+
+bool AtomicFile::commit(QString *error) {
+    if (!finish(error))
+        return false;
+    // rename(2) replaces the target in one step: a reader sees the old file or the new one.
+    if (::rename(Native(m_temporary).constData(), Native(m_target).constData()) != 0)
+        return fail(qt_error_string(errno), error);
+    m_state = State::Committed;
+    return true;
+}
+
+void AtomicFile::discard() {
+    if (m_device->descriptor() >= 0) {
+        m_device->close();
+        ::close(m_device->descriptor());
+        m_device->forgetDescriptor();
+    }
+    if ((m_state == State::Open || m_state == State::Finished) && !m_temporary.isEmpty())
+        ::unlink(Native(m_temporary).constData());
+    if (m_state != State::Committed)
+        m_state = State::Discarded;
+}
+
+bool WriteFileAtomically(const QString &target, const std::function<bool(QIODevice &, QString *)> &write,
+                         QString *error) {
+    AtomicFile file(target);
+    if (!file.open(error))
+        return false;
+    QString reason;
+    const bool written = write(*file.device(), &reason);
+    // The device's own failure, with the system's reason, comes first.
+    if (!file.finish(error))
+        return false;
+    if (!written) {
+        if (error)
+            *error = CannotWriteFile(file.target(), reason);
+        return false;
+    }
+    return file.commit(error);
+}
