@@ -127,6 +127,9 @@ bool AtomicFile::open(QString *error) {
     const bool replacing = ::stat(target.constData(), &existing) == 0;
     if (replacing && ::access(target.constData(), W_OK) != 0)
         return fail(qt_error_string(errno), error);
+    // Found now, before anything is written, rather than when the rename fails.
+    if (replacing && S_ISDIR(existing.st_mode))
+        return fail(qt_error_string(EISDIR), error);
 
     const QFileInfo info(m_target);
     int descriptor = -1;
@@ -190,6 +193,29 @@ bool AtomicFile::commit(QString *error) {
         return fail(qt_error_string(errno), error);
     m_state = State::Committed;
     return true;
+}
+
+bool AtomicFile::commitNew(bool *existed, QString *error) {
+    *existed = false;
+    if (!finish(error))
+        return false;
+    // link(2) gives the complete file its name only if the name is free.
+    const QByteArray temporary = Native(m_temporary);
+    const QByteArray target = Native(m_target);
+    if (::link(temporary.constData(), target.constData()) == 0) {
+        ::unlink(temporary.constData());
+        m_state = State::Committed;
+        return true;
+    }
+    if (errno == EEXIST) {
+        *existed = true;
+        discard();
+        return true;
+    }
+    // Folders without hard links (FAT memory sticks): the name is checked just before the rename.
+    if ((errno == EPERM || errno == ENOTSUP) && !QFileInfo::exists(m_target))
+        return commit(error);
+    return fail(qt_error_string(errno), error);
 }
 
 void AtomicFile::discard() {

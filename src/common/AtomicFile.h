@@ -22,6 +22,9 @@ public:
     bool finish(QString *error); // flushes, syncs and closes; false when any write failed
     bool commit(QString *error); // finish() unless done, then renames the temporary over the target
     void discard();              // removes the temporary; the target is untouched
+    // Like commit(), but never replaces a file: when the target exists (another program made it
+    // meanwhile) the temporary is removed, the target is left alone and `*existed` is true.
+    bool commitNew(bool *existed, QString *error);
 
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;

@@ -1,18 +1,26 @@
 #include "output/ExcelExport.h"
 
+#include "common/AtomicFile.h"
 #include "common/Dialogs.h"
+#include "common/Files.h"
 #include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
+#include "output/NameCopy.h"
 #include "output/xls/XlsTable.h"
 #include "scoring/AnswerKey.h"
 #include "scoring/Groups.h"
 #include "store/DataModule.h"
 #include "store/Dialect.h"
+#include "store/Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,44 +29,63 @@ struct ExportSource {
     explicit ExportSource(QSqlDatabase &db) : query(db) { query.setForwardOnly(true); }
     QSqlQuery query;
     QStringList captions;
-    bool open = false;
     bool hasRow = false; // the first row has been read already
 };
 
+// Runs the source's query (a failure is shown in the SQL error box) and reads its first row.
 bool OpenSource(ExportSource *source, const QString &sql) {
-    source->open = OpenQuery(source->query, sql);
-    if (source->open) {
-        if (source->captions.isEmpty()) {
-            for (int i = 0; i < source->query.record().count(); ++i)
-                source->captions.append(source->query.record().fieldName(i));
-        }
-        source->hasRow = source->query.next();
+    if (!OpenQuery(source->query, sql))
+        return false;
+    if (source->captions.isEmpty()) {
+        for (int i = 0; i < source->query.record().count(); ++i)
+            source->captions.append(source->query.record().fieldName(i));
     }
-    return source->open;
+    source->hasRow = source->query.next();
+    return true;
 }
 
-bool WriteWorkbook(ExportSource &source, const QString &path, QString *error) {
-    if (!source.open) {
-        *error = QStringLiteral("无法写入 %1：它的数据没有读出。").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    XlsTableWriter writer(source.captions);
+void AppendRows(ExportSource &source, XlsTableWriter &table) {
     const int columns = int(source.captions.size());
     QList<QVariant> row;
     for (bool more = source.hasRow; more; more = source.query.next()) {
         row.clear();
         for (int i = 0; i < columns; ++i)
             row.append(source.query.value(i));
-        writer.AppendRow(row);
+        table.AppendRow(row);
     }
-    if (!writer.Save(path, error))
-        return false;
-    if (writer.SheetCount() > 1) {
-        ShowInfo(QStringLiteral("%1 有 %2 条记录，超过一个工作表能放的 %3 条，已依次写在 %4 个工作表中。")
-                     .arg(QDir::toNativeSeparators(path))
-                     .arg(writer.RecordCount())
-                     .arg(XlsTableWriter::kRecordsPerSheet)
-                     .arg(writer.SheetCount()));
+}
+
+struct WrittenWorkbook {
+    QString path;
+    qint64 records = 0;
+    int sheets = 0;
+};
+
+// Writes every workbook to a temporary beside its target and only then gives them their names, so a
+// failure in any of them leaves every file of those names as it was.
+bool WriteWorkbooks(const std::vector<std::pair<ExportSource *, QString>> &workbooks,
+                    std::vector<WrittenWorkbook> *written, QString *error) {
+    std::vector<std::unique_ptr<AtomicFile>> files;
+    for (const auto &[source, path] : workbooks) {
+        XlsTableWriter table(source->captions);
+        AppendRows(*source, table);
+        auto file = std::make_unique<AtomicFile>(path);
+        if (!file->open(error))
+            return false;
+        QString reason;
+        const bool complete = table.Write(*file->device(), &reason);
+        if (!file->finish(error))
+            return false;
+        if (!complete) {
+            *error = CannotWriteFile(path, reason);
+            return false;
+        }
+        written->push_back({path, table.RecordCount(), table.SheetCount()});
+        files.push_back(std::move(file));
+    }
+    for (const std::unique_ptr<AtomicFile> &file : files) {
+        if (!file->commit(error))
+            return false;
     }
     return true;
 }
@@ -88,8 +115,44 @@ QString ScoreExportSql(const QStringList &groupNames, int questionCount) {
     return sql + QStringLiteral(" FROM CJK ORDER BY 考号");
 }
 
+QString ProgramFileReason(TDM &dm, const QString &keyFile, const QString &target) {
+    const QString programFolder = QFileInfo(dm.folder()).canonicalFilePath();
+    const QFileInfo chosen(target);
+    // The name as given, and where it leads when it is a link.
+    QList<QFileInfo> places = {
+        QFileInfo(QFileInfo(chosen.absolutePath()).canonicalFilePath(), chosen.fileName())};
+    if (chosen.exists())
+        places.append(QFileInfo(chosen.canonicalFilePath()));
+    const auto any = [](const QStringList &names, const QString &name) {
+        return std::any_of(names.begin(), names.end(), [&](const QString &listed) {
+            return listed.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    const QString database = QFileInfo(dm.databasePath()).fileName();
+    const QStringList databaseFiles = {database, database + QStringLiteral("-journal"),
+                                       database + QStringLiteral("-wal"), database + QStringLiteral("-shm")};
+    for (const QFileInfo &place : places) {
+        if (programFolder.isEmpty() || place.absolutePath() != programFolder)
+            continue;
+        const QString name = place.fileName();
+        if (any(databaseFiles, name))
+            return QStringLiteral(
+                       "“%1”是本程序的数据库文件，统计结果、姓名库和大题设置都在里面，不能用作导出的文件名。"
+                       "请另选一个文件名。")
+                .arg(chosen.fileName());
+        if (any(QStringList(keyFile) + ListFiles(dm.folder(), QStringLiteral("*.DA")), name))
+            return QStringLiteral("“%1”是答案文件，不能用作导出的文件名。请另选一个文件名。")
+                .arg(chosen.fileName());
+        if (any(ListFiles(dm.folder(), QStringLiteral("*.Txt")), name))
+            return QStringLiteral("“%1”是读卡文件，不能用作导出的文件名。请另选一个文件名。")
+                .arg(chosen.fileName());
+    }
+    return {};
+}
+
 ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &path, QStringList *written) {
-    ExecSql(dm.ADOC(), NameUpdateSql());
+    if (!CopyNamesBeforeOutput(dm))
+        return ExportOutcome::Failed;
 
     QString error;
     std::vector<Tdt> groups;
@@ -117,44 +180,65 @@ ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &pat
     scores.captions += groupNames;
     for (int q = 1; q <= questionCount; ++q)
         scores.captions.append(QStringLiteral("T%1").arg(q));
-    if (!OpenSource(&scores, ScoreExportSql(groupNames, questionCount)) || !scores.hasRow)
+    // Groups or a key that changed since the run would otherwise give columns the run never filled.
+    if (!CheckScoreTable(dm, scores.captions,
+                         QStringList({QStringLiteral("成绩"), QStringLiteral("名次")}) + groupNames,
+                         &error)) {
+        ShowWarning(error);
+        return ExportOutcome::Failed;
+    }
+    if (!OpenSource(&scores, ScoreExportSql(groupNames, questionCount)))
+        return ExportOutcome::Failed;
+    if (!scores.hasRow)
         return ExportOutcome::NothingToExport;
 
     ExportSource rates(dm.ADOcon());
     ExportSource wrong(dm.ADOcon());
-    OpenSource(&rates, QStringLiteral("SELECT * FROM ZdlTmp ORDER BY 题号"));
-    OpenSource(&wrong, QStringLiteral("SELECT 题号, 错答人数 FROM ZdlTmp ORDER BY 题号"));
+    if (!OpenSource(&rates, QStringLiteral("SELECT * FROM ZdlTmp ORDER BY 题号")) ||
+        !OpenSource(&wrong, QStringLiteral("SELECT 题号, 错答人数 FROM ZdlTmp ORDER BY 题号")))
+        return ExportOutcome::Failed;
     SetBusyCursor(false);
 
     QString target = path;
-    if (target.isEmpty()) {
-        for (;;) {
+    for (;;) {
+        if (path.isEmpty()) {
             target = CurrentDialogs().ChooseSaveFile(QStringLiteral("导出Excel"), kExportFilter,
                                                      kScoreWorkbookName);
             if (target.isEmpty())
                 return ExportOutcome::Cancelled;
-            if (!IsFixedName(target))
-                break;
-            ShowInfo(ClashMessage(target));
         }
-    } else if (IsFixedName(target)) {
-        ShowError(ClashMessage(target));
-        return ExportOutcome::Failed;
+        const QString refusal =
+            IsFixedName(target) ? ClashMessage(target) : ProgramFileReason(dm, keyFile, target);
+        if (refusal.isEmpty())
+            break;
+        if (!path.isEmpty()) {
+            ShowError(refusal);
+            return ExportOutcome::Failed;
+        }
+        ShowInfo(refusal);
     }
 
     const QString folder = QFileInfo(target).absolutePath() + QLatin1Char('/');
-    const std::pair<ExportSource *, QString> workbooks[] = {
-        {&scores, target}, {&rates, folder + kRateWorkbookName}, {&wrong, folder + kWrongWorkbookName}};
+    std::vector<WrittenWorkbook> done;
     SetBusyCursor(true);
-    for (const auto &[source, file] : workbooks) {
-        if (!WriteWorkbook(*source, file, &error)) {
-            SetBusyCursor(false);
-            ShowError(error);
-            return ExportOutcome::Failed;
+    const bool saved = WriteWorkbooks(
+        {{&scores, target}, {&rates, folder + kRateWorkbookName}, {&wrong, folder + kWrongWorkbookName}},
+        &done, &error);
+    SetBusyCursor(false);
+    if (!saved) {
+        ShowError(error);
+        return ExportOutcome::Failed;
+    }
+    for (const WrittenWorkbook &workbook : done) {
+        if (workbook.sheets > 1) {
+            ShowInfo(QStringLiteral("%1 有 %2 条记录，超过一个工作表能放的 %3 条，已依次写在 %4 个工作表中。")
+                         .arg(QDir::toNativeSeparators(workbook.path))
+                         .arg(workbook.records)
+                         .arg(XlsTableWriter::kRecordsPerSheet)
+                         .arg(workbook.sheets));
         }
         if (written)
-            written->append(file);
+            written->append(workbook.path);
     }
-    SetBusyCursor(false);
     return ExportOutcome::Written;
 }

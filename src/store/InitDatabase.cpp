@@ -1,20 +1,14 @@
 #include "store/InitDatabase.h"
 
+#include "common/AtomicFile.h"
 #include "common/Dialogs.h"
 #include "common/SqlHelpers.h"
 #include "store/DataModule.h"
 #include "store/Dialect.h"
 #include "store/Transaction.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 QByteArray EmptyDatabaseImage() {
     QFile image(QStringLiteral(":/store/EmptyDatabase.sqlite"));
@@ -28,39 +22,21 @@ namespace {
 const QString kSettingTable = QStringLiteral("KHSet");
 const QString kRosterTable = QStringLiteral("XMK");
 
-// A temporary file gets owner-only permissions; DB.mdb gets those of any file the user creates.
-void GiveUsualPermissions(QFile &file) {
-#ifdef Q_OS_UNIX
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(file.handle(), 0666 & ~mask);
-#else
-    Q_UNUSED(file);
-#endif
-}
-
-// The image is written completely to a temporary file and then given its name, which fails when the
-// name exists: two programs starting together never replace a database the other one already uses.
+// The image is written completely and then given its name only if the name is free: two programs
+// starting together never replace a database the other one already uses.
 bool CreateEmptyDatabase(const QString &path, QString *error) {
     const QByteArray image = EmptyDatabaseImage();
-    QTemporaryFile temporary(path + QStringLiteral(".XXXXXX"));
-    bool written =
-        !image.isEmpty() && temporary.open() && temporary.write(image) == image.size() && temporary.flush();
-#ifdef Q_OS_UNIX
-    written = written && ::fsync(temporary.handle()) == 0;
-#endif
-    if (written) {
-        GiveUsualPermissions(temporary);
-        temporary.close();
-        written = temporary.error() == QFileDevice::NoError;
+    AtomicFile file(path);
+    bool existed = false;
+    if (!file.open(error))
+        return false;
+    if (image.isEmpty()) {
+        *error = CannotWriteFile(path, QStringLiteral("程序中没有空数据库的映像"));
+        return false;
     }
-    QFile named(temporary.fileName());
-    if (written && (named.rename(path) || QFileInfo::exists(path)))
-        return true;
-    *error =
-        QStringLiteral("无法创建数据库文件 %1：%2")
-            .arg(QDir::toNativeSeparators(path), written ? named.errorString() : temporary.errorString());
-    return false;
+    // A failed write makes the commit fail.
+    file.device()->write(image);
+    return file.commitNew(&existed, error);
 }
 
 QString SettingTableSql() {

@@ -140,7 +140,8 @@ TEST_F(ExcelExportTest, CancellingWritesNothingButTheNamesAreCopied) {
               QList<QVariantList>({{"李雷"}}));
 }
 
-TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsNamedAndTheEarlierOnesStay) {
+TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsNamedAndNoneIsReplaced) {
+    program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
     program.folder.makeFolder(QStringLiteral("out/错答人数表.xls"));
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
     EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
@@ -148,8 +149,11 @@ TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsNamedAndTheEarlierOnesStay
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("错答人数表.xls")));
-    EXPECT_TRUE(QFileInfo(Out(QStringLiteral("成绩表.xls"))).isFile());
-    EXPECT_TRUE(QFileInfo(Out(QStringLiteral("正答率表.xls"))).isFile());
+    EXPECT_EQ(FileBytes(Out(QStringLiteral("成绩表.xls"))), QByteArray("an earlier score workbook"));
+    EXPECT_FALSE(QFileInfo::exists(Out(QStringLiteral("正答率表.xls"))));
+    EXPECT_EQ(QDir(program.folder.file(QStringLiteral("out")))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("成绩表.xls"), QStringLiteral("错答人数表.xls")}));
     EXPECT_FALSE(dialogs.busy());
 }
 
@@ -158,11 +162,10 @@ TEST(ExcelExport, WithoutAScoreTableNothingIsWritten) {
     StartedProgram program;
     program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
     EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
-              ExportOutcome::NothingToExport);
-    ASSERT_EQ(dialogs.shown().size(), 2);
+              ExportOutcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).caption, QStringLiteral("警告信息"));
     EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("no such table: CJK")));
-    EXPECT_TRUE(dialogs.shown().at(1).text.contains(
-        QStringLiteral("SELECT 考号, 姓名, 成绩, 名次, T1, T2, T3, T4, T5 FROM CJK ORDER BY 考号")));
     EXPECT_TRUE(dialogs.fileRequests().isEmpty());
 }
 

@@ -34,6 +34,11 @@ void ProgramFolder::makeFolder(const QString &name) const {
     ASSERT_TRUE(QDir().mkpath(file(name)));
 }
 
+QByteArray FileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void PrintTo(const QString &text, std::ostream *os) {
     *os << '"' << text.toStdString() << '"';
 }

@@ -22,5 +22,8 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The bytes of a file; empty when it cannot be read.
+QByteArray FileBytes(const QString &path);
+
 // Prints Qt strings in gtest failure messages.
 void PrintTo(const QString &text, std::ostream *os);
