@@ -3,7 +3,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class TDM;
+struct WorkbookRecords;
 
 // One candidate of the roster workbook, trimmed; `sheetRow` is the 1-based row of the sheet, so that
 // messages can name it.
@@ -22,17 +25,19 @@ inline const QString kRosterSheet = QStringLiteral("Sheet1");
 // An Excel 97–2003 workbook opened for the roster import; closed with the object.
 class RosterWorkbook {
 public:
-    RosterWorkbook() = default;
+    RosterWorkbook();
     ~RosterWorkbook();
     RosterWorkbook(const RosterWorkbook &) = delete;
     RosterWorkbook &operator=(const RosterWorkbook &) = delete;
 
-    // `*error` names the file when it is missing or not a workbook.
+    // `*error` names the file when it is missing, not a workbook, or damaged so that it cannot be read
+    // to its end (then nothing of it is read, and a missing sheet is never reported for it).
     bool open(const QString &path, QString *error);
     bool hasSheet(const QString &name) const;
     // Every row of the sheet below its header row: column 1 the exam number, column 2 the name, both
     // trimmed; rows with either value empty are left out. Refuses a sheet with data rows but fewer than
-    // two columns, and a value longer than its column, naming the row.
+    // two columns, a value longer than its column, a formula, error or logical cell in those columns,
+    // and a sheet whose records break off or disagree with what FreeXL read, naming the row and column.
     bool readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error);
 
 private:
@@ -41,6 +46,8 @@ private:
 
     QString m_path;
     const void *m_handle = nullptr;
+    // The workbook's records as read beside FreeXL, to find what FreeXL passes over in silence.
+    std::unique_ptr<WorkbookRecords> m_records;
 };
 
 // Replaces the whole roster with `rows` in one transaction: on failure the previous roster stays as it

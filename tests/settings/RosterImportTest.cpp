@@ -38,24 +38,57 @@ QString SourceFile(const QString &relative) {
     return QDir(root).filePath(relative);
 }
 
-// Writes the sheets with xlwt (tests/settings/write_xls.py under Debian's Python) and returns the path.
-QString WriteWorkbook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets) {
-    const QString script = SourceFile(QStringLiteral("tests/settings/write_xls.py"));
-    const QString path = folder.file(name);
+// Runs a fixture script of tests/settings under Debian's Python, which has xlwt and xlrd.
+void RunFixtureScript(const QString &script, const QStringList &args, const QByteArray &input = {}) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {script, path});
-    python.write(QJsonDocument(sheets).toJson());
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{SourceFile(QStringLiteral("tests/settings/") + script)} + args);
+    python.write(input);
     python.closeWriteChannel();
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0)
-        ADD_FAILURE() << "xlwt could not write " << path.toStdString() << ": "
-                      << python.readAllStandardError().toStdString() << python.errorString().toStdString();
+        ADD_FAILURE() << script.toStdString() << " " << args.join(u' ').toStdString()
+                      << " failed: " << python.readAllStandardError().toStdString()
+                      << python.errorString().toStdString();
+}
+
+// Writes the sheets with xlwt (tests/settings/write_xls.py) and returns the path.
+QString WriteWorkbook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets) {
+    const QString path = folder.file(name);
+    RunFixtureScript(QStringLiteral("write_xls.py"), {path}, QJsonDocument(sheets).toJson());
     return path;
+}
+
+// Writes `source` again as `name`, in another layout of its compound file or damaged, as
+// tests/settings/rewrite_xls.py describes `action`, and returns the path.
+QString RewriteWorkbook(const ProgramFolder &folder, const QString &source, const QString &name,
+                        const QString &action) {
+    const QString path = folder.file(name);
+    RunFixtureScript(QStringLiteral("rewrite_xls.py"), {source, path, action});
+    return path;
+}
+
+QJsonObject Formula(const char *text) {
+    return {{QStringLiteral("formula"), QString::fromUtf8(text)}};
+}
+
+QJsonObject ErrorValue(const char *text) {
+    return {{QStringLiteral("error"), QString::fromUtf8(text)}};
 }
 
 QString WriteRoster(const ProgramFolder &folder, const QString &name, QJsonArray rows) {
     rows.prepend(kHeader);
     return WriteWorkbook(folder, name, {Sheet(QStringLiteral("Sheet1"), rows)});
+}
+
+// 120 candidates in Sheet1, after a sheet of notes: records enough to damage the middle of the sheet.
+QString WriteLongRoster(const ProgramFolder &folder) {
+    QJsonArray rows{kHeader};
+    for (int n = 1; n <= 120; ++n)
+        rows.append(QJsonArray{QString::number(202300000 + n), QStringLiteral("学生%1").arg(n)});
+    return WriteWorkbook(folder, QStringLiteral("long.xls"),
+                         {Sheet(QStringLiteral("说明"), {QJsonArray{"名单在 Sheet1 中"}}),
+                          Sheet(QStringLiteral("Sheet1"), rows)});
 }
 
 QList<QVariantList> Roster(TDM &dm) {
@@ -185,6 +218,31 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
         bool asksSecondQuestion;
         std::function<QList<Shown>(const QString &path)> messages;
     };
+    // Rewritten from the long roster; where each damage lies is said in rewrite_xls.py.
+    const auto damaged = [](const char *action) {
+        return [action](const ProgramFolder &folder) {
+            return RewriteWorkbook(folder, WriteLongRoster(folder), QStringLiteral("damaged.xls"),
+                                   QString::fromUtf8(action));
+        };
+    };
+    const auto refusedAtOpen = [](const char *what) {
+        return [what](const QString &path) {
+            return QList<Shown>{
+                Error(QStringLiteral("工作簿 %1 已损坏：%2。").arg(path, QString::fromUtf8(what)))};
+        };
+    };
+    const auto refusedCell = [](const char *what) {
+        return [what](const QString &) {
+            return QList<Shown>{Info(QStringLiteral("结构表不能正确导入！\r\n") + QString::fromUtf8(what))};
+        };
+    };
+    const auto refusedSheet = [](const char *what) {
+        return [what](const QString &path) {
+            return QList<Shown>{
+                Info(QStringLiteral("结构表不能正确导入！\r\n工作簿 %1 已损坏：工作表 Sheet1 %2。")
+                         .arg(path, QString::fromUtf8(what)))};
+        };
+    };
     const QString tooLongNo = QStringLiteral("2023000010000000001");
     const QString tooLongName = QString(21, QChar(0x674E));
     const QList<Case> cases = {
@@ -246,6 +304,43 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
                  Info(QStringLiteral("结构表不能正确导入！\r\n第 2 行的姓名“%1”超过 20 个字符。")
                           .arg(tooLongName))};
          }},
+        // FreeXL leaves formula cells empty and reads error values and TRUE as 1.
+        {"formula cell",
+         [](const ProgramFolder &folder) {
+             return WriteRoster(
+                 folder, QStringLiteral("f.xls"),
+                 {QJsonArray{"202300009", "张三"}, QJsonArray{"202300010", Formula("\"李\"&\"四\"")}});
+         },
+         true, refusedCell("第 3 行第 B 列是公式，不能导入；请先把公式换成它的值。")},
+        {"error value as exam number",
+         [](const ProgramFolder &folder) {
+             return WriteRoster(folder, QStringLiteral("e.xls"), {QJsonArray{ErrorValue("#DIV/0!"), "张三"}});
+         },
+         true, refusedCell("第 2 行第 A 列是错误值 #DIV/0!，不能导入。")},
+        {"error value as name",
+         [](const ProgramFolder &folder) {
+             return WriteRoster(
+                 folder, QStringLiteral("e.xls"),
+                 {QJsonArray{"202300009", "张三"}, QJsonArray{"202300010", ErrorValue("#N/A!")}});
+         },
+         true, refusedCell("第 3 行第 B 列是错误值 #N/A，不能导入。")},
+        {"logical value",
+         [](const ProgramFolder &folder) {
+             return WriteRoster(folder, QStringLiteral("b.xls"), {QJsonArray{true, "张三"}});
+         },
+         true, refusedCell("第 2 行第 A 列是逻辑值 TRUE，不能导入。")},
+        {"rich-text cell FreeXL skips", damaged("rstring"), true,
+         refusedCell("第 3 行第 B 列是 FreeXL 不能读取的带格式文字，不能导入。")},
+        // Damaged workbooks FreeXL cannot open, or opens and reads in part without a word.
+        {"file cut in Sheet1", damaged("truncate"), false, refusedAtOpen("文件不完整")},
+        {"sector chain ends in Sheet1", damaged("chain"), false, refusedAtOpen("文件不完整")},
+        {"cell past the declared range", damaged("row"), false,
+         refusedAtOpen("工作表 Sheet1 第 60001 行第 B 列超出了工作表声明的范围")},
+        {"list of sheets broken off", damaged("globals"), false, refusedAtOpen("工作簿的全局记录不完整")},
+        {"shared strings garbled", damaged("strings"), false, refusedAtOpen("FreeXL 没能读完它")},
+        {"zeros over Sheet1's records", damaged("zeros"), true, refusedSheet("在第 50 行之后中断")},
+        {"a later blank record over a name", damaged("blank"), true,
+         refusedSheet("第 3 行第 B 列读出的值与文件不符")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,6 +361,41 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
         EXPECT_TRUE(SameShown(dialogs.shown(), expected));
         EXPECT_EQ(Roster(program.dm), kPrevious);
         EXPECT_FALSE(dialogs.busy());
+    }
+}
+
+TEST(RosterImport, FormulasAndErrorValuesOutsideTheImportedCellsDoNotMatter) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    const QString path = WriteWorkbook(
+        program.folder, QStringLiteral("notes.xls"),
+        {Sheet(QStringLiteral("Sheet1"), {QJsonArray{Formula("\"考\"&\"号\""), "姓名", Formula("1+1")},
+                                          QJsonArray{202300009, "张三", Formula("A2*2"), ErrorValue("#REF!")},
+                                          QJsonArray{"202300010", "李四", true}})});
+    int count = 0;
+    QString error;
+    EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(Roster(program.dm), Pairs({{"202300009", "张三"}, {"202300010", "李四"}}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// The compound file around a workbook has other valid layouts than xlwt's; each imports alike.
+TEST(RosterImport, AHealthyWorkbookImportsInEveryCompoundFileLayout) {
+    for (const char *layout : {"mini", "sectors4096", "large"}) {
+        SCOPED_TRACE(layout);
+        RecordingDialogs dialogs;
+        StartedProgram program;
+        FillPrevious(program.dm);
+        const QString source = WriteRoster(program.folder, QStringLiteral("r.xls"),
+                                           {QJsonArray{202300009, "张三"}, QJsonArray{"202300010", "李四"}});
+        const QString path =
+            RewriteWorkbook(program.folder, source, QStringLiteral("layout.xls"), QString::fromUtf8(layout));
+        int count = 0;
+        QString error;
+        EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+        EXPECT_EQ(count, 2);
+        EXPECT_EQ(Roster(program.dm), Pairs({{"202300009", "张三"}, {"202300010", "李四"}}));
     }
 }
 

@@ -3,6 +3,7 @@
 
 Usage: write_xls.py OUT.xls < sheets.json, where sheets.json is a list of
 {"name": ..., "rows": [[cell, ...], ...]}: a string becomes a text cell, a number a number cell,
+true or false a logical cell, {"formula": "1+2"} a formula, {"error": "#DIV/0!"} an error value,
 null no cell at all.
 """
 import json
@@ -18,7 +19,11 @@ def main():
         page = book.add_sheet(sheet["name"])
         for r, row in enumerate(sheet["rows"]):
             for c, value in enumerate(row):
-                if value is not None:
+                if isinstance(value, dict) and "formula" in value:
+                    page.write(r, c, xlwt.Formula(value["formula"]))
+                elif isinstance(value, dict) and "error" in value:
+                    page.row(r).set_cell_error(c, value["error"])
+                elif value is not None:
                     page.write(r, c, value)
     book.save(out)
 
