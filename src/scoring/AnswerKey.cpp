@@ -143,21 +143,15 @@ bool ReadKey(const QString &path, const QList<QByteArray> &lines, int firstLine,
 
 } // namespace
 
-bool ReadTextLines(const QString &path, QList<QByteArray> *lines, QString *error) {
-    TextLineReader reader(path);
-    QString reason;
-    if (!reader.open(&reason)) {
-        *error = QStringLiteral("无法打开文件 %1：%2").arg(path, reason);
+bool ReadTextLines(const QString &path, const QString &fileKind, QList<QByteArray> *lines, QString *error) {
+    QList<QByteArray> read;
+    const auto take = [&read](const QByteArray &line, qint64) {
+        read.append(line);
+        return true;
+    };
+    if (!ForEachTextLine(path, fileKind, take, nullptr, error))
         return false;
-    }
-    lines->clear();
-    QByteArray line;
-    while (reader.next(&line))
-        lines->append(line);
-    if (reader.failed()) {
-        *error = QStringLiteral("无法读取文件 %1：%2").arg(path, reader.errorString());
-        return false;
-    }
+    *lines = std::move(read);
     return true;
 }
 
@@ -187,7 +181,7 @@ int CountQuestions(const QList<QByteArray> &lines) {
 }
 
 bool ReadKeyFileLines(const QString &path, QList<QByteArray> *lines, QString *error) {
-    if (!ReadTextLines(path, lines, error))
+    if (!ReadTextLines(path, QStringLiteral("标答文件"), lines, error))
         return false;
     if (lines->size() >= kMinimumKeyLines)
         return true;
