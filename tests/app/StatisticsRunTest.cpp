@@ -250,6 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
                        r.keyFile = QStringLiteral("Short.DA");
                    },
                    QStringLiteral("至少需要 13 行")},
+        FailingRun{"ScoresAddingUpToInfinity",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(
+                           QStringLiteral("Huge.DA"),
+                           FiveQuestionKey().replace("2,2,2,4,4", "1e308,1e308,1e308,1e308,1e308"));
+                       r.keyFile = QStringLiteral("Huge.DA");
+                   },
+                   QStringLiteral("标答文件 {folder}Huge.DA 第 3 行第 15 项“1e308”使总分超出可以计算的范围")},
         FailingRun{"BadScoreItem",
                    [](StartedProgram &p, RunRequest &r) {
                        p.folder.write(QStringLiteral("Bad.DA"),

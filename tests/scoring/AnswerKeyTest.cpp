@@ -194,11 +194,13 @@ TEST(AnswerKey, ScoreItemsAreNumbersWithADotWhateverTheLocale) {
         QByteArray items;
         std::optional<double> score; // of question 1; none when the file is refused
     };
+    // The last four: a total must stay finite when the average row adds up the totals of every card.
     const Case cases[] = {
-        {"1.5", 1.5},  {" 2 ", 2},    {"+3", 3},       {"-1", -1},   {"1e1", 10}, {"25E-1", 2.5}, {".5", 0.5},
-        {"7.", 7},     {"1.5,", 1.5}, {"0.25e+2", 25}, {"", {}},     {" ", {}},   {"1,5", 1},     {"abc", {}},
-        {"1.5x", {}},  {"inf", {}},   {"nan", {}},     {"1e", {}},   {"--1", {}}, {"0x10", {}},   {"1 5", {}},
-        {"1e999", {}}, {"+", {}},     {".", {}},       {"1.5.", {}},
+        {"1.5", 1.5}, {" 2 ", 2},       {"+3", 3},          {"-1", -1},      {"1e1", 10},    {"25E-1", 2.5},
+        {".5", 0.5},  {"7.", 7},        {"1.5,", 1.5},      {"0.25e+2", 25}, {"", {}},       {" ", {}},
+        {"1,5", 1},   {"abc", {}},      {"1.5x", {}},       {"inf", {}},     {"nan", {}},    {"1e", {}},
+        {"--1", {}},  {"0x10", {}},     {"1 5", {}},        {"1e999", {}},   {"+", {}},      {".", {}},
+        {"1.5.", {}}, {"1e200", 1e200}, {"-1e200", -1e200}, {"1e299", {}},   {"-1e299", {}},
     };
     ProgramFolder folder;
     for (const Case &c : cases) {
@@ -278,6 +280,16 @@ TEST(AnswerKey, AnUnusableKeyFileIsRefusedWithFileLineAndItem) {
          QStringLiteral("标答文件 %1 第 4 行第 18 项“二”不是数字").arg(path)},
         {"empty item of B", withLine(7, ScoreLine("2,2,,2,4")),
          QStringLiteral("标答文件 %1 第 7 行第 17 项“”不是数字").arg(path)},
+        {"infinity", withLine(3, ScoreLine("2,inf,2,4,4")),
+         QStringLiteral("标答文件 %1 第 3 行第 16 项“inf”不是数字").arg(path)},
+        {"nan", withLine(4, ScoreLine("0,0,0,nan,2")),
+         QStringLiteral("标答文件 %1 第 4 行第 18 项“nan”不是数字").arg(path)},
+        {"beyond a double", withLine(7, ScoreLine("2,2,1e999,2,4")),
+         QStringLiteral("标答文件 %1 第 7 行第 17 项“1e999”超出可以计算的范围").arg(path)},
+        {"scores adding up to infinity", withLine(3, ScoreLine("1e308,1e308,2,4,4")),
+         QStringLiteral("标答文件 %1 第 3 行第 15 项“1e308”使总分超出可以计算的范围").arg(path)},
+        {"partial scores of B adding up too far", withLine(8, ScoreLine("0,0,-2e298,0,3e298")),
+         QStringLiteral("标答文件 %1 第 8 行第 19 项“3e298”使总分超出可以计算的范围").arg(path)},
         {"UTF-16 file",
          [] {
              QList<QByteArray> lines = ExampleKeyLines();
