@@ -14,6 +14,7 @@ namespace {
 
 const QString kAllScores = QStringLiteral("select * from CJK order by ID");
 const QString kAllStats = QStringLiteral("select * from ZdlTmp order by 题号");
+const QString kSetting = QStringLiteral("select ModeIndex, Ws from KHSet");
 
 // Text as a Windows editor saves it in "Unicode": UTF-16 little endian, optionally with its mark.
 QByteArray Utf16(const QString &text, bool byteOrderMark) {
@@ -180,8 +181,14 @@ class FailedRunTest : public StatisticsRunTest, public ::testing::WithParamInter
 
 TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     const FailingRun &failing = GetParam();
+    // The previous run took the exam number from the right; the failing one asks for another setting.
+    request.mode = 1;
+    request.width = 7;
     ASSERT_TRUE(Run()) << error.toStdString();
     const QList<QVariantList> scores = QueryRows(program.dm, kAllScores);
+    ASSERT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
+    request.mode = 0;
+    request.width = 9;
     failing.prepare(program, request);
     const QList<QVariantList> stats = QueryRows(program.dm, kAllStats);
     statuses.clear();
@@ -196,6 +203,7 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     EXPECT_EQ(statuses.last(), QString());
     EXPECT_EQ(QueryRows(program.dm, kAllScores), scores);
     EXPECT_EQ(QueryRows(program.dm, kAllStats), stats);
+    EXPECT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -275,6 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                        r.width = 30;
                    },
                    QStringLiteral("{folder}c.Txt 第 2 行")},
+        FailingRun{"ExamNumberOf19AtTheFirstCard",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(QStringLiteral("c.Txt"), "A1234567890123456789----CADHW\r\n");
+                       r.cardFiles = {QStringLiteral("c.Txt"), QStringLiteral("a.Txt")};
+                       r.width = 19;
+                   },
+                   QStringLiteral("读卡文件 {folder}c.Txt 第 1 行：考号“1234567890123456789”超过 18 个字符")},
         FailingRun{"DuplicateGroup",
                    [](StartedProgram &p, RunRequest &) {
                        QString e;
