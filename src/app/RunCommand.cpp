@@ -80,7 +80,7 @@ int RunRunCommand(const QStringList &args) {
         return 1;
     }
 
-    // Mode and width default to the stored setting, as the window shows it.
+    // Mode and width default to the stored setting, as the window shows it; the run stores them.
     const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm);
     if (!stored)
         return 1;
@@ -88,8 +88,7 @@ int RunRunCommand(const QStringList &args) {
                                                         : stored->modeIndex;
     const QString widthText =
         parser.isSet(QStringLiteral("width")) ? parser.value(QStringLiteral("width")) : stored->width;
-    if (!ParseWidth(widthText, &request.width, &error) ||
-        !SaveExamNoSetting(dm, request.mode, request.width, &error)) {
+    if (!ParseWidth(widthText, &request.width, &error)) {
         ShowError(error);
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "scoring/Groups.h"
 #include "scoring/Ranking.h"
 #include "store/DataModule.h"
+#include "store/ExamNoSetting.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
 
@@ -18,6 +19,9 @@ void Announce(const RunObserver &observer, const QString &text) {
 
 bool Run(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
          QString *error) {
+    // The setting is kept only with the results it produced: a failed run leaves the previous one.
+    if (!SaveExamNoSetting(dm, request.mode, request.width, error))
+        return false;
     const QString keyPath = dm.folder() + request.keyFile;
 
     Announce(observer, kStatusScoreTable);

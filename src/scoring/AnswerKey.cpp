@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,9 +32,11 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+enum class ScoreText { Number, NotANumber, OutOfRange };
+
 // A decimal number with "." as separator, whatever the locale: blanks around, optional sign,
 // digits with an optional fraction, optional exponent. Nothing else (no inf, nan or hex).
-bool ParseScore(QByteArrayView item, double *value) {
+ScoreText ParseScore(QByteArrayView item, double *value) {
     const QByteArrayView text = TrimBlanks(item);
     qsizetype i = 0;
     const qsizetype size = text.size();
@@ -52,7 +55,7 @@ bool ParseScore(QByteArrayView item, double *value) {
             ++i, ++mantissaDigits;
     }
     if (mantissaDigits == 0)
-        return false;
+        return ScoreText::NotANumber;
     if (i < size && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < size && (text[i] == '+' || text[i] == '-'))
@@ -61,17 +64,19 @@ bool ParseScore(QByteArrayView item, double *value) {
         while (i < size && IsDigit(text[i]))
             ++i, ++exponentDigits;
         if (exponentDigits == 0)
-            return false;
+            return ScoreText::NotANumber;
     }
     if (i != size)
-        return false;
+        return ScoreText::NotANumber;
     const std::string_view digits(text.data() + numberStart, size_t(size - numberStart));
     double parsed = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+    if (ec == std::errc::result_out_of_range)
+        return ScoreText::OutOfRange;
     if (ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(parsed))
-        return false;
+        return ScoreText::NotANumber;
     *value = negative ? -parsed : parsed;
-    return true;
+    return ScoreText::Number;
 }
 
 // The items of a score line: the trimmed line split at commas; a comma at the very end adds no item.
@@ -114,12 +119,40 @@ bool ReadScores(const QString &path, const QList<QByteArray> &lines, int lineNum
     for (int q = 1; q <= questionCount; ++q) {
         const int itemNumber = kSkippedScoreItems + q;
         const QByteArrayView item = items.at(itemNumber - 1);
-        if (!ParseScore(item, &((*key)[q - 1].*target))) {
-            *error =
-                KeyFileError(path, lineNumber,
-                             QStringLiteral("第 %1 项“%2”不是数字").arg(itemNumber).arg(DecodeGbk(item)));
+        const ScoreText parsed = ParseScore(item, &((*key)[q - 1].*target));
+        if (parsed != ScoreText::Number) {
+            const QString problem = parsed == ScoreText::OutOfRange ? QStringLiteral("超出可以计算的范围")
+                                                                    : QStringLiteral("不是数字");
+            *error = KeyFileError(
+                path, lineNumber,
+                QStringLiteral("第 %1 项“%2”%3").arg(QString::number(itemNumber), DecodeGbk(item), problem));
             return false;
         }
+    }
+    return true;
+}
+
+// The most a key lets a card's total move from zero: every question's larger score counted. Totals of
+// all cards are added up for the average row, so this must stay far inside the range of a double;
+// 2^32 cards of such totals still add up to a finite number.
+const double kLargestTotal = std::ldexp(std::numeric_limits<double>::max(), -32);
+
+// Refuses a key whose scores add up beyond kLargestTotal, naming the item where the sum gets there.
+bool CheckLargestTotal(const QString &path, const QList<QByteArray> &lines, int firstLine, const Tdalx &key,
+                       QString *error) {
+    double largest = 0;
+    for (const TDa &entry : key) {
+        const bool partial = std::abs(entry.PartialScore) > std::abs(entry.Score);
+        largest += partial ? std::abs(entry.PartialScore) : std::abs(entry.Score);
+        if (largest <= kLargestTotal)
+            continue;
+        const int lineNumber = firstLine + (partial ? 3 : 2);
+        const int itemNumber = kSkippedScoreItems + entry.Number;
+        const QByteArrayView item = ScoreItems(lines.at(lineNumber - 1)).at(itemNumber - 1);
+        *error = KeyFileError(path, lineNumber,
+                              QStringLiteral("第 %1 项“%2”使总分超出可以计算的范围")
+                                  .arg(QString::number(itemNumber), DecodeGbk(item)));
+        return false;
     }
     return true;
 }
@@ -138,26 +171,21 @@ bool ReadKey(const QString &path, const QList<QByteArray> &lines, int firstLine,
         entry.Kind = q <= kinds.size() ? kinds.at(q - 1) : '.';
     }
     return ReadScores(path, lines, firstLine + 2, questionCount, &TDa::Score, key, error) &&
-           ReadScores(path, lines, firstLine + 3, questionCount, &TDa::PartialScore, key, error);
+           ReadScores(path, lines, firstLine + 3, questionCount, &TDa::PartialScore, key, error) &&
+           CheckLargestTotal(path, lines, firstLine, *key, error);
 }
 
 } // namespace
 
-bool ReadTextLines(const QString &path, QList<QByteArray> *lines, QString *error) {
-    TextLineReader reader(path);
-    QString reason;
-    if (!reader.open(&reason)) {
-        *error = QStringLiteral("无法打开文件 %1：%2").arg(path, reason);
+bool ReadTextLines(const QString &path, const QString &fileKind, QList<QByteArray> *lines, QString *error) {
+    QList<QByteArray> read;
+    const auto take = [&read](const QByteArray &line, qint64) {
+        read.append(line);
+        return true;
+    };
+    if (!ForEachTextLine(path, fileKind, take, nullptr, error))
         return false;
-    }
-    lines->clear();
-    QByteArray line;
-    while (reader.next(&line))
-        lines->append(line);
-    if (reader.failed()) {
-        *error = QStringLiteral("无法读取文件 %1：%2").arg(path, reader.errorString());
-        return false;
-    }
+    *lines = std::move(read);
     return true;
 }
 
@@ -187,7 +215,7 @@ int CountQuestions(const QList<QByteArray> &lines) {
 }
 
 bool ReadKeyFileLines(const QString &path, QList<QByteArray> *lines, QString *error) {
-    if (!ReadTextLines(path, lines, error))
+    if (!ReadTextLines(path, QStringLiteral("标答文件"), lines, error))
         return false;
     if (lines->size() >= kMinimumKeyLines)
         return true;

@@ -30,7 +30,8 @@ struct Tdt {
 };
 
 // Reads the whole file as lines ending at CR, LF or CR LF; a final terminator adds no empty line.
-bool ReadTextLines(const QString &path, QList<QByteArray> *lines, QString *error);
+// Messages call the file as `fileKind` says ("标答文件"); see TextLineReader for what is refused.
+bool ReadTextLines(const QString &path, const QString &fileKind, QList<QByteArray> *lines, QString *error);
 
 // Columns 15..255 of a key or card line, without leading and trailing bytes <= 32.
 QByteArray TrimmedField(const QByteArray &line);

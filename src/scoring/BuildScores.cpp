@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <functional>
 
 namespace {
 
@@ -46,29 +45,7 @@ std::string_view View(const QByteArray &bytes) {
     return std::string_view(bytes.constData(), size_t(bytes.size()));
 }
 
-// Calls `take` with every line of the card file and its number, until `take` returns false.
-bool ForEachLine(const QString &path, const std::function<bool(const QByteArray &, qint64)> &take,
-                 QString *error) {
-    TextLineReader reader(path);
-    QString readError;
-    if (!reader.open(&readError)) {
-        *error = QStringLiteral("无法读取读卡文件 %1：%2").arg(path, readError);
-        return false;
-    }
-    QByteArray line;
-    while (reader.next(&line)) {
-        if (!take(line, reader.lineNumber()))
-            return false;
-    }
-    if (reader.failed()) {
-        *error = QStringLiteral("读取读卡文件 %1 第 %2 行之后出错：%3")
-                     .arg(path)
-                     .arg(reader.lineNumber())
-                     .arg(reader.errorString());
-        return false;
-    }
-    return true;
-}
+const QString kCardFileKind = QStringLiteral("读卡文件");
 
 } // namespace
 
@@ -94,12 +71,15 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                  const ScoreRequest &request, const ProgressCallback &progress, qint64 *cardCount,
                  QString *error) {
     // A first pass takes every card's total, so that each row is stored with its rank at once instead
-    // of being rewritten afterwards.
+    // of being rewritten afterwards. Each file's checksum from this pass must come back in the second,
+    // so that no run mixes the totals of one version of a file with the rows of another.
     qint64 total = 0;
     std::vector<double> totals;
+    std::vector<quint64> checksums;
     for (const QString &path : request.cardFiles) {
-        const bool read = ForEachLine(
-            path,
+        quint64 checksum = 0;
+        const bool read = ForEachTextLine(
+            path, kCardFileKind,
             [&](const QByteArray &line, qint64) {
                 ++total;
                 if (progress)
@@ -110,9 +90,14 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 }
                 return true;
             },
-            error);
+            &checksum, error);
         if (!read)
             return false;
+        checksums.push_back(checksum);
+    }
+    if (totals.empty()) {
+        *error = QStringLiteral("选择的读卡文件中没有答题卡");
+        return false;
     }
     const std::vector<int> ranks = CompetitionRanks(totals);
 
@@ -124,9 +109,12 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
     Utf8Texts texts;
     qint64 done = 0;
     size_t cards = 0;
-    for (const QString &path : request.cardFiles) {
-        const bool stored = ForEachLine(
-            path,
+    for (qsizetype file = 0; file < request.cardFiles.size(); ++file) {
+        const QString &path = request.cardFiles.at(file);
+        const QString changed = QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。").arg(path);
+        quint64 checksum = 0;
+        const bool stored = ForEachTextLine(
+            path, kCardFileKind,
             [&](const QByteArray &line, qint64 lineNumber) {
                 ++done;
                 if (progress)
@@ -134,7 +122,7 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 if (IsBlankBytes(View(line)))
                     return true;
                 if (cards >= totals.size()) {
-                    *error = QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。").arg(path);
+                    *error = changed;
                     return false;
                 }
 
@@ -178,9 +166,13 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 ++cards;
                 return true;
             },
-            error);
+            &checksum, error);
         if (!stored)
             return false;
+        if (checksum != checksums[size_t(file)]) {
+            *error = changed;
+            return false;
+        }
     }
     if (cards != totals.size()) {
         *error = QStringLiteral("读卡文件在统计过程中被修改，请重新统计。");

@@ -25,7 +25,8 @@ struct ScoreRequest {
 QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount);
 
 // Scores every line of every card file into a freshly created CJK, each row with its rank among all
-// cards. Blank lines are no cards.
+// cards. Blank lines are no cards; files without any card, a file that is no text (TextLineReader) or
+// one that changes while it is read twice are refused.
 // On failure `*error` names the file and line (or the statement) and the caller rolls back.
 bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups, int questionCount,
                  const ScoreRequest &request, const ProgressCallback &progress, qint64 *cardCount,

@@ -124,3 +124,29 @@ TEST_F(RunButtonTest, AFailedRunSaysWhatFailedAndRestoresTheWindow) {
     EXPECT_TRUE(Child<QPushButton>("RzButton1")->isEnabled());
     EXPECT_FALSE(TableExists(dm->ADOcon(), QStringLiteral("CJK")));
 }
+
+TEST_F(RunButtonTest, AFailedRunKeepsTheStoredSetting) {
+    // A card long enough for an exam number of 19 characters, one more than the score table holds.
+    folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.GABCDE\r\nB123456790----ACHDW\r\n");
+    ChooseKey();
+    TickCards();
+    Child<QComboBox>("ComboBox2")->setCurrentIndex(1);
+    Child<QLineEdit>("Edit1")->setText(QStringLiteral("6"));
+    Run();
+    ASSERT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
+    ASSERT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
+    const QList<QVariantList> scores = QueryRows(*dm, QStringLiteral("select * from CJK order by ID"));
+
+    dialogs.clear();
+    Child<QComboBox>("ComboBox2")->setCurrentIndex(0);
+    Child<QLineEdit>("Edit1")->setText(QStringLiteral("19"));
+    Run();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+    EXPECT_EQ(
+        dialogs.shown().first().text,
+        QStringLiteral("读卡文件 %1 第 1 行：考号“123456789----CAH.GA”超过 18 个字符，请检查考号提取设置。")
+            .arg(folder.file(QStringLiteral("a.Txt"))));
+    EXPECT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
+    EXPECT_EQ(QueryRows(*dm, QStringLiteral("select * from CJK order by ID")), scores);
+}

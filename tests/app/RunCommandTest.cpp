@@ -99,3 +99,34 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
     EXPECT_NE(badWidth.exitCode, 0);
     EXPECT_TRUE(badWidth.err.contains(QStringLiteral("'x' is not a valid integer value")));
 }
+
+TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {
+    const auto results = [this] {
+        TDM dm(folder.path());
+        EXPECT_TRUE(dm.DataModuleCreate());
+        return QList<QList<QVariantList>>{
+            QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+            QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
+            QueryRows(dm, QStringLiteral("select * from ZdlTmp order by 题号"))};
+    };
+    const ProgramRun run =
+        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                   QStringLiteral("--mode"), QStringLiteral("right"), QStringLiteral("--width"),
+                   QStringLiteral("4"), QStringLiteral("Class2.Txt")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QList<QVariantList>> before = results();
+    ASSERT_EQ(before.at(0), QList<QVariantList>({{1, 4}}));
+
+    // Left mode with width 19 cuts an exam number longer than the score table holds at the first card.
+    const ProgramRun failed =
+        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                   QStringLiteral("--mode"), QStringLiteral("left"), QStringLiteral("--width"),
+                   QStringLiteral("19"), QStringLiteral("Class1.Txt")});
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_TRUE(failed.out.isEmpty());
+    EXPECT_TRUE(
+        failed.err.contains(QStringLiteral("读卡文件 %1 第 1 行：考号“2023000010101ADCAEB”超过 18 个字符")
+                                .arg(folder.file(QStringLiteral("Class1.Txt")))))
+        << failed.err.toStdString();
+    EXPECT_EQ(results(), before);
+}

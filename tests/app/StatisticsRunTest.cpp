@@ -7,10 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 namespace {
 
 const QString kAllScores = QStringLiteral("select * from CJK order by ID");
 const QString kAllStats = QStringLiteral("select * from ZdlTmp order by 题号");
+const QString kSetting = QStringLiteral("select ModeIndex, Ws from KHSet");
+
+// Text as a Windows editor saves it in "Unicode": UTF-16 little endian, optionally with its mark.
+QByteArray Utf16(const QString &text, bool byteOrderMark) {
+    const QByteArray bytes(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return byteOrderMark ? "\xFF\xFE" + bytes : bytes;
+}
 
 // A program folder with the five-question key, two card files and two groups.
 class StatisticsRunTest : public ::testing::Test {
@@ -70,11 +80,97 @@ TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
               QList<QVariantList>({{"real"}}));
 }
 
+// The run reads the card files twice: first the totals and ranks, then the rows. A file that another
+// program rewrites in between must fail the run, not mix the totals of one version with the rows of
+// the other. The observer rewrites it at the moment the case names.
+TEST_F(StatisticsRunTest, ACardFileRewrittenBetweenThePassesFailsTheRun) {
+    ASSERT_TRUE(Run()) << error.toStdString();
+    const QList<QVariantList> scores = QueryRows(program.dm, kAllScores);
+    const QList<QVariantList> stats = QueryRows(program.dm, kAllStats);
+
+    struct Case {
+        const char *what;
+        std::function<bool(qint64 done, qint64 total)> when; // the progress call that rewrites the file
+        const char *file;
+        QByteArray bytes; // the new contents
+    };
+    const Case cases[] = {
+        {"the first file, after its first reading",
+         [](qint64 done, qint64 total) { return total < 0 && done == 4; }, "a.Txt",
+         "A123456789----CAH.W\r\nB123456790----ACHDW\r\n"},
+        {"the last file, while the first is stored",
+         [](qint64 done, qint64 total) { return total >= 0 && done == 1; }, "b.Txt",
+         "A123456791----CADHW\r\nA123456792----B.>.A\r\n"},
+        {"the last file, a blank line turned into a card",
+         [](qint64 done, qint64 total) { return total >= 0 && done == 1; }, "b.Txt",
+         "A123456791----CADHW\r\nA123456792----B.>..\r\nA123456793----CADHW"},
+    };
+    for (const Case &c : cases) {
+        program.folder.write(QStringLiteral("b.Txt"), "A123456791----CADHW\r\nA123456792----B.>..\r\n\r\n");
+        program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
+        bool rewritten = false;
+        observer.progress = [&](qint64 done, qint64 total) {
+            if (!rewritten && c.when(done, total)) {
+                program.folder.write(QString::fromLatin1(c.file), c.bytes);
+                rewritten = true;
+            }
+        };
+        EXPECT_FALSE(Run()) << c.what;
+        EXPECT_TRUE(rewritten) << c.what;
+        EXPECT_EQ(error, QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。")
+                             .arg(program.folder.file(QString::fromLatin1(c.file))))
+            << c.what;
+        EXPECT_EQ(QueryRows(program.dm, kAllScores), scores) << c.what;
+        EXPECT_EQ(QueryRows(program.dm, kAllStats), stats) << c.what;
+    }
+
+    // Writing the same bytes again changes nothing, so the run completes.
+    observer.progress = [this](qint64 done, qint64 total) {
+        if (total >= 0 && done == 1)
+            program.folder.write(QStringLiteral("b.Txt"), "A123456791----CADHW\r\nA123456792----B.>..\r\n");
+    };
+    program.folder.write(QStringLiteral("b.Txt"), "A123456791----CADHW\r\nA123456792----B.>..\r\n");
+    EXPECT_TRUE(Run()) << error.toStdString();
+    EXPECT_EQ(QueryRows(program.dm, kAllScores), scores);
+}
+
+// Notepad saves "UTF-8" with a byte order mark in front; the sample exam must score as it does without.
+TEST(StatisticsRunByteOrderMark, ScoresAsWithoutIt) {
+    RecordingDialogs dialogs;
+    const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
+    const auto resultsWith = [&examples](bool markOnKey, bool markOnCards) {
+        StartedProgram program;
+        QFile key(examples.filePath(QStringLiteral("Exam.DA")));
+        QFile cards(examples.filePath(QStringLiteral("Class1.Txt")));
+        EXPECT_TRUE(key.open(QIODevice::ReadOnly) && cards.open(QIODevice::ReadOnly));
+        const QByteArray mark = "\xEF\xBB\xBF";
+        program.folder.write(QStringLiteral("Exam.DA"), (markOnKey ? mark : QByteArray()) + key.readAll());
+        program.folder.write(QStringLiteral("Class1.Txt"),
+                             (markOnCards ? mark : QByteArray()) + cards.readAll());
+        RunRequest request;
+        request.keyFile = QStringLiteral("Exam.DA");
+        request.cardFiles = {QStringLiteral("Class1.Txt")};
+        QString error;
+        EXPECT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+            << error.toStdString();
+        return QList<QList<QVariantList>>{
+            QueryRows(program.dm, QStringLiteral("select 试卷类型, 考号, 成绩 from CJK order by ID limit 1")),
+            QueryRows(program.dm, kAllScores), QueryRows(program.dm, kAllStats)};
+    };
+    const QList<QList<QVariantList>> plain = resultsWith(false, false);
+    ASSERT_EQ(plain.at(0), QList<QVariantList>({{"A", "202300001", 60.5}}));
+    ASSERT_EQ(plain.at(1).size(), 59); // 58 cards and the average row
+    for (const auto &[markOnKey, markOnCards] : {std::pair{true, false}, {false, true}, {true, true}})
+        EXPECT_EQ(resultsWith(markOnKey, markOnCards), plain)
+            << "key " << markOnKey << ", cards " << markOnCards;
+}
+
 struct FailingRun {
     const char *what;
     std::function<void(StartedProgram &, RunRequest &)> prepare;
     // A piece of the message the user sees; "{folder}" stands for the program folder.
     QString message;
+    bool wholeMessage = false; // the message is all the user sees
 };
 
 void PrintTo(const FailingRun &failing, std::ostream *os) {
@@ -85,8 +181,14 @@ class FailedRunTest : public StatisticsRunTest, public ::testing::WithParamInter
 
 TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     const FailingRun &failing = GetParam();
+    // The previous run took the exam number from the right; the failing one asks for another setting.
+    request.mode = 1;
+    request.width = 7;
     ASSERT_TRUE(Run()) << error.toStdString();
     const QList<QVariantList> scores = QueryRows(program.dm, kAllScores);
+    ASSERT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
+    request.mode = 0;
+    request.width = 9;
     failing.prepare(program, request);
     const QList<QVariantList> stats = QueryRows(program.dm, kAllStats);
     statuses.clear();
@@ -94,12 +196,55 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     EXPECT_FALSE(Run());
     QString message = failing.message;
     message.replace(QStringLiteral("{folder}"), program.folder.path());
-    EXPECT_TRUE(error.contains(message)) << error.toStdString();
+    if (failing.wholeMessage)
+        EXPECT_EQ(error, message);
+    else
+        EXPECT_TRUE(error.contains(message)) << error.toStdString();
     EXPECT_EQ(statuses.last(), QString());
     EXPECT_EQ(QueryRows(program.dm, kAllScores), scores);
     EXPECT_EQ(QueryRows(program.dm, kAllStats), stats);
+    EXPECT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
+
+// Card files that are no card files: each fails the run at the file and line it names.
+FailingRun WithCards(const char *what, const QByteArray &bytes, const QString &message) {
+    return FailingRun{what,
+                      [bytes](StartedProgram &p, RunRequest &r) {
+                          p.folder.write(QStringLiteral("c.Txt"), bytes);
+                          r.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("c.Txt")};
+                      },
+                      message};
+}
+
+FailingRun WithoutCards(const char *what, const QByteArray &bytes) {
+    FailingRun failing = WithCards(what, bytes, QStringLiteral("选择的读卡文件中没有答题卡"));
+    failing.prepare = [bytes](StartedProgram &p, RunRequest &r) {
+        p.folder.write(QStringLiteral("c.Txt"), bytes);
+        p.folder.write(QStringLiteral("d.Txt"), "\r\n");
+        r.cardFiles = {QStringLiteral("c.Txt"), QStringLiteral("d.Txt")};
+    };
+    failing.wholeMessage = true;
+    return failing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CardFilesThatAreNoText, FailedRunTest,
+    ::testing::Values(WithCards("Utf16WithByteOrderMark",
+                                Utf16(QStringLiteral("A123456791----CADHW\r\n"), true),
+                                QStringLiteral("读卡文件 {folder}c.Txt 第 1 行：文件是 UTF-16 编码")),
+                      WithCards("Utf16WithoutByteOrderMark",
+                                Utf16(QStringLiteral("A123456791----CADHW\r\n"), false),
+                                QStringLiteral("读卡文件 {folder}c.Txt 第 1 行：第 2 列是 NUL 字节")),
+                      WithCards("NulByte", QByteArray("A123456791----CADHW\r\nA123456792----C\0DHW\r\n", 42),
+                                QStringLiteral("读卡文件 {folder}c.Txt 第 2 行：第 16 列是 NUL 字节")),
+                      WithCards("ControlByte",
+                                "A123456791----CADHW\r\n\r\nA123456792----CA\x1B"
+                                "HW\r\n",
+                                QStringLiteral("读卡文件 {folder}c.Txt 第 3 行：第 17 列是控制字符 0x1B")),
+                      WithoutCards("EmptyFiles", ""), WithoutCards("BlankLinesOnly", "\r\n   \r\n\t\n\r"),
+                      WithoutCards("ByteOrderMarkAndDosEndOfFileOnly", "\xEF\xBB\xBF\x1A")),
+    [](const ::testing::TestParamInfo<FailingRun> &info) { return std::string(info.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     EachFailure, FailedRunTest,
@@ -113,6 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
                        r.keyFile = QStringLiteral("Short.DA");
                    },
                    QStringLiteral("至少需要 13 行")},
+        FailingRun{"ScoresAddingUpToInfinity",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(
+                           QStringLiteral("Huge.DA"),
+                           FiveQuestionKey().replace("2,2,2,4,4", "1e308,1e308,1e308,1e308,1e308"));
+                       r.keyFile = QStringLiteral("Huge.DA");
+                   },
+                   QStringLiteral("标答文件 {folder}Huge.DA 第 3 行第 15 项“1e308”使总分超出可以计算的范围")},
         FailingRun{"BadScoreItem",
                    [](StartedProgram &p, RunRequest &r) {
                        p.folder.write(QStringLiteral("Bad.DA"),
@@ -130,6 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                        r.width = 30;
                    },
                    QStringLiteral("{folder}c.Txt 第 2 行")},
+        FailingRun{"ExamNumberOf19AtTheFirstCard",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(QStringLiteral("c.Txt"), "A1234567890123456789----CADHW\r\n");
+                       r.cardFiles = {QStringLiteral("c.Txt"), QStringLiteral("a.Txt")};
+                       r.width = 19;
+                   },
+                   QStringLiteral("读卡文件 {folder}c.Txt 第 1 行：考号“1234567890123456789”超过 18 个字符")},
         FailingRun{"DuplicateGroup",
                    [](StartedProgram &p, RunRequest &) {
                        QString e;

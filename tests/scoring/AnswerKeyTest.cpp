@@ -64,7 +64,8 @@ TEST(ReadTextLines, EndsLinesAtCrLfOrCrLf) {
         folder.write("t.txt", c.bytes);
         QList<QByteArray> lines = {"stale"};
         QString error;
-        ASSERT_TRUE(ReadTextLines(folder.file("t.txt"), &lines, &error)) << error.toStdString();
+        ASSERT_TRUE(ReadTextLines(folder.file("t.txt"), QStringLiteral("标答文件"), &lines, &error))
+            << error.toStdString();
         EXPECT_EQ(lines, c.lines) << c.bytes.toStdString();
     }
 }
@@ -73,7 +74,7 @@ TEST(ReadTextLines, MissingFileNamesTheFile) {
     ProgramFolder folder;
     QList<QByteArray> lines;
     QString error;
-    EXPECT_FALSE(ReadTextLines(folder.file("nope.DA"), &lines, &error));
+    EXPECT_FALSE(ReadTextLines(folder.file("nope.DA"), QStringLiteral("标答文件"), &lines, &error));
     EXPECT_TRUE(error.contains(folder.file("nope.DA"))) << error.toStdString();
 }
 
@@ -144,6 +145,19 @@ TEST(AnswerKey, LoadsTheExampleExam) {
     EXPECT_TRUE(keys.KeyD.empty());
 }
 
+TEST(AnswerKey, AUtf8ByteOrderMarkIsNoPartOfTheFirstLine) {
+    ProgramFolder folder;
+    folder.write("Exam.DA", "\xEF\xBB\xBF" + JoinLines(ExampleKeyLines()));
+    AnswerKeys keys;
+    int count = -1;
+    QString error;
+    ASSERT_TRUE(LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error)) << error.toStdString();
+    EXPECT_EQ(count, 5);
+    ExpectKey(keys.KeyA,
+              {{'C', 'S', 2, 0}, {'A', 'S', 2, 0}, {'D', 'S', 2, 0}, {'H', 'M', 4, 2}, {'W', 'M', 4, 2}},
+              "KeyA");
+}
+
 TEST(AnswerKey, EntriesBeyondAShortFieldScoreNothing) {
     // Paper C has three questions, A and B list two: the third entry has no code or kind.
     QList<QByteArray> lines = ExampleKeyLines();
@@ -180,11 +194,13 @@ TEST(AnswerKey, ScoreItemsAreNumbersWithADotWhateverTheLocale) {
         QByteArray items;
         std::optional<double> score; // of question 1; none when the file is refused
     };
+    // The last four: a total must stay finite when the average row adds up the totals of every card.
     const Case cases[] = {
-        {"1.5", 1.5},  {" 2 ", 2},    {"+3", 3},       {"-1", -1},   {"1e1", 10}, {"25E-1", 2.5}, {".5", 0.5},
-        {"7.", 7},     {"1.5,", 1.5}, {"0.25e+2", 25}, {"", {}},     {" ", {}},   {"1,5", 1},     {"abc", {}},
-        {"1.5x", {}},  {"inf", {}},   {"nan", {}},     {"1e", {}},   {"--1", {}}, {"0x10", {}},   {"1 5", {}},
-        {"1e999", {}}, {"+", {}},     {".", {}},       {"1.5.", {}},
+        {"1.5", 1.5}, {" 2 ", 2},       {"+3", 3},          {"-1", -1},      {"1e1", 10},    {"25E-1", 2.5},
+        {".5", 0.5},  {"7.", 7},        {"1.5,", 1.5},      {"0.25e+2", 25}, {"", {}},       {" ", {}},
+        {"1,5", 1},   {"abc", {}},      {"1.5x", {}},       {"inf", {}},     {"nan", {}},    {"1e", {}},
+        {"--1", {}},  {"0x10", {}},     {"1 5", {}},        {"1e999", {}},   {"+", {}},      {".", {}},
+        {"1.5.", {}}, {"1e200", 1e200}, {"-1e200", -1e200}, {"1e299", {}},   {"-1e299", {}},
     };
     ProgramFolder folder;
     for (const Case &c : cases) {
@@ -251,7 +267,7 @@ TEST(AnswerKey, AnUnusableKeyFileIsRefusedWithFileLineAndItem) {
         return lines;
     };
     const Case cases[] = {
-        {"missing file", std::nullopt, QStringLiteral("无法打开文件 %1：").arg(path)},
+        {"missing file", std::nullopt, QStringLiteral("无法读取标答文件 %1：").arg(path)},
         {"twelve lines", ExampleKeyLines().mid(0, 12),
          QStringLiteral("标答文件 %1 只有 12 行，至少需要 13 行").arg(path)},
         {"short full scores of A", withLine(3, ScoreLine("2,2,2,4")),
@@ -264,6 +280,27 @@ TEST(AnswerKey, AnUnusableKeyFileIsRefusedWithFileLineAndItem) {
          QStringLiteral("标答文件 %1 第 4 行第 18 项“二”不是数字").arg(path)},
         {"empty item of B", withLine(7, ScoreLine("2,2,,2,4")),
          QStringLiteral("标答文件 %1 第 7 行第 17 项“”不是数字").arg(path)},
+        {"infinity", withLine(3, ScoreLine("2,inf,2,4,4")),
+         QStringLiteral("标答文件 %1 第 3 行第 16 项“inf”不是数字").arg(path)},
+        {"nan", withLine(4, ScoreLine("0,0,0,nan,2")),
+         QStringLiteral("标答文件 %1 第 4 行第 18 项“nan”不是数字").arg(path)},
+        {"beyond a double", withLine(7, ScoreLine("2,2,1e999,2,4")),
+         QStringLiteral("标答文件 %1 第 7 行第 17 项“1e999”超出可以计算的范围").arg(path)},
+        {"scores adding up to infinity", withLine(3, ScoreLine("1e308,1e308,2,4,4")),
+         QStringLiteral("标答文件 %1 第 3 行第 15 项“1e308”使总分超出可以计算的范围").arg(path)},
+        {"partial scores of B adding up too far", withLine(8, ScoreLine("0,0,-2e298,0,3e298")),
+         QStringLiteral("标答文件 %1 第 8 行第 19 项“3e298”使总分超出可以计算的范围").arg(path)},
+        {"UTF-16 file",
+         [] {
+             QList<QByteArray> lines = ExampleKeyLines();
+             lines[0].prepend("\xFF\xFE");
+             return lines;
+         }(),
+         QStringLiteral("标答文件 %1 第 1 行：文件是 UTF-16 编码").arg(path)},
+        {"NUL byte", withLine(2, CodeLine(QByteArray("SS\0MM", 5))),
+         QStringLiteral("标答文件 %1 第 2 行：第 17 列是 NUL 字节").arg(path)},
+        {"control byte", withLine(6, CodeLine("SSMS\x08M")),
+         QStringLiteral("标答文件 %1 第 6 行：第 19 列是控制字符 0x08").arg(path)},
     };
     for (const Case &c : cases) {
         QFile::remove(path);

@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr qsizetype kBlock = 1 << 20;
+
 QList<QByteArray> ReadAll(const QString &path) {
     TextLineReader reader(path);
     EXPECT_TRUE(reader.open(nullptr));
@@ -23,7 +25,6 @@ QList<QByteArray> ReadAll(const QString &path) {
 // The reader takes files in blocks of 1 MiB; a line or a CR LF that straddles two blocks must read
 // exactly as it would inside one.
 TEST(TextLineReader, LinesAcrossBlockBoundariesReadWhole) {
-    constexpr qsizetype kBlock = 1 << 20;
     struct Case {
         const char *what;
         qsizetype breakAt; // offset of the first terminator byte
@@ -51,4 +52,169 @@ TEST(TextLineReader, AMissingFileSaysWhy) {
     EXPECT_FALSE(reader.open(&error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(CountTextLines(QStringLiteral("/nonexistent/quillmark/cards.Txt"), &error), -1);
+}
+
+// Card and key files are GBK text. A UTF-8 byte order mark and a DOS end-of-file byte are no part of a
+// line; anything else reads as it stands.
+TEST(TextLineReader, ByteOrderMarkAndDosEndOfFileAreSkipped) {
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    };
+    const Case cases[] = {
+        {"UTF-8 byte order mark",
+         "\xEF\xBB\xBF"
+         "A1\r\nB2\r\n",
+         {"A1", "B2"}},
+        {"byte order mark alone", "\xEF\xBB\xBF", {}},
+        {"byte order mark on a later line is text",
+         "A\r\n\xEF\xBB\xBF"
+         "B",
+         {"A", "\xEF\xBB\xBF"
+               "B"}},
+        {"0x1A after the last line", "A\r\nB\r\n\x1A", {"A", "B"}},
+        {"0x1A ending the last line", "A\r\nB\x1A", {"A", "B"}},
+        {"0x1A alone", "\x1A", {}},
+        {"byte order mark and 0x1A",
+         "\xEF\xBB\xBF"
+         "A\x1A",
+         {"A"}},
+        {"0x1A as the last byte of a full block",
+         QByteArray(kBlock - 1, 'A') + "\x1A",
+         {QByteArray(kBlock - 1, 'A')}},
+        {"tab and GBK bytes are text", "A\tB\xB1\xEA\x80\xFF\r\n", {"A\tB\xB1\xEA\x80\xFF"}},
+    };
+    ProgramFolder folder;
+    for (const Case &c : cases) {
+        folder.write(QStringLiteral("c.Txt"), c.bytes);
+        EXPECT_EQ(ReadAll(folder.file(QStringLiteral("c.Txt"))), c.lines) << c.what;
+    }
+}
+
+// A UTF-16 file or a control byte inside a line is refused at that line; the lines before it are read.
+TEST(TextLineReader, AFileThatIsNoTextIsRefusedAtItsLine) {
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        qint64 lineNumber;
+        QString problem;
+    };
+    const QString utf16 = QStringLiteral("文件是 UTF-16 编码，请另存为 ANSI（GBK）编码的文本");
+    const QString nul =
+        QStringLiteral("第 %1 列是 NUL 字节，文件可能是 UTF-16 编码，请另存为 ANSI（GBK）编码的文本");
+    const QString control = QStringLiteral("第 %1 列是控制字符 0x%2，这一行不是文本");
+    const Case cases[] = {
+        {"UTF-16 little endian with byte order mark",
+         QByteArray("\xFF\xFE"
+                    "A\0"
+                    "1\0\r\0\n\0",
+                    8),
+         1, utf16},
+        {"UTF-16 big endian with byte order mark",
+         QByteArray("\xFE\xFF\0"
+                    "A\0"
+                    "1",
+                    6),
+         1, utf16},
+        {"UTF-16 without byte order mark",
+         QByteArray("A\0"
+                    "1\0\r\0\n\0",
+                    8),
+         1, nul.arg(2)},
+        {"NUL on a later line",
+         QByteArray("A1\r\nB2\r\nC\0"
+                    "3\r\n",
+                    12),
+         3, nul.arg(2)},
+        {"bell byte",
+         "A1\r\nA123\x07"
+         "5\r\n",
+         2, control.arg(5).arg("07")},
+        {"DEL byte", "A1\x7F\r\n", 1, control.arg(3).arg("7F")},
+        {"escape byte",
+         "\x1B"
+         "A1\r\n",
+         1, control.arg(1).arg("1B")},
+        {"form feed", "A1\r\n\x0C\r\n", 2, control.arg(1).arg("0C")},
+        {"columns count after the byte order mark",
+         "\xEF\xBB\xBF"
+         "AB\x01",
+         1, control.arg(3).arg("01")},
+        {"0x1A inside a line",
+         "A\x1A"
+         "B\r\n",
+         1, control.arg(2).arg("1A")},
+        {"0x1A followed by a line end", "A\r\n\x1A\r\n", 2, control.arg(1).arg("1A")},
+        {"0x1A ending a block, more bytes after",
+         QByteArray(kBlock - 1, 'A') + "\x1A"
+                                       "B",
+         1, control.arg(kBlock).arg("1A")},
+    };
+    ProgramFolder folder;
+    for (const Case &c : cases) {
+        folder.write(QStringLiteral("c.Txt"), c.bytes);
+        TextLineReader reader(folder.file(QStringLiteral("c.Txt")));
+        ASSERT_TRUE(reader.open(nullptr));
+        QByteArray line;
+        qint64 returned = 0;
+        while (reader.next(&line))
+            ++returned;
+        EXPECT_EQ(returned, c.lineNumber - 1) << c.what;
+        EXPECT_EQ(reader.lineNumber(), c.lineNumber) << c.what;
+        EXPECT_EQ(reader.textProblem(), c.problem) << c.what;
+        EXPECT_FALSE(reader.next(&line)) << c.what;
+        EXPECT_FALSE(reader.failed()) << c.what;
+    }
+
+    QString error;
+    EXPECT_EQ(CountTextLines(folder.file(QStringLiteral("c.Txt")), &error), -1);
+    EXPECT_EQ(error, QStringLiteral("第 1 行：") + control.arg(kBlock).arg("1A"));
+}
+
+// The run compares the checksums of two readings of a card file; any change of its bytes must show.
+TEST(TextLineReader, TheChecksumFollowsEveryByte) {
+    const auto checksumOf = [](const QByteArray &bytes) {
+        ProgramFolder folder;
+        folder.write(QStringLiteral("c.Txt"), bytes);
+        TextLineReader reader(folder.file(QStringLiteral("c.Txt")));
+        EXPECT_TRUE(reader.open(nullptr));
+        QByteArray line;
+        while (reader.next(&line)) {
+        }
+        EXPECT_TRUE(reader.textProblem().isEmpty());
+        return reader.checksum();
+    };
+    // Three blocks' worth of card lines, so that changes fall into every block and across their edges.
+    QByteArray cards;
+    for (int i = 0; cards.size() < 3 * kBlock; ++i)
+        cards += "A" + QByteArray::number(100000000 + i) + "----CADHWABCDE\r\n";
+    const quint64 original = checksumOf(cards);
+    EXPECT_EQ(checksumOf(cards), original);
+
+    const auto changed = [&cards](std::initializer_list<std::pair<qsizetype, char>> bytes) {
+        QByteArray copy = cards;
+        for (const auto &[at, byte] : bytes)
+            copy[at] = byte;
+        return copy;
+    };
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"first byte", changed({{0, 'B'}})},
+        {"last byte before the line end", changed({{cards.size() - 3, 'A'}})},
+        {"byte at a block's edge", changed({{kBlock, '\xB1'}})},
+        {"two answers swapped",
+         changed({{kBlock + 20, cards[kBlock + 21]}, {kBlock + 21, cards[kBlock + 20]}})},
+        {"top bits of two words", changed({{7, char(cards[7] ^ 0x80)}, {15, char(cards[15] ^ 0x80)}})},
+        {"a byte added", cards + "A"},
+        {"the last byte removed", cards.chopped(1)},
+        {"the same lines in another order", cards.mid(26) + cards.first(26)},
+    };
+    for (const Case &c : cases) {
+        ASSERT_NE(c.bytes, cards) << c.what;
+        EXPECT_NE(checksumOf(c.bytes), original) << c.what;
+    }
 }

@@ -247,8 +247,7 @@ void TMainFrm::RzButton1Click() {
         return;
     }
     request.mode = m_modeBox->currentIndex();
-    if (!ParseWidth(m_widthEdit->text(), &request.width, &error) ||
-        !SaveExamNoSetting(m_dm, request.mode, request.width, &error)) {
+    if (!ParseWidth(m_widthEdit->text(), &request.width, &error)) {
         ShowError(error);
         return;
     }
