@@ -670,9 +670,10 @@ bool ReplaceRoster(TDM &dm, const QList<RosterRow> &rows, int *count, QString *e
         *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(dm.databasePath());
         return false;
     }
-    Transaction transaction(dm.ADOcon(), QStringLiteral("名单"));
     int written = 0;
-    if (!transaction.Begin(error) || !WriteRoster(dm, rows, &written, error) || !transaction.Commit(error))
+    if (!RunInTransaction(
+            dm.ADOcon(), QStringLiteral("名单"),
+            [&](QString *failure) { return WriteRoster(dm, rows, &written, failure); }, error))
         return false;
     *count = written;
     return true;

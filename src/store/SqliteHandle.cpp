@@ -33,6 +33,11 @@ bool ConfigureConnection(const QSqlDatabase &db, QString *error) {
     return true;
 }
 
+void SetBusyTimeout(const QSqlDatabase &db, int milliseconds) {
+    if (sqlite3 *handle = SqliteHandleOf(db))
+        sqlite3_busy_timeout(handle, milliseconds);
+}
+
 bool IsBusy(const QSqlDatabase &db) {
     sqlite3 *handle = SqliteHandleOf(db);
     return handle && (sqlite3_errcode(handle) == SQLITE_BUSY || sqlite3_errcode(handle) == SQLITE_LOCKED);

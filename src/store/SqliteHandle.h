@@ -5,7 +5,7 @@
 
 struct sqlite3;
 
-// How long a statement waits for a lock another program holds before it gives up.
+// How long a statement waits, by default, for a lock another program holds before it gives up.
 inline constexpr int kBusyTimeoutMs = 10000;
 
 // The SQLite handle behind an open Qt connection; null when it is not open.
@@ -14,6 +14,9 @@ sqlite3 *SqliteHandleOf(const QSqlDatabase &db);
 // Settings every connection gets: double-quoted names are never read as strings (an unknown column is
 // an error, not a text), and a locked database is waited for.
 bool ConfigureConnection(const QSqlDatabase &db, QString *error);
+
+// Sets how long statements on the open connection wait for a lock.
+void SetBusyTimeout(const QSqlDatabase &db, int milliseconds);
 
 // True when the last failure on the connection was a lock another program held too long.
 bool IsBusy(const QSqlDatabase &db);
