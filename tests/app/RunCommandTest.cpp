@@ -1,3 +1,5 @@
+#include "store/SqliteHandle.h"
+
 #include "Database.h"
 #include "RunProgram.h"
 
@@ -5,6 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -129,4 +136,66 @@ TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {
                                 .arg(folder.file(QStringLiteral("Class1.Txt")))))
         << failed.err.toStdString();
     EXPECT_EQ(results(), before);
+}
+
+TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierResults) {
+    ASSERT_EQ(Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                         QStringLiteral("Class1.Txt")})
+                  .exitCode,
+              0);
+    const auto results = [this] {
+        TDM dm(folder.path());
+        EXPECT_TRUE(dm.DataModuleCreate());
+        return QList<QList<QVariantList>>{
+            QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
+            QueryRows(dm, QStringLiteral("select * from ZdlTmp order by 题号"))};
+    };
+    const QList<QList<QVariantList>> before = results();
+    // Enough cards that the database has to grow far beyond what the disk has left.
+    folder.write(QStringLiteral("Many.Txt"),
+                 FileBytes(folder.file(QStringLiteral("Class1.Txt"))).repeated(200));
+    const qint64 room = QFileInfo(folder.file(QStringLiteral("DB.mdb"))).size() + 64 * 1024;
+
+    const ProgramRun failed = RunQuillmarkWithFileSizeLimit(
+        {QStringLiteral("run"), QStringLiteral("--folder"), folder.path(), QStringLiteral("--key"),
+         QStringLiteral("Exam.DA"), QStringLiteral("Many.Txt")},
+        QString(), room, true);
+    EXPECT_NE(failed.exitCode, 0);
+    EXPECT_TRUE(failed.out.isEmpty()) << failed.out.toStdString();
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("无法写入成绩表"))) << failed.err.toStdString();
+
+    // No journal is needed to make sense of DB.mdb: the file alone holds the earlier results.
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))))
+        << failed.err.toStdString();
+    TDM dm(folder.path());
+    ASSERT_TRUE(dm.DataModuleCreate());
+    QString problem;
+    EXPECT_TRUE(CheckDatabaseFile(dm.ADOcon(), &problem)) << problem.toStdString();
+    dm.Disconnect();
+    EXPECT_EQ(results(), before);
+}
+
+TEST_F(RunCommandTest, RunsStartedTogetherBothComplete) {
+    // On a folder without DB.mdb both programs create it and its tables at the same moment.
+    for (int round = 0; round < 4; ++round) {
+        ProgramFolder fresh;
+        fresh.write(QStringLiteral("Exam.DA"), FileBytes(folder.file(QStringLiteral("Exam.DA"))));
+        fresh.write(QStringLiteral("Class1.Txt"),
+                    FileBytes(folder.file(QStringLiteral("Class1.Txt"))).repeated(8));
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 2; ++i)
+            runs.push_back(StartQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), fresh.path(),
+                                           QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+                                           QStringLiteral("--all-cards")}));
+        for (const std::unique_ptr<QProcess> &run : runs) {
+            ASSERT_TRUE(run->waitForFinished(120000));
+            EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+        }
+        TDM dm(fresh.path());
+        ASSERT_TRUE(dm.DataModuleCreate());
+        EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")),
+                  QList<QVariantList>({{8 * 58 + 1}}));
+        EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+                  QList<QVariantList>({{0, 9}}));
+    }
 }

@@ -49,3 +49,9 @@ ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QSt
     });
     return Run(process, arguments, workingFolder, QByteArray());
 }
+
+std::unique_ptr<QProcess> StartQuillmark(const QStringList &arguments) {
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(QUILLMARK_BIN), arguments);
+    return process;
+}

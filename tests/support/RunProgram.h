@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QProcess;
+
 // One run of the built `quillmark` executable.
 struct ProgramRun {
     int exitCode = -1; // -1 when the program was killed
@@ -17,3 +21,6 @@ ProgramRun RunQuillmark(const QStringList &arguments, const QString &workingFold
 // with "File too large", as on a full disk; without it, the program is killed by SIGXFSZ at that write.
 ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QString &workingFolder,
                                          qint64 bytes, bool survives);
+
+// Starts the program and returns at once, e.g. to run two at the same time.
+std::unique_ptr<QProcess> StartQuillmark(const QStringList &arguments);

@@ -1,0 +1,113 @@
+#include "store/Transaction.h"
+
+#include "common/SqlHelpers.h"
+#include "store/SqliteHandle.h"
+
+#include "Database.h"
+#include "RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct TransactionTest : ::testing::Test {
+    void SetUp() override {
+        Exec(program.dm, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K1', '张三')"));
+    }
+
+    QList<QVariantList> roster() {
+        return QueryRows(program.dm, QStringLiteral("SELECT 考号, 姓名 FROM XMK"));
+    }
+    bool journalLeft() const {
+        return QFileInfo::exists(program.dm.databasePath() + QStringLiteral("-journal"));
+    }
+
+    RecordingDialogs dialogs;
+    StartedProgram program;
+};
+
+bool ChangeRoster(TDM &dm, QString *error) {
+    QSqlQuery query(dm.ADOcon());
+    return RunSql(query, QStringLiteral("UPDATE XMK SET 姓名 = '李四'"), error) &&
+           RunSql(query, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K2', '王五')"), error);
+}
+
+} // namespace
+
+TEST_F(TransactionTest, FailedWorkIsRolledBackBeforeItReturnsAndLeavesNoJournal) {
+    QString error;
+    EXPECT_FALSE(RunInTransaction(
+        program.dm.ADOcon(), QStringLiteral("名单"),
+        [&](QString *failure) {
+            EXPECT_TRUE(ChangeRoster(program.dm, failure));
+            *failure = QStringLiteral("第 3 行有错");
+            // The message is read while nothing of the change is left.
+            return false;
+        },
+        &error));
+    EXPECT_EQ(error, QStringLiteral("第 3 行有错"));
+    EXPECT_FALSE(journalLeft());
+    EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "张三"}}));
+
+    EXPECT_TRUE(RunInTransaction(
+        program.dm.ADOcon(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
+    EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "李四"}, {"K2", "王五"}}));
+}
+
+TEST_F(TransactionTest, ASecondWriterWaitsForTheLockAndSaysWhoHoldsItWhenItWaitsTooLong) {
+    TDM other(program.folder.path());
+    QString error;
+    ASSERT_TRUE(other.Connect(&error)) << error.toStdString();
+    Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
+
+    SetBusyTimeout(program.dm.ADOcon(), 200);
+    EXPECT_FALSE(RunInTransaction(
+        program.dm.ADOcon(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
+    EXPECT_EQ(error, QStringLiteral("无法开始保存名单：") + DatabaseBusyText(program.dm.ADOcon()));
+    EXPECT_TRUE(error.contains(QStringLiteral("正被另一个程序使用")));
+    Exec(other, QStringLiteral("COMMIT"));
+    other.Disconnect();
+
+    // A lock released while the writer waits: the writer goes on after it.
+    std::atomic<bool> locked{false};
+    std::thread holder([&] {
+        TDM third(program.folder.path());
+        QString ignored;
+        const bool connected = third.Connect(&ignored);
+        EXPECT_TRUE(connected);
+        if (connected)
+            Exec(third, QStringLiteral("BEGIN IMMEDIATE"));
+        locked = true;
+        if (!connected)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Exec(third, QStringLiteral("COMMIT"));
+    });
+    while (!locked)
+        std::this_thread::yield();
+    SetBusyTimeout(program.dm.ADOcon(), kBusyTimeoutMs);
+    const bool saved = RunInTransaction(
+        program.dm.ADOcon(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error);
+    holder.join();
+    EXPECT_TRUE(saved) << error.toStdString();
+    EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "李四"}, {"K2", "王五"}}));
+}
+
+TEST_F(TransactionTest, ADoubleQuotedUnknownNameIsAnErrorNotAString) {
+    QSqlQuery query(program.dm.ADOcon());
+    EXPECT_FALSE(query.exec(QStringLiteral("SELECT \"新组\" FROM XMK")));
+    EXPECT_TRUE(query.lastError().databaseText().contains(QStringLiteral("no such column: 新组")))
+        << query.lastError().databaseText().toStdString();
+    EXPECT_FALSE(query.exec(QStringLiteral("INSERT INTO XMK (考号) VALUES (\"K9\")")));
+    EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "张三"}}));
+}
