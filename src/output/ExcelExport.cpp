@@ -150,7 +150,22 @@ QString ProgramFileReason(TDM &dm, const QString &keyFile, const QString &target
     return {};
 }
 
+namespace {
+
+QString TargetRefusal(TDM &dm, const QString &keyFile, const QString &target) {
+    return IsFixedName(target) ? ClashMessage(target) : ProgramFileReason(dm, keyFile, target);
+}
+
+} // namespace
+
 ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &path, QStringList *written) {
+    // A target given beforehand is refused before anything is done.
+    if (!path.isEmpty()) {
+        if (const QString refusal = TargetRefusal(dm, keyFile, path); !refusal.isEmpty()) {
+            ShowError(refusal);
+            return ExportOutcome::Failed;
+        }
+    }
     if (!CopyNamesBeforeOutput(dm))
         return ExportOutcome::Failed;
 
@@ -200,22 +215,15 @@ ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &pat
     SetBusyCursor(false);
 
     QString target = path;
-    for (;;) {
-        if (path.isEmpty()) {
-            target = CurrentDialogs().ChooseSaveFile(QStringLiteral("导出Excel"), kExportFilter,
-                                                     kScoreWorkbookName);
-            if (target.isEmpty())
-                return ExportOutcome::Cancelled;
+    while (target.isEmpty()) {
+        target =
+            CurrentDialogs().ChooseSaveFile(QStringLiteral("导出Excel"), kExportFilter, kScoreWorkbookName);
+        if (target.isEmpty())
+            return ExportOutcome::Cancelled;
+        if (const QString refusal = TargetRefusal(dm, keyFile, target); !refusal.isEmpty()) {
+            ShowInfo(refusal);
+            target.clear();
         }
-        const QString refusal =
-            IsFixedName(target) ? ClashMessage(target) : ProgramFileReason(dm, keyFile, target);
-        if (refusal.isEmpty())
-            break;
-        if (!path.isEmpty()) {
-            ShowError(refusal);
-            return ExportOutcome::Failed;
-        }
-        ShowInfo(refusal);
     }
 
     const QString folder = QFileInfo(target).absolutePath() + QLatin1Char('/');

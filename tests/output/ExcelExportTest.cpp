@@ -2,8 +2,10 @@
 
 #include "app/StatisticsRun.h"
 #include "settings/GroupTable.h"
+#include "store/SqliteHandle.h"
 
 #include "Database.h"
+#include "FileSizeLimit.h"
 #include "RecordingDialogs.h"
 #include "RunProgram.h"
 #include "xls/XlsReaders.h"
@@ -217,4 +219,142 @@ TEST_F(ExcelExportTest, TheExportSubcommandWritesWhatTheButtonWrites) {
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), Out(QStringLiteral("错答人数表.xls"))});
     EXPECT_NE(clash.exitCode, 0);
     EXPECT_TRUE(clash.err.contains(QStringLiteral("错答人数表.xls")));
+}
+
+TEST_F(ExcelExportTest, TheProgramsOwnFilesAreNeverTargets) {
+    program.folder.makeFolder(QStringLiteral("sub"));
+    QFile::link(program.folder.file(QStringLiteral("DB.mdb")), Out(QStringLiteral("link.xls")));
+    struct Case {
+        QString target;   // as typed, from the folder "sub"
+        QString protects; // the file of the program folder it would destroy
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("../DB.mdb"), QStringLiteral("DB.mdb"), QStringLiteral("数据库文件")},
+        {QStringLiteral("./../db.MDB"), QStringLiteral("DB.mdb"), QStringLiteral("数据库文件")},
+        {program.folder.file(QStringLiteral("DB.mdb-journal")), QStringLiteral("DB.mdb"),
+         QStringLiteral("数据库文件")},
+        {QStringLiteral("../out/link.xls"), QStringLiteral("DB.mdb"), QStringLiteral("数据库文件")},
+        {QStringLiteral("../Exam.DA"), QStringLiteral("Exam.DA"), QStringLiteral("答案文件")},
+        {QStringLiteral("../exam.da"), QStringLiteral("Exam.DA"), QStringLiteral("答案文件")},
+        {QStringLiteral("../a.Txt"), QStringLiteral("a.Txt"), QStringLiteral("读卡文件")},
+        {QStringLiteral("../A.TXT"), QStringLiteral("a.Txt"), QStringLiteral("读卡文件")},
+    };
+    for (const Case &c : cases) {
+        const QByteArray before = FileBytes(program.folder.file(c.protects));
+        const ProgramRun run = RunQuillmark({QStringLiteral("export"), QStringLiteral("--folder"),
+                                             program.folder.path(), QStringLiteral("--key"),
+                                             QStringLiteral("Exam.DA"), QStringLiteral("--to"), c.target},
+                                            program.folder.file(QStringLiteral("sub")));
+        EXPECT_NE(run.exitCode, 0) << c.target.toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason) && run.err.contains(QStringLiteral("请另选一个文件名")))
+            << c.target.toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(FileBytes(program.folder.file(c.protects)), before) << c.target.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(program.folder.file(QStringLiteral("正答率表.xls"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(program.folder.file(QStringLiteral("DB.mdb-journal"))));
+
+    // In the window the save dialog asks again.
+    dialogs.answerFile(program.folder.file(QStringLiteral("DB.mdb")));
+    dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
+    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("“DB.mdb”是本程序的数据库文件")));
+    EXPECT_EQ(dialogs.fileRequests().size(), 6);
+}
+
+TEST_F(ExcelExportTest, ColumnsTheLastRunDidNotFillAreRefusedAndNothingIsWritten) {
+    program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
+    const auto exportTo = [&] {
+        return RunQuillmark({QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(),
+                             QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--to"),
+                             Out(QStringLiteral("成绩表.xls"))});
+    };
+    QString error;
+    ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("新组"), 1, 5}, &error));
+    const ProgramRun added = exportTo();
+    EXPECT_NE(added.exitCode, 0);
+    EXPECT_TRUE(added.err.contains(QStringLiteral("成绩表 CJK 中没有“新组”列"))) << added.err.toStdString();
+
+    // In the window: one warning box, no file dialog.
+    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
+    EXPECT_TRUE(dialogs.fileRequests().isEmpty());
+
+    // A damaged table: a total a run never leaves empty.
+    Exec(program.dm, QStringLiteral("DELETE FROM DTSet WHERE 大题名称 = '新组'"));
+    Exec(program.dm, QStringLiteral("UPDATE CJK SET 单选 = NULL WHERE 考号 = '000000002'"));
+    const ProgramRun damaged = exportTo();
+    EXPECT_NE(damaged.exitCode, 0);
+    EXPECT_TRUE(damaged.err.contains(QStringLiteral("成绩表 CJK 中有 1 行的“单选”为空")))
+        << damaged.err.toStdString();
+
+    EXPECT_EQ(QDir(program.folder.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("成绩表.xls")}));
+    EXPECT_EQ(FileBytes(Out(QStringLiteral("成绩表.xls"))), QByteArray("an earlier score workbook"));
+}
+
+TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
+    // Enough cards that the score workbook is larger than the database.
+    QByteArray cards;
+    for (int i = 0; i < 3000; ++i)
+        cards += QByteArray("A") + QByteArray::number(100000000 + i) + "----CADHW\r\n";
+    program.folder.write(QStringLiteral("a.Txt"), cards);
+    RunRequest request;
+    request.keyFile = QStringLiteral("Exam.DA");
+    request.cardFiles = {QStringLiteral("a.Txt")};
+    QString error;
+    ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
+    dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
+    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
+    QList<QByteArray> before;
+    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+        before.append(FileBytes(Out(name)));
+
+    // Room for the database to change, not for the score workbook.
+    const qint64 databaseSize = QFileInfo(program.folder.file(QStringLiteral("DB.mdb"))).size();
+    ASSERT_GT(before.first().size(), databaseSize + 16 * 1024);
+    const ProgramRun full = RunQuillmarkWithFileSizeLimit(
+        {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
+         QStringLiteral("Exam.DA"), QStringLiteral("--to"), Out(kScoreWorkbookName)},
+        QString(), databaseSize + 16 * 1024, true);
+    EXPECT_NE(full.exitCode, 0);
+    EXPECT_TRUE(full.err.contains(QStringLiteral("无法写入文件"))) << full.err.toStdString();
+    QList<QByteArray> after;
+    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+        after.append(FileBytes(Out(name)));
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty());
+}
+
+TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCopiedStopTheExport) {
+    Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
+    Exec(program.dm,
+         QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('00000001', '李雷'), ('00000002', '韩梅梅')"));
+    dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
+    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("3 张答题卡中有 0 张找到了姓名")))
+        << dialogs.texts().first().toStdString();
+
+    // Another program holds the database: no workbook without names.
+    dialogs.clear();
+    TDM other(program.folder.path());
+    QString error;
+    ASSERT_TRUE(other.Connect(&error));
+    Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
+    SetBusyTimeout(program.dm.ADOcon(), 100);
+    program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
+    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("正被另一个程序使用")));
+    EXPECT_EQ(FileBytes(Out(QStringLiteral("成绩表.xls"))), QByteArray("an earlier score workbook"));
+    Exec(other, QStringLiteral("COMMIT"));
 }

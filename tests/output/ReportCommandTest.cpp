@@ -80,6 +80,20 @@ TEST(ReportCommand, FailuresExitNonZeroWithTheReason) {
                       QStringLiteral("--to"), folder.file(QStringLiteral("r.docx"))});
     EXPECT_NE(badFormat.exitCode, 0);
     EXPECT_TRUE(badFormat.err.contains(QStringLiteral("docx"))) << badFormat.err.toStdString();
+
+    // A group added since the run has no column: named, rather than printed as blanks.
+    ASSERT_EQ(RunQuillmark({QStringLiteral("groups"), QStringLiteral("--folder"), folder.path(),
+                            QStringLiteral("--add"), QStringLiteral("新组"), QStringLiteral("1"),
+                            QStringLiteral("5")})
+                  .exitCode,
+              0);
+    const ProgramRun newGroup =
+        RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path(),
+                      QStringLiteral("--to"), folder.file(QStringLiteral("r.pdf"))});
+    EXPECT_NE(newGroup.exitCode, 0);
+    EXPECT_TRUE(newGroup.err.contains(QStringLiteral("成绩表 CJK 中没有“新组”列")))
+        << newGroup.err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("r.pdf"))));
 }
 
 TEST(ReportCommand, AFullDiskKeepsThePreviousReportAndExitsNonZero) {
