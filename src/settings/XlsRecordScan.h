@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <utility>
+
+// FreeXL leaves a formula cell empty, reads an error value or TRUE as 1, and at a damaged record stops
+// reading without a word, so that the rest of the sheet reads as empty rows. The roster import therefore
+// walks the workbook's compound file and records once more here, the way FreeXL walks them, and takes
+// FreeXL's values only where the two agree. Only what that comparison needs is kept.
+struct WorkbookRecords {
+    enum class CellKind { Value, Blank, Formula, Error, Logical, RichText };
+    struct Cell {
+        CellKind kind = CellKind::Blank;
+        quint8 code = 0; // of an error value, or the logical value
+    };
+    struct Sheet {
+        QString name;
+        bool complete = false; // its end record was reached
+        QString fault;         // the first broken record, in words that follow the sheet's name
+        int lastRow = -1;      // 0-based, of any cell
+        bool declared = false; // the range it declares, which FreeXL holds every value to
+        quint32 rowLimit = 0;
+        quint32 columnLimit = 0;
+        QMap<std::pair<int, int>, Cell> cells; // the data rows' columns A and B, blank cells left out
+    };
+    bool complete = false; // the workbook's own records, with the list of sheets, reached their end
+    QList<Sheet> sheets;   // in the order of the list, as FreeXL numbers them
+};
+
+enum class FileRead { Workbook, NotAWorkbook, Damaged };
+
+// Reads the records of the workbook file at `path`; `*reason` says what is damaged. A file that is no
+// compound file, or holds no workbook stream, is NotAWorkbook.
+FileRead ReadWorkbookRecords(const QString &path, WorkbookRecords *book, QString *reason);
+
+// What keeps FreeXL from reading the whole sheet, in words that follow its name; empty when nothing does.
+QString SheetDamage(const WorkbookRecords::Sheet &sheet);
+
+// Excel's name of an error value's code, such as #DIV/0!.
+QString ErrorValueName(quint8 code);
+
+// A cell as messages name it; `sheetRow` counts from 1, `column` from 0.
+QString CellName(int sheetRow, int column);
