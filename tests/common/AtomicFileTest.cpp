@@ -17,12 +17,6 @@ namespace {
 
 constexpr char kOldBytes[] = "the good workbook of yesterday";
 
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 QStringList Entries(const QString &folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
@@ -57,10 +51,10 @@ TEST(AtomicFile, CommitReplacesTheTargetOnlyThenAndLeavesNoTemporary) {
     const QByteArray bytes(200000, 'n');
     EXPECT_EQ(file.device()->write(bytes), bytes.size());
     ASSERT_TRUE(file.finish(&error)) << error.toStdString();
-    EXPECT_EQ(ReadAll(target), kOldBytes);
+    EXPECT_EQ(FileBytes(target), kOldBytes);
     ASSERT_TRUE(file.commit(&error)) << error.toStdString();
 
-    EXPECT_EQ(ReadAll(target), bytes);
+    EXPECT_EQ(FileBytes(target), bytes);
     EXPECT_EQ(Entries(folder.path()), QStringList{QStringLiteral("成绩表.xls")});
 }
 
@@ -133,7 +127,7 @@ TEST(AtomicFile, WhatIsNotCommittedLeavesTheOldBytesAndNoTemporary) {
         if (c.reason)
             EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：%2").arg(target, QString::fromUtf8(c.reason)))
                 << c.what;
-        EXPECT_EQ(ReadAll(target), kOldBytes) << c.what;
+        EXPECT_EQ(FileBytes(target), kOldBytes) << c.what;
         EXPECT_EQ(Entries(folder.path()), QStringList{QStringLiteral("成绩表.xls")}) << c.what;
     }
 }
@@ -153,7 +147,7 @@ TEST(AtomicFile, ANewFileFollowsTheUmaskAndAReplacedFileKeepsItsMode) {
             << error.toStdString();
     EXPECT_EQ(Mode(fresh), mode_t(0640));
     EXPECT_EQ(Mode(kept), mode_t(0604));
-    EXPECT_EQ(ReadAll(kept), "<html>");
+    EXPECT_EQ(FileBytes(kept), "<html>");
 }
 
 TEST(AtomicFile, ALinkStaysAndTheFileItNamesIsReplaced) {
@@ -168,7 +162,7 @@ TEST(AtomicFile, ALinkStaysAndTheFileItNamesIsReplaced) {
         link, [](QIODevice &device, QString *) { return device.write("%PDF") == 4; }, &error))
         << error.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAll(folder.file(QStringLiteral("reports/real.pdf"))), "%PDF");
+    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("reports/real.pdf"))), "%PDF");
     EXPECT_EQ(Entries(folder.file(QStringLiteral("reports"))), QStringList{QStringLiteral("real.pdf")});
 }
 

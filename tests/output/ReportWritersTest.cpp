@@ -195,12 +195,6 @@ namespace {
 
 constexpr char kOldBytes[] = "the report of the last run";
 
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
 } // namespace
 
 TEST_F(WrittenReport, AFullDiskKeepsTheOldFileAndSaysWhy) {
@@ -216,7 +210,7 @@ TEST_F(WrittenReport, AFullDiskKeepsTheOldFileAndSaysWhy) {
         }
         EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(path));
         EXPECT_TRUE(written.isEmpty()) << name.toStdString();
-        EXPECT_EQ(ReadAll(path), kOldBytes) << name.toStdString();
+        EXPECT_EQ(FileBytes(path), kOldBytes) << name.toStdString();
         EXPECT_EQ(TemporariesIn(program.folder.path()), QStringList()) << name.toStdString();
     }
 }
@@ -254,7 +248,7 @@ TEST(PageFiles, AFullDiskKeepsEveryOldPage) {
         EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(PageFileName(path, 3)));
         EXPECT_TRUE(written.isEmpty()) << name.toStdString();
         for (int page = 1; page <= 3; ++page)
-            EXPECT_EQ(ReadAll(PageFileName(path, page)), kOldBytes) << name.toStdString() << page;
+            EXPECT_EQ(FileBytes(PageFileName(path, page)), kOldBytes) << name.toStdString() << page;
         EXPECT_EQ(TemporariesIn(folder.path()), QStringList()) << name.toStdString();
     }
 }

@@ -128,34 +128,24 @@ TEST(AnswerKey, CountQuestionsTakesTheLongestCodedFieldOfLines1To13) {
 }
 
 TEST(AnswerKey, LoadsTheExampleExam) {
-    ProgramFolder folder;
-    folder.write("Exam.DA", JoinLines(ExampleKeyLines()));
-    AnswerKeys keys;
-    int count = -1;
-    QString error;
-    ASSERT_TRUE(LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error)) << error.toStdString();
-    EXPECT_EQ(count, 5);
-    ExpectKey(keys.KeyA,
-              {{'C', 'S', 2, 0}, {'A', 'S', 2, 0}, {'D', 'S', 2, 0}, {'H', 'M', 4, 2}, {'W', 'M', 4, 2}},
-              "KeyA");
-    ExpectKey(keys.KeyB,
-              {{'A', 'S', 2, 0}, {'C', 'S', 2, 0}, {'H', 'M', 4, 2}, {'D', 'S', 2, 0}, {'W', 'M', 4, 2}},
-              "KeyB");
-    EXPECT_TRUE(keys.KeyC.empty());
-    EXPECT_TRUE(keys.KeyD.empty());
-}
-
-TEST(AnswerKey, AUtf8ByteOrderMarkIsNoPartOfTheFirstLine) {
-    ProgramFolder folder;
-    folder.write("Exam.DA", "\xEF\xBB\xBF" + JoinLines(ExampleKeyLines()));
-    AnswerKeys keys;
-    int count = -1;
-    QString error;
-    ASSERT_TRUE(LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error)) << error.toStdString();
-    EXPECT_EQ(count, 5);
-    ExpectKey(keys.KeyA,
-              {{'C', 'S', 2, 0}, {'A', 'S', 2, 0}, {'D', 'S', 2, 0}, {'H', 'M', 4, 2}, {'W', 'M', 4, 2}},
-              "KeyA");
+    // A UTF-8 byte order mark in front is no part of the first line.
+    for (const QByteArray &start : {QByteArray(), QByteArray("\xEF\xBB\xBF")}) {
+        ProgramFolder folder;
+        folder.write("Exam.DA", start + JoinLines(ExampleKeyLines()));
+        AnswerKeys keys;
+        int count = -1;
+        QString error;
+        ASSERT_TRUE(LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error)) << error.toStdString();
+        EXPECT_EQ(count, 5);
+        ExpectKey(keys.KeyA,
+                  {{'C', 'S', 2, 0}, {'A', 'S', 2, 0}, {'D', 'S', 2, 0}, {'H', 'M', 4, 2}, {'W', 'M', 4, 2}},
+                  "KeyA");
+        ExpectKey(keys.KeyB,
+                  {{'A', 'S', 2, 0}, {'C', 'S', 2, 0}, {'H', 'M', 4, 2}, {'D', 'S', 2, 0}, {'W', 'M', 4, 2}},
+                  "KeyB");
+        EXPECT_TRUE(keys.KeyC.empty());
+        EXPECT_TRUE(keys.KeyD.empty());
+    }
 }
 
 TEST(AnswerKey, EntriesBeyondAShortFieldScoreNothing) {

@@ -15,11 +15,6 @@
 
 namespace {
 
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QList<QList<QVariant>> Rows(TDM &dm, const QString &sql) {
     QList<QList<QVariant>> rows;
     QSqlQuery query(dm.ADOcon());
@@ -64,7 +59,7 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows) {
         ASSERT_TRUE(change.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('20230001', '张三')")));
         ASSERT_TRUE(change.exec(QStringLiteral("create table CJK (x integer)")));
     }
-    const QByteArray before = ReadAll(folder.file(QStringLiteral("DB.mdb")));
+    const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
     {
         TDM dm(folder.path());
         ASSERT_TRUE(dm.DataModuleCreate());
@@ -74,7 +69,7 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows) {
                   QList<QList<QVariant>>({{QStringLiteral("20230001"), QStringLiteral("张三")}}));
         EXPECT_TRUE(TableExists(dm.ADOcon(), QStringLiteral("cjk")));
     }
-    EXPECT_EQ(ReadAll(folder.file(QStringLiteral("DB.mdb"))), before);
+    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("DB.mdb"))), before);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -114,7 +109,7 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     folder.write(QStringLiteral("DB.mdb"), QByteArray("Standard Jet DB, but not really\n").repeated(200));
-    const QByteArray before = ReadAll(folder.file(QStringLiteral("DB.mdb")));
+    const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
 
     TDM dm(folder.path());
     EXPECT_FALSE(dm.DataModuleCreate());
@@ -123,7 +118,7 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.shown().first().text.contains(folder.file(QStringLiteral("DB.mdb"))));
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("file is not a database")));
-    EXPECT_EQ(ReadAll(folder.file(QStringLiteral("DB.mdb"))), before);
+    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("DB.mdb"))), before);
 }
 
 TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError) {
