@@ -52,7 +52,7 @@ static void BM_BuildReport(benchmark::State &state) {
     qint64 pages = 0;
     for (auto _ : state) {
         PreparedReport document;
-        if (RzButton3Click(*exam->dm, reportTemplate, {}, &document) != ReportOutcome::Built) {
+        if (BuildLastRunReport(*exam->dm, reportTemplate, {}, &document) != ReportOutcome::Built) {
             state.SkipWithError("the report was not built");
             return;
         }
@@ -74,7 +74,7 @@ static void BM_WriteReportPdf(benchmark::State &state) {
     ReportTemplate reportTemplate;
     ReportTemplate::LoadDefault(&reportTemplate, &error);
     PreparedReport document;
-    RzButton3Click(*exam->dm, reportTemplate, {}, &document);
+    BuildLastRunReport(*exam->dm, reportTemplate, {}, &document);
     const QString path = exam->dir.filePath(QStringLiteral("report.pdf"));
     for (auto _ : state) {
         if (!WritePdf(document, path, &error)) {

@@ -20,9 +20,9 @@ AnswerKeys MakeKeys(std::mt19937 &random) {
     for (int q = 1; q <= kQuestions; ++q) {
         const bool multipleChoice = q % 3 == 0;
         const char answer = multipleChoice ? kCodes[5 + random() % 26] : kCodes[random() % 5];
-        keys.KeyA.push_back({q, answer, multipleChoice ? 4.0 : 2.0, multipleChoice ? 'M' : 'S', 2.0});
+        keys.paperA.push_back({q, answer, multipleChoice ? 4.0 : 2.0, multipleChoice ? 'M' : 'S', 2.0});
     }
-    keys.KeyB = keys.KeyA;
+    keys.paperB = keys.paperA;
     return keys;
 }
 
@@ -32,7 +32,7 @@ std::vector<QByteArray> MakeCardLines(const AnswerKeys &keys, std::mt19937 &rand
     for (int card = 0; card < kCards; ++card) {
         QByteArray line = (card % 2 ? "A" : "B") + QByteArray::number(100000000 + card) + "----";
         for (int q = 0; q < kQuestions; ++q)
-            line += random() % 2 ? keys.KeyA[size_t(q)].Answer : kCodes[random() % kCodes.size()];
+            line += random() % 2 ? keys.paperA[size_t(q)].Answer : kCodes[random() % kCodes.size()];
         lines.push_back(line);
     }
     return lines;
@@ -69,7 +69,7 @@ double ScoreOneCard(const AnswerKeys &keys, std::string_view paperType, std::str
     sum += ScoreCardRange(keys, paperType, answers, true, 1, 40);
     sum += ScoreCardRange(keys, paperType, answers, true, 41, 100);
     sum += ScoreCardRange(keys, paperType, answers, true, 0, 0);
-    const Tdalx &kindKey = KindKeyFor(keys, paperType);
+    const PaperKey &kindKey = ColumnKeyFor(keys, paperType);
     for (int q = 1; q <= kQuestions; ++q)
         benchmark::DoNotOptimize(QuestionColumnValue(kindKey, answers, q));
     return sum;
@@ -110,7 +110,7 @@ void BM_ScoreRange(benchmark::State &state) {
     const Fixture &cards = Cards();
     for (auto _ : state)
         for (const QByteArray &answers : cards.answers)
-            benchmark::DoNotOptimize(ScoreRange(cards.keys.KeyA, View(answers), 0, 0));
+            benchmark::DoNotOptimize(ScoreRange(cards.keys.paperA, View(answers), 0, 0));
     state.SetItemsProcessed(state.iterations() * kCards);
 }
 BENCHMARK(BM_ScoreRange)->Unit(benchmark::kMillisecond);

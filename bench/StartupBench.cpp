@@ -1,6 +1,6 @@
 // First and later starts of the data module: writing DB.mdb from the image, connecting, ensuring tables.
 #include "common/Dialogs.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,8 +11,8 @@ static void BM_FirstStart(benchmark::State &state) {
     QTemporaryDir dir;
     for (auto _ : state) {
         QFile::remove(dir.filePath(QStringLiteral("DB.mdb")));
-        TDM dm(dir.path());
-        benchmark::DoNotOptimize(dm.DataModuleCreate());
+        ProgramDatabase dm(dir.path());
+        benchmark::DoNotOptimize(dm.startUp());
     }
 }
 BENCHMARK(BM_FirstStart);
@@ -20,12 +20,12 @@ BENCHMARK(BM_FirstStart);
 static void BM_LaterStart(benchmark::State &state) {
     QTemporaryDir dir;
     {
-        TDM dm(dir.path());
-        dm.DataModuleCreate();
+        ProgramDatabase dm(dir.path());
+        dm.startUp();
     }
     for (auto _ : state) {
-        TDM dm(dir.path());
-        benchmark::DoNotOptimize(dm.DataModuleCreate());
+        ProgramDatabase dm(dir.path());
+        benchmark::DoNotOptimize(dm.startUp());
     }
 }
 BENCHMARK(BM_LaterStart);

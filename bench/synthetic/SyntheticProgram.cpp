@@ -11,13 +11,14 @@ bool MakeSyntheticProgram(qint64 cards, SyntheticProgram *program, QString *erro
     if (!WriteSyntheticExam(program->dir.path(), exam, error))
         return false;
     program->cards = cards;
-    program->dm = std::make_unique<TDM>(program->dir.path());
-    if (!program->dm->DataModuleCreate()) {
+    program->dm = std::make_unique<ProgramDatabase>(program->dir.path());
+    if (!program->dm->startUp()) {
         *error = QStringLiteral("database not started in %1").arg(program->dir.path());
         return false;
     }
-    for (const Tdt &group : {Tdt{QStringLiteral("选择"), 1, 60}, Tdt{QStringLiteral("多选"), 61, 100},
-                             Tdt{QStringLiteral("全卷"), 1, 0}}) {
+    for (const QuestionGroup &group :
+         {QuestionGroup{QStringLiteral("选择"), 1, 60}, QuestionGroup{QStringLiteral("多选"), 61, 100},
+          QuestionGroup{QStringLiteral("全卷"), 1, 0}}) {
         if (!AddGroup(*program->dm, group, error))
             return false;
     }

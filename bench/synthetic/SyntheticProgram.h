@@ -3,7 +3,7 @@
 #include "SyntheticExam.h"
 
 #include "app/StatisticsRun.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +15,7 @@
 // database started and given the benchmarks' three groups, and the run request that scores it.
 struct SyntheticProgram {
     QTemporaryDir dir;
-    std::unique_ptr<TDM> dm;
+    std::unique_ptr<ProgramDatabase> dm;
     RunRequest request;
     qint64 cards = 0;
 };

@@ -88,10 +88,10 @@ bool IsCountedAnswer(std::string_view answer) {
     return !IsBlankBytes(answer);
 }
 
-ItemTally::ItemTally(const Tdalx &key, const QString &paperType) : m_key(key), m_paperType(paperType) {
+ItemTally::ItemTally(const PaperKey &key, const QString &paperType) : m_key(key), m_paperType(paperType) {
     std::string codes;
     codes.reserve(key.size());
-    for (const TDa &entry : key)
+    for (const KeyEntry &entry : key)
         codes += entry.Answer;
     // Trailing dots and blanks are filler; an inner blank reads as "." and gets no row either.
     codes.resize(size_t(CodedLength(codes)));
@@ -147,7 +147,7 @@ std::vector<ItemStatsRow> ItemTally::Rows() const {
     return rows;
 }
 
-std::vector<ItemStatsRow> TallyPaper(const Tdalx &key, const std::vector<QByteArray> &answers,
+std::vector<ItemStatsRow> TallyPaper(const PaperKey &key, const std::vector<QByteArray> &answers,
                                      const QString &paperType) {
     ItemTally tally(key, paperType);
     for (const QByteArray &card : answers)

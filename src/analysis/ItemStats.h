@@ -37,7 +37,7 @@ bool IsCountedAnswer(std::string_view answer);
 // Counts one pass card by card, so that the answer strings need not be held in memory.
 class ItemTally {
 public:
-    ItemTally(const Tdalx &key, const QString &paperType);
+    ItemTally(const PaperKey &key, const QString &paperType);
     void Add(std::string_view answers);
     // One row per question up to the last coded one, none for a "." in the key; none without cards.
     std::vector<ItemStatsRow> Rows() const;
@@ -47,7 +47,7 @@ private:
         int correct = 0;
         std::array<int, 10> optionCounts{};
     };
-    const Tdalx &m_key;
+    const PaperKey &m_key;
     QString m_paperType;
     std::string m_keyCodes; // the key's codes with an inner blank read as "."
     std::vector<Question> m_questions;
@@ -56,5 +56,5 @@ private:
 
 // Counts the answer strings of one pass against `key`: one row per question up to the last coded
 // one, none for a "." in the key. No rows when there are no answers.
-std::vector<ItemStatsRow> TallyPaper(const Tdalx &key, const std::vector<QByteArray> &answers,
+std::vector<ItemStatsRow> TallyPaper(const PaperKey &key, const std::vector<QByteArray> &answers,
                                      const QString &paperType);

@@ -5,7 +5,7 @@
 #include "common/StringHelpers.h"
 #include "scoring/AnswerCodes.h"
 #include "scoring/GbkText.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 #include "store/SqliteStatement.h"
 
@@ -14,9 +14,9 @@
 
 namespace {
 
-bool InsertRows(TDM &dm, const std::vector<ItemStatsRow> &rows, QString *error) {
+bool InsertRows(ProgramDatabase &dm, const std::vector<ItemStatsRow> &rows, QString *error) {
     const QString sql = ItemStatsInsertSql();
-    QSqlQuery insert(dm.ADOcon());
+    QSqlQuery insert(dm.connection());
     if (!insert.prepare(sql)) {
         *error = SqlErrorText(sql, insert.lastError());
         return false;
@@ -42,9 +42,10 @@ bool InsertRows(TDM &dm, const std::vector<ItemStatsRow> &rows, QString *error) 
 
 // Answer positions are byte positions of the card line, so a stored text that is not plain ASCII goes
 // back to its GBK bytes before it is counted.
-bool TallyPass(TDM &dm, const Tdalx &key, const QString &select, const QString &paperType, QString *error) {
+bool TallyPass(ProgramDatabase &dm, const PaperKey &key, const QString &select, const QString &paperType,
+               QString *error) {
     SqliteStatement query;
-    if (!query.Prepare(dm.ADOcon(), select, error))
+    if (!query.Prepare(dm.connection(), select, error))
         return false;
     ItemTally tally(key, paperType);
     QString stepError;
@@ -85,12 +86,12 @@ QString ItemStatsInsertSql() {
         .arg(quoted.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
 }
 
-bool BuildItemStats(TDM &dm, const AnswerKeys &keys, bool wholeExam, QString *error) {
+bool BuildItemStats(ProgramDatabase &dm, const AnswerKeys &keys, bool wholeExam, QString *error) {
     if (wholeExam)
-        return TallyPass(dm, keys.KeyA, QStringLiteral("SELECT 答案 AS DA FROM CJK"), QStringLiteral("A"),
+        return TallyPass(dm, keys.paperA, QStringLiteral("SELECT 答案 AS DA FROM CJK"), QStringLiteral("A"),
                          error);
-    return TallyPass(dm, keys.KeyA, QStringLiteral("SELECT 答案 AS DA FROM CJK WHERE 试卷类型 = 'A'"),
+    return TallyPass(dm, keys.paperA, QStringLiteral("SELECT 答案 AS DA FROM CJK WHERE 试卷类型 = 'A'"),
                      QStringLiteral("A"), error) &&
-           TallyPass(dm, keys.KeyB, QStringLiteral("SELECT 答案 AS DA FROM CJK WHERE 试卷类型 = 'B'"),
+           TallyPass(dm, keys.paperB, QStringLiteral("SELECT 答案 AS DA FROM CJK WHERE 试卷类型 = 'B'"),
                      QStringLiteral("B"), error);
 }

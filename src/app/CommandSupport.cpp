@@ -1,7 +1,7 @@
 #include "app/CommandSupport.h"
 
 #include "common/Dialogs.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +17,7 @@ bool ParseArguments(QCommandLineParser &parser, const QStringList &args, const Q
     return false;
 }
 
-std::unique_ptr<TDM> OpenProgramFolder(const QCommandLineParser &parser) {
+std::unique_ptr<ProgramDatabase> OpenProgramFolder(const QCommandLineParser &parser) {
     const QString given =
         parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder")) : QDir::currentPath();
     const QString folder = QDir(given).absolutePath();
@@ -25,8 +25,8 @@ std::unique_ptr<TDM> OpenProgramFolder(const QCommandLineParser &parser) {
         ShowError(QStringLiteral("文件夹不存在：%1").arg(folder));
         return nullptr;
     }
-    auto dm = std::make_unique<TDM>(folder);
-    if (!dm->DataModuleCreate())
+    auto dm = std::make_unique<ProgramDatabase>(folder);
+    if (!dm->startUp())
         return nullptr;
     return dm;
 }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class TDM;
+class ProgramDatabase;
 
 // Shared pieces of the subcommands: --folder, usage errors, starting the data module.
 void AddFolderOption(QCommandLineParser &parser);
@@ -16,4 +16,4 @@ bool ParseArguments(QCommandLineParser &parser, const QStringList &args, const Q
 
 // Starts up on the folder named by --folder (default: the current folder) as the window does; null
 // when the folder or its database cannot be used (the reason has been printed).
-std::unique_ptr<TDM> OpenProgramFolder(const QCommandLineParser &parser);
+std::unique_ptr<ProgramDatabase> OpenProgramFolder(const QCommandLineParser &parser);

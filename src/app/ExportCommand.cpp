@@ -3,7 +3,7 @@
 #include "app/CommandSupport.h"
 #include "common/Dialogs.h"
 #include "output/ExcelExport.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <QDir>
 #include <QTextStream>
@@ -24,7 +24,7 @@ int RunExportCommand(const QStringList &args) {
     }
     // The target is named from where the command was given, before the folder is opened.
     const QString target = QDir::current().absoluteFilePath(parser.value(QStringLiteral("to")));
-    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
     if (!opened)
         return 1;
 

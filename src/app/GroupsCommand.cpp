@@ -4,7 +4,7 @@
 #include "common/Dialogs.h"
 #include "scoring/Groups.h"
 #include "settings/GroupTable.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 
 #include <QTextStream>
@@ -29,23 +29,23 @@ int RunGroupsCommand(const QStringList &args) {
         return 2;
     }
 
-    Tdt group;
+    QuestionGroup group;
     if (add) {
         bool firstOk = false;
         bool lastOk = false;
         group.Name = parser.value(QStringLiteral("add"));
-        group.FirstQuestion = rest.at(0).toInt(&firstOk);
-        group.LastQuestion = rest.at(1).toInt(&lastOk);
+        group.firstQuestion = rest.at(0).toInt(&firstOk);
+        group.lastQuestion = rest.at(1).toInt(&lastOk);
         if (!firstOk || !lastOk) {
             ShowError(QStringLiteral("起始题号和终止题号必须是整数：%1 %2").arg(rest.at(0), rest.at(1)));
             return 2;
         }
     }
 
-    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
     if (!opened)
         return 1;
-    TDM &dm = *opened;
+    ProgramDatabase &dm = *opened;
     if (!EnsureGroupTable(dm))
         return 1;
 
@@ -57,13 +57,13 @@ int RunGroupsCommand(const QStringList &args) {
     if (clear && !ClearGroups(dm))
         return 1;
 
-    std::vector<Tdt> groups;
+    std::vector<QuestionGroup> groups;
     if (!LoadGroups(dm, &groups, &error)) {
         ShowError(error);
         return 1;
     }
     QTextStream out(stdout);
-    for (const Tdt &loaded : groups)
-        out << loaded.Name << ' ' << loaded.FirstQuestion << ' ' << loaded.LastQuestion << '\n';
+    for (const QuestionGroup &loaded : groups)
+        out << loaded.Name << ' ' << loaded.firstQuestion << ' ' << loaded.lastQuestion << '\n';
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "output/ReportRun.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,7 +39,7 @@ int RunReportCommand(const QStringList &args) {
         ShowError(error);
         return 1;
     }
-    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
     if (!opened)
         return 1;
 
@@ -51,7 +51,7 @@ int RunReportCommand(const QStringList &args) {
         std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
     };
     PreparedReport document;
-    switch (RzButton3Click(*opened, reportTemplate, progress, &document)) {
+    switch (BuildLastRunReport(*opened, reportTemplate, progress, &document)) {
     case ReportOutcome::Built:
         break;
     case ReportOutcome::Empty:

@@ -4,7 +4,7 @@
 #include "common/ConsoleDialogs.h"
 #include "common/Dialogs.h"
 #include "settings/RosterImport.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -63,7 +63,7 @@ int RunRosterCommand(const QStringList &args) {
 
     RosterConsoleDialogs dialogs(parser.isSet(QStringLiteral("yes")));
     InstalledDialogs installed(&dialogs);
-    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
     if (!opened)
         return 1;
 

@@ -4,7 +4,7 @@
 #include "app/StatisticsRun.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
 
 #include <QElapsedTimer>
@@ -59,10 +59,10 @@ int RunRunCommand(const QStringList &args) {
         return 2;
     }
 
-    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
     if (!opened)
         return 1;
-    TDM &dm = *opened;
+    ProgramDatabase &dm = *opened;
 
     RunRequest request;
     request.keyFile = parser.value(QStringLiteral("key"));

@@ -5,7 +5,7 @@
 #include "scoring/AnswerKey.h"
 #include "scoring/Groups.h"
 #include "scoring/Ranking.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
 #include "store/Schema.h"
 #include "store/Transaction.h"
@@ -17,7 +17,7 @@ void Announce(const RunObserver &observer, const QString &text) {
         observer.status(text);
 }
 
-bool Run(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
+bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
          QString *error) {
     // The setting is kept only with the results it produced: a failed run leaves the previous one.
     if (!SaveExamNoSetting(dm, request.mode, request.width, error))
@@ -25,7 +25,7 @@ bool Run(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSum
     const QString keyPath = dm.folder() + request.keyFile;
 
     Announce(observer, kStatusScoreTable);
-    std::vector<Tdt> groups;
+    std::vector<QuestionGroup> groups;
     int questionCount = 0;
     if (!LoadGroups(dm, &groups, error) || !CountKeyFileQuestions(keyPath, &questionCount, error))
         return false;
@@ -67,15 +67,15 @@ bool CheckRunChoices(const RunRequest &request, QString *message) {
     return false;
 }
 
-bool RunStatistics(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
-                   QString *error) {
+bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
+                   RunSummary *summary, QString *error) {
     if (!dm.isConnected()) {
         *error = QStringLiteral("数据库 %1 没有打开，无法统计。").arg(dm.databasePath());
         return false;
     }
     RunSummary result;
     const bool done = RunInTransaction(
-        dm.ADOcon(), QStringLiteral("统计结果"),
+        dm.connection(), QStringLiteral("统计结果"),
         [&](QString *failure) { return Run(dm, request, observer, &result, failure); }, error);
     Announce(observer, QString());
     if (done && summary)

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class TDM;
+class ProgramDatabase;
 
 // What the user chose for one statistics run: names of files in the program folder.
 struct RunRequest {
@@ -43,5 +43,5 @@ bool CheckRunChoices(const RunRequest &request, QString *message);
 // Stores the exam-number setting in KHSet and recreates CJK and ZdlTmp from the key and the cards, in
 // one transaction: the run either completes or leaves the previous results and setting exactly as they
 // were, with `*error` saying what failed.
-bool RunStatistics(TDM &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
-                   QString *error);
+bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
+                   RunSummary *summary, QString *error);

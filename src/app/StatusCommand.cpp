@@ -4,7 +4,7 @@
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/SqlHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 #include "store/ExamNoSetting.h"
 
@@ -21,10 +21,10 @@ int RunStatusCommand(const QStringList &args) {
         ShowError(QStringLiteral("用法: ") + usage);
         return 2;
     }
-    const std::unique_ptr<TDM> opened = OpenProgramFolder(parser);
+    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
     if (!opened)
         return 1;
-    TDM &dm = *opened;
+    ProgramDatabase &dm = *opened;
 
     QTextStream out(stdout);
     out << QStringLiteral("程序文件夹: ") << dm.folder() << '\n';
@@ -42,8 +42,8 @@ int RunStatusCommand(const QStringList &args) {
     out << QStringLiteral("考号提取: ") << mode << ' ' << setting->width << QStringLiteral(" 位") << '\n';
 
     out << QStringLiteral("数据表:") << '\n';
-    QSqlQuery count(dm.ADOcon());
-    for (const QString &table : UserTableNames(dm.ADOcon())) {
+    QSqlQuery count(dm.connection());
+    for (const QString &table : UserTableNames(dm.connection())) {
         if (!OpenQuery(count, QStringLiteral("SELECT count(*) FROM ") + QuoteIdent(table)) || !count.next())
             return 1;
         out << "  " << table << ' ' << count.value(0).toLongLong() << QStringLiteral(" 行") << '\n';

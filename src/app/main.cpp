@@ -1,9 +1,9 @@
 #include "app/CommandLine.h"
-#include "app/widgets/MainFrm.h"
+#include "app/widgets/MainWindow.h"
 #include "common/Files.h"
 #include "common/Fonts.h"
 #include "common/widgets/WidgetDialogs.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,9 +29,9 @@ int main(int argc, char *argv[]) {
     InstallDialogs(&dialogs);
 
     // The window first (it lists the folder and touches no database), then the data module.
-    TDM dm(FolderArgument(QCoreApplication::arguments(), AppFolder()));
-    TMainFrm window(dm);
-    dm.DataModuleCreate();
+    ProgramDatabase dm(FolderArgument(QCoreApplication::arguments(), AppFolder()));
+    MainWindow window(dm);
+    dm.startUp();
     window.show();
     const int status = QApplication::exec();
     InstallDialogs(nullptr);

@@ -34,7 +34,7 @@ bool WildcardMatch(const QString &name, const QString &mask) {
 
 QStringList ListFiles(const QString &folder, const QString &mask) {
     QStringList names;
-    QDirIterator it(EnsureTrailingBackslash(folder),
+    QDirIterator it(EnsureTrailingSeparator(folder),
                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
@@ -46,5 +46,5 @@ QStringList ListFiles(const QString &folder, const QString &mask) {
 }
 
 QString AppFolder() {
-    return EnsureTrailingBackslash(QCoreApplication::applicationDirPath());
+    return EnsureTrailingSeparator(QCoreApplication::applicationDirPath());
 }

@@ -80,7 +80,7 @@ QString StripEdgeCommas(QString &text) {
     return result;
 }
 
-QString EnsureTrailingBackslash(const QString &path) {
+QString EnsureTrailingSeparator(const QString &path) {
     QString result = TrimControl(path);
     if (!result.isEmpty() && !result.endsWith(QLatin1Char('/')))
         result.append(QLatin1Char('/'));

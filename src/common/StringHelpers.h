@@ -23,4 +23,4 @@ bool SameNameIgnoringAsciiCase(const QString &a, const QString &b);
 QString StripEdgeCommas(QString &text);
 
 // Trims the path and appends the directory separator when it is missing.
-QString EnsureTrailingBackslash(const QString &path);
+QString EnsureTrailingSeparator(const QString &path);

@@ -9,7 +9,7 @@
 #include "output/xls/XlsTable.h"
 #include "scoring/AnswerKey.h"
 #include "scoring/Groups.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 #include "store/Schema.h"
 
@@ -115,7 +115,7 @@ QString ScoreExportSql(const QStringList &groupNames, int questionCount) {
     return sql + QStringLiteral(" FROM CJK ORDER BY 考号");
 }
 
-QString ProgramFileReason(TDM &dm, const QString &keyFile, const QString &target) {
+QString ProgramFileReason(ProgramDatabase &dm, const QString &keyFile, const QString &target) {
     const QString programFolder = QFileInfo(dm.folder()).canonicalFilePath();
     const QFileInfo chosen(target);
     // The name as given, and where it leads when it is a link.
@@ -152,13 +152,14 @@ QString ProgramFileReason(TDM &dm, const QString &keyFile, const QString &target
 
 namespace {
 
-QString TargetRefusal(TDM &dm, const QString &keyFile, const QString &target) {
+QString TargetRefusal(ProgramDatabase &dm, const QString &keyFile, const QString &target) {
     return IsFixedName(target) ? ClashMessage(target) : ProgramFileReason(dm, keyFile, target);
 }
 
 } // namespace
 
-ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &path, QStringList *written) {
+ExportOutcome RunExcelExport(ProgramDatabase &dm, const QString &keyFile, const QString &path,
+                             QStringList *written) {
     // A target given beforehand is refused before anything is done.
     if (!path.isEmpty()) {
         if (const QString refusal = TargetRefusal(dm, keyFile, path); !refusal.isEmpty()) {
@@ -170,7 +171,7 @@ ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &pat
         return ExportOutcome::Failed;
 
     QString error;
-    std::vector<Tdt> groups;
+    std::vector<QuestionGroup> groups;
     if (!LoadGroups(dm, &groups, &error)) {
         ShowError(error);
         return ExportOutcome::Failed;
@@ -185,11 +186,11 @@ ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &pat
         return ExportOutcome::Failed;
     }
 
-    ExportSource scores(dm.ADOcon());
+    ExportSource scores(dm.connection());
     scores.captions = {QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("成绩"),
                        QStringLiteral("名次")};
     QStringList groupNames;
-    for (const Tdt &group : groups)
+    for (const QuestionGroup &group : groups)
         groupNames.append(group.Name);
     // Captions from the names themselves: the driver drops quote characters from column names.
     scores.captions += groupNames;
@@ -207,8 +208,8 @@ ExportOutcome RunExcelExport(TDM &dm, const QString &keyFile, const QString &pat
     if (!scores.hasRow)
         return ExportOutcome::NothingToExport;
 
-    ExportSource rates(dm.ADOcon());
-    ExportSource wrong(dm.ADOcon());
+    ExportSource rates(dm.connection());
+    ExportSource wrong(dm.connection());
     if (!OpenSource(&rates, QStringLiteral("SELECT * FROM ZdlTmp ORDER BY 题号")) ||
         !OpenSource(&wrong, QStringLiteral("SELECT 题号, 错答人数 FROM ZdlTmp ORDER BY 题号")))
         return ExportOutcome::Failed;

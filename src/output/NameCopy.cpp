@@ -3,7 +3,7 @@
 #include "common/Dialogs.h"
 #include "store/RosterNames.h"
 
-bool CopyNamesBeforeOutput(TDM &dm) {
+bool CopyNamesBeforeOutput(ProgramDatabase &dm) {
     NameMatch match;
     QString error;
     if (!CopyRosterNames(dm, &match, &error)) {

@@ -6,7 +6,7 @@
 #include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"
 #include "scoring/Groups.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 
 #include <QSqlQuery>
@@ -17,8 +17,9 @@ constexpr int kGroupColumns = 10;
 
 // Reads a report's rows into `data` under its link name, keeping the columns in `fields`; a failed
 // query leaves the link out.
-bool ReadLink(TDM &dm, const QString &link, const QString &sql, const QStringList &fields, ReportData *data) {
-    QSqlQuery query(dm.ADOcon());
+bool ReadLink(ProgramDatabase &dm, const QString &link, const QString &sql, const QStringList &fields,
+              ReportData *data) {
+    QSqlQuery query(dm.connection());
     query.setForwardOnly(true);
     if (!OpenQuery(query, sql))
         return false;
@@ -48,19 +49,19 @@ void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNa
     }
 }
 
-ReportOutcome RzButton3Click(TDM &dm, ReportTemplate &reportTemplate, const LayoutProgress &progress,
-                             PreparedReport *document) {
+ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemplate,
+                                 const LayoutProgress &progress, PreparedReport *document) {
     if (!CopyNamesBeforeOutput(dm))
         return ReportOutcome::Failed;
 
-    std::vector<Tdt> groups;
+    std::vector<QuestionGroup> groups;
     QString error;
     if (!LoadGroups(dm, &groups, &error)) {
         ShowError(error);
         return ReportOutcome::Failed;
     }
     QStringList groupNames;
-    for (const Tdt &group : groups)
+    for (const QuestionGroup &group : groups)
         groupNames.append(group.Name);
     BindGroupColumns(reportTemplate, groupNames);
 

@@ -4,7 +4,7 @@
 #include "output/ReportLayout.h"
 
 class ReportTemplate;
-class TDM;
+class ProgramDatabase;
 
 inline const QString kScoreReportSql = QStringLiteral("Select * from CJK order by 考号");
 inline const QString kRateReportSql = QStringLiteral("Select * from zdltmp order by 题号");
@@ -17,8 +17,8 @@ enum class ReportOutcome { Built, Empty, Failed };
 // the score table has every column the pages print, reads the three reports' data once and builds the
 // pages. Failed when something went wrong (the reason has been shown: SQL error box, error box); Empty,
 // silently, when the score table has no rows.
-ReportOutcome RzButton3Click(TDM &dm, ReportTemplate &reportTemplate, const LayoutProgress &progress,
-                             PreparedReport *document);
+ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemplate,
+                                 const LayoutProgress &progress, PreparedReport *document);
 
 // Points the group columns at the groups: title "MemoDTk" gets the k-th group's name, value cell
 // "MemoFdtk" its field. Columns beyond the given groups (and beyond the tenth) are left as they are.

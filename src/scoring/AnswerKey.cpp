@@ -105,7 +105,7 @@ QString KeyFileError(const QString &path, int line, const QString &problem) {
 
 // Reads the scores of questions 1..n from one score line into `target` of each entry.
 bool ReadScores(const QString &path, const QList<QByteArray> &lines, int lineNumber, int questionCount,
-                double TDa::*target, Tdalx *key, QString *error) {
+                double KeyEntry::*target, PaperKey *key, QString *error) {
     const QList<QByteArrayView> items = ScoreItems(lines.at(lineNumber - 1));
     const int needed = kSkippedScoreItems + questionCount;
     if (items.size() < needed) {
@@ -138,12 +138,12 @@ bool ReadScores(const QString &path, const QList<QByteArray> &lines, int lineNum
 const double kLargestTotal = std::ldexp(std::numeric_limits<double>::max(), -32);
 
 // Refuses a key whose scores add up beyond kLargestTotal, naming the item where the sum gets there.
-bool CheckLargestTotal(const QString &path, const QList<QByteArray> &lines, int firstLine, const Tdalx &key,
-                       QString *error) {
+bool CheckLargestTotal(const QString &path, const QList<QByteArray> &lines, int firstLine,
+                       const PaperKey &key, QString *error) {
     double largest = 0;
-    for (const TDa &entry : key) {
-        const bool partial = std::abs(entry.PartialScore) > std::abs(entry.Score);
-        largest += partial ? std::abs(entry.PartialScore) : std::abs(entry.Score);
+    for (const KeyEntry &entry : key) {
+        const bool partial = std::abs(entry.partialScore) > std::abs(entry.Score);
+        largest += partial ? std::abs(entry.partialScore) : std::abs(entry.Score);
         if (largest <= kLargestTotal)
             continue;
         const int lineNumber = firstLine + (partial ? 3 : 2);
@@ -159,19 +159,19 @@ bool CheckLargestTotal(const QString &path, const QList<QByteArray> &lines, int 
 
 // One paper's key from its four lines, starting at 1-based line `firstLine`.
 bool ReadKey(const QString &path, const QList<QByteArray> &lines, int firstLine, int questionCount,
-             Tdalx *key, QString *error) {
+             PaperKey *key, QString *error) {
     const QByteArray codes = TrimmedField(lines.at(firstLine - 1));
     const QByteArray kinds = TrimmedField(lines.at(firstLine));
-    key->assign(size_t(questionCount), TDa{});
+    key->assign(size_t(questionCount), KeyEntry{});
     for (int q = 1; q <= questionCount; ++q) {
-        TDa &entry = (*key)[q - 1];
+        KeyEntry &entry = (*key)[q - 1];
         entry.Number = q;
         // Another paper may have more questions than this field covers: such entries score nothing.
         entry.Answer = q <= codes.size() ? codes.at(q - 1) : '.';
         entry.Kind = q <= kinds.size() ? kinds.at(q - 1) : '.';
     }
-    return ReadScores(path, lines, firstLine + 2, questionCount, &TDa::Score, key, error) &&
-           ReadScores(path, lines, firstLine + 3, questionCount, &TDa::PartialScore, key, error) &&
+    return ReadScores(path, lines, firstLine + 2, questionCount, &KeyEntry::Score, key, error) &&
+           ReadScores(path, lines, firstLine + 3, questionCount, &KeyEntry::partialScore, key, error) &&
            CheckLargestTotal(path, lines, firstLine, *key, error);
 }
 
@@ -239,8 +239,8 @@ bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, Q
     if (!ReadKeyFileLines(path, &lines, error))
         return false;
     const int count = CountQuestions(lines);
-    Tdalx keyA;
-    Tdalx keyB;
+    PaperKey keyA;
+    PaperKey keyB;
     if (!ReadKey(path, lines, 1, count, &keyA, error) || !ReadKey(path, lines, 5, count, &keyB, error))
         return false;
     *keys = AnswerKeys{std::move(keyA), std::move(keyB), {}, {}};

@@ -8,25 +8,25 @@
 #include <vector>
 
 // One answer-key entry; entry q-1 of a key belongs to question q.
-struct TDa {
+struct KeyEntry {
     int Number;
     char Answer;
     double Score;
     char Kind; // 'S' single choice, 'M' multiple choice, anything else scores nothing but a match
-    double PartialScore;
+    double partialScore;
 };
-using Tdalx = std::vector<TDa>;
+using PaperKey = std::vector<KeyEntry>;
 
 // The keys of paper types A to D; only A and B are ever loaded.
 struct AnswerKeys {
-    Tdalx KeyA, KeyB, KeyC, KeyD;
+    PaperKey paperA, paperB, paperC, paperD;
 };
 
-// One question group: its subtotal column covers FirstQuestion..LastQuestion (0 = whole paper).
-struct Tdt {
+// One question group: its subtotal column covers firstQuestion..lastQuestion (0 = whole paper).
+struct QuestionGroup {
     QString Name;
-    int FirstQuestion = 0;
-    int LastQuestion = 0;
+    int firstQuestion = 0;
+    int lastQuestion = 0;
 };
 
 // Reads the whole file as lines ending at CR, LF or CR LF; a final terminator adds no empty line.
@@ -49,6 +49,6 @@ bool ReadKeyFileLines(const QString &path, QList<QByteArray> *lines, QString *er
 // The question count of a key file (CountQuestions of its lines).
 bool CountKeyFileQuestions(const QString &path, int *questionCount, QString *error);
 
-// Reads KeyA (lines 1-4) and KeyB (lines 5-8) with one entry per question. On failure the keys are
+// Reads paperA (lines 1-4) and paperB (lines 5-8) with one entry per question. On failure the keys are
 // left unchanged and the error names the file, the line and the item.
 bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, QString *error);

@@ -7,7 +7,7 @@
 #include "scoring/GbkText.h"
 #include "scoring/Ranking.h"
 #include "scoring/TextLineReader.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 #include "store/SqliteStatement.h"
 
@@ -49,9 +49,9 @@ const QString kCardFileKind = QStringLiteral("读卡文件");
 
 } // namespace
 
-QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount) {
+QString ScoreInsertSql(const std::vector<QuestionGroup> &groups, int questionCount) {
     QStringList columns = {QStringLiteral("试卷类型"), QStringLiteral("考号"), QStringLiteral("成绩")};
-    for (const Tdt &group : groups)
+    for (const QuestionGroup &group : groups)
         columns.append(group.Name);
     columns.append(QStringLiteral("名次"));
     columns.append(QStringLiteral("答案"));
@@ -67,9 +67,9 @@ QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount) {
         .arg(quoted.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
 }
 
-bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups, int questionCount,
-                 const ScoreRequest &request, const ProgressCallback &progress, qint64 *cardCount,
-                 QString *error) {
+bool BuildScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
+                 int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
+                 qint64 *cardCount, QString *error) {
     // A first pass takes every card's total, so that each row is stored with its rank at once instead
     // of being rewritten afterwards. Each file's checksum from this pass must come back in the second,
     // so that no run mixes the totals of one version of a file with the rows of another.
@@ -103,7 +103,7 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
 
     const QString sql = ScoreInsertSql(groups, questionCount);
     SqliteStatement insert;
-    if (!insert.Prepare(dm.ADOcon(), sql, error))
+    if (!insert.Prepare(dm.connection(), sql, error))
         return false;
 
     Utf8Texts texts;
@@ -145,12 +145,12 @@ bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups
                 insert.BindText(at++, texts.Of(type));
                 insert.BindText(at++, texts.Of(examNumber));
                 insert.BindDouble(at++, totals[cards]);
-                for (const Tdt &group : groups)
-                    insert.BindDouble(at++, ScoreCardRange(keys, type, given, true, group.FirstQuestion,
-                                                           group.LastQuestion));
+                for (const QuestionGroup &group : groups)
+                    insert.BindDouble(at++, ScoreCardRange(keys, type, given, true, group.firstQuestion,
+                                                           group.lastQuestion));
                 insert.BindInt(at++, ranks[cards]);
                 insert.BindText(at++, texts.Of(given));
-                const Tdalx &kindKey = KindKeyFor(keys, type);
+                const PaperKey &kindKey = ColumnKeyFor(keys, type);
                 // Column values point into static storage, so they outlive the statement's run.
                 for (int q = 1; q <= questionCount; ++q)
                     insert.BindText(at++, texts.Of(View(QuestionColumnValue(kindKey, given, q))));

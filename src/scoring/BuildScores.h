@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-class TDM;
+class ProgramDatabase;
 
 // How far a long step has got: units done of units in all; `total` is -1 while it is still unknown
 // (the cards are being counted).
@@ -22,12 +22,12 @@ struct ScoreRequest {
 
 // The insert of one card row with its rank; group columns are quoted identifiers and every value is a
 // parameter.
-QString ScoreInsertSql(const std::vector<Tdt> &groups, int questionCount);
+QString ScoreInsertSql(const std::vector<QuestionGroup> &groups, int questionCount);
 
 // Scores every line of every card file into a freshly created CJK, each row with its rank among all
 // cards. Blank lines are no cards; files without any card, a file that is no text (TextLineReader) or
 // one that changes while it is read twice are refused.
 // On failure `*error` names the file and line (or the statement) and the caller rolls back.
-bool BuildScores(TDM &dm, const AnswerKeys &keys, const std::vector<Tdt> &groups, int questionCount,
-                 const ScoreRequest &request, const ProgressCallback &progress, qint64 *cardCount,
-                 QString *error);
+bool BuildScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
+                 int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
+                 qint64 *cardCount, QString *error);

@@ -52,7 +52,7 @@ const PartialTable &PartialCredit() {
 }
 
 // The key for a paper type, or nullptr when none applies.
-const Tdalx *KeyForPaper(const AnswerKeys &keys, std::string_view paperType, bool wholeExam) {
+const PaperKey *KeyForPaper(const AnswerKeys &keys, std::string_view paperType, bool wholeExam) {
     int index = -1;
     if (!paperType.empty()) {
         const size_t at = std::string_view("ABCD").find(paperType);
@@ -62,13 +62,13 @@ const Tdalx *KeyForPaper(const AnswerKeys &keys, std::string_view paperType, boo
         index = 0;
     switch (index) {
     case 0:
-        return &keys.KeyA;
+        return &keys.paperA;
     case 1:
-        return &keys.KeyB;
+        return &keys.paperB;
     case 2:
-        return &keys.KeyC;
+        return &keys.paperC;
     case 3:
-        return &keys.KeyD;
+        return &keys.paperD;
     default:
         return nullptr;
     }
@@ -76,7 +76,7 @@ const Tdalx *KeyForPaper(const AnswerKeys &keys, std::string_view paperType, boo
 
 } // namespace
 
-double ScoreRange(const Tdalx &key, std::string_view answers, int first, int last) {
+double ScoreRange(const PaperKey &key, std::string_view answers, int first, int last) {
     if (last == 0) {
         first = 1;
         last = int(key.size());
@@ -89,13 +89,13 @@ double ScoreRange(const Tdalx &key, std::string_view answers, int first, int las
         int(std::min<qsizetype>({qsizetype(last), qsizetype(key.size()), qsizetype(answers.size())}));
     const PartialTable &partialCredit = PartialCredit();
     for (int q = from; q <= to; ++q) {
-        const TDa &entry = key[size_t(q - 1)];
+        const KeyEntry &entry = key[size_t(q - 1)];
         const char answer = answers[size_t(q - 1)];
         // Picked by index rather than branched on: right and wrong answers alternate unpredictably.
         // Adding 0 for a wrong answer leaves the sum as it was.
         const int full = int(entry.Answer == answer) & int(answer != '.');
         const int partial = int(entry.Kind == 'M') & int(partialCredit(answer, entry.Answer));
-        const double earned[3] = {0.0, entry.PartialScore, entry.Score};
+        const double earned[3] = {0.0, entry.partialScore, entry.Score};
         total += earned[2 * full + (partial & (full ^ 1))];
     }
     return total;
@@ -108,7 +108,7 @@ double ScoreCard(const AnswerKeys &keys, std::string_view paperType, std::string
 
 double ScoreCardRange(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
                       bool wholeExam, int first, int last) {
-    const Tdalx *key = KeyForPaper(keys, paperType, wholeExam);
+    const PaperKey *key = KeyForPaper(keys, paperType, wholeExam);
     return key ? ScoreRange(*key, answers, first, last) : 0;
 }
 
@@ -128,11 +128,11 @@ QString CutExamNumber(const QByteArray &line, int mode, int width) {
     return RightChars(DecodeGbk(line.mid(kExamNumberStart - 1, kExamNumberWidth)), width);
 }
 
-const Tdalx &KindKeyFor(const AnswerKeys &keys, std::string_view paperType) {
-    return paperType == "A" ? keys.KeyA : keys.KeyB;
+const PaperKey &ColumnKeyFor(const AnswerKeys &keys, std::string_view paperType) {
+    return paperType == "A" ? keys.paperA : keys.paperB;
 }
 
-QByteArray QuestionColumnValue(const Tdalx &kindKey, std::string_view answers, int q) {
+QByteArray QuestionColumnValue(const PaperKey &kindKey, std::string_view answers, int q) {
     if (q < 1 || size_t(q) > answers.size())
         return {};
     const char answer = answers[size_t(q - 1)];

@@ -9,10 +9,10 @@
 
 // Score of the answer string against the key over questions first..last (last = 0: the whole key).
 // Questions outside the key or beyond the end of the answers earn nothing.
-double ScoreRange(const Tdalx &key, std::string_view answers, int first, int last);
+double ScoreRange(const PaperKey &key, std::string_view answers, int first, int last);
 
 // A card's total and its score over a question range. The key follows the paper type ("A".."D"),
-// or is always KeyA when wholeExam is set; no key applies to other paper types, which score 0.
+// or is always paperA when wholeExam is set; no key applies to other paper types, which score 0.
 double ScoreCard(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
                  bool wholeExam);
 double ScoreCardRange(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
@@ -28,9 +28,9 @@ QByteArray CardAnswers(const QByteArray &line);
 // characters of the exam number field (columns 2..10), a double-byte character counting once.
 QString CutExamNumber(const QByteArray &line, int mode, int width);
 
-// The key whose kinds decide the per-question columns: KeyA for paper type "A", KeyB for any other.
-const Tdalx &KindKeyFor(const AnswerKeys &keys, std::string_view paperType);
+// The key whose kinds decide the per-question columns: paperA for paper type "A", paperB for any other.
+const PaperKey &ColumnKeyFor(const AnswerKeys &keys, std::string_view paperType);
 
 // The value of column Tq: the answer code, expanded to its option letters when question q is of
 // kind 'M' in `kindKey`; empty when the answer string has no character for question q.
-QByteArray QuestionColumnValue(const Tdalx &kindKey, std::string_view answers, int q);
+QByteArray QuestionColumnValue(const PaperKey &kindKey, std::string_view answers, int q);

@@ -1,16 +1,16 @@
 #include "scoring/Groups.h"
 
 #include "common/SqlHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-bool LoadGroups(TDM &dm, std::vector<Tdt> *groups, QString *error) {
+bool LoadGroups(ProgramDatabase &dm, std::vector<QuestionGroup> *groups, QString *error) {
     groups->clear();
-    if (!TableExists(dm.ADOcon(), QStringLiteral("DTSet")))
+    if (!TableExists(dm.connection(), QStringLiteral("DTSet")))
         return true;
-    QSqlQuery query(dm.ADOcon());
+    QSqlQuery query(dm.connection());
     query.setForwardOnly(true);
     if (!RunSql(query, QStringLiteral("SELECT ID, 大题名称, 起始题号, 终止题号 FROM DTSet ORDER BY ID"),
                 error))
@@ -18,10 +18,10 @@ bool LoadGroups(TDM &dm, std::vector<Tdt> *groups, QString *error) {
     while (query.next()) {
         bool firstOk = false;
         bool lastOk = false;
-        Tdt group;
+        QuestionGroup group;
         group.Name = query.value(1).toString();
-        group.FirstQuestion = query.value(2).toInt(&firstOk);
-        group.LastQuestion = query.value(3).toInt(&lastOk);
+        group.firstQuestion = query.value(2).toInt(&firstOk);
+        group.lastQuestion = query.value(3).toInt(&lastOk);
         if (query.value(1).isNull() || query.value(2).isNull() || query.value(3).isNull() || !firstOk ||
             !lastOk) {
             *error = QStringLiteral("大题设置中 ID 为 %1 的大题缺少名称或题号，请在大题设置中补全。")

@@ -1,7 +1,7 @@
 #include "scoring/Ranking.h"
 
 #include "common/SqlHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 
 #include <QSqlError>
@@ -25,15 +25,16 @@ std::vector<int> CompetitionRanks(const std::vector<double> &totals) {
     return ranks;
 }
 
-bool AppendAverageRow(TDM &dm, const std::vector<Tdt> &groups, double *average, QString *error) {
+bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, double *average,
+                      QString *error) {
     QStringList means = {QStringLiteral("round(avg(成绩), 2)")};
     QStringList columns = {QStringLiteral("姓名"), QStringLiteral("成绩")};
-    for (const Tdt &group : groups) {
+    for (const QuestionGroup &group : groups) {
         means.append(QStringLiteral("round(avg(%1), 2)").arg(QuoteIdent(group.Name)));
         columns.append(QuoteIdent(group.Name));
     }
     const QString select = QStringLiteral("SELECT %1 FROM CJK").arg(means.join(QStringLiteral(", ")));
-    QSqlQuery query(dm.ADOcon());
+    QSqlQuery query(dm.connection());
     if (!RunSql(query, select, error))
         return false;
     if (!query.next()) {

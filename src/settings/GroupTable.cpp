@@ -1,23 +1,23 @@
 #include "settings/GroupTable.h"
 
 #include "common/SqlHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
-bool AddGroup(TDM &dm, const Tdt &group, QString *error) {
+bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error) {
     if (!EnsureGroupTable(dm)) {
         *error = QStringLiteral("无法创建大题设置表 DTSet。");
         return false;
     }
     const QString sql = QStringLiteral("INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES (?, ?, ?)");
-    QSqlQuery insert(dm.ADOcon());
+    QSqlQuery insert(dm.connection());
     if (insert.prepare(sql)) {
         insert.bindValue(0, group.Name);
-        insert.bindValue(1, group.FirstQuestion);
-        insert.bindValue(2, group.LastQuestion);
+        insert.bindValue(1, group.firstQuestion);
+        insert.bindValue(2, group.lastQuestion);
         if (insert.exec())
             return true;
     }
@@ -25,7 +25,8 @@ bool AddGroup(TDM &dm, const Tdt &group, QString *error) {
     return false;
 }
 
-bool ClearGroups(TDM &dm) {
-    const bool dropped = DropTable(dm.ADOC(), QStringLiteral("DTset"));
+bool ClearGroups(ProgramDatabase &dm) {
+    QSqlQuery command(dm.connection());
+    const bool dropped = DropTable(command, QStringLiteral("DTset"));
     return EnsureGroupTable(dm) && dropped;
 }

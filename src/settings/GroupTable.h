@@ -4,10 +4,10 @@
 
 #include <QString>
 
-class TDM;
+class ProgramDatabase;
 
 // Appends a group to DTSet (created first when missing); it comes after every group already there.
-bool AddGroup(TDM &dm, const Tdt &group, QString *error);
+bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error);
 
 // Removes every group: DTSet is dropped and created again, empty. Failures are shown in the SQL box.
-bool ClearGroups(TDM &dm);
+bool ClearGroups(ProgramDatabase &dm);

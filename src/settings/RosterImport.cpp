@@ -4,7 +4,7 @@
 #include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "settings/XlsRecordScan.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Transaction.h"
 
 #include <freexl.h>
@@ -59,8 +59,8 @@ bool CheckLength(const RosterRow &row, const QString &column, const QString &val
     return false;
 }
 
-bool WriteRoster(TDM &dm, const QList<RosterRow> &rows, int *count, QString *error) {
-    QSqlQuery &command = dm.ADOC();
+bool WriteRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+    QSqlQuery command(dm.connection());
     if (!RunSql(command, QStringLiteral("delete from XMK"), error))
         return false;
     const QString insert = QStringLiteral("insert into XMK (考号, 姓名) values (:kh, :xm)");
@@ -81,7 +81,7 @@ bool WriteRoster(TDM &dm, const QList<RosterRow> &rows, int *count, QString *err
     command.finish();
 
     const QString countSql = QStringLiteral("select count(*) from XMK");
-    QSqlQuery counter(dm.ADOcon());
+    QSqlQuery counter(dm.connection());
     if (!RunSql(counter, countSql, error))
         return false;
     if (!counter.next()) {
@@ -287,28 +287,28 @@ bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QS
     return true;
 }
 
-bool ReplaceRoster(TDM &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
     if (!dm.isConnected()) {
         *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(dm.databasePath());
         return false;
     }
     int written = 0;
     if (!RunInTransaction(
-            dm.ADOcon(), QStringLiteral("名单"),
+            dm.connection(), QStringLiteral("名单"),
             [&](QString *failure) { return WriteRoster(dm, rows, &written, failure); }, error))
         return false;
     *count = written;
     return true;
 }
 
-bool ImportRosterFile(TDM &dm, const QString &path, int *count, QString *error) {
+bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error) {
     RosterWorkbook workbook;
     QList<RosterRow> rows;
     return workbook.open(path, error) && workbook.readRoster(kRosterSheet, &rows, error) &&
            ReplaceRoster(dm, rows, count, error);
 }
 
-RosterImportOutcome RunRosterImport(TDM &dm, const QString &path, int *count) {
+RosterImportOutcome RunRosterImport(ProgramDatabase &dm, const QString &path, int *count) {
     if (!AskConfirm(kRosterFormatQuestion))
         return RosterImportOutcome::Cancelled;
     QString chosen = path;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class TDM;
+class ProgramDatabase;
 struct WorkbookRecords;
 
 // One candidate of the roster workbook, trimmed; `sheetRow` is the 1-based row of the sheet, so that
@@ -52,16 +52,16 @@ private:
 
 // Replaces the whole roster with `rows` in one transaction: on failure the previous roster stays as it
 // was. `*count` gets the number of rows in XMK afterwards.
-bool ReplaceRoster(TDM &dm, const QList<RosterRow> &rows, int *count, QString *error);
+bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error);
 
 // Reads the roster of `path` and replaces XMK with it, asking nothing and showing nothing.
-bool ImportRosterFile(TDM &dm, const QString &path, int *count, QString *error);
+bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error);
 
 enum class RosterImportOutcome { Imported, Cancelled, Failed };
 
 // The roster import with its questions and messages. With an empty `path` the user chooses the
 // workbook in the file dialog; the command line names it instead. `*count` gets the rows imported.
-RosterImportOutcome RunRosterImport(TDM &dm, const QString &path, int *count);
+RosterImportOutcome RunRosterImport(ProgramDatabase &dm, const QString &path, int *count);
 
 inline const QString kRosterFormatQuestion =
     QStringLiteral("Excel 工作簿名称为Sheet1, 列格式为 考号，姓名! ");

@@ -2,13 +2,13 @@
 
 #include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include <QSqlError>
 #include <QVariant>
 
-std::optional<ExamNoSetting> LoadExamNoSetting(TDM &dm) {
-    QSqlQuery query(dm.ADOcon());
+std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm) {
+    QSqlQuery query(dm.connection());
     if (!OpenQuery(query, QStringLiteral("select * from khSet")))
         return std::nullopt;
     ExamNoSetting setting;
@@ -32,9 +32,9 @@ bool ParseWidth(const QString &text, int *width, QString *error) {
     return true;
 }
 
-bool SaveExamNoSetting(TDM &dm, int modeIndex, int width, QString *error) {
+bool SaveExamNoSetting(ProgramDatabase &dm, int modeIndex, int width, QString *error) {
     const QString count = QStringLiteral("SELECT count(*) FROM KHSet");
-    QSqlQuery query(dm.ADOcon());
+    QSqlQuery query(dm.connection());
     if (!RunSql(query, count, error))
         return false;
     const bool empty = query.next() && query.value(0).toLongLong() == 0;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-class TDM;
+class ProgramDatabase;
 
 // The exam-number setting of KHSet's first row: the side the number is taken from (0 left, 1 right)
 // and its width as stored (an empty text when the value is NULL or the table has no row).
@@ -14,11 +14,11 @@ struct ExamNoSetting {
 };
 
 // Reads the setting; a query that cannot be opened is reported in the SQL error box (nullopt).
-std::optional<ExamNoSetting> LoadExamNoSetting(TDM &dm);
+std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm);
 
 // Converts the width as typed: trimmed, then a 32-bit integer. On failure `*error` is the conversion
 // error the user sees ("'x' is not a valid integer value").
 bool ParseWidth(const QString &text, int *width, QString *error);
 
 // Stores the setting in KHSet's first row (a row is added when the table has none).
-bool SaveExamNoSetting(TDM &dm, int modeIndex, int width, QString *error);
+bool SaveExamNoSetting(ProgramDatabase &dm, int modeIndex, int width, QString *error);

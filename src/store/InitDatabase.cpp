@@ -3,7 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/Dialogs.h"
 #include "common/SqlHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 #include "store/Transaction.h"
 
@@ -57,33 +57,33 @@ QString RosterTableSql() {
 
 // Creates what is missing under the write lock, so that a second program starting at the same moment
 // finds the tables made rather than making them again. KHSet is created with its one default row.
-bool EnsureStartTables(TDM &dm, QString *error) {
-    if (TableExists(dm.ADOcon(), kSettingTable) && TableExists(dm.ADOcon(), kRosterTable))
+bool EnsureStartTables(ProgramDatabase &dm, QString *error) {
+    if (TableExists(dm.connection(), kSettingTable) && TableExists(dm.connection(), kRosterTable))
         return true;
     return RunInTransaction(
-        dm.ADOcon(), QStringLiteral("数据库的初始表"),
+        dm.connection(), QStringLiteral("数据库的初始表"),
         [&](QString *failure) {
-            QSqlQuery command(dm.ADOcon());
-            if (!TableExists(dm.ADOcon(), kSettingTable) &&
+            QSqlQuery command(dm.connection());
+            if (!TableExists(dm.connection(), kSettingTable) &&
                 (!RunSql(command, SettingTableSql(), failure) ||
                  !RunSql(command, QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (0, 9)"),
                          failure)))
                 return false;
-            return TableExists(dm.ADOcon(), kRosterTable) || RunSql(command, RosterTableSql(), failure);
+            return TableExists(dm.connection(), kRosterTable) || RunSql(command, RosterTableSql(), failure);
         },
         error);
 }
 
 } // namespace
 
-bool InitDatabase(TDM &dm) {
+bool InitDatabase(ProgramDatabase &dm) {
     const QString path = dm.databasePath();
     QString error;
     if (!QFileInfo::exists(path) && !CreateEmptyDatabase(path, &error)) {
         ShowError(error);
         return false;
     }
-    if (!dm.Connect(&error)) {
+    if (!dm.connect(&error)) {
         ShowError(error);
         return false;
     }

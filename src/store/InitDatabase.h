@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-class TDM;
+class ProgramDatabase;
 
 // The bytes of an empty database, written out as DB.mdb when the file is missing.
 QByteArray EmptyDatabaseImage();
@@ -11,4 +11,4 @@ QByteArray EmptyDatabaseImage();
 // another program creates at the same moment), connects, and ensures KHSet (with its default row,
 // mode 0 and width 9, when it has to be created) and XMK. Every failure is shown to the user; false
 // when anything failed.
-bool InitDatabase(TDM &dm);
+bool InitDatabase(ProgramDatabase &dm);

@@ -1,18 +1,18 @@
 #include "store/RosterNames.h"
 
 #include "common/SqlHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 #include "store/Transaction.h"
 
 #include <QSqlQuery>
 #include <QVariant>
 
-bool CopyRosterNames(TDM &dm, NameMatch *match, QString *error) {
+bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
     return RunInTransaction(
-        dm.ADOcon(), QStringLiteral("成绩表中的姓名"),
+        dm.connection(), QStringLiteral("成绩表中的姓名"),
         [&](QString *failure) {
-            QSqlQuery query(dm.ADOcon());
+            QSqlQuery query(dm.connection());
             query.setForwardOnly(true);
             const QString count =
                 QStringLiteral("SELECT (SELECT count(*) FROM CJK WHERE 考号 IS NOT NULL), "

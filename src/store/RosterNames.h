@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class TDM;
+class ProgramDatabase;
 
 // How the roster met the score table when its names were copied.
 struct NameMatch {
@@ -13,4 +13,4 @@ struct NameMatch {
 
 // Copies the roster's names into the score table by exam number, in one transaction; on failure
 // `*error` is the SQL error box text (or says who holds the database).
-bool CopyRosterNames(TDM &dm, NameMatch *match, QString *error);
+bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error);

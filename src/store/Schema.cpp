@@ -3,16 +3,16 @@
 #include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerCodes.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 
 #include <QSqlRecord>
 #include <QVariant>
 
-QStringList ScoreTableColumns(const std::vector<Tdt> &groups, int questionCount) {
+QStringList ScoreTableColumns(const std::vector<QuestionGroup> &groups, int questionCount) {
     QStringList columns = {QStringLiteral("ID"), QStringLiteral("试卷类型"), QStringLiteral("考号"),
                            QStringLiteral("姓名"), QStringLiteral("成绩")};
-    for (const Tdt &group : groups)
+    for (const QuestionGroup &group : groups)
         columns.append(group.Name);
     columns << QStringLiteral("名次") << QStringLiteral("答案");
     for (int q = 1; q <= questionCount; ++q)
@@ -20,7 +20,7 @@ QStringList ScoreTableColumns(const std::vector<Tdt> &groups, int questionCount)
     return columns;
 }
 
-bool CheckGroupNames(const std::vector<Tdt> &groups, int questionCount, QString *error) {
+bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error) {
     const QStringList fixed = ScoreTableColumns({}, questionCount);
     for (size_t i = 0; i < groups.size(); ++i) {
         const QString &name = groups[i].Name;
@@ -46,40 +46,43 @@ bool CheckGroupNames(const std::vector<Tdt> &groups, int questionCount, QString 
     return true;
 }
 
-bool EnsureGroupTable(TDM &dm) {
-    if (TableExists(dm.ADOcon(), QStringLiteral("DTSet")))
+bool EnsureGroupTable(ProgramDatabase &dm) {
+    if (TableExists(dm.connection(), QStringLiteral("DTSet")))
         return true;
     // Another program may create it at the same moment.
-    return ExecSql(dm.ADOC(), CreateTableSql(QStringLiteral("DTSet"),
-                                             {
-                                                 {"ID", ColumnType::Counter},
-                                                 {"大题名称", ColumnType::Varchar, 10},
-                                                 {"起始题号", ColumnType::Integer, 0, true},
-                                                 {"终止题号", ColumnType::Integer, 0, true},
-                                             },
-                                             true));
+    QSqlQuery command(dm.connection());
+    return ExecSql(command, CreateTableSql(QStringLiteral("DTSet"),
+                                           {
+                                               {"ID", ColumnType::Counter},
+                                               {"大题名称", ColumnType::Varchar, 10},
+                                               {"起始题号", ColumnType::Integer, 0, true},
+                                               {"终止题号", ColumnType::Integer, 0, true},
+                                           },
+                                           true));
 }
 
-bool CreateScoreTable(TDM &dm, const std::vector<Tdt> &groups, int questionCount, QString *error) {
+bool CreateScoreTable(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
+                      QString *error) {
     QList<ColumnDef> columns = {
         {"ID", ColumnType::Counter},          {"试卷类型", ColumnType::Varchar, 6},
         {"考号", ColumnType::Varchar, 18},    {"姓名", ColumnType::Varchar, 20},
         {"成绩", ColumnType::Float, 0, true},
     };
-    for (const Tdt &group : groups)
+    for (const QuestionGroup &group : groups)
         columns.append({group.Name, ColumnType::Float, 0, true});
     columns.append({QStringLiteral("名次"), ColumnType::Integer, 0, true});
     columns.append({QStringLiteral("答案"), ColumnType::Varchar, 250});
     for (int q = 1; q <= questionCount; ++q)
         columns.append({QStringLiteral("T%1").arg(q), ColumnType::Varchar, 5});
 
-    if (TableExists(dm.ADOcon(), QStringLiteral("CJK")) &&
-        !RunSql(dm.ADOC(), QStringLiteral("DROP TABLE CJK"), error))
+    QSqlQuery command(dm.connection());
+    if (TableExists(dm.connection(), QStringLiteral("CJK")) &&
+        !RunSql(command, QStringLiteral("DROP TABLE CJK"), error))
         return false;
-    return RunSql(dm.ADOC(), CreateTableSql(QStringLiteral("CJK"), columns), error);
+    return RunSql(command, CreateTableSql(QStringLiteral("CJK"), columns), error);
 }
 
-bool CreateItemStatsTable(TDM &dm, QString *error) {
+bool CreateItemStatsTable(ProgramDatabase &dm, QString *error) {
     QList<ColumnDef> columns = {
         {"试卷类型", ColumnType::Varchar, 5},       {"题号", ColumnType::Integer},
         {"答案", ColumnType::Varchar, 7},           {"正答率", ColumnType::Float, 0, true},
@@ -90,14 +93,16 @@ bool CreateItemStatsTable(TDM &dm, QString *error) {
         columns.append({QStringLiteral("答%1人数").arg(l), ColumnType::Integer, 0, true});
         columns.append({QStringLiteral("答%1率").arg(l), ColumnType::Float, 0, true});
     }
-    if (TableExists(dm.ADOcon(), QStringLiteral("ZdlTmp")) &&
-        !RunSql(dm.ADOC(), QStringLiteral("DROP TABLE ZdlTmp"), error))
+    QSqlQuery command(dm.connection());
+    if (TableExists(dm.connection(), QStringLiteral("ZdlTmp")) &&
+        !RunSql(command, QStringLiteral("DROP TABLE ZdlTmp"), error))
         return false;
-    return RunSql(dm.ADOC(), CreateTableSql(QStringLiteral("ZdlTmp"), columns), error);
+    return RunSql(command, CreateTableSql(QStringLiteral("ZdlTmp"), columns), error);
 }
 
-bool CheckScoreTable(TDM &dm, const QStringList &columns, const QStringList &filled, QString *error) {
-    const QSqlRecord record = dm.ADOcon().record(QStringLiteral("CJK"));
+bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStringList &filled,
+                     QString *error) {
+    const QSqlRecord record = dm.connection().record(QStringLiteral("CJK"));
     for (const QString &column : columns) {
         bool present = false;
         for (int i = 0; i < record.count() && !present; ++i)
@@ -114,7 +119,7 @@ bool CheckScoreTable(TDM &dm, const QStringList &columns, const QStringList &fil
     QStringList counts;
     for (const QString &column : filled)
         counts.append(QStringLiteral("sum(%1 IS NULL)").arg(QuoteIdent(column)));
-    QSqlQuery query(dm.ADOcon());
+    QSqlQuery query(dm.connection());
     query.setForwardOnly(true);
     if (!RunSql(query, QStringLiteral("SELECT %1 FROM CJK").arg(counts.join(QStringLiteral(", "))), error))
         return false;

@@ -7,24 +7,26 @@
 
 #include <vector>
 
-class TDM;
+class ProgramDatabase;
 
 // The columns of the score table in order: ID, 试卷类型, 考号, 姓名, 成绩, one per group, 名次, 答案, T1 …
 // Tn.
-QStringList ScoreTableColumns(const std::vector<Tdt> &groups, int questionCount);
+QStringList ScoreTableColumns(const std::vector<QuestionGroup> &groups, int questionCount);
 
 // Refuses group names the score table cannot take: empty, repeated, or equal to one of its other
 // columns (letter case of A–Z ignored, as the database compares names).
-bool CheckGroupNames(const std::vector<Tdt> &groups, int questionCount, QString *error);
+bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error);
 
 // Creates DTSet when it is missing; a failure is shown in the SQL error box.
-bool EnsureGroupTable(TDM &dm);
+bool EnsureGroupTable(ProgramDatabase &dm);
 
 // Refuses a score table that lacks one of `columns`, or holds NULL in one of `filled` (a run never
 // leaves one there): the groups or the key changed since the run, or the file was damaged. On failure
 // `*error` names the column.
-bool CheckScoreTable(TDM &dm, const QStringList &columns, const QStringList &filled, QString *error);
+bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStringList &filled,
+                     QString *error);
 
 // Drop and create the result tables; on failure `*error` holds the SQL error text and nothing is shown.
-bool CreateScoreTable(TDM &dm, const std::vector<Tdt> &groups, int questionCount, QString *error);
-bool CreateItemStatsTable(TDM &dm, QString *error);
+bool CreateScoreTable(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
+                      QString *error);
+bool CreateItemStatsTable(ProgramDatabase &dm, QString *error);

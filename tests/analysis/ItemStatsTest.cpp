@@ -10,8 +10,8 @@
 
 namespace {
 
-Tdalx Key(const char *codes, const char *kinds) {
-    Tdalx key;
+PaperKey Key(const char *codes, const char *kinds) {
+    PaperKey key;
     for (int i = 0; codes[i]; ++i)
         key.push_back({i + 1, codes[i], 1, kinds[i], 0});
     return key;
@@ -166,7 +166,7 @@ TEST(ItemStats, KeyPositionsWithoutAnswerGetNoRowAndKeepTheNumbering) {
 }
 
 TEST(ItemStats, RatesOfAllNoneAndNoCards) {
-    const Tdalx key = Key("AB", "SS");
+    const PaperKey key = Key("AB", "SS");
     const std::vector<ItemStatsRow> rows = TallyPaper(key, Cards({"AC", "AD", "AE", "A"}), "A");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].correctRate, "100");

@@ -1,4 +1,4 @@
-#include "app/widgets/MainFrm.h"
+#include "app/widgets/MainWindow.h"
 
 #include "common/SqlHelpers.h"
 
@@ -21,24 +21,24 @@ protected:
     void SetUp() override {
         folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
         folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
-        dm = std::make_unique<TDM>(folder.path());
-        window = std::make_unique<TMainFrm>(*dm);
-        dm->DataModuleCreate();
+        dm = std::make_unique<ProgramDatabase>(folder.path());
+        window = std::make_unique<MainWindow>(*dm);
+        dm->startUp();
         window->show();
     }
 
     template <typename T> T *Child(const char *name) { return window->findChild<T *>(QLatin1String(name)); }
-    void ChooseKey() { Child<QComboBox>("ComboBox1")->setCurrentIndex(0); }
-    void TickCards() { Child<QListWidget>("RzCheckList1")->item(0)->setCheckState(Qt::Checked); }
-    void Run() { Child<QPushButton>("RzButton1")->click(); }
+    void ChooseKey() { Child<QComboBox>("keyFileBox")->setCurrentIndex(0); }
+    void TickCards() { Child<QListWidget>("cardFileList")->item(0)->setCheckState(Qt::Checked); }
+    void Run() { Child<QPushButton>("runButton")->click(); }
     QList<QVariantList> Setting() {
         return QueryRows(*dm, QStringLiteral("select ModeIndex, Ws from KHSet"));
     }
 
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<TMainFrm> window;
+    std::unique_ptr<ProgramDatabase> dm;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace
@@ -50,28 +50,28 @@ TEST_F(RunButtonTest, MissingChoicesAreNamedKeyFileFirst) {
 
     dialogs.clear();
     ChooseKey();
-    Child<QLineEdit>("Edit1")->setText(QStringLiteral("7"));
+    Child<QLineEdit>("examNumberWidthEdit")->setText(QStringLiteral("7"));
     Run();
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("请选择读卡文件!")}));
     EXPECT_EQ(Setting(), QList<QVariantList>({{0, 9}}));
-    EXPECT_FALSE(TableExists(dm->ADOcon(), QStringLiteral("CJK")));
+    EXPECT_FALSE(TableExists(dm->connection(), QStringLiteral("CJK")));
 }
 
 TEST_F(RunButtonTest, ACompleteRunStoresTheSettingAndSaysSoOnce) {
     ChooseKey();
     TickCards();
-    Child<QComboBox>("ComboBox2")->setCurrentIndex(1);
-    Child<QLineEdit>("Edit1")->setText(QStringLiteral("6"));
+    Child<QComboBox>("examNumberSideBox")->setCurrentIndex(1);
+    Child<QLineEdit>("examNumberWidthEdit")->setText(QStringLiteral("6"));
 
     // Look at the window while the run pumps its events.
     bool commandsDisabledDuringRun = false;
     QTimer::singleShot(0, window.get(),
-                       [&] { commandsDisabledDuringRun = !Child<QPushButton>("RzButton1")->isEnabled(); });
+                       [&] { commandsDisabledDuringRun = !Child<QPushButton>("runButton")->isEnabled(); });
     Run();
 
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
     EXPECT_TRUE(commandsDisabledDuringRun);
-    EXPECT_TRUE(Child<QPushButton>("RzButton1")->isEnabled());
+    EXPECT_TRUE(Child<QPushButton>("runButton")->isEnabled());
     EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
     EXPECT_EQ(window->statusText(), QString());
     EXPECT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
@@ -83,14 +83,14 @@ TEST_F(RunButtonTest, ACompleteRunStoresTheSettingAndSaysSoOnce) {
     window.reset();
     dm.reset();
     SetUp();
-    EXPECT_EQ(Child<QComboBox>("ComboBox2")->currentText(), QStringLiteral("右取"));
-    EXPECT_EQ(Child<QLineEdit>("Edit1")->text(), QStringLiteral("6"));
+    EXPECT_EQ(Child<QComboBox>("examNumberSideBox")->currentText(), QStringLiteral("右取"));
+    EXPECT_EQ(Child<QLineEdit>("examNumberWidthEdit")->text(), QStringLiteral("6"));
 }
 
 TEST_F(RunButtonTest, TheWidthIsTrimmedOnceAndABadOneChangesNothing) {
     ChooseKey();
     TickCards();
-    Child<QLineEdit>("Edit1")->setText(QStringLiteral("8 "));
+    Child<QLineEdit>("examNumberWidthEdit")->setText(QStringLiteral("8 "));
     Run();
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
     EXPECT_EQ(Setting(), QList<QVariantList>({{0, 8}}));
@@ -99,7 +99,7 @@ TEST_F(RunButtonTest, TheWidthIsTrimmedOnceAndABadOneChangesNothing) {
 
     for (const QString &width : {QString(), QStringLiteral("99999999999")}) {
         dialogs.clear();
-        Child<QLineEdit>("Edit1")->setText(width);
+        Child<QLineEdit>("examNumberWidthEdit")->setText(width);
         Run();
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
@@ -121,8 +121,8 @@ TEST_F(RunButtonTest, AFailedRunSaysWhatFailedAndRestoresTheWindow) {
     EXPECT_TRUE(dialogs.shown().first().text.contains(folder.file(QStringLiteral("Exam.DA"))));
     EXPECT_FALSE(dialogs.busy());
     EXPECT_EQ(window->statusText(), QString());
-    EXPECT_TRUE(Child<QPushButton>("RzButton1")->isEnabled());
-    EXPECT_FALSE(TableExists(dm->ADOcon(), QStringLiteral("CJK")));
+    EXPECT_TRUE(Child<QPushButton>("runButton")->isEnabled());
+    EXPECT_FALSE(TableExists(dm->connection(), QStringLiteral("CJK")));
 }
 
 TEST_F(RunButtonTest, AFailedRunKeepsTheStoredSetting) {
@@ -130,16 +130,16 @@ TEST_F(RunButtonTest, AFailedRunKeepsTheStoredSetting) {
     folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.GABCDE\r\nB123456790----ACHDW\r\n");
     ChooseKey();
     TickCards();
-    Child<QComboBox>("ComboBox2")->setCurrentIndex(1);
-    Child<QLineEdit>("Edit1")->setText(QStringLiteral("6"));
+    Child<QComboBox>("examNumberSideBox")->setCurrentIndex(1);
+    Child<QLineEdit>("examNumberWidthEdit")->setText(QStringLiteral("6"));
     Run();
     ASSERT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
     ASSERT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
     const QList<QVariantList> scores = QueryRows(*dm, QStringLiteral("select * from CJK order by ID"));
 
     dialogs.clear();
-    Child<QComboBox>("ComboBox2")->setCurrentIndex(0);
-    Child<QLineEdit>("Edit1")->setText(QStringLiteral("19"));
+    Child<QComboBox>("examNumberSideBox")->setCurrentIndex(0);
+    Child<QLineEdit>("examNumberWidthEdit")->setText(QStringLiteral("19"));
     Run();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);

@@ -59,8 +59,8 @@ TEST_F(RunCommandTest, GroupsAndARunOnTheSampleExam) {
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(status))) << status;
     EXPECT_TRUE(run.err.contains(QStringLiteral("120 / 120")));
 
-    TDM dm(folder.path());
-    ASSERT_TRUE(dm.DataModuleCreate());
+    ProgramDatabase dm(folder.path());
+    ASSERT_TRUE(dm.startUp());
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(全卷 = 成绩) from CJK where 姓名 is null")),
               QList<QVariantList>({{120, 120}}));
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from ZdlTmp")), QList<QVariantList>({{40}}));
@@ -74,8 +74,8 @@ TEST_F(RunCommandTest, NamedCardsModeAndWidthAreStored) {
                    QStringLiteral("--mode"), QStringLiteral("right"), QStringLiteral("--width"),
                    QStringLiteral("4"), QStringLiteral("Class2.Txt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    TDM dm(folder.path());
-    ASSERT_TRUE(dm.DataModuleCreate());
+    ProgramDatabase dm(folder.path());
+    ASSERT_TRUE(dm.startUp());
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
               QList<QVariantList>({{1, 4}}));
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select 考号 from CJK order by ID limit 1")),
@@ -93,8 +93,8 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(failed.out.isEmpty());
     EXPECT_TRUE(failed.err.contains(folder.file(QStringLiteral("Nope.Txt")))) << failed.err.toStdString();
-    TDM dm(folder.path());
-    ASSERT_TRUE(dm.DataModuleCreate());
+    ProgramDatabase dm(folder.path());
+    ASSERT_TRUE(dm.startUp());
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")), QList<QVariantList>({{59}}));
 
     const ProgramRun noKey = Quillmark({QStringLiteral("run"), QStringLiteral("--all-cards")});
@@ -109,8 +109,8 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
 
 TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {
     const auto results = [this] {
-        TDM dm(folder.path());
-        EXPECT_TRUE(dm.DataModuleCreate());
+        ProgramDatabase dm(folder.path());
+        EXPECT_TRUE(dm.startUp());
         return QList<QList<QVariantList>>{
             QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
             QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
@@ -144,8 +144,8 @@ TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierRes
                   .exitCode,
               0);
     const auto results = [this] {
-        TDM dm(folder.path());
-        EXPECT_TRUE(dm.DataModuleCreate());
+        ProgramDatabase dm(folder.path());
+        EXPECT_TRUE(dm.startUp());
         return QList<QList<QVariantList>>{
             QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
             QueryRows(dm, QStringLiteral("select * from ZdlTmp order by 题号"))};
@@ -167,11 +167,11 @@ TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierRes
     // No journal is needed to make sense of DB.mdb: the file alone holds the earlier results.
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))))
         << failed.err.toStdString();
-    TDM dm(folder.path());
-    ASSERT_TRUE(dm.DataModuleCreate());
+    ProgramDatabase dm(folder.path());
+    ASSERT_TRUE(dm.startUp());
     QString problem;
-    EXPECT_TRUE(CheckDatabaseFile(dm.ADOcon(), &problem)) << problem.toStdString();
-    dm.Disconnect();
+    EXPECT_TRUE(CheckDatabaseFile(dm.connection(), &problem)) << problem.toStdString();
+    dm.disconnect();
     EXPECT_EQ(results(), before);
 }
 
@@ -191,8 +191,8 @@ TEST_F(RunCommandTest, RunsStartedTogetherBothComplete) {
             ASSERT_TRUE(run->waitForFinished(120000));
             EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
         }
-        TDM dm(fresh.path());
-        ASSERT_TRUE(dm.DataModuleCreate());
+        ProgramDatabase dm(fresh.path());
+        ASSERT_TRUE(dm.startUp());
         EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")),
                   QList<QVariantList>({{8 * 58 + 1}}));
         EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),

@@ -68,7 +68,7 @@ TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
                              {"123456792", 0.0, 0.0, 0.0, 4},
                              {QVariant(), 6.0, 2.5, 3.5, 0}}));
 
-    // Every card counts against KeyA under paper type "A"; "." and ">" count in N but in no option.
+    // Every card counts against paperA under paper type "A"; "." and ">" count in N but in no option.
     const QList<QVariantList> stats = QueryRows(
         program.dm,
         QStringLiteral("select 试卷类型, 题号, 答案, 正答率, 错答人数, 答A人数, 答A率, 答B人数, 答C人数 "

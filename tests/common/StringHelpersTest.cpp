@@ -59,8 +59,8 @@ TEST(StringHelpers, StripEdgeCommasTrimsInPlaceAndDropsOneCommaAtEachEnd) {
     }
 }
 
-TEST(StringHelpers, EnsureTrailingBackslashAddsOneSeparator) {
-    EXPECT_EQ(EnsureTrailingBackslash(QStringLiteral(" /srv/exam ")), QStringLiteral("/srv/exam/"));
-    EXPECT_EQ(EnsureTrailingBackslash(QStringLiteral("/srv/exam/")), QStringLiteral("/srv/exam/"));
-    EXPECT_EQ(EnsureTrailingBackslash(QStringLiteral("  ")), QString());
+TEST(StringHelpers, EnsureTrailingSeparatorAddsOneSeparator) {
+    EXPECT_EQ(EnsureTrailingSeparator(QStringLiteral(" /srv/exam ")), QStringLiteral("/srv/exam/"));
+    EXPECT_EQ(EnsureTrailingSeparator(QStringLiteral("/srv/exam/")), QStringLiteral("/srv/exam/"));
+    EXPECT_EQ(EnsureTrailingSeparator(QStringLiteral("  ")), QString());
 }

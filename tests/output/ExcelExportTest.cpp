@@ -345,11 +345,11 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
 
     // Another program holds the database: no workbook without names.
     dialogs.clear();
-    TDM other(program.folder.path());
+    ProgramDatabase other(program.folder.path());
     QString error;
-    ASSERT_TRUE(other.Connect(&error));
+    ASSERT_TRUE(other.connect(&error));
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
-    SetBusyTimeout(program.dm.ADOcon(), 100);
+    SetBusyTimeout(program.dm.connection(), 100);
     program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
     EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);

@@ -23,7 +23,7 @@ void ResultsProgram::createScores(const QStringList &groups) {
 
 void ResultsProgram::addScore(const QString &examNo, const QString &name, double total,
                               std::initializer_list<double> groups, int rank) {
-    QSqlQuery insert(dm.ADOcon());
+    QSqlQuery insert(dm.connection());
     QString columns = QStringLiteral("考号, 姓名, 成绩, 名次");
     QString values = QStringLiteral("?, ?, ?, ?");
     for (qsizetype i = 0; i < qsizetype(groups.size()); ++i) {
@@ -50,7 +50,7 @@ void ResultsProgram::createItemStats() {
 }
 
 void ResultsProgram::addQuestion(int number, const QString &answer, double rate, int wrong) {
-    QSqlQuery insert(dm.ADOcon());
+    QSqlQuery insert(dm.connection());
     ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO ZdlTmp (试卷类型, 题号, 答案, 正答率, 错答人数, "
                                               "答A人数, 答A率) VALUES ('A', ?, ?, ?, ?, ?, ?)")));
     insert.addBindValue(number);
@@ -63,11 +63,11 @@ void ResultsProgram::addQuestion(int number, const QString &answer, double rate,
 }
 
 void ResultsProgram::setGroups(const QStringList &names) {
-    if (TableExists(dm.ADOcon(), QStringLiteral("DTSet")))
+    if (TableExists(dm.connection(), QStringLiteral("DTSet")))
         ClearGroups(dm);
     QString error;
     for (const QString &name : names)
-        ASSERT_TRUE(AddGroup(dm, Tdt{name, 1, 0}, &error)) << error.toStdString();
+        ASSERT_TRUE(AddGroup(dm, QuestionGroup{name, 1, 0}, &error)) << error.toStdString();
 }
 
 QStringList PageTexts(const PreparedReport &document, int page) {

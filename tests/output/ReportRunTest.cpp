@@ -19,7 +19,7 @@ struct ReportRun : ::testing::Test {
 
     ReportOutcome preview() {
         document = PreparedReport();
-        return RzButton3Click(program.dm, reportTemplate, {}, &document);
+        return BuildLastRunReport(program.dm, reportTemplate, {}, &document);
     }
 
     QStringList columnTitles() const { return PageTexts(document, 0).mid(5, 10); }

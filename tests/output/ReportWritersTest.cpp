@@ -36,7 +36,7 @@ struct WrittenReport : ::testing::Test {
         ReportTemplate reportTemplate;
         QString error;
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
-        EXPECT_EQ(RzButton3Click(program.dm, reportTemplate, {}, &document), ReportOutcome::Built);
+        EXPECT_EQ(BuildLastRunReport(program.dm, reportTemplate, {}, &document), ReportOutcome::Built);
     }
 
     QString write(const QString &name) {

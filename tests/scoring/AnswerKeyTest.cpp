@@ -20,7 +20,7 @@ struct Entry {
     double partialScore;
 };
 
-void ExpectKey(const Tdalx &key, const std::vector<Entry> &expected, const char *name) {
+void ExpectKey(const PaperKey &key, const std::vector<Entry> &expected, const char *name) {
     ASSERT_EQ(key.size(), expected.size()) << name;
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(testing::Message() << name << " question " << i + 1);
@@ -28,7 +28,7 @@ void ExpectKey(const Tdalx &key, const std::vector<Entry> &expected, const char 
         EXPECT_EQ(key[i].Answer, expected[i].answer);
         EXPECT_EQ(key[i].Kind, expected[i].kind);
         EXPECT_EQ(key[i].Score, expected[i].score);
-        EXPECT_EQ(key[i].PartialScore, expected[i].partialScore);
+        EXPECT_EQ(key[i].partialScore, expected[i].partialScore);
     }
 }
 
@@ -137,14 +137,14 @@ TEST(AnswerKey, LoadsTheExampleExam) {
         QString error;
         ASSERT_TRUE(LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error)) << error.toStdString();
         EXPECT_EQ(count, 5);
-        ExpectKey(keys.KeyA,
+        ExpectKey(keys.paperA,
                   {{'C', 'S', 2, 0}, {'A', 'S', 2, 0}, {'D', 'S', 2, 0}, {'H', 'M', 4, 2}, {'W', 'M', 4, 2}},
-                  "KeyA");
-        ExpectKey(keys.KeyB,
+                  "paperA");
+        ExpectKey(keys.paperB,
                   {{'A', 'S', 2, 0}, {'C', 'S', 2, 0}, {'H', 'M', 4, 2}, {'D', 'S', 2, 0}, {'W', 'M', 4, 2}},
-                  "KeyB");
-        EXPECT_TRUE(keys.KeyC.empty());
-        EXPECT_TRUE(keys.KeyD.empty());
+                  "paperB");
+        EXPECT_TRUE(keys.paperC.empty());
+        EXPECT_TRUE(keys.paperD.empty());
     }
 }
 
@@ -167,8 +167,8 @@ TEST(AnswerKey, EntriesBeyondAShortFieldScoreNothing) {
     QString error;
     ASSERT_TRUE(LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error)) << error.toStdString();
     EXPECT_EQ(count, 3);
-    ExpectKey(keys.KeyA, {{'C', 'S', 1, 0}, {'A', 'M', 2, 1}, {'.', '.', 3, 0}}, "KeyA");
-    ExpectKey(keys.KeyB, {{'A', 'S', 1, 0}, {'C', 'S', 1, 0}, {'.', 'S', 1, 0}}, "KeyB");
+    ExpectKey(keys.paperA, {{'C', 'S', 1, 0}, {'A', 'M', 2, 1}, {'.', '.', 3, 0}}, "paperA");
+    ExpectKey(keys.paperB, {{'A', 'S', 1, 0}, {'C', 'S', 1, 0}, {'.', 'S', 1, 0}}, "paperB");
 }
 
 TEST(AnswerKey, ScoreItemsAreNumbersWithADotWhateverTheLocale) {
@@ -207,8 +207,8 @@ TEST(AnswerKey, ScoreItemsAreNumbersWithADotWhateverTheLocale) {
         const bool loaded = LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error);
         EXPECT_EQ(loaded, c.score.has_value()) << c.items.toStdString() << ": " << error.toStdString();
         if (loaded && c.score) {
-            ASSERT_EQ(keys.KeyA.size(), 1u);
-            EXPECT_EQ(keys.KeyA[0].Score, *c.score) << c.items.toStdString();
+            ASSERT_EQ(keys.paperA.size(), 1u);
+            EXPECT_EQ(keys.paperA[0].Score, *c.score) << c.items.toStdString();
         }
     }
 
@@ -232,7 +232,7 @@ TEST(AnswerKey, TrailingCommaAddsNoItemButAnEmptyItemIsRefused) {
     int count = 0;
     QString error;
     ASSERT_TRUE(LoadAnswerKeys(folder.file("Exam.DA"), &keys, &count, &error)) << error.toStdString();
-    ExpectKey(keys.KeyA, {{'C', 'S', 1.5, 0}, {'A', 'S', 2, 0}}, "KeyA");
+    ExpectKey(keys.paperA, {{'C', 'S', 1.5, 0}, {'A', 'S', 2, 0}}, "paperA");
 
     // Two commas in a row give question 1 an empty item; a trailing comma cannot stand for question 2.
     for (const QByteArray &line :
@@ -296,13 +296,13 @@ TEST(AnswerKey, AnUnusableKeyFileIsRefusedWithFileLineAndItem) {
         QFile::remove(path);
         if (c.lines)
             folder.write("Exam.DA", JoinLines(*c.lines));
-        AnswerKeys keys{{TDa{1, 'X', 9, 'S', 0}}, {}, {}, {}};
+        AnswerKeys keys{{KeyEntry{1, 'X', 9, 'S', 0}}, {}, {}, {}};
         int count = 42;
         QString error;
         EXPECT_FALSE(LoadAnswerKeys(path, &keys, &count, &error)) << c.what;
         EXPECT_TRUE(error.startsWith(c.message)) << c.what << ": " << error.toStdString();
         // A refused file leaves the previous keys as they were.
-        EXPECT_EQ(keys.KeyA.size(), 1u) << c.what;
+        EXPECT_EQ(keys.paperA.size(), 1u) << c.what;
         EXPECT_EQ(count, 42) << c.what;
     }
 }

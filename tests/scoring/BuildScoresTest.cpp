@@ -22,7 +22,8 @@ protected:
         ASSERT_EQ(count, 5);
     }
 
-    bool Score(const std::vector<Tdt> &groups, const QStringList &files, int mode = 0, int width = 9) {
+    bool Score(const std::vector<QuestionGroup> &groups, const QStringList &files, int mode = 0,
+               int width = 9) {
         QString createError;
         EXPECT_TRUE(CreateScoreTable(program.dm, groups, 5, &createError));
         ScoreRequest request;
@@ -56,7 +57,7 @@ TEST(ScoreInsert, EveryValueIsAParameterAndEveryNameIsQuoted) {
 
 TEST_F(BuildScoresTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
     program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
-    const std::vector<Tdt> groups = {
+    const std::vector<QuestionGroup> groups = {
         {QStringLiteral("前"), 1, 3}, {QStringLiteral("后"), 4, 5}, {QStringLiteral("全"), 9, 0}};
     ASSERT_TRUE(Score(groups, {QStringLiteral("a.Txt")})) << error.toStdString();
     EXPECT_EQ(cards, 2);
@@ -66,7 +67,7 @@ TEST_F(BuildScoresTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], QVariantList({"A", "123456789", QVariant(), 6.0, 4.0, 2.0, 6.0, 1, "CAH.G", "C", "A",
                                      "H", ".", "ABC"}));
-    // Paper B scores against KeyA but takes its column kinds from KeyB (S S M S M).
+    // Paper B scores against paperA but takes its column kinds from paperB (S S M S M).
     EXPECT_EQ(rows[1], QVariantList({"B", "123456790", QVariant(), 4.0, 0.0, 4.0, 4.0, 2, "ACHDW", "A", "C",
                                      "AB", "D", "ABCE"}));
 }

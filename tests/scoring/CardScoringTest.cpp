@@ -24,7 +24,7 @@ std::string_view View(const QByteArray &bytes) {
 }
 
 // Questions of every kind of scoring, one per position.
-const Tdalx kMixedKey = {
+const PaperKey kMixedKey = {
     {1, 'B', 2, 'S', 0}, // single choice
     {2, 'G', 4, 'M', 1}, // ABC
     {3, 'W', 4, 'M', 2}, // ABCE
@@ -50,7 +50,7 @@ TEST(CardScoring, ScoresTheExampleCard) {
     EXPECT_EQ(ScoreCardRange(keys, View(paperType), View(answers), true, 0, 0), 6);
     EXPECT_EQ(ScoreCardRange(keys, View(paperType), View(answers), true, 5, 3), 0);
 
-    const Tdalx &kindKey = KindKeyFor(keys, View(paperType));
+    const PaperKey &kindKey = ColumnKeyFor(keys, View(paperType));
     const QByteArray columns[] = {"C", "A", "H", ".", "ABC"};
     for (int q = 1; q <= 5; ++q)
         EXPECT_EQ(QuestionColumnValue(kindKey, View(answers), q), columns[q - 1]) << "T" << q;
@@ -71,14 +71,14 @@ TEST(CardScoring, ScoresTheExampleCard) {
 TEST(CardScoring, PaperBIsScoredAgainstKeyAButShownWithTheKindsOfKeyB) {
     const AnswerKeys keys = LoadExample();
     const QByteArray answers = "ACHDW";                        // paper B's key
-    EXPECT_EQ(ScoreCard(keys, "B", View(answers), true), 4);   // KeyA: C,A,D,H,W -> only W matches
-    EXPECT_EQ(ScoreCard(keys, "B", View(answers), false), 14); // KeyB: all correct
-    const Tdalx &kindKey = KindKeyFor(keys, "B");
-    EXPECT_EQ(QuestionColumnValue(kindKey, View(answers), 3), "AB"); // kind M in KeyB, S in KeyA
+    EXPECT_EQ(ScoreCard(keys, "B", View(answers), true), 4);   // paperA: C,A,D,H,W -> only W matches
+    EXPECT_EQ(ScoreCard(keys, "B", View(answers), false), 14); // paperB: all correct
+    const PaperKey &kindKey = ColumnKeyFor(keys, "B");
+    EXPECT_EQ(QuestionColumnValue(kindKey, View(answers), 3), "AB"); // kind M in paperB, S in paperA
     EXPECT_EQ(QuestionColumnValue(kindKey, View(answers), 4), "D");
-    EXPECT_EQ(QuestionColumnValue(KindKeyFor(keys, "A"), View(answers), 3), "H");
-    EXPECT_EQ(&KindKeyFor(keys, "a"), &keys.KeyB);
-    EXPECT_EQ(&KindKeyFor(keys, ""), &keys.KeyB);
+    EXPECT_EQ(QuestionColumnValue(ColumnKeyFor(keys, "A"), View(answers), 3), "H");
+    EXPECT_EQ(&ColumnKeyFor(keys, "a"), &keys.paperB);
+    EXPECT_EQ(&ColumnKeyFor(keys, ""), &keys.paperB);
 }
 
 TEST(CardScoring, ScoreRangeFollowsTheKindRules) {
@@ -162,14 +162,14 @@ TEST(CardScoring, ScoreRangeStaysWithinTheKeyAndTheAnswers) {
     for (const Case &c : cases)
         EXPECT_EQ(ScoreRange(kMixedKey, c.answers, c.first, c.last), c.score)
             << c.answers << " " << c.first << ".." << c.last;
-    EXPECT_EQ(ScoreRange(Tdalx{}, full, 0, 0), 0);
-    EXPECT_EQ(ScoreRange(Tdalx{}, full, 1, 3), 0);
+    EXPECT_EQ(ScoreRange(PaperKey{}, full, 0, 0), 0);
+    EXPECT_EQ(ScoreRange(PaperKey{}, full, 1, 3), 0);
 }
 
 TEST(CardScoring, TheKeyFollowsThePaperTypeUnlessTheWholeExamIsScored) {
     AnswerKeys keys;
-    keys.KeyA = {{1, 'A', 1, 'S', 0}};
-    keys.KeyB = {{1, 'A', 10, 'S', 0}};
+    keys.paperA = {{1, 'A', 1, 'S', 0}};
+    keys.paperB = {{1, 'A', 10, 'S', 0}};
     struct Case {
         std::string_view paperType;
         double separate;
@@ -187,7 +187,7 @@ TEST(CardScoring, TheKeyFollowsThePaperTypeUnlessTheWholeExamIsScored) {
 }
 
 TEST(CardScoring, QuestionColumnsOfShortAnswersAreEmpty) {
-    const Tdalx kindKey = {{1, 'G', 4, 'M', 1}, {2, 'G', 4, 'S', 0}, {3, 'G', 4, 'M', 1}};
+    const PaperKey kindKey = {{1, 'G', 4, 'M', 1}, {2, 'G', 4, 'S', 0}, {3, 'G', 4, 'M', 1}};
     const std::string_view answers = "GG";
     EXPECT_EQ(QuestionColumnValue(kindKey, answers, 1), "ABC");
     EXPECT_EQ(QuestionColumnValue(kindKey, answers, 2), "G");

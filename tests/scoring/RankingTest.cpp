@@ -13,13 +13,13 @@ namespace {
 
 class RankingTest : public ::testing::Test {
 protected:
-    void Fill(const std::vector<Tdt> &groups, const QList<QVariantList> &rows) {
+    void Fill(const std::vector<QuestionGroup> &groups, const QList<QVariantList> &rows) {
         QString error;
         ASSERT_TRUE(CreateScoreTable(program.dm, groups, 1, &error));
-        QSqlQuery insert(program.dm.ADOcon());
+        QSqlQuery insert(program.dm.connection());
         QString columns = QStringLiteral("考号, 成绩");
         QString values = QStringLiteral("?, ?");
-        for (const Tdt &group : groups) {
+        for (const QuestionGroup &group : groups) {
             columns += QStringLiteral(", \"%1\"").arg(group.Name);
             values += QStringLiteral(", ?");
         }
@@ -55,7 +55,8 @@ TEST(Ranking, CompetitionRanksCompareTotalsExactly) {
 }
 
 TEST_F(RankingTest, AverageRowHoldsTheMeansToTwoDecimals) {
-    const std::vector<Tdt> groups = {{QStringLiteral("选择"), 1, 1}, {QStringLiteral("零分"), 1, 1}};
+    const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 1},
+                                               {QStringLiteral("零分"), 1, 1}};
     Fill(groups,
          {{"4", 90.0, 1.0, 0.0}, {"2", 85.0, 2.0, 0.0}, {"1", 85.0, 2.0, 0.0}, {"3", 70.0, 1.0, 0.0}});
     QString error;
@@ -74,7 +75,7 @@ TEST_F(RankingTest, AverageRowHoldsTheMeansToTwoDecimals) {
 }
 
 TEST_F(RankingTest, AnEmptyScoreTableGetsAnAverageRowOfZeros) {
-    const std::vector<Tdt> groups = {{QStringLiteral("选择"), 1, 1}};
+    const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 1}};
     Fill(groups, {});
     QString error;
     double average = -1;

@@ -1,7 +1,7 @@
 #include "settings/RosterImport.h"
 
-#include "app/widgets/MainFrm.h"
-#include "store/DataModule.h"
+#include "app/widgets/MainWindow.h"
+#include "store/ProgramDatabase.h"
 
 #include "Database.h"
 #include "ProgramFolder.h"
@@ -91,7 +91,7 @@ QString WriteLongRoster(const ProgramFolder &folder) {
                           Sheet(QStringLiteral("Sheet1"), rows)});
 }
 
-QList<QVariantList> Roster(TDM &dm) {
+QList<QVariantList> Roster(ProgramDatabase &dm) {
     return QueryRows(dm, QStringLiteral("SELECT 考号, 姓名 FROM XMK ORDER BY ID"));
 }
 
@@ -105,7 +105,7 @@ QList<QVariantList> Pairs(const QList<std::pair<const char *, const char *>> &pa
 // The roster a failed import must leave as it was.
 const QList<QVariantList> kPrevious = Pairs({{"202300001", "旧名一"}, {"202300002", "旧名二"}});
 
-void FillPrevious(TDM &dm) {
+void FillPrevious(ProgramDatabase &dm) {
     Exec(dm, QStringLiteral(
                  "INSERT INTO XMK (考号, 姓名) VALUES ('202300001', '旧名一'), ('202300002', '旧名二')"));
 }
@@ -141,7 +141,7 @@ Shown Error(const QString &text) {
 }
 
 // The menu command with both questions answered OK and `path` chosen in the file dialog.
-void ImportFromMenu(RecordingDialogs &dialogs, TDM &dm, const QString &path) {
+void ImportFromMenu(RecordingDialogs &dialogs, ProgramDatabase &dm, const QString &path) {
     dialogs.answerConfirm(true);
     dialogs.answerFile(path);
     dialogs.answerConfirm(true);
@@ -453,15 +453,15 @@ TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
 TEST(RosterImport, TheWindowsMenuItemRunsTheImport) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    TDM dm(folder.path());
-    TMainFrm window(dm);
-    dm.DataModuleCreate();
+    ProgramDatabase dm(folder.path());
+    MainWindow window(dm);
+    dm.startUp();
     const QString path = WriteRoster(folder, QStringLiteral("r.xls"), {QJsonArray{202300009, "张三"}});
     ImportFromMenu(dialogs, dm, path);
     dialogs.clear();
 
     dialogs.answerConfirm(false);
-    QAction *n2 = window.findChild<QAction *>(QStringLiteral("N2"));
+    QAction *n2 = window.findChild<QAction *>(QStringLiteral("rosterAction"));
     ASSERT_NE(n2, nullptr);
     n2->trigger();
     EXPECT_TRUE(SameShown(dialogs.shown(), {Question(kRosterFormatQuestion)}));
@@ -502,8 +502,8 @@ TEST(RosterCommand, ImportsLikeTheMenuAndAnswersOnTheTerminal) {
                       {Sheet(QStringLiteral("Sheet2"), {kHeader, QJsonArray{"1", "x"}})});
     const QList<QVariantList> first = Pairs({{"202300009", "张三"}, {"202300010", "李四"}});
     auto roster = [&] {
-        TDM dm(folder.path());
-        EXPECT_TRUE(dm.DataModuleCreate());
+        ProgramDatabase dm(folder.path());
+        EXPECT_TRUE(dm.startUp());
         return Roster(dm);
     };
     auto run = [&](const QString &file, const QStringList &more, const QByteArray &input = QByteArray()) {

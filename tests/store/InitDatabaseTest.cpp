@@ -1,7 +1,7 @@
 #include "store/InitDatabase.h"
 
 #include "common/SqlHelpers.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
@@ -15,9 +15,9 @@
 
 namespace {
 
-QList<QList<QVariant>> Rows(TDM &dm, const QString &sql) {
+QList<QList<QVariant>> Rows(ProgramDatabase &dm, const QString &sql) {
     QList<QList<QVariant>> rows;
-    QSqlQuery query(dm.ADOcon());
+    QSqlQuery query(dm.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
     while (query.next()) {
         QList<QVariant> row;
@@ -36,9 +36,10 @@ TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables) {
     const QByteArray image = EmptyDatabaseImage();
     ASSERT_FALSE(image.isEmpty());
     {
-        TDM dm(folder.path());
-        ASSERT_TRUE(dm.DataModuleCreate());
-        EXPECT_EQ(UserTableNames(dm.ADOcon()), QStringList({QStringLiteral("KHSet"), QStringLiteral("XMK")}));
+        ProgramDatabase dm(folder.path());
+        ASSERT_TRUE(dm.startUp());
+        EXPECT_EQ(UserTableNames(dm.connection()),
+                  QStringList({QStringLiteral("KHSet"), QStringLiteral("XMK")}));
         EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
                   QList<QList<QVariant>>({{0, 9}}));
         EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
@@ -52,22 +53,22 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
-        TDM dm(folder.path());
-        ASSERT_TRUE(dm.DataModuleCreate());
-        QSqlQuery change(dm.ADOcon());
+        ProgramDatabase dm(folder.path());
+        ASSERT_TRUE(dm.startUp());
+        QSqlQuery change(dm.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6")));
         ASSERT_TRUE(change.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('20230001', '张三')")));
         ASSERT_TRUE(change.exec(QStringLiteral("create table CJK (x integer)")));
     }
     const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
     {
-        TDM dm(folder.path());
-        ASSERT_TRUE(dm.DataModuleCreate());
+        ProgramDatabase dm(folder.path());
+        ASSERT_TRUE(dm.startUp());
         EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
                   QList<QList<QVariant>>({{1, 6}}));
         EXPECT_EQ(Rows(dm, QStringLiteral("select 考号, 姓名 from XMK")),
                   QList<QList<QVariant>>({{QStringLiteral("20230001"), QStringLiteral("张三")}}));
-        EXPECT_TRUE(TableExists(dm.ADOcon(), QStringLiteral("cjk")));
+        EXPECT_TRUE(TableExists(dm.connection(), QStringLiteral("cjk")));
     }
     EXPECT_EQ(FileBytes(folder.file(QStringLiteral("DB.mdb"))), before);
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -77,15 +78,15 @@ TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty) 
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
-        TDM dm(folder.path());
-        ASSERT_TRUE(dm.DataModuleCreate());
-        QSqlQuery change(dm.ADOcon());
+        ProgramDatabase dm(folder.path());
+        ASSERT_TRUE(dm.startUp());
+        QSqlQuery change(dm.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("drop table XMK")));
         ASSERT_TRUE(change.exec(QStringLiteral("delete from KHSet")));
     }
-    TDM dm(folder.path());
-    ASSERT_TRUE(dm.DataModuleCreate());
-    EXPECT_TRUE(TableExists(dm.ADOcon(), QStringLiteral("XMK")));
+    ProgramDatabase dm(folder.path());
+    ASSERT_TRUE(dm.startUp());
+    EXPECT_TRUE(TableExists(dm.connection(), QStringLiteral("XMK")));
     EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
     EXPECT_TRUE(Rows(dm, QStringLiteral("select * from KHSet")).isEmpty());
 }
@@ -93,9 +94,9 @@ TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty) 
 TEST(InitDatabase, RosterRefusesOverLongValues) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    TDM dm(folder.path());
-    ASSERT_TRUE(dm.DataModuleCreate());
-    QSqlQuery insert(dm.ADOcon());
+    ProgramDatabase dm(folder.path());
+    ASSERT_TRUE(dm.startUp());
+    QSqlQuery insert(dm.connection());
     EXPECT_TRUE(
         insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('123456789012345678', '欧阳')")));
     EXPECT_FALSE(
@@ -111,8 +112,8 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
     folder.write(QStringLiteral("DB.mdb"), QByteArray("Standard Jet DB, but not really\n").repeated(200));
     const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
 
-    TDM dm(folder.path());
-    EXPECT_FALSE(dm.DataModuleCreate());
+    ProgramDatabase dm(folder.path());
+    EXPECT_FALSE(dm.startUp());
     EXPECT_FALSE(dm.isConnected());
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
@@ -123,8 +124,8 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
 
 TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError) {
     RecordingDialogs dialogs;
-    TDM dm(QStringLiteral("/nonexistent/quillmark/exam"));
-    EXPECT_FALSE(dm.DataModuleCreate());
+    ProgramDatabase dm(QStringLiteral("/nonexistent/quillmark/exam"));
+    EXPECT_FALSE(dm.startUp());
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent/quillmark/exam/DB.mdb")));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);

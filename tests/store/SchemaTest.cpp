@@ -22,7 +22,8 @@ TEST(Schema, ScoreTableColumnsFollowTheGroupsAndTheQuestionCount) {
     RecordingDialogs dialogs;
     StartedProgram program;
     QString error;
-    const std::vector<Tdt> groups = {{QStringLiteral("选择"), 1, 30}, {QStringLiteral("填空"), 31, 40}};
+    const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 30},
+                                               {QStringLiteral("填空"), 31, 40}};
     ASSERT_TRUE(CreateScoreTable(program.dm, groups, 40, &error)) << error.toStdString();
     QStringList expected = {"ID", "试卷类型", "考号", "姓名", "成绩", "选择", "填空", "名次", "答案"};
     expected += Questions(40);
@@ -49,7 +50,7 @@ TEST(Schema, ScoreTableKeepsTheColumnTypesAndLimits) {
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select typeof(成绩), typeof(名次) from CJK")),
               QList<QVariantList>({{QStringLiteral("real"), QStringLiteral("integer")}}));
 
-    QSqlQuery insert(program.dm.ADOcon());
+    QSqlQuery insert(program.dm.connection());
     EXPECT_FALSE(insert.exec(QStringLiteral("insert into CJK (考号) values ('1234567890123456789')")));
     EXPECT_FALSE(insert.exec(QStringLiteral("insert into CJK (T1) values ('ABCDEF')")));
     EXPECT_FALSE(insert.exec(QStringLiteral("insert into CJK (试卷类型) values ('ABCDEFG')")));
@@ -73,7 +74,7 @@ TEST(Schema, ItemStatsTableAlwaysHasItsTwentyFiveColumns) {
 
 TEST(Schema, GroupNamesTheScoreTableCannotTakeAreRefused) {
     struct Case {
-        std::vector<Tdt> groups;
+        std::vector<QuestionGroup> groups;
         const char *message; // empty when the names are fine
     };
     const Case cases[] = {
@@ -101,27 +102,27 @@ TEST(Schema, GroupNamesAreQuotedIdentifiers) {
     RecordingDialogs dialogs;
     StartedProgram program;
     QString error;
-    const std::vector<Tdt> groups = {{QStringLiteral("a\"]b"), 1, 1},
-                                     {QStringLiteral("x) ; drop table XMK; --"), 1, 1}};
+    const std::vector<QuestionGroup> groups = {{QStringLiteral("a\"]b"), 1, 1},
+                                               {QStringLiteral("x) ; drop table XMK; --"), 1, 1}};
     ASSERT_TRUE(CreateScoreTable(program.dm, groups, 1, &error)) << error.toStdString();
     const QList<QVariantList> columns =
         QueryRows(program.dm, QStringLiteral("select name from pragma_table_info('CJK')"));
     ASSERT_GE(columns.size(), 7);
     EXPECT_EQ(columns.at(5).at(0).toString(), QStringLiteral("a\"]b"));
     EXPECT_EQ(columns.at(6).at(0).toString(), QStringLiteral("x) ; drop table XMK; --"));
-    EXPECT_TRUE(TableExists(program.dm.ADOcon(), QStringLiteral("XMK")));
+    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("XMK")));
 }
 
 TEST(Schema, EnsureGroupTableCreatesItOnceAndKeepsItsRows) {
     RecordingDialogs dialogs;
     StartedProgram program;
-    EXPECT_FALSE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    EXPECT_FALSE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
     ASSERT_TRUE(EnsureGroupTable(program.dm));
     Exec(program.dm, QStringLiteral("insert into DTSet (大题名称) values ('选择')"));
     ASSERT_TRUE(EnsureGroupTable(program.dm));
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select ID, 大题名称, 起始题号, 终止题号 from DTset")),
               QList<QVariantList>({{1, QStringLiteral("选择"), 0, 0}}));
-    QSqlQuery insert(program.dm.ADOcon());
+    QSqlQuery insert(program.dm.connection());
     EXPECT_FALSE(
         insert.exec(QStringLiteral("insert into DTSet (大题名称) values ('一二三四五六七八九十一')")));
     EXPECT_TRUE(dialogs.shown().isEmpty());

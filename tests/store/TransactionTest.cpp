@@ -33,8 +33,8 @@ struct TransactionTest : ::testing::Test {
     StartedProgram program;
 };
 
-bool ChangeRoster(TDM &dm, QString *error) {
-    QSqlQuery query(dm.ADOcon());
+bool ChangeRoster(ProgramDatabase &dm, QString *error) {
+    QSqlQuery query(dm.connection());
     return RunSql(query, QStringLiteral("UPDATE XMK SET 姓名 = '李四'"), error) &&
            RunSql(query, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K2', '王五')"), error);
 }
@@ -44,7 +44,7 @@ bool ChangeRoster(TDM &dm, QString *error) {
 TEST_F(TransactionTest, FailedWorkIsRolledBackBeforeItReturnsAndLeavesNoJournal) {
     QString error;
     EXPECT_FALSE(RunInTransaction(
-        program.dm.ADOcon(), QStringLiteral("名单"),
+        program.dm.connection(), QStringLiteral("名单"),
         [&](QString *failure) {
             EXPECT_TRUE(ChangeRoster(program.dm, failure));
             *failure = QStringLiteral("第 3 行有错");
@@ -57,32 +57,32 @@ TEST_F(TransactionTest, FailedWorkIsRolledBackBeforeItReturnsAndLeavesNoJournal)
     EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "张三"}}));
 
     EXPECT_TRUE(RunInTransaction(
-        program.dm.ADOcon(), QStringLiteral("名单"),
+        program.dm.connection(), QStringLiteral("名单"),
         [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
     EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "李四"}, {"K2", "王五"}}));
 }
 
 TEST_F(TransactionTest, ASecondWriterWaitsForTheLockAndSaysWhoHoldsItWhenItWaitsTooLong) {
-    TDM other(program.folder.path());
+    ProgramDatabase other(program.folder.path());
     QString error;
-    ASSERT_TRUE(other.Connect(&error)) << error.toStdString();
+    ASSERT_TRUE(other.connect(&error)) << error.toStdString();
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
 
-    SetBusyTimeout(program.dm.ADOcon(), 200);
+    SetBusyTimeout(program.dm.connection(), 200);
     EXPECT_FALSE(RunInTransaction(
-        program.dm.ADOcon(), QStringLiteral("名单"),
+        program.dm.connection(), QStringLiteral("名单"),
         [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
-    EXPECT_EQ(error, QStringLiteral("无法开始保存名单：") + DatabaseBusyText(program.dm.ADOcon()));
+    EXPECT_EQ(error, QStringLiteral("无法开始保存名单：") + DatabaseBusyText(program.dm.connection()));
     EXPECT_TRUE(error.contains(QStringLiteral("正被另一个程序使用")));
     Exec(other, QStringLiteral("COMMIT"));
-    other.Disconnect();
+    other.disconnect();
 
     // A lock released while the writer waits: the writer goes on after it.
     std::atomic<bool> locked{false};
     std::thread holder([&] {
-        TDM third(program.folder.path());
+        ProgramDatabase third(program.folder.path());
         QString ignored;
-        const bool connected = third.Connect(&ignored);
+        const bool connected = third.connect(&ignored);
         EXPECT_TRUE(connected);
         if (connected)
             Exec(third, QStringLiteral("BEGIN IMMEDIATE"));
@@ -94,9 +94,9 @@ TEST_F(TransactionTest, ASecondWriterWaitsForTheLockAndSaysWhoHoldsItWhenItWaits
     });
     while (!locked)
         std::this_thread::yield();
-    SetBusyTimeout(program.dm.ADOcon(), kBusyTimeoutMs);
+    SetBusyTimeout(program.dm.connection(), kBusyTimeoutMs);
     const bool saved = RunInTransaction(
-        program.dm.ADOcon(), QStringLiteral("名单"),
+        program.dm.connection(), QStringLiteral("名单"),
         [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error);
     holder.join();
     EXPECT_TRUE(saved) << error.toStdString();
@@ -104,7 +104,7 @@ TEST_F(TransactionTest, ASecondWriterWaitsForTheLockAndSaysWhoHoldsItWhenItWaits
 }
 
 TEST_F(TransactionTest, ADoubleQuotedUnknownNameIsAnErrorNotAString) {
-    QSqlQuery query(program.dm.ADOcon());
+    QSqlQuery query(program.dm.connection());
     EXPECT_FALSE(query.exec(QStringLiteral("SELECT \"新组\" FROM XMK")));
     EXPECT_TRUE(query.lastError().databaseText().contains(QStringLiteral("no such column: 新组")))
         << query.lastError().databaseText().toStdString();

@@ -9,12 +9,12 @@
 #include <ostream>
 
 StartedProgram::StartedProgram() : dm(folder.path()) {
-    EXPECT_TRUE(dm.DataModuleCreate());
+    EXPECT_TRUE(dm.startUp());
 }
 
-QList<QVariantList> QueryRows(TDM &dm, const QString &sql) {
+QList<QVariantList> QueryRows(ProgramDatabase &dm, const QString &sql) {
     QList<QVariantList> rows;
-    QSqlQuery query(dm.ADOcon());
+    QSqlQuery query(dm.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
     while (query.next()) {
         QVariantList row;
@@ -28,8 +28,8 @@ QList<QVariantList> QueryRows(TDM &dm, const QString &sql) {
     return rows;
 }
 
-QStringList QueryColumns(TDM &dm, const QString &sql) {
-    QSqlQuery query(dm.ADOcon());
+QStringList QueryColumns(ProgramDatabase &dm, const QString &sql) {
+    QSqlQuery query(dm.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
     QStringList names;
     for (int i = 0; i < query.record().count(); ++i)
@@ -37,8 +37,8 @@ QStringList QueryColumns(TDM &dm, const QString &sql) {
     return names;
 }
 
-void Exec(TDM &dm, const QString &sql) {
-    QSqlQuery query(dm.ADOcon());
+void Exec(ProgramDatabase &dm, const QString &sql) {
+    QSqlQuery query(dm.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
 }
 

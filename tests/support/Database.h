@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include "ProgramFolder.h"
 
@@ -12,15 +12,15 @@
 struct StartedProgram {
     StartedProgram();
     ProgramFolder folder;
-    TDM dm;
+    ProgramDatabase dm;
 };
 
 // Every row of `sql`, each as the list of its values.
-QList<QVariantList> QueryRows(TDM &dm, const QString &sql);
+QList<QVariantList> QueryRows(ProgramDatabase &dm, const QString &sql);
 // The column names `sql` returns.
-QStringList QueryColumns(TDM &dm, const QString &sql);
+QStringList QueryColumns(ProgramDatabase &dm, const QString &sql);
 // Runs a statement that must succeed.
-void Exec(TDM &dm, const QString &sql);
+void Exec(ProgramDatabase &dm, const QString &sql);
 
 // Prints values in gtest messages; NULL for a null value.
 void PrintTo(const QVariant &value, std::ostream *os);

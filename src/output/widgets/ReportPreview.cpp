@@ -298,11 +298,11 @@ void ReportPreview::print() {
     painter.end();
 }
 
-ReportComponent::ReportComponent() {
+ReportPreviewer::ReportPreviewer() {
     ReportTemplate::LoadDefault(&m_template, &m_loadError);
 }
 
-void ReportComponent::RzButton3Click(TDM &dm, QWidget *parent) {
+void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
     if (!m_loadError.isEmpty()) {
         ShowError(m_loadError);
         return;
@@ -321,7 +321,7 @@ void ReportComponent::RzButton3Click(TDM &dm, QWidget *parent) {
         sincePaint.restart();
     };
     PreparedReport document;
-    const ReportOutcome outcome = ::RzButton3Click(dm, m_template, progress, &document);
+    const ReportOutcome outcome = ::BuildLastRunReport(dm, m_template, progress, &document);
     progressWindow.reset();
     if (outcome != ReportOutcome::Built)
         return;

@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
-class TDM;
+class ProgramDatabase;
 class PageView;
 
 // The modal preview over a built document: zoom, page navigation, find, page setup, print, and the
@@ -63,12 +63,12 @@ private:
 
 // The main window's report component: the template, loaded once, which the preview command changes
 // (the group columns) for the rest of the program run.
-class ReportComponent {
+class ReportPreviewer {
 public:
-    ReportComponent();
+    ReportPreviewer();
 
     // Builds the document of the last run with a progress window and shows it in the preview.
-    void RzButton3Click(TDM &dm, QWidget *parent);
+    void previewReports(ProgramDatabase &dm, QWidget *parent);
 
     ReportTemplate &reportTemplate() { return m_template; }
 

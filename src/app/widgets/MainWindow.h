@@ -12,28 +12,28 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
-class TDM;
+class ProgramDatabase;
 
 // The main window: the card files and key file of a run, the exam-number setting, and the commands.
-class TMainFrm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TMainFrm(TDM &dm, QWidget *parent = nullptr);
+    explicit MainWindow(ProgramDatabase &dm, QWidget *parent = nullptr);
 
     // Panel 0 of the status bar.
     QString statusText() const;
     void setStatusText(const QString &text);
 
-    void FormCreate();
-    void FormShow();
-    void CheckBox1Click();
-    void RzButton1Click();
-    void RzButton2Click();
-    void RzButton4Click();
-    void N1Click();
-    void N2Click();
-    void RzButton3Click();
+    void listExamFiles();
+    void showExamNumberSetting();
+    void tickAllCardFiles();
+    void runStatistics();
+    void closeWindow();
+    void exportWorkbooks();
+    void editQuestionGroups();
+    void importRoster();
+    void previewReports();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -41,17 +41,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void BuildControls();
-    void BuildMenu();
-    void SetTabOrder();
+    void buildControls();
+    void buildMenu();
+    void orderTabs();
     // While a run works, the window paints and shows progress but takes no commands.
-    void SetCommandsEnabled(bool enabled);
-    QStringList CheckedCardFiles() const;
+    void setCommandsEnabled(bool enabled);
+    QStringList checkedCardFiles() const;
 
-    TDM &m_dm;
+    ProgramDatabase &m_dm;
     bool m_shownOnce = false;
     bool m_running = false;
-    ReportComponent m_report;
+    ReportPreviewer m_report;
 
     QListWidget *m_cardList = nullptr;
     QListWidget *m_reportList = nullptr;

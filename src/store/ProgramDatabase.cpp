@@ -1,4 +1,4 @@
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 
 #include "common/StringHelpers.h"
 #include "store/InitDatabase.h"
@@ -19,28 +19,26 @@ QString NextConnectionName() {
 
 } // namespace
 
-TDM::TDM(const QString &folder)
-    : m_folder(EnsureTrailingBackslash(folder)), m_connectionName(NextConnectionName()),
-      m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)),
-      m_command(std::make_unique<QSqlQuery>(m_db)) {}
+ProgramDatabase::ProgramDatabase(const QString &folder)
+    : m_folder(EnsureTrailingSeparator(folder)), m_connectionName(NextConnectionName()),
+      m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)) {}
 
-TDM::~TDM() {
-    Disconnect();
-    m_command.reset();
+ProgramDatabase::~ProgramDatabase() {
+    disconnect();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool TDM::DataModuleCreate() {
+bool ProgramDatabase::startUp() {
     return InitDatabase(*this);
 }
 
-QString TDM::databasePath() const {
+QString ProgramDatabase::databasePath() const {
     return m_folder + QStringLiteral("DB.mdb");
 }
 
-bool TDM::Connect(QString *error) {
-    Disconnect();
+bool ProgramDatabase::connect(QString *error) {
+    disconnect();
     m_db.setDatabaseName(databasePath());
     if (m_db.open()) {
         QString problem;
@@ -67,9 +65,7 @@ bool TDM::Connect(QString *error) {
     return false;
 }
 
-void TDM::Disconnect() {
-    if (m_command)
-        m_command->finish();
+void ProgramDatabase::disconnect() {
     if (m_db.isOpen())
         m_db.close();
 }

@@ -6,41 +6,41 @@ class GroupGrid;
 class QModelIndex;
 class QSqlTableModel;
 class QStyledItemDelegate;
-class TDM;
+class ProgramDatabase;
 
 // The group settings dialog: a grid over DTSet where the teacher edits the question groups in place.
 // A row reaches DTSet when the user moves to another row, adds a row, saves or deletes it.
-class TFrmSet : public QDialog {
+class GroupSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFrmSet(TDM &dm, QWidget *parent = nullptr);
+    explicit GroupSettingsDialog(ProgramDatabase &dm, QWidget *parent = nullptr);
 
-    void FormShow();
-    void RzBitBtn1Click();
-    void RzBitBtn2Click();
-    void RzBitBtn3Click();
-    void RzBitBtn4Click();
-    void RzButton2Click();
+    void showGroups();
+    void addGroup();
+    void deleteGroup();
+    void saveGroups();
+    void clearGroups();
+    void closeDialog();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void BuildControls();
+    void buildControls();
     // Reads DTSet into the grid in ID order and makes the first row current.
-    void LoadGrid();
+    void loadGrid();
     // The row whose changes have not reached DTSet yet, or -1.
-    int PendingRow() const;
+    int pendingRow() const;
     // A row added in the grid that has not reached DTSet yet.
-    bool IsNewRow(int row) const;
+    bool isNewRow(int row) const;
     // An added row in which nothing has been typed.
-    bool IsUntouchedNewRow(int row) const;
+    bool isUntouchedNewRow(int row) const;
     // Writes the pending row to DTSet; a refusal is shown and the row stays pending.
-    bool StorePending();
-    void CurrentRowChanged(const QModelIndex &current, const QModelIndex &previous);
+    bool storePending();
+    void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
-    TDM &m_dm;
+    ProgramDatabase &m_dm;
     QSqlTableModel *m_model = nullptr;
     GroupGrid *m_grid = nullptr;
     QStyledItemDelegate *m_questionDelegate = nullptr;

@@ -1,8 +1,8 @@
-#include "settings/widgets/FrmSet.h"
+#include "settings/widgets/GroupSettingsDialog.h"
 
 #include "common/Dialogs.h"
 #include "settings/GroupTable.h"
-#include "store/DataModule.h"
+#include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 
 #include <QFrame>
@@ -170,8 +170,8 @@ public:
     }
 };
 
-TFrmSet::TFrmSet(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("FrmSet"));
+GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &dm, QWidget *parent) : QDialog(parent), m_dm(dm) {
+    setObjectName(QStringLiteral("groupSettingsDialog"));
     setWindowTitle(QStringLiteral("统计设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -179,35 +179,35 @@ TFrmSet::TFrmSet(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm) {
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
-    m_model = new GroupTableModel(this, m_dm.ADOcon());
+    m_model = new GroupTableModel(this, m_dm.connection());
     m_model->setEditStrategy(QSqlTableModel::OnRowChange);
-    BuildControls();
+    buildControls();
 }
 
-void TFrmSet::BuildControls() {
+void GroupSettingsDialog::buildControls() {
     auto *box = new QGroupBox(QStringLiteral("大题设置"), this);
-    box->setObjectName(QStringLiteral("RzGroupBox3"));
+    box->setObjectName(QStringLiteral("groupBox"));
     box->setGeometry(8, 4, 409, 229);
 
     auto *toolBar = new QFrame(box);
-    toolBar->setObjectName(QStringLiteral("RzPanel2"));
+    toolBar->setObjectName(QStringLiteral("toolBar"));
     toolBar->setFixedHeight(37);
     toolBar->setStyleSheet(QStringLiteral(
-        "QFrame#RzPanel2 { border: 1px solid rgb(172, 168, 153); border-radius: 3px; }"
+        "QFrame#toolBar { border: 1px solid rgb(172, 168, 153); border-radius: 3px; }"
         "QToolButton { background: rgb(244, 244, 240); border: 1px solid transparent; border-radius: 3px; }"
         "QToolButton:hover { border-color: rgb(255, 199, 60); }"
         "QToolButton:pressed { border-color: rgb(106, 141, 244); background: rgb(226, 232, 250); }"));
-    auto *addButton = MakeToolButton(toolBar, "RzBitBtn1", 24, PlusIcon(), QStringLiteral("添加"));
-    auto *deleteButton = MakeToolButton(toolBar, "RzBitBtn2", 64, CrossIcon(), QStringLiteral("删除"));
-    auto *saveButton = MakeToolButton(toolBar, "RzBitBtn3", 103, FloppyIcon(), QStringLiteral("保存"));
-    auto *clearButton = MakeToolButton(toolBar, "RzBitBtn4", 143, RecycleBinIcon(), QStringLiteral("清空"));
-    connect(addButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn1Click);
-    connect(deleteButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn2Click);
-    connect(saveButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn3Click);
-    connect(clearButton, &QToolButton::clicked, this, &TFrmSet::RzBitBtn4Click);
+    auto *addButton = MakeToolButton(toolBar, "addButton", 24, PlusIcon(), QStringLiteral("添加"));
+    auto *deleteButton = MakeToolButton(toolBar, "deleteButton", 64, CrossIcon(), QStringLiteral("删除"));
+    auto *saveButton = MakeToolButton(toolBar, "saveButton", 103, FloppyIcon(), QStringLiteral("保存"));
+    auto *clearButton = MakeToolButton(toolBar, "clearButton", 143, RecycleBinIcon(), QStringLiteral("清空"));
+    connect(addButton, &QToolButton::clicked, this, &GroupSettingsDialog::addGroup);
+    connect(deleteButton, &QToolButton::clicked, this, &GroupSettingsDialog::deleteGroup);
+    connect(saveButton, &QToolButton::clicked, this, &GroupSettingsDialog::saveGroups);
+    connect(clearButton, &QToolButton::clicked, this, &GroupSettingsDialog::clearGroups);
 
     m_grid = new GroupGrid(box);
-    m_grid->setObjectName(QStringLiteral("DBGridEh1"));
+    m_grid->setObjectName(QStringLiteral("groupGrid"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -220,7 +220,7 @@ void TFrmSet::BuildControls() {
     m_grid->verticalHeader()->setMinimumWidth(14);
     m_questionDelegate = new QuestionNumberDelegate(m_grid);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmSet::CurrentRowChanged);
+            &GroupSettingsDialog::currentRowChanged);
 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -229,32 +229,32 @@ void TFrmSet::BuildControls() {
     layout->addWidget(m_grid, 1);
 
     auto *bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("RzPanel1"));
+    bottom->setObjectName(QStringLiteral("bottomPanel"));
     bottom->setGeometry(0, kClientHeight - 41, kClientWidth, 41);
     auto *closeButton = new QPushButton(QStringLiteral("关闭(&X)"), bottom);
-    closeButton->setObjectName(QStringLiteral("RzButton2"));
+    closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setGeometry(330, 8, 86, 26);
     // Enter finishes a cell; it must not close the dialog.
     closeButton->setAutoDefault(false);
-    connect(closeButton, &QPushButton::clicked, this, &TFrmSet::RzButton2Click);
+    connect(closeButton, &QPushButton::clicked, this, &GroupSettingsDialog::closeDialog);
 }
 
-void TFrmSet::showEvent(QShowEvent *event) {
+void GroupSettingsDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    FormShow();
+    showGroups();
 }
 
-void TFrmSet::FormShow() {
+void GroupSettingsDialog::showGroups() {
     EnsureGroupTable(m_dm);
-    LoadGrid();
+    loadGrid();
 }
 
-void TFrmSet::LoadGrid() {
+void GroupSettingsDialog::loadGrid() {
     m_model->setTable(kTable);
     m_model->setSort(m_model->fieldIndex(kIdColumn), Qt::AscendingOrder);
     if (!m_model->select()) {
@@ -268,7 +268,7 @@ void TFrmSet::LoadGrid() {
         m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(kNameColumn)));
 }
 
-int TFrmSet::PendingRow() const {
+int GroupSettingsDialog::pendingRow() const {
     for (int row = 0; row < m_model->rowCount(); ++row) {
         for (int column = 0; column < m_model->columnCount(); ++column) {
             if (m_model->isDirty(m_model->index(row, column)))
@@ -278,13 +278,13 @@ int TFrmSet::PendingRow() const {
     return -1;
 }
 
-bool TFrmSet::IsNewRow(int row) const {
+bool GroupSettingsDialog::isNewRow(int row) const {
     // An added row is dirty in every column, an edited one only in those typed into (never the hidden ID).
     return row >= 0 && m_model->isDirty(m_model->index(row, m_model->fieldIndex(kIdColumn)));
 }
 
-bool TFrmSet::IsUntouchedNewRow(int row) const {
-    if (!IsNewRow(row))
+bool GroupSettingsDialog::isUntouchedNewRow(int row) const {
+    if (!isNewRow(row))
         return false;
     // A cell that was opened and left blank still counts as nothing typed.
     const QSqlRecord record = m_model->record(row);
@@ -296,8 +296,8 @@ bool TFrmSet::IsUntouchedNewRow(int row) const {
     return true;
 }
 
-bool TFrmSet::StorePending() {
-    const int row = PendingRow();
+bool GroupSettingsDialog::storePending() {
+    const int row = pendingRow();
     if (row < 0)
         return true;
     const QSqlRecord record = m_model->record(row);
@@ -319,29 +319,29 @@ bool TFrmSet::StorePending() {
     return false;
 }
 
-void TFrmSet::CurrentRowChanged(const QModelIndex &current, const QModelIndex &previous) {
+void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QModelIndex &previous) {
     if (m_returningToRow || !previous.isValid() || current.row() == previous.row())
         return;
-    const int pending = PendingRow();
+    const int pending = pendingRow();
     if (pending < 0 || pending != previous.row())
         return;
     // Leaving an added row without typing anything drops it, as a grid does.
-    if (IsUntouchedNewRow(pending)) {
+    if (isUntouchedNewRow(pending)) {
         m_model->revertRow(pending);
         return;
     }
-    if (StorePending())
+    if (storePending())
         return;
     const QScopedValueRollback<bool> returning(m_returningToRow, true);
     m_grid->setCurrentIndex(m_model->index(pending, previous.column()));
 }
 
-void TFrmSet::RzBitBtn1Click() {
+void GroupSettingsDialog::addGroup() {
     m_grid->FinishEditing(true);
     const int nameColumn = m_model->fieldIndex(kNameColumn);
-    int row = PendingRow();
-    if (!IsUntouchedNewRow(row)) {
-        if (!StorePending())
+    int row = pendingRow();
+    if (!isUntouchedNewRow(row)) {
+        if (!storePending())
             return;
         row = m_model->rowCount();
         if (!m_model->insertRow(row)) {
@@ -355,7 +355,7 @@ void TFrmSet::RzBitBtn1Click() {
     m_grid->edit(index);
 }
 
-void TFrmSet::RzBitBtn2Click() {
+void GroupSettingsDialog::deleteGroup() {
     if (m_model->rowCount() == 0)
         return;
     if (!CurrentDialogs().Confirm(MessageIcon::Question, QStringLiteral("提示"),
@@ -366,11 +366,11 @@ void TFrmSet::RzBitBtn2Click() {
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : m_model->fieldIndex(kNameColumn);
-    if (IsNewRow(row)) {
+    if (isNewRow(row)) {
         // It never reached DTSet: dropping it from the grid is all there is to do.
         m_model->revertRow(row);
     } else {
-        const int pending = PendingRow();
+        const int pending = pendingRow();
         if (pending >= 0)
             m_model->revertRow(pending);
         if (!m_model->removeRow(row) || !m_model->submitAll())
@@ -382,22 +382,22 @@ void TFrmSet::RzBitBtn2Click() {
         m_grid->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), column));
 }
 
-void TFrmSet::RzBitBtn3Click() {
+void GroupSettingsDialog::saveGroups() {
     m_grid->FinishEditing(true);
     // An empty grid, or an added row left blank, has nothing to store.
-    if (m_model->rowCount() == 0 || IsUntouchedNewRow(PendingRow()))
+    if (m_model->rowCount() == 0 || isUntouchedNewRow(pendingRow()))
         return;
-    StorePending();
+    storePending();
 }
 
-void TFrmSet::RzBitBtn4Click() {
+void GroupSettingsDialog::clearGroups() {
     m_grid->FinishEditing(false);
     // The grid's query must let go of the table before it can be dropped.
     m_model->clear();
     ClearGroups(m_dm);
-    LoadGrid();
+    loadGrid();
 }
 
-void TFrmSet::RzButton2Click() {
+void GroupSettingsDialog::closeDialog() {
     close();
 }

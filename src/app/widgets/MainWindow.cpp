@@ -1,4 +1,4 @@
-#include "app/widgets/MainFrm.h"
+#include "app/widgets/MainWindow.h"
 
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/GradientSeparator.h"
@@ -7,8 +7,8 @@
 #include "common/Files.h"
 #include "output/ExcelExport.h"
 #include "settings/RosterImport.h"
-#include "settings/widgets/FrmSet.h"
-#include "store/DataModule.h"
+#include "settings/widgets/GroupSettingsDialog.h"
+#include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
 
 #include <QAction>
@@ -61,8 +61,8 @@ QListWidgetItem *AddCheckItem(QListWidget *list, const QString &text, Qt::CheckS
 
 } // namespace
 
-TMainFrm::TMainFrm(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm) {
-    setObjectName(QStringLiteral("MainFrm"));
+MainWindow::MainWindow(ProgramDatabase &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm) {
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quillmark V1.25"));
     setWindowIcon(QIcon(AppIconPixmap()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -71,93 +71,94 @@ TMainFrm::TMainFrm(TDM &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm) {
     font.setPixelSize(12);
     setFont(font);
 
-    BuildMenu();
-    BuildControls();
-    SetTabOrder();
+    buildMenu();
+    buildControls();
+    orderTabs();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    FormCreate();
+    listExamFiles();
 }
 
-void TMainFrm::BuildMenu() {
+void MainWindow::buildMenu() {
     QMenuBar *menu = menuBar();
-    menu->setObjectName(QStringLiteral("MainMenu1"));
+    menu->setObjectName(QStringLiteral("mainMenu"));
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
-    m_groupsAction->setObjectName(QStringLiteral("N1"));
-    connect(m_groupsAction, &QAction::triggered, this, &TMainFrm::N1Click);
+    m_groupsAction->setObjectName(QStringLiteral("groupsAction"));
+    connect(m_groupsAction, &QAction::triggered, this, &MainWindow::editQuestionGroups);
     m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
-    m_rosterAction->setObjectName(QStringLiteral("N2"));
-    connect(m_rosterAction, &QAction::triggered, this, &TMainFrm::N2Click);
+    m_rosterAction->setObjectName(QStringLiteral("rosterAction"));
+    connect(m_rosterAction, &QAction::triggered, this, &MainWindow::importRoster);
 }
 
-void TMainFrm::BuildControls() {
+void MainWindow::buildControls() {
     auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QStringLiteral("clientArea"));
     client->setFixedSize(kClientWidth, kClientHeight);
     client->setAutoFillBackground(true);
     client->setBackgroundRole(QPalette::Button);
     setCentralWidget(client);
 
-    auto *image = Place(new QLabel(client), "Image1", 23, 21, 41, 33);
+    auto *image = Place(new QLabel(client), "appIcon", 23, 21, 41, 33);
     image->setPixmap(AppIconPixmap());
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    MakeLabel(client, "Label1", QStringLiteral("初始设置选项, 从文件列表中选择对应的读卡文件与标答文件。"),
-              76, 37, 336, 12);
-    Place(new GradientSeparator(GradientSeparator::Highlight::UpperLeft, client), "RzSeparator1", 25, 60, 413,
-          4);
+    MakeLabel(client, "introLabel",
+              QStringLiteral("初始设置选项, 从文件列表中选择对应的读卡文件与标答文件。"), 76, 37, 336, 12);
+    Place(new GradientSeparator(GradientSeparator::Highlight::UpperLeft, client), "upperSeparator", 25, 60,
+          413, 4);
 
-    MakeLabel(client, "Label2", QStringLiteral("读卡文件列表"), 24, 72, 72, 12);
-    m_cardList = MakeCheckList(client, "RzCheckList1", 24, 87, 175, 132);
+    MakeLabel(client, "cardFilesLabel", QStringLiteral("读卡文件列表"), 24, 72, 72, 12);
+    m_cardList = MakeCheckList(client, "cardFileList", 24, 87, 175, 132);
 
-    m_selectAll = Place(new QCheckBox(QStringLiteral("全选(&A)"), client), "CheckBox1", 128, 224, 73, 17);
-    connect(m_selectAll, &QCheckBox::clicked, this, &TMainFrm::CheckBox1Click);
+    m_selectAll = Place(new QCheckBox(QStringLiteral("全选(&A)"), client), "selectAllBox", 128, 224, 73, 17);
+    connect(m_selectAll, &QCheckBox::clicked, this, &MainWindow::tickAllCardFiles);
 
-    MakeLabel(client, "Label3", QStringLiteral("统计报表"), 232, 72, 48, 12);
-    m_reportList = MakeCheckList(client, "RzCheckList2", 232, 87, 175, 217);
+    MakeLabel(client, "reportsLabel", QStringLiteral("统计报表"), 232, 72, 48, 12);
+    m_reportList = MakeCheckList(client, "reportList", 232, 87, 175, 217);
     for (const QString &report :
          {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"), QStringLiteral("试题错答表")})
         AddCheckItem(m_reportList, report, Qt::Checked)->setFlags(Qt::ItemIsUserCheckable);
     m_reportList->setEnabled(false);
 
-    MakeLabel(client, "Label5", QStringLiteral("考号提取："), 24, 252, 60, 12);
-    m_modeBox = Place(new QComboBox(client), "ComboBox2", 85, 248, 59, 20);
+    MakeLabel(client, "examNumberLabel", QStringLiteral("考号提取："), 24, 252, 60, 12);
+    m_modeBox = Place(new QComboBox(client), "examNumberSideBox", 85, 248, 59, 20);
     m_modeBox->addItems({QStringLiteral("左取"), QStringLiteral("右取")});
     m_modeBox->setCurrentIndex(0);
 
-    m_widthEdit = Place(new QLineEdit(QStringLiteral("8"), client), "Edit1", 148, 248, 29, 20);
+    m_widthEdit = Place(new QLineEdit(QStringLiteral("8"), client), "examNumberWidthEdit", 148, 248, 29, 20);
     m_widthEdit->installEventFilter(this);
-    MakeLabel(client, "Label6", QStringLiteral("位"), 184, 252, 12, 12);
+    MakeLabel(client, "digitsLabel", QStringLiteral("位"), 184, 252, 12, 12);
 
-    MakeLabel(client, "Label4", QStringLiteral("选择标答文件"), 24, 273, 72, 12);
-    m_keyBox = Place(new QComboBox(client), "ComboBox1", 24, 288, 177, 20);
+    MakeLabel(client, "keyFileLabel", QStringLiteral("选择标答文件"), 24, 273, 72, 12);
+    m_keyBox = Place(new QComboBox(client), "keyFileBox", 24, 288, 177, 20);
 
-    Place(new GradientSeparator(GradientSeparator::Highlight::LowerRight, client), "RzSeparator2", 45, 316,
+    Place(new GradientSeparator(GradientSeparator::Highlight::LowerRight, client), "lowerSeparator", 45, 316,
           392, 5);
 
-    m_runButton = Place(new QPushButton(QStringLiteral("统计(&T)"), client), "RzButton1", 40, 328, 86, 24);
+    m_runButton = Place(new QPushButton(QStringLiteral("统计(&T)"), client), "runButton", 40, 328, 86, 24);
     m_previewButton =
-        Place(new QPushButton(QStringLiteral("报表预览(&P)"), client), "RzButton3", 140, 328, 92, 24);
+        Place(new QPushButton(QStringLiteral("报表预览(&P)"), client), "previewButton", 140, 328, 92, 24);
     m_exportButton =
-        Place(new QPushButton(QStringLiteral("导出Excel(&O)"), client), "RzButton4", 236, 328, 109, 24);
-    m_closeButton = Place(new QPushButton(QStringLiteral("关闭(&X)"), client), "RzButton2", 353, 328, 81, 24);
-    connect(m_closeButton, &QPushButton::clicked, this, &TMainFrm::RzButton2Click);
-    connect(m_runButton, &QPushButton::clicked, this, &TMainFrm::RzButton1Click);
-    connect(m_exportButton, &QPushButton::clicked, this, &TMainFrm::RzButton4Click);
-    connect(m_previewButton, &QPushButton::clicked, this, &TMainFrm::RzButton3Click);
+        Place(new QPushButton(QStringLiteral("导出Excel(&O)"), client), "exportButton", 236, 328, 109, 24);
+    m_closeButton =
+        Place(new QPushButton(QStringLiteral("关闭(&X)"), client), "closeButton", 353, 328, 81, 24);
+    connect(m_closeButton, &QPushButton::clicked, this, &MainWindow::closeWindow);
+    connect(m_runButton, &QPushButton::clicked, this, &MainWindow::runStatistics);
+    connect(m_exportButton, &QPushButton::clicked, this, &MainWindow::exportWorkbooks);
+    connect(m_previewButton, &QPushButton::clicked, this, &MainWindow::previewReports);
 
-    m_statusBar = Place(new QStatusBar(client), "StatusBar1", 0, 357, kClientWidth, 19);
+    m_statusBar = Place(new QStatusBar(client), "statusBar", 0, 357, kClientWidth, 19);
     m_statusBar->setSizeGripEnabled(false);
     m_statusPanel = new QLabel(m_statusBar);
-    m_statusPanel->setObjectName(QStringLiteral("StatusPanel0"));
+    m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
     m_statusPanel->setFixedWidth(100);
     m_statusBar->addWidget(m_statusPanel);
     m_progressPanel = new QLabel(m_statusBar);
-    m_progressPanel->setObjectName(QStringLiteral("ProgressPanel"));
+    m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
     m_statusBar->addWidget(m_progressPanel, 1);
 }
 
-void TMainFrm::SetTabOrder() {
+void MainWindow::orderTabs() {
     const QList<QWidget *> order = {m_cardList,  m_reportList,    m_runButton, m_closeButton,
                                     m_keyBox,    m_previewButton, m_selectAll, m_modeBox,
                                     m_widthEdit, m_exportButton};
@@ -165,22 +166,22 @@ void TMainFrm::SetTabOrder() {
         setTabOrder(order.at(i), order.at(i + 1));
 }
 
-QString TMainFrm::statusText() const {
+QString MainWindow::statusText() const {
     return m_statusPanel->text();
 }
 
-void TMainFrm::setStatusText(const QString &text) {
+void MainWindow::setStatusText(const QString &text) {
     m_statusPanel->setText(text);
 }
 
-void TMainFrm::FormCreate() {
+void MainWindow::listExamFiles() {
     for (const QString &name : ListFiles(m_dm.folder(), QStringLiteral("*.Txt")))
         AddCheckItem(m_cardList, name, Qt::Unchecked);
     m_keyBox->addItems(ListFiles(m_dm.folder(), QStringLiteral("*.DA")));
     m_keyBox->setCurrentIndex(-1);
 }
 
-void TMainFrm::FormShow() {
+void MainWindow::showExamNumberSetting() {
     // Without a connection the start-up has already said why; a second box would only repeat it.
     if (!m_dm.isConnected())
         return;
@@ -191,34 +192,34 @@ void TMainFrm::FormShow() {
     m_widthEdit->setText(setting->width);
 }
 
-void TMainFrm::CheckBox1Click() {
+void MainWindow::tickAllCardFiles() {
     const Qt::CheckState state = m_selectAll->isChecked() ? Qt::Checked : Qt::Unchecked;
     for (int i = 0; i < m_cardList->count(); ++i)
         m_cardList->item(i)->setCheckState(state);
 }
 
-void TMainFrm::RzButton2Click() {
+void MainWindow::closeWindow() {
     close();
 }
 
-void TMainFrm::RzButton4Click() {
+void MainWindow::exportWorkbooks() {
     RunExcelExport(m_dm, m_keyBox->currentText(), QString(), nullptr);
 }
 
-void TMainFrm::N2Click() {
+void MainWindow::importRoster() {
     RunRosterImport(m_dm, QString(), nullptr);
 }
 
-void TMainFrm::N1Click() {
-    TFrmSet dialog(m_dm, this);
+void MainWindow::editQuestionGroups() {
+    GroupSettingsDialog dialog(m_dm, this);
     dialog.exec();
 }
 
-void TMainFrm::RzButton3Click() {
-    m_report.RzButton3Click(m_dm, this);
+void MainWindow::previewReports() {
+    m_report.previewReports(m_dm, this);
 }
 
-QStringList TMainFrm::CheckedCardFiles() const {
+QStringList MainWindow::checkedCardFiles() const {
     QStringList names;
     for (int i = 0; i < m_cardList->count(); ++i) {
         if (m_cardList->item(i)->checkState() == Qt::Checked)
@@ -227,7 +228,7 @@ QStringList TMainFrm::CheckedCardFiles() const {
     return names;
 }
 
-void TMainFrm::SetCommandsEnabled(bool enabled) {
+void MainWindow::setCommandsEnabled(bool enabled) {
     for (QWidget *widget :
          std::initializer_list<QWidget *>{m_cardList, m_selectAll, m_modeBox, m_widthEdit, m_keyBox,
                                           m_runButton, m_previewButton, m_exportButton, m_closeButton})
@@ -235,12 +236,12 @@ void TMainFrm::SetCommandsEnabled(bool enabled) {
     menuBar()->setEnabled(enabled);
 }
 
-void TMainFrm::RzButton1Click() {
+void MainWindow::runStatistics() {
     if (m_running)
         return;
     RunRequest request;
     request.keyFile = m_keyBox->currentText();
-    request.cardFiles = CheckedCardFiles();
+    request.cardFiles = checkedCardFiles();
     QString error;
     if (!CheckRunChoices(request, &error)) {
         ShowInfo(error);
@@ -254,7 +255,7 @@ void TMainFrm::RzButton1Click() {
 
     m_running = true;
     SetBusyCursor(true);
-    SetCommandsEnabled(false);
+    setCommandsEnabled(false);
     // Repaint every few tens of milliseconds, not per card, so that painting does not slow a long run.
     QElapsedTimer sincePaint;
     sincePaint.start();
@@ -276,7 +277,7 @@ void TMainFrm::RzButton1Click() {
     RunSummary summary;
     const bool completed = RunStatistics(m_dm, request, observer, &summary, &error);
     m_progressPanel->clear();
-    SetCommandsEnabled(true);
+    setCommandsEnabled(true);
     SetBusyCursor(false);
     m_running = false;
     if (completed)
@@ -285,7 +286,7 @@ void TMainFrm::RzButton1Click() {
         ShowError(error);
 }
 
-void TMainFrm::closeEvent(QCloseEvent *event) {
+void MainWindow::closeEvent(QCloseEvent *event) {
     if (m_running) {
         event->ignore();
         return;
@@ -293,7 +294,7 @@ void TMainFrm::closeEvent(QCloseEvent *event) {
     QMainWindow::closeEvent(event);
 }
 
-void TMainFrm::showEvent(QShowEvent *event) {
+void MainWindow::showEvent(QShowEvent *event) {
     QMainWindow::showEvent(event);
     if (m_shownOnce)
         return;
@@ -303,11 +304,11 @@ void TMainFrm::showEvent(QShowEvent *event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    FormShow();
+    showExamNumberSetting();
 }
 
-bool TMainFrm::eventFilter(QObject *watched, QEvent *event) {
-    // Edit1KeyPress: only the digits get through; keys that type no character (Delete, arrows) still work.
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    // the width filter: only the digits get through; keys that type no character (Delete, arrows) still work.
     if (watched == m_widthEdit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();

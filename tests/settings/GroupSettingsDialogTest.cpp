@@ -1,6 +1,6 @@
-#include "settings/widgets/FrmSet.h"
+#include "settings/widgets/GroupSettingsDialog.h"
 
-#include "app/widgets/MainFrm.h"
+#include "app/widgets/MainWindow.h"
 #include "common/SqlHelpers.h"
 #include "scoring/Groups.h"
 #include "settings/GroupTable.h"
@@ -47,18 +47,18 @@ template <typename T> T *Child(QWidget &parent, const char *name) {
 
 // A started program folder and the dialog over its database, driven as the user drives it.
 struct DialogFixture {
-    void Prefill(const QList<Tdt> &groups) {
+    void Prefill(const QList<QuestionGroup> &groups) {
         QString error;
-        for (const Tdt &group : groups)
+        for (const QuestionGroup &group : groups)
             ASSERT_TRUE(AddGroup(program.dm, group, &error)) << error.toStdString();
     }
 
     void Open() {
-        dialog = std::make_unique<TFrmSet>(program.dm);
+        dialog = std::make_unique<GroupSettingsDialog>(program.dm);
         dialog->show();
     }
 
-    QTableView *Grid() { return Child<QTableView>(*dialog, "DBGridEh1"); }
+    QTableView *Grid() { return Child<QTableView>(*dialog, "groupGrid"); }
     QAbstractItemModel *Model() { return Grid()->model(); }
     void Click(const char *button) {
         QTest::mouseClick(Child<QAbstractButton>(*dialog, button), Qt::LeftButton);
@@ -90,7 +90,7 @@ struct DialogFixture {
     }
 
     void AddRow(const QString &name, const QString &first, const QString &last) {
-        Click("RzBitBtn1");
+        Click("addButton");
         Type(kName, name);
         Type(kFirst, first);
         Type(kLast, last);
@@ -107,16 +107,16 @@ struct DialogFixture {
 
     RecordingDialogs dialogs;
     StartedProgram program;
-    std::unique_ptr<TFrmSet> dialog;
+    std::unique_ptr<GroupSettingsDialog> dialog;
 };
 
-class FrmSetTest : public testing::Test, public DialogFixture {};
+class GroupSettingsDialogTest : public testing::Test, public DialogFixture {};
 
-TEST_F(FrmSetTest, OpeningCreatesTheGroupTableAndShowsAnEmptyGrid) {
-    ASSERT_FALSE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+TEST_F(GroupSettingsDialogTest, OpeningCreatesTheGroupTableAndShowsAnEmptyGrid) {
+    ASSERT_FALSE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
     Open();
 
-    EXPECT_TRUE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
     EXPECT_EQ(Model()->rowCount(), 0);
     QStringList shownColumns;
     for (int column = 0; column < Model()->columnCount(); ++column) {
@@ -128,7 +128,7 @@ TEST_F(FrmSetTest, OpeningCreatesTheGroupTableAndShowsAnEmptyGrid) {
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST_F(FrmSetTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
+TEST_F(GroupSettingsDialogTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
     Open();
     AddRow(QStringLiteral("选择"), QStringLiteral("1"), QStringLiteral("10"));
     AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
@@ -139,18 +139,18 @@ TEST_F(FrmSetTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
     EXPECT_EQ(Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10),
                                              Group(QStringLiteral("填空"), 11, 15),
                                              Group(QStringLiteral("解答"), 16, 20)}));
-    std::vector<Tdt> groups;
+    std::vector<QuestionGroup> groups;
     QString error;
     ASSERT_TRUE(LoadGroups(program.dm, &groups, &error)) << error.toStdString();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[1].Name, QStringLiteral("填空"));
-    EXPECT_EQ(groups[1].FirstQuestion, 11);
-    EXPECT_EQ(groups[1].LastQuestion, 15);
+    EXPECT_EQ(groups[1].firstQuestion, 11);
+    EXPECT_EQ(groups[1].lastQuestion, 15);
 
     // Deleting 填空 and adding it again moves it to the end.
     SelectRow(1);
     dialogs.answerConfirm(true);
-    Click("RzBitBtn2");
+    Click("deleteButton");
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Question);
     EXPECT_EQ(dialogs.shown()[0].caption, QStringLiteral("提示"));
@@ -160,7 +160,7 @@ TEST_F(FrmSetTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
     EXPECT_EQ(GridNames(), QStringList({QStringLiteral("选择"), QStringLiteral("解答")}));
 
     AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
-    Click("RzBitBtn3");
+    Click("saveButton");
     EXPECT_EQ(Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10),
                                              Group(QStringLiteral("解答"), 16, 20),
                                              Group(QStringLiteral("填空"), 11, 15)}));
@@ -169,7 +169,7 @@ TEST_F(FrmSetTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
     EXPECT_EQ(dialogs.shown().size(), 1);
 }
 
-TEST_F(FrmSetTest, EditingAStoredRowIsWrittenWhenTheUserMovesOn) {
+TEST_F(GroupSettingsDialogTest, EditingAStoredRowIsWrittenWhenTheUserMovesOn) {
     Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
     Open();
     SelectRow(1);
@@ -181,50 +181,50 @@ TEST_F(FrmSetTest, EditingAStoredRowIsWrittenWhenTheUserMovesOn) {
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST_F(FrmSetTest, CancellingTheDeleteKeepsTheRow) {
+TEST_F(GroupSettingsDialogTest, CancellingTheDeleteKeepsTheRow) {
     Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
     Open();
     SelectRow(1);
     dialogs.answerConfirm(false);
-    Click("RzBitBtn2");
+    Click("deleteButton");
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("删除当前记录？")}));
     EXPECT_EQ(Stored().size(), 2);
     EXPECT_EQ(GridNames(), QStringList({QStringLiteral("选择"), QStringLiteral("填空")}));
 }
 
-TEST_F(FrmSetTest, ClearRemovesEveryGroupWithoutAskingAndNewGroupsComeInOrder) {
+TEST_F(GroupSettingsDialogTest, ClearRemovesEveryGroupWithoutAskingAndNewGroupsComeInOrder) {
     Prefill({{QStringLiteral("选择"), 1, 10},
              {QStringLiteral("填空"), 11, 15},
              {QStringLiteral("解答"), 16, 20}});
     Open();
-    Click("RzBitBtn4");
+    Click("clearButton");
     EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_TRUE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
     EXPECT_TRUE(Stored().isEmpty());
     EXPECT_EQ(Model()->rowCount(), 0);
 
     AddRow(QStringLiteral("作文"), QStringLiteral("30"), QStringLiteral("30"));
     AddRow(QStringLiteral("阅读"), QStringLiteral("21"), QStringLiteral("29"));
-    Click("RzBitBtn3");
+    Click("saveButton");
     EXPECT_EQ(Stored(), QList<QVariantList>(
                             {Group(QStringLiteral("作文"), 30, 30), Group(QStringLiteral("阅读"), 21, 29)}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST_F(FrmSetTest, NothingToDeleteOrSaveOnAnEmptyGrid) {
+TEST_F(GroupSettingsDialogTest, NothingToDeleteOrSaveOnAnEmptyGrid) {
     Open();
-    Click("RzBitBtn2"); // an unexpected question fails the test
-    Click("RzBitBtn3");
+    Click("deleteButton"); // an unexpected question fails the test
+    Click("saveButton");
     EXPECT_TRUE(Stored().isEmpty());
 
     // An added row with nothing typed into it is no group either.
-    Click("RzBitBtn1");
-    Click("RzBitBtn3");
+    Click("addButton");
+    Click("saveButton");
     EXPECT_TRUE(Stored().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-TEST(FrmSet, RefusedValuesAreReportedAndTheRowWaitsForACorrection) {
+TEST(GroupSettingsDialog, RefusedValuesAreReportedAndTheRowWaitsForACorrection) {
     struct Case {
         int column;
         QString refused;
@@ -267,24 +267,24 @@ TEST(FrmSet, RefusedValuesAreReportedAndTheRowWaitsForACorrection) {
         EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10)}));
 
         // Saving is refused the same way.
-        t.Click("RzBitBtn3");
+        t.Click("saveButton");
         EXPECT_EQ(t.dialogs.shown().size(), 2);
         EXPECT_EQ(t.Stored().size(), 1);
 
         t.Type(c.column, c.corrected);
-        t.Click("RzBitBtn3");
+        t.Click("saveButton");
         EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10), c.stored}));
         EXPECT_EQ(t.dialogs.shown().size(), 2);
     }
 }
 
-TEST(FrmSet, ClosingLeavesARowBeingEditedUnstored) {
+TEST(GroupSettingsDialog, ClosingLeavesARowBeingEditedUnstored) {
     struct Way {
         const char *name;
         std::function<void(DialogFixture &)> close;
     };
     const Way ways[] = {
-        {"关闭 button", [](DialogFixture &t) { t.Click("RzButton2"); }},
+        {"关闭 button", [](DialogFixture &t) { t.Click("closeButton"); }},
         {"frame close box", [](DialogFixture &t) { t.dialog->windowHandle()->close(); }},
     };
     for (const Way &way : ways) {
@@ -293,7 +293,7 @@ TEST(FrmSet, ClosingLeavesARowBeingEditedUnstored) {
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
         t.Open();
         t.Type(kName, QStringLiteral("改名"));
-        t.Click("RzBitBtn1");
+        t.Click("addButton");
         t.Type(kName, QStringLiteral("新题"));
         way.close(t);
         EXPECT_FALSE(t.dialog->isVisible());
@@ -303,7 +303,7 @@ TEST(FrmSet, ClosingLeavesARowBeingEditedUnstored) {
     }
 }
 
-TEST_F(FrmSetTest, ControlsSitWhereTheUserExpectsThem) {
+TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
     Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
     EXPECT_EQ(dialog->size(), QSize(425, 276));
@@ -320,13 +320,13 @@ TEST_F(FrmSetTest, ControlsSitWhereTheUserExpectsThem) {
         QString toolTip;
     };
     const Expected controls[] = {
-        {"RzGroupBox3", {8, 4, 409, 229}, QStringLiteral("大题设置"), {}},
-        {"RzBitBtn1", {24, 5, 32, 27}, {}, QStringLiteral("添加")},
-        {"RzBitBtn2", {64, 5, 32, 27}, {}, QStringLiteral("删除")},
-        {"RzBitBtn3", {103, 5, 32, 27}, {}, QStringLiteral("保存")},
-        {"RzBitBtn4", {143, 5, 32, 27}, {}, QStringLiteral("清空")},
-        {"RzPanel1", {0, 235, 425, 41}, {}, {}},
-        {"RzButton2", {330, 8, 86, 26}, QStringLiteral("关闭(&X)"), {}},
+        {"groupBox", {8, 4, 409, 229}, QStringLiteral("大题设置"), {}},
+        {"addButton", {24, 5, 32, 27}, {}, QStringLiteral("添加")},
+        {"deleteButton", {64, 5, 32, 27}, {}, QStringLiteral("删除")},
+        {"saveButton", {103, 5, 32, 27}, {}, QStringLiteral("保存")},
+        {"clearButton", {143, 5, 32, 27}, {}, QStringLiteral("清空")},
+        {"bottomPanel", {0, 235, 425, 41}, {}, {}},
+        {"closeButton", {330, 8, 86, 26}, QStringLiteral("关闭(&X)"), {}},
     };
     for (const Expected &control : controls) {
         QWidget *widget = Child<QWidget>(*dialog, control.name);
@@ -343,9 +343,9 @@ TEST_F(FrmSetTest, ControlsSitWhereTheUserExpectsThem) {
     }
 
     // The tool bar runs along the top of the group box, the grid fills the rest, its columns the grid.
-    QWidget *toolBar = Child<QWidget>(*dialog, "RzPanel2");
+    QWidget *toolBar = Child<QWidget>(*dialog, "toolBar");
     QTableView *grid = Grid();
-    EXPECT_EQ(toolBar->parentWidget()->objectName(), QStringLiteral("RzGroupBox3"));
+    EXPECT_EQ(toolBar->parentWidget()->objectName(), QStringLiteral("groupBox"));
     EXPECT_EQ(grid->parentWidget(), toolBar->parentWidget());
     EXPECT_EQ(toolBar->height(), 37);
     EXPECT_EQ(grid->geometry().top(), toolBar->geometry().bottom() + 1);
@@ -360,15 +360,15 @@ TEST_F(FrmSetTest, ControlsSitWhereTheUserExpectsThem) {
     EXPECT_EQ(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
 }
 
-TEST(FrmSet, MainWindowMenuOpensTheDialogModally) {
+TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
     RecordingDialogs dialogs;
     StartedProgram program;
-    TMainFrm window(program.dm);
+    MainWindow window(program.dm);
     window.show();
 
     bool sawDialog = false;
     QTimer::singleShot(0, &window, [&] {
-        auto *dialog = window.findChild<TFrmSet *>();
+        auto *dialog = window.findChild<GroupSettingsDialog *>();
         ASSERT_NE(dialog, nullptr);
         sawDialog = true;
         EXPECT_TRUE(dialog->isVisible());
@@ -376,14 +376,14 @@ TEST(FrmSet, MainWindowMenuOpensTheDialogModally) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
         dialog->close();
     });
-    QAction *menuItem = window.findChild<QAction *>(QStringLiteral("N1"));
+    QAction *menuItem = window.findChild<QAction *>(QStringLiteral("groupsAction"));
     ASSERT_NE(menuItem, nullptr);
     menuItem->trigger();
 
     EXPECT_TRUE(sawDialog);
-    EXPECT_TRUE(TableExists(program.dm.ADOcon(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
     // Released once closed.
-    EXPECT_EQ(window.findChild<TFrmSet *>(), nullptr);
+    EXPECT_EQ(window.findChild<GroupSettingsDialog *>(), nullptr);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 

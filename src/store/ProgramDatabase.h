@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The program's database: DB.mdb in the program folder and one connection to it. Each instance has a
+// connection of its own.
+class ProgramDatabase {
+public:
+    explicit ProgramDatabase(const QString &folder);
+    ~ProgramDatabase();
+    ProgramDatabase(const ProgramDatabase &) = delete;
+    ProgramDatabase &operator=(const ProgramDatabase &) = delete;
+
+    // Writes DB.mdb when missing, connects and ensures the tables every start needs.
+    bool startUp();
+
+    const QString &folder() const { return m_folder; }
+    QString databasePath() const;
+
+    QSqlDatabase &connection() { return m_db; }
+    bool isConnected() const { return m_db.isOpen(); }
+
+    // Opens the connection to the database file; `*error` names the file on failure.
+    bool connect(QString *error);
+    void disconnect();
+
+private:
+    QString m_folder;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+};
