@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdio>
+
 void AddFolderOption(QCommandLineParser &parser) {
     parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
 }
@@ -15,6 +17,11 @@ bool ParseArguments(QCommandLineParser &parser, const QStringList &args, const Q
         return true;
     ShowError(parser.errorText() + QStringLiteral("\n用法: ") + usage);
     return false;
+}
+
+void ConsoleProgress::operator()(qint64 done, qint64 total) {
+    if (total >= 0 && m_throttle.due(done, total))
+        std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
 }
 
 std::unique_ptr<ProgramDatabase> OpenProgramFolder(const QCommandLineParser &parser) {

@@ -8,7 +8,6 @@
 #include "store/ProgramDatabase.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTextStream>
 
 #include <cstdio>
@@ -43,15 +42,8 @@ int RunReportCommand(const QStringList &args) {
     if (!opened)
         return 1;
 
-    QElapsedTimer sinceProgress;
-    const LayoutProgress progress = [&sinceProgress](qint64 done, qint64 total) {
-        if (done != total && sinceProgress.isValid() && sinceProgress.elapsed() < 1000)
-            return;
-        sinceProgress.start();
-        std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
-    };
     PreparedReport document;
-    switch (BuildLastRunReport(*opened, reportTemplate, progress, &document)) {
+    switch (BuildLastRunReport(*opened, reportTemplate, ConsoleProgress(), &document)) {
     case ReportOutcome::Built:
         break;
     case ReportOutcome::Empty:

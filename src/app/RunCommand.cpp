@@ -7,7 +7,6 @@
 #include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -17,22 +16,6 @@ namespace {
 
 const char *const kUsage =
     "quillmark run [--folder DIR] --key NAME.DA [--mode left|right] [--width N] (--all-cards | CARDFILE ...)";
-
-// Progress on stderr about once a second, and at the end.
-class ConsoleProgress {
-public:
-    void operator()(qint64 done, qint64 total) {
-        if (total < 0)
-            return;
-        if (done != total && m_timer.isValid() && m_timer.elapsed() < 1000)
-            return;
-        m_timer.start();
-        std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
-    }
-
-private:
-    QElapsedTimer m_timer;
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "app/StatisticsRun.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
+#include "common/ProgressThrottle.h"
 #include "output/ExcelExport.h"
 #include "settings/RosterImport.h"
 #include "settings/widgets/GroupSettingsDialog.h"
@@ -16,7 +17,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -257,22 +257,21 @@ void MainWindow::runStatistics() {
     SetBusyCursor(true);
     setCommandsEnabled(false);
     // Repaint every few tens of milliseconds, not per card, so that painting does not slow a long run.
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    ProgressThrottle throttle(40);
+    throttle.restart();
     RunObserver observer;
-    observer.status = [this, &sincePaint](const QString &text) {
+    observer.status = [this, &throttle](const QString &text) {
         setStatusText(text);
         m_progressPanel->clear();
         QCoreApplication::processEvents();
-        sincePaint.restart();
+        throttle.restart();
     };
-    observer.progress = [this, &sincePaint](qint64 done, qint64 total) {
-        if (done != total && sincePaint.elapsed() < 40)
+    observer.progress = [this, &throttle](qint64 done, qint64 total) {
+        if (!throttle.due(done, total))
             return;
         m_progressPanel->setText(total < 0 ? QString::number(done)
                                            : QStringLiteral("%1 / %2").arg(done).arg(total));
         QCoreApplication::processEvents();
-        sincePaint.restart();
     };
     RunSummary summary;
     const bool completed = RunStatistics(m_dm, request, observer, &summary, &error);

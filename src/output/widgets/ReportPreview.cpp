@@ -1,6 +1,7 @@
 #include "output/widgets/ReportPreview.h"
 
 #include "common/Dialogs.h"
+#include "common/ProgressThrottle.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportPainter.h"
 #include "output/ReportRun.h"
@@ -8,7 +9,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -311,14 +311,13 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
     progressWindow.setWindowTitle(QStringLiteral("报表"));
     progressWindow.setWindowModality(Qt::WindowModal);
     progressWindow.setMinimumDuration(300);
-    QElapsedTimer sincePaint;
-    sincePaint.start();
+    ProgressThrottle throttle(40);
+    throttle.restart();
     const LayoutProgress progress = [&](qint64 done, qint64 total) {
-        if (done != total && sincePaint.elapsed() < 40)
+        if (!throttle.due(done, total))
             return;
         progressWindow.setValue(total > 0 ? int(done * 100 / total) : 100);
         QCoreApplication::processEvents();
-        sincePaint.restart();
     };
     PreparedReport document;
     const ReportOutcome outcome = ::BuildLastRunReport(dm, m_template, progress, &document);
