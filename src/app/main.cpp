@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "app/widgets/MainWindow.h"
 #include "common/Files.h"
 #include "common/Fonts.h"

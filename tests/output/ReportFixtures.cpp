@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -79,13 +78,4 @@ QStringList PageTexts(const PreparedReport &document, int page) {
 
 int CountOnPage(const PreparedReport &document, int page, const QString &text) {
     return int(PageTexts(document, page).count(text));
-}
-
-QString RunTool(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(60000);
-    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
-        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput());
 }

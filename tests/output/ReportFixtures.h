@@ -28,6 +28,3 @@ struct ResultsProgram : StartedProgram {
 QStringList PageTexts(const PreparedReport &document, int page);
 // The items of a page with that exact text.
 int CountOnPage(const PreparedReport &document, int page, const QString &text);
-
-// Runs a poppler tool and returns its standard output; a failure to run fails the test.
-QString RunTool(const QString &program, const QStringList &arguments);

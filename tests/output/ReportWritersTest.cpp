@@ -8,6 +8,7 @@
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
+#include "RunProgram.h"
 
 #include <gtest/gtest.h>
 

@@ -55,3 +55,12 @@ std::unique_ptr<QProcess> StartQuillmark(const QStringList &arguments) {
     process->start(QStringLiteral(QUILLMARK_BIN), arguments);
     return process;
 }
+
+QString RunTool(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(60000);
+    EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        << program.toStdString() << ": " << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}

@@ -24,3 +24,6 @@ ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QSt
 
 // Starts the program and returns at once, e.g. to run two at the same time.
 std::unique_ptr<QProcess> StartQuillmark(const QStringList &arguments);
+
+// Runs another program (a poppler tool) and returns its standard output; a failure to run fails the test.
+QString RunTool(const QString &program, const QStringList &arguments);

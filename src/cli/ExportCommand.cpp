@@ -1,6 +1,6 @@
-#include "app/ExportCommand.h"
+#include "cli/ExportCommand.h"
 
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 #include "common/Dialogs.h"
 #include "output/ExcelExport.h"
 #include "store/ProgramDatabase.h"

@@ -1,6 +1,6 @@
-#include "app/ReportCommand.h"
+#include "cli/ReportCommand.h"
 
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 #include "common/Dialogs.h"
 #include "output/ReportRun.h"
 #include "output/ReportTemplate.h"

@@ -1,4 +1,4 @@
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 
 #include "common/Dialogs.h"
 #include "store/ProgramDatabase.h"

@@ -1,11 +1,11 @@
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "app/ExportCommand.h"
-#include "app/GroupsCommand.h"
-#include "app/RosterCommand.h"
-#include "app/ReportCommand.h"
-#include "app/RunCommand.h"
-#include "app/StatusCommand.h"
+#include "cli/ExportCommand.h"
+#include "cli/GroupsCommand.h"
+#include "cli/RosterCommand.h"
+#include "cli/ReportCommand.h"
+#include "cli/RunCommand.h"
+#include "cli/StatusCommand.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/RunCommand.h"
+#include "cli/RunCommand.h"
 
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 #include "app/StatisticsRun.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"

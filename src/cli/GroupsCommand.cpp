@@ -1,6 +1,6 @@
-#include "app/GroupsCommand.h"
+#include "cli/GroupsCommand.h"
 
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 #include "common/Dialogs.h"
 #include "scoring/Groups.h"
 #include "settings/GroupTable.h"

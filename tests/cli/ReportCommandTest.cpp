@@ -1,6 +1,5 @@
 #include "FileSizeLimit.h"
 #include "ProgramFolder.h"
-#include "ReportFixtures.h"
 #include "RunProgram.h"
 
 #include <gtest/gtest.h>

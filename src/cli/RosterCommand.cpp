@@ -1,6 +1,6 @@
-#include "app/RosterCommand.h"
+#include "cli/RosterCommand.h"
 
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Dialogs.h"
 #include "settings/RosterImport.h"

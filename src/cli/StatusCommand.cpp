@@ -1,6 +1,6 @@
-#include "app/StatusCommand.h"
+#include "cli/StatusCommand.h"
 
-#include "app/CommandSupport.h"
+#include "cli/CommandSupport.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/SqlHelpers.h"
