@@ -5,35 +5,59 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <cstdio>
+#include <utility>
 
-void AddFolderOption(QCommandLineParser &parser) {
-    parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
+int ShowUsageError(const QString &reason, const QString &usage) {
+    ShowError(reason.isEmpty() ? usage : reason + QLatin1Char('\n') + usage);
+    return kExitUsage;
 }
 
-bool ParseArguments(QCommandLineParser &parser, const QStringList &args, const QString &usage) {
-    if (parser.parse(args))
-        return true;
-    ShowError(parser.errorText() + QStringLiteral("\n用法: ") + usage);
-    return false;
+Subcommand::Subcommand(QString usage, const QList<QCommandLineOption> &options) : m_usage(std::move(usage)) {
+    m_parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
+    m_parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show the usage")});
+    m_parser.addOptions(options);
 }
 
-void ConsoleProgress::operator()(qint64 done, qint64 total) {
-    if (total >= 0 && m_throttle.due(done, total))
-        std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
+Subcommand::~Subcommand() = default;
+
+std::optional<int> Subcommand::parse(const QStringList &args) {
+    if (!m_parser.parse(args))
+        return usageError(m_parser.errorText());
+    if (m_parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << QStringLiteral("用法: ") << m_usage << '\n';
+        return kExitSuccess;
+    }
+    return std::nullopt;
 }
 
-std::unique_ptr<ProgramDatabase> OpenProgramFolder(const QCommandLineParser &parser) {
-    const QString given =
-        parser.isSet(QStringLiteral("folder")) ? parser.value(QStringLiteral("folder")) : QDir::currentPath();
+int Subcommand::usageError(const QString &reason) const {
+    return ShowUsageError(reason, QStringLiteral("用法: ") + m_usage);
+}
+
+int Subcommand::fail(const QString &message) const {
+    ShowError(message);
+    return kExitFailure;
+}
+
+ProgramDatabase *Subcommand::openFolder() {
+    const QString given = m_parser.isSet(QStringLiteral("folder")) ? m_parser.value(QStringLiteral("folder"))
+                                                                   : QDir::currentPath();
     const QString folder = QDir(given).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         ShowError(QStringLiteral("文件夹不存在：%1").arg(folder));
         return nullptr;
     }
-    auto dm = std::make_unique<ProgramDatabase>(folder);
-    if (!dm->startUp())
+    auto database = std::make_unique<ProgramDatabase>(folder);
+    if (!database->startUp())
         return nullptr;
-    return dm;
+    m_database = std::move(database);
+    return m_database.get();
+}
+
+void ConsoleProgress::operator()(qint64 done, qint64 total) {
+    if (total >= 0 && m_throttle.due(done, total))
+        std::fprintf(stderr, "%lld / %lld\n", static_cast<long long>(done), static_cast<long long>(total));
 }

@@ -3,18 +3,54 @@
 #include "common/ProgressThrottle.h"
 
 #include <QCommandLineParser>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class ProgramDatabase;
 
-// Shared pieces of the subcommands: --folder, usage errors, starting the data module.
-void AddFolderOption(QCommandLineParser &parser);
+// Exit statuses of every subcommand.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1; // the message is on stderr
+inline constexpr int kExitUsage = 2;
 
-// Parses `args`; on a usage error prints it with `usage` and returns false.
-bool ParseArguments(QCommandLineParser &parser, const QStringList &args, const QString &usage);
+// Prints `reason` (when given) above `usage` on stderr; returns kExitUsage.
+int ShowUsageError(const QString &reason, const QString &usage);
+
+// What every subcommand does the same way: its options with --folder and --help, usage errors, the
+// program folder and its database, failures.
+class Subcommand {
+public:
+    Subcommand(QString usage, const QList<QCommandLineOption> &options);
+    ~Subcommand();
+    Subcommand(const Subcommand &) = delete;
+    Subcommand &operator=(const Subcommand &) = delete;
+
+    // Parses `args` (args[0] is the subcommand). The exit status when the command ends here: --help
+    // prints the usage, a usage error prints the error with it.
+    std::optional<int> parse(const QStringList &args);
+
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
+    QString value(const QString &name) const { return m_parser.value(name); }
+    QStringList positionalArguments() const { return m_parser.positionalArguments(); }
+
+    // Prints `reason` (when given) and the usage; returns kExitUsage.
+    int usageError(const QString &reason = QString()) const;
+    // Prints the message; returns kExitFailure.
+    int fail(const QString &message) const;
+
+    // Starts up on the folder named by --folder (default: the current folder) as the window does; null
+    // when the folder or its database cannot be used (the reason has been printed).
+    ProgramDatabase *openFolder();
+
+private:
+    QString m_usage;
+    QCommandLineParser m_parser;
+    std::unique_ptr<ProgramDatabase> m_database;
+};
 
 // Progress on stderr ("done / total") about once a second, and at the end; nothing while the total is
 // still unknown.
@@ -25,7 +61,3 @@ public:
 private:
     ProgressThrottle m_throttle{1000};
 };
-
-// Starts up on the folder named by --folder (default: the current folder) as the window does; null
-// when the folder or its database cannot be used (the reason has been printed).
-std::unique_ptr<ProgramDatabase> OpenProgramFolder(const QCommandLineParser &parser);

@@ -1,7 +1,6 @@
 #include "cli/ExportCommand.h"
 
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
 #include "output/ExcelExport.h"
 #include "store/ProgramDatabase.h"
 
@@ -9,39 +8,33 @@
 #include <QTextStream>
 
 int RunExportCommand(const QStringList &args) {
-    QCommandLineParser parser;
-    AddFolderOption(parser);
-    parser.addOption({QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")});
-    parser.addOption(
-        {QStringLiteral("to"), QStringLiteral("the score workbook"), QStringLiteral("PATH.xls")});
-    const QString usage = QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to PATH.xls");
-    if (!ParseArguments(parser, args, usage))
-        return 2;
-    if (!parser.positionalArguments().isEmpty() || !parser.isSet(QStringLiteral("to")) ||
-        parser.value(QStringLiteral("to")).isEmpty()) {
-        ShowError(QStringLiteral("用法: ") + usage);
-        return 2;
-    }
+    Subcommand command(
+        QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to PATH.xls"),
+        {{QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")},
+         {QStringLiteral("to"), QStringLiteral("the score workbook"), QStringLiteral("PATH.xls")}});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    if (!command.positionalArguments().isEmpty() || command.value(QStringLiteral("to")).isEmpty())
+        return command.usageError();
     // The target is named from where the command was given, before the folder is opened.
-    const QString target = QDir::current().absoluteFilePath(parser.value(QStringLiteral("to")));
-    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
+    const QString target = QDir::current().absoluteFilePath(command.value(QStringLiteral("to")));
+    ProgramDatabase *const opened = command.openFolder();
     if (!opened)
-        return 1;
+        return kExitFailure;
 
     QStringList written;
-    switch (RunExcelExport(*opened, parser.value(QStringLiteral("key")), target, &written)) {
+    switch (RunExcelExport(*opened, command.value(QStringLiteral("key")), target, &written)) {
     case ExportOutcome::Written: {
         QTextStream out(stdout);
         for (const QString &file : written)
             out << file << '\n';
-        return 0;
+        return kExitSuccess;
     }
     case ExportOutcome::NothingToExport:
-        ShowError(QStringLiteral("成绩表中没有数据，请先统计。"));
-        return 1;
+        return command.fail(QStringLiteral("成绩表中没有数据，请先统计。"));
     case ExportOutcome::Cancelled:
     case ExportOutcome::Failed:
         break;
     }
-    return 1;
+    return kExitFailure;
 }

@@ -1,7 +1,6 @@
 #include "cli/ReportCommand.h"
 
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
 #include "output/ReportRun.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
@@ -9,8 +8,6 @@
 
 #include <QDir>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -20,48 +17,38 @@ const char *const kUsage =
 } // namespace
 
 int RunReportCommand(const QStringList &args) {
-    QCommandLineParser parser;
-    AddFolderOption(parser);
-    parser.addOption({QStringLiteral("to"), QStringLiteral("the file to write"), QStringLiteral("FILE")});
-    const QString usage = QString::fromLatin1(kUsage);
-    if (!ParseArguments(parser, args, usage))
-        return 2;
-    if (!parser.isSet(QStringLiteral("to")) || !parser.positionalArguments().isEmpty()) {
-        ShowError(QStringLiteral("用法: ") + usage);
-        return 2;
-    }
-    const QString target = QDir::current().absoluteFilePath(parser.value(QStringLiteral("to")));
+    Subcommand command(QString::fromLatin1(kUsage),
+                       {{QStringLiteral("to"), QStringLiteral("the file to write"), QStringLiteral("FILE")}});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    if (!command.isSet(QStringLiteral("to")) || !command.positionalArguments().isEmpty())
+        return command.usageError();
+    const QString target = QDir::current().absoluteFilePath(command.value(QStringLiteral("to")));
 
     ReportTemplate reportTemplate;
     QString error;
-    if (!ReportTemplate::LoadDefault(&reportTemplate, &error)) {
-        ShowError(error);
-        return 1;
-    }
-    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
+    if (!ReportTemplate::LoadDefault(&reportTemplate, &error))
+        return command.fail(error);
+    ProgramDatabase *const opened = command.openFolder();
     if (!opened)
-        return 1;
+        return kExitFailure;
 
     PreparedReport document;
     switch (BuildLastRunReport(*opened, reportTemplate, ConsoleProgress(), &document)) {
     case ReportOutcome::Built:
         break;
     case ReportOutcome::Empty:
-        ShowError(QStringLiteral("没有可输出的报表：成绩表为空，请先统计。"));
-        return 1;
+        return command.fail(QStringLiteral("没有可输出的报表：成绩表为空，请先统计。"));
     case ReportOutcome::Failed:
         // The reason has been printed.
-        ShowError(QStringLiteral("没有可输出的报表。"));
-        return 1;
+        return command.fail(QStringLiteral("没有可输出的报表。"));
     }
     QStringList written;
-    if (!WriteReport(document, target, &written, &error)) {
-        ShowError(error);
-        return 1;
-    }
+    if (!WriteReport(document, target, &written, &error))
+        return command.fail(error);
     QTextStream out(stdout);
     out << QStringLiteral("报表共 %1 页").arg(document.pages.size()) << '\n';
     for (const QString &file : written)
         out << QDir::toNativeSeparators(file) << '\n';
-    return 0;
+    return kExitSuccess;
 }

@@ -47,32 +47,26 @@ public:
 } // namespace
 
 int RunRosterCommand(const QStringList &args) {
-    QCommandLineParser parser;
-    AddFolderOption(parser);
-    parser.addOption(
-        {QStringLiteral("import"), QStringLiteral("roster workbook (.xls)"), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("yes"), QStringLiteral("answer both questions with OK")});
-    const QString usage = QStringLiteral("quillmark roster [--folder DIR] --import FILE.xls [--yes]");
-    if (!ParseArguments(parser, args, usage))
-        return 2;
-    const QString file = parser.value(QStringLiteral("import"));
-    if (file.isEmpty() || !parser.positionalArguments().isEmpty()) {
-        ShowError(QStringLiteral("用法: ") + usage);
-        return 2;
-    }
+    Subcommand command(
+        QStringLiteral("quillmark roster [--folder DIR] --import FILE.xls [--yes]"),
+        {{QStringLiteral("import"), QStringLiteral("roster workbook (.xls)"), QStringLiteral("FILE")},
+         {QStringLiteral("yes"), QStringLiteral("answer both questions with OK")}});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    const QString file = command.value(QStringLiteral("import"));
+    if (file.isEmpty() || !command.positionalArguments().isEmpty())
+        return command.usageError();
 
-    RosterConsoleDialogs dialogs(parser.isSet(QStringLiteral("yes")));
+    RosterConsoleDialogs dialogs(command.isSet(QStringLiteral("yes")));
     InstalledDialogs installed(&dialogs);
-    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
+    ProgramDatabase *const opened = command.openFolder();
     if (!opened)
-        return 1;
+        return kExitFailure;
 
     int count = 0;
     const RosterImportOutcome outcome = RunRosterImport(*opened, QFileInfo(file).absoluteFilePath(), &count);
     dialogs.release(outcome == RosterImportOutcome::Imported);
-    if (outcome == RosterImportOutcome::Cancelled) {
-        ShowError(QStringLiteral("导入已取消，名单没有改变。"));
-        return 1;
-    }
-    return outcome == RosterImportOutcome::Imported ? 0 : 1;
+    if (outcome == RosterImportOutcome::Cancelled)
+        return command.fail(QStringLiteral("导入已取消，名单没有改变。"));
+    return outcome == RosterImportOutcome::Imported ? kExitSuccess : kExitFailure;
 }

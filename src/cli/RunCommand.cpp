@@ -1,8 +1,7 @@
 #include "cli/RunCommand.h"
 
-#include "cli/CommandSupport.h"
 #include "app/StatisticsRun.h"
-#include "common/Dialogs.h"
+#include "cli/CommandSupport.h"
 #include "common/Files.h"
 #include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
@@ -20,61 +19,52 @@ const char *const kUsage =
 } // namespace
 
 int RunRunCommand(const QStringList &args) {
-    QCommandLineParser parser;
-    AddFolderOption(parser);
-    parser.addOption({QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")});
-    parser.addOption({QStringLiteral("mode"), QStringLiteral("exam number from the left or right"),
-                      QStringLiteral("left|right")});
-    parser.addOption({QStringLiteral("width"), QStringLiteral("exam number width"), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("all-cards"), QStringLiteral("score every card file of the folder")});
-    const QString usage = QString::fromLatin1(kUsage);
-    if (!ParseArguments(parser, args, usage))
-        return 2;
-    const QString modeText = parser.value(QStringLiteral("mode"));
-    if (parser.isSet(QStringLiteral("mode")) && modeText != QLatin1String("left") &&
-        modeText != QLatin1String("right")) {
-        ShowError(QStringLiteral("--mode 只能是 left 或 right\n用法: ") + usage);
-        return 2;
-    }
-    const bool allCards = parser.isSet(QStringLiteral("all-cards"));
-    if (allCards && !parser.positionalArguments().isEmpty()) {
-        ShowError(QStringLiteral("--all-cards 与读卡文件名不能同时给出\n用法: ") + usage);
-        return 2;
-    }
+    Subcommand command(
+        QString::fromLatin1(kUsage),
+        {{QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")},
+         {QStringLiteral("mode"), QStringLiteral("exam number from the left or right"),
+          QStringLiteral("left|right")},
+         {QStringLiteral("width"), QStringLiteral("exam number width"), QStringLiteral("N")},
+         {QStringLiteral("all-cards"), QStringLiteral("score every card file of the folder")}});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    const QString modeText = command.value(QStringLiteral("mode"));
+    if (command.isSet(QStringLiteral("mode")) && modeText != QLatin1String("left") &&
+        modeText != QLatin1String("right"))
+        return command.usageError(QStringLiteral("--mode 只能是 left 或 right"));
+    const bool allCards = command.isSet(QStringLiteral("all-cards"));
+    if (allCards && !command.positionalArguments().isEmpty())
+        return command.usageError(QStringLiteral("--all-cards 与读卡文件名不能同时给出"));
 
-    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
+    ProgramDatabase *const opened = command.openFolder();
     if (!opened)
-        return 1;
+        return kExitFailure;
     ProgramDatabase &dm = *opened;
 
     RunRequest request;
-    request.keyFile = parser.value(QStringLiteral("key"));
+    request.keyFile = command.value(QStringLiteral("key"));
     if (allCards) {
         for (const QString &name : ListFiles(dm.folder(), QStringLiteral("*.Txt"))) {
             if (QFileInfo(dm.folder() + name).isFile())
                 request.cardFiles.append(name);
         }
     } else {
-        request.cardFiles = parser.positionalArguments();
+        request.cardFiles = command.positionalArguments();
     }
     QString error;
-    if (!CheckRunChoices(request, &error)) {
-        ShowError(error);
-        return 1;
-    }
+    if (!CheckRunChoices(request, &error))
+        return command.fail(error);
 
     // Mode and width default to the stored setting, as the window shows it; the run stores them.
     const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm);
     if (!stored)
-        return 1;
-    request.mode = parser.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)
-                                                        : stored->modeIndex;
+        return kExitFailure;
+    request.mode = command.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)
+                                                         : stored->modeIndex;
     const QString widthText =
-        parser.isSet(QStringLiteral("width")) ? parser.value(QStringLiteral("width")) : stored->width;
-    if (!ParseWidth(widthText, &request.width, &error)) {
-        ShowError(error);
-        return 1;
-    }
+        command.isSet(QStringLiteral("width")) ? command.value(QStringLiteral("width")) : stored->width;
+    if (!ParseWidth(widthText, &request.width, &error))
+        return command.fail(error);
 
     RunObserver observer;
     observer.status = [](const QString &text) {
@@ -83,10 +73,8 @@ int RunRunCommand(const QStringList &args) {
     };
     observer.progress = ConsoleProgress();
     RunSummary summary;
-    if (!RunStatistics(dm, request, observer, &summary, &error)) {
-        ShowError(error);
-        return 1;
-    }
+    if (!RunStatistics(dm, request, observer, &summary, &error))
+        return command.fail(error);
     QTextStream out(stdout);
     out << QStringLiteral("统计完毕!") << '\n'
         << QStringLiteral("卡数 %1，题数 %2，平均分 %3")
@@ -94,5 +82,5 @@ int RunRunCommand(const QStringList &args) {
                .arg(summary.questions)
                .arg(summary.average)
         << '\n';
-    return 0;
+    return kExitSuccess;
 }

@@ -1,7 +1,6 @@
 #include "cli/StatusCommand.h"
 
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/SqlHelpers.h"
 #include "store/ProgramDatabase.h"
@@ -12,18 +11,14 @@
 #include <QTextStream>
 
 int RunStatusCommand(const QStringList &args) {
-    QCommandLineParser parser;
-    AddFolderOption(parser);
-    const QString usage = QStringLiteral("quillmark status [--folder DIR]");
-    if (!ParseArguments(parser, args, usage))
-        return 2;
-    if (!parser.positionalArguments().isEmpty()) {
-        ShowError(QStringLiteral("用法: ") + usage);
-        return 2;
-    }
-    const std::unique_ptr<ProgramDatabase> opened = OpenProgramFolder(parser);
+    Subcommand command(QStringLiteral("quillmark status [--folder DIR]"), {});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    if (!command.positionalArguments().isEmpty())
+        return command.usageError();
+    ProgramDatabase *const opened = command.openFolder();
     if (!opened)
-        return 1;
+        return kExitFailure;
     ProgramDatabase &dm = *opened;
 
     QTextStream out(stdout);
@@ -35,7 +30,7 @@ int RunStatusCommand(const QStringList &args) {
 
     const std::optional<ExamNoSetting> setting = LoadExamNoSetting(dm);
     if (!setting)
-        return 1;
+        return kExitFailure;
     const QString mode = setting->modeIndex == 0   ? QStringLiteral("左取")
                          : setting->modeIndex == 1 ? QStringLiteral("右取")
                                                    : QString::number(setting->modeIndex);
@@ -45,8 +40,8 @@ int RunStatusCommand(const QStringList &args) {
     QSqlQuery count(dm.connection());
     for (const QString &table : UserTableNames(dm.connection())) {
         if (!OpenQuery(count, QStringLiteral("SELECT count(*) FROM ") + QuoteIdent(table)) || !count.next())
-            return 1;
+            return kExitFailure;
         out << "  " << table << ' ' << count.value(0).toLongLong() << QStringLiteral(" 行") << '\n';
     }
-    return 0;
+    return kExitSuccess;
 }
