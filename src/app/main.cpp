@@ -1,5 +1,5 @@
-#include "cli/CommandLine.h"
 #include "app/widgets/MainWindow.h"
+#include "cli/CommandLine.h"
 #include "common/Files.h"
 #include "common/Fonts.h"
 #include "common/widgets/WidgetDialogs.h"
@@ -10,17 +10,26 @@
 #include <QGuiApplication>
 
 int main(int argc, char *argv[]) {
-    if (argc > 1 && IsSubcommand(QString::fromLocal8Bit(argv[1]))) {
-        // Writing the reports paints, which needs a GUI application but no display.
-        if (QString::fromLocal8Bit(argv[1]) == QLatin1String("report")) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-                qputenv("QT_QPA_PLATFORM", "offscreen");
-            QGuiApplication app(argc, argv);
-            InstallFontSubstitutions();
-            return RunSubcommand(QCoreApplication::arguments());
-        }
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    const StartChoice start = ChooseStart(args);
+
+    switch (start.mode) {
+    case StartMode::Console: {
         QCoreApplication app(argc, argv);
-        return RunSubcommand(QCoreApplication::arguments());
+        return RunCommandLine(QCoreApplication::arguments());
+    }
+    case StartMode::Painting: {
+        // Painting needs a GUI application, but no display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        InstallFontSubstitutions();
+        return RunCommandLine(QCoreApplication::arguments());
+    }
+    case StartMode::Window:
+        break;
     }
 
     QApplication app(argc, argv);
@@ -29,7 +38,7 @@ int main(int argc, char *argv[]) {
     InstallDialogs(&dialogs);
 
     // The window first (it lists the folder and touches no database), then the data module.
-    ProgramDatabase dm(FolderArgument(QCoreApplication::arguments(), AppFolder()));
+    ProgramDatabase dm(start.folder.isEmpty() ? AppFolder() : start.folder);
     MainWindow window(dm);
     dm.startUp();
     window.show();

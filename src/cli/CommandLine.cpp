@@ -1,63 +1,103 @@
 #include "cli/CommandLine.h"
 
+#include "cli/CommandSupport.h"
 #include "cli/ExportCommand.h"
 #include "cli/GroupsCommand.h"
-#include "cli/RosterCommand.h"
 #include "cli/ReportCommand.h"
+#include "cli/RosterCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/StatusCommand.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-
-#include <cstdio>
+#include <QTextStream>
 
 namespace {
 
-struct Subcommand {
+struct SubcommandEntry {
     const char *name;
     const char *summary;
     int (*run)(const QStringList &args);
+    bool paints = false;
 };
 
-const Subcommand kSubcommands[] = {
+const SubcommandEntry kSubcommands[] = {
     {"status", "show the program folder, its files, the stored setting and the tables", &RunStatusCommand},
     {"run", "score the cards against the key: the statistics run", &RunRunCommand},
     {"groups", "list, add or clear the question groups", &RunGroupsCommand},
     {"roster", "import the roster of names from an Excel workbook", &RunRosterCommand},
     {"export", "write the score and statistics workbooks of the last run", &RunExportCommand},
-    {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand},
+    {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand,
+     true},
 };
 
-void PrintUsage() {
-    std::fprintf(stderr, "usage: quillmark [--folder DIR]          open the window on DIR\n");
-    for (const Subcommand &command : kSubcommands)
-        std::fprintf(stderr, "       quillmark %s [--folder DIR]  %s\n", command.name, command.summary);
+const SubcommandEntry *FindSubcommand(const QString &word) {
+    for (const SubcommandEntry &command : kSubcommands) {
+        if (word == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
+QString UsageText() {
+    QString text = QStringLiteral("usage: quillmark [--folder DIR]          open the window on DIR\n");
+    for (const SubcommandEntry &command : kSubcommands)
+        text += QStringLiteral("       quillmark %1 [--folder DIR]  %2\n")
+                    .arg(QLatin1String(command.name), QLatin1String(command.summary));
+    text += QStringLiteral("       quillmark SUBCOMMAND --help       the options of SUBCOMMAND\n"
+                           "       quillmark --help | --version      this text, or the version\n");
+    return text;
+}
+
+// The window's arguments, and Qt's own options that QApplication takes from the same arguments
+// ("-platform offscreen", "-style fusion", ...), so that they are not refused as unknown.
+void AddWindowOptions(QCommandLineParser &parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
+    parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show the usage")});
+    parser.addOption({QStringLiteral("version"), QStringLiteral("show the version")});
+    for (const char *name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "session", "style", "stylesheet", "display", "geometry"})
+        parser.addOption({QLatin1String(name), QStringLiteral("Qt option"), QStringLiteral("VALUE")});
+    for (const char *name : {"reverse", "widgetcount"})
+        parser.addOption({QLatin1String(name), QStringLiteral("Qt option")});
 }
 
 } // namespace
 
-bool IsSubcommand(const QString &word) {
-    for (const Subcommand &command : kSubcommands) {
-        if (word == QLatin1String(command.name))
-            return true;
-    }
-    return word == QLatin1String("help") || word == QLatin1String("--help");
+StartChoice ChooseStart(const QStringList &args) {
+    if (const SubcommandEntry *subcommand = FindSubcommand(args.value(1)))
+        return {subcommand->paints ? StartMode::Painting : StartMode::Console, QString()};
+    QCommandLineParser parser;
+    AddWindowOptions(parser);
+    if (!parser.parse(args) || !parser.positionalArguments().isEmpty() ||
+        parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))
+        return {StartMode::Console, QString()};
+    if (!parser.isSet(QStringLiteral("folder")))
+        return {StartMode::Window, QString()};
+    return {StartMode::Window, QDir(parser.value(QStringLiteral("folder"))).absolutePath()};
 }
 
-int RunSubcommand(const QStringList &args) {
-    const QString word = args.value(1);
-    for (const Subcommand &command : kSubcommands) {
-        if (word == QLatin1String(command.name))
-            return command.run(args.mid(1));
-    }
-    PrintUsage();
-    return word == QLatin1String("help") || word == QLatin1String("--help") ? 0 : 2;
-}
+int RunCommandLine(const QStringList &args) {
+    if (const SubcommandEntry *subcommand = FindSubcommand(args.value(1)))
+        return subcommand->run(args.mid(1));
 
-QString FolderArgument(const QStringList &args, const QString &fallback) {
-    const qsizetype at = args.indexOf(QStringLiteral("--folder"));
-    if (at >= 0 && at + 1 < args.size())
-        return QDir(args.at(at + 1)).absolutePath();
-    return fallback;
+    QCommandLineParser parser;
+    AddWindowOptions(parser);
+    const bool parsed = parser.parse(args);
+    const QStringList words = parser.positionalArguments();
+    if (parsed && (parser.isSet(QStringLiteral("help")) || words.value(0) == QLatin1String("help"))) {
+        QTextStream(stdout) << UsageText();
+        return kExitSuccess;
+    }
+    if (parsed && parser.isSet(QStringLiteral("version")) && words.isEmpty()) {
+        QTextStream(stdout) << QStringLiteral("quillmark ") << QStringLiteral(QUILLMARK_VERSION) << '\n';
+        return kExitSuccess;
+    }
+    const QString reason = !parsed           ? parser.errorText()
+                           : words.isEmpty() ? QString()
+                                             : QStringLiteral("未知的子命令：%1").arg(words.first());
+    // The message ends the last line of the usage.
+    return ShowUsageError(reason, UsageText().chopped(1));
 }

@@ -3,11 +3,23 @@
 #include <QString>
 #include <QStringList>
 
-// The headless side of the program: `quillmark SUBCOMMAND [options]`.
-bool IsSubcommand(const QString &word);
+// What the program's arguments ask main() to start.
+enum class StartMode {
+    Window,  // the main window
+    Console, // a subcommand, the usage or the version: needs no display
+    Painting // a subcommand that paints the reports: a GUI application, but no display
+};
 
-// Runs the subcommand named by args[1] (args[0] is the program); returns the exit status.
-int RunSubcommand(const QStringList &args);
+struct StartChoice {
+    StartMode mode = StartMode::Window;
+    // The window's --folder as an absolute path; empty when not given.
+    QString folder;
+};
 
-// The folder given with --folder in `args`, or `fallback` when there is none.
-QString FolderArgument(const QStringList &args, const QString &fallback);
+// Decides from `args` (args[0] is the program) before any application object exists, so that the
+// command line never needs a display.
+StartChoice ChooseStart(const QStringList &args);
+
+// The headless side of the program: `quillmark SUBCOMMAND [options]`, `quillmark --help`,
+// `quillmark --version`, and the usage for anything else. Returns the exit status.
+int RunCommandLine(const QStringList &args);

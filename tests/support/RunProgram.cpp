@@ -36,6 +36,15 @@ ProgramRun RunQuillmark(const QStringList &arguments, const QString &workingFold
     return Run(process, arguments, workingFolder, input);
 }
 
+ProgramRun RunQuillmarkWithoutDisplay(const QStringList &arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    process.setProcessEnvironment(environment);
+    return Run(process, arguments, QString(), QByteArray());
+}
+
 ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QString &workingFolder,
                                          qint64 bytes, bool survives) {
     QProcess process;

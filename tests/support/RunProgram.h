@@ -17,6 +17,10 @@ struct ProgramRun {
 ProgramRun RunQuillmark(const QStringList &arguments, const QString &workingFolder = QString(),
                         const QByteArray &input = QByteArray());
 
+// A run with no display and no Qt platform named, as on a server or over ssh: anything that needs a
+// window would fail to start.
+ProgramRun RunQuillmarkWithoutDisplay(const QStringList &arguments);
+
 // A run that cannot make any file larger than `bytes`. With `survives`, a write past the limit fails
 // with "File too large", as on a full disk; without it, the program is killed by SIGXFSZ at that write.
 ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QString &workingFolder,
