@@ -13,10 +13,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -365,6 +367,8 @@ TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
     StartedProgram program;
     MainWindow window(program.dm);
     window.show();
+    // The dialog opens in the middle of the screen, not over its owner.
+    window.move(0, 0);
 
     bool sawDialog = false;
     QTimer::singleShot(0, &window, [&] {
@@ -374,6 +378,8 @@ TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(dialog->isModal());
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
+        EXPECT_EQ(dialog->frameGeometry().center(),
+                  QGuiApplication::primaryScreen()->availableGeometry().center());
         dialog->close();
     });
     QAction *menuItem = window.findChild<QAction *>(QStringLiteral("groupsAction"));

@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/ProgressThrottle.h"
+#include "common/widgets/WindowPlacement.h"
 #include "output/ExcelExport.h"
 #include "settings/RosterImport.h"
 #include "settings/widgets/GroupSettingsDialog.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -25,7 +25,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -298,11 +297,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     showExamNumberSetting();
 }
 

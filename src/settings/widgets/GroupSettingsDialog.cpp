@@ -1,20 +1,19 @@
 #include "settings/widgets/GroupSettingsDialog.h"
 
 #include "common/Dialogs.h"
+#include "common/widgets/WindowPlacement.h"
 #include "settings/GroupTable.h"
 #include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -241,11 +240,7 @@ void GroupSettingsDialog::buildControls() {
 
 void GroupSettingsDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     showGroups();
 }
 
