@@ -3,6 +3,7 @@
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/GradientSeparator.h"
 #include "app/StatisticsRun.h"
+#include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/ProgressThrottle.h"
@@ -253,7 +254,7 @@ void MainWindow::runStatistics() {
     }
 
     m_running = true;
-    SetBusyCursor(true);
+    BusyCursor busy;
     setCommandsEnabled(false);
     // Repaint every few tens of milliseconds, not per card, so that painting does not slow a long run.
     ProgressThrottle throttle(40);
@@ -276,7 +277,7 @@ void MainWindow::runStatistics() {
     const bool completed = RunStatistics(m_dm, request, observer, &summary, &error);
     m_progressPanel->clear();
     setCommandsEnabled(true);
-    SetBusyCursor(false);
+    busy.end();
     m_running = false;
     if (completed)
         ShowInfo(QStringLiteral("统计完毕!"));

@@ -1,5 +1,6 @@
 #include "output/widgets/ReportPreview.h"
 
+#include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/ProgressThrottle.h"
 #include "output/PreparedReportFile.h"
@@ -242,9 +243,9 @@ void ReportPreview::exportDocument() {
         return;
     QStringList written;
     QString error;
-    SetBusyCursor(true);
+    BusyCursor busy;
     const bool ok = WriteReport(m_document, path, &written, &error);
-    SetBusyCursor(false);
+    busy.end();
     if (!ok)
         ShowError(error);
 }
