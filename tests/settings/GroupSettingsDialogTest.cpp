@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -360,6 +361,43 @@ TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
             columnsWidth += grid->columnWidth(column);
     EXPECT_EQ(columnsWidth, grid->viewport()->width());
     EXPECT_EQ(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+}
+
+// The tool buttons' pictures, probed at points that tell them apart: plus, cross, floppy, recycle bin.
+TEST_F(GroupSettingsDialogTest, ToolButtonsShowTheirPictures) {
+    Open();
+    const QRgb blue = qRgb(30, 80, 200);
+    const QRgb darkBlue = qRgb(10, 40, 130);
+    const QRgb none = 0;
+    const struct {
+        const char *button;
+        QPoint point;
+        QRgb colour;
+    } probes[] = {
+        {"addButton", {7, 4}, blue},
+        {"addButton", {6, 1}, darkBlue},
+        {"addButton", {3, 3}, none},
+        {"deleteButton", {8, 8}, blue},
+        {"deleteButton", {7, 1}, none},
+        {"saveButton", {6, 4}, qRgb(255, 255, 255)},
+        {"saveButton", {5, 11}, qRgb(200, 200, 200)},
+        {"saveButton", {8, 11}, darkBlue},
+        {"saveButton", {13, 2}, blue},
+        {"saveButton", {14, 1}, none},
+        {"clearButton", {4, 3}, qRgb(150, 190, 150)},
+        {"clearButton", {7, 0}, qRgb(60, 90, 60)},
+        {"clearButton", {1, 0}, none},
+    };
+    for (const auto &probe : probes) {
+        auto *button = Child<QToolButton>(*dialog, probe.button);
+        ASSERT_NE(button, nullptr);
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        ASSERT_EQ(picture.size(), QSize(16, 16)) << probe.button;
+        const QRgb found = picture.pixel(probe.point);
+        EXPECT_EQ(qAlpha(found) == 0 ? none : found, probe.colour)
+            << probe.button << " at " << probe.point.x() << "," << probe.point.y() << ": " << std::hex
+            << found;
+    }
 }
 
 TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
