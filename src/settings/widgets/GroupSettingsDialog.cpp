@@ -87,7 +87,7 @@ class GroupGrid : public QTableView {
 public:
     using QTableView::QTableView;
 
-    void FinishEditing(bool keepText) {
+    void finishEditing(bool keepText) {
         QWidget *editor = indexWidget(currentIndex());
         if (!editor || state() != EditingState)
             return;
@@ -260,7 +260,7 @@ void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QM
 }
 
 void GroupSettingsDialog::addGroup() {
-    m_grid->FinishEditing(true);
+    m_grid->finishEditing(true);
     const int nameColumn = m_model->fieldIndex(kNameColumn);
     int row = pendingRow();
     if (!isUntouchedNewRow(row)) {
@@ -285,7 +285,7 @@ void GroupSettingsDialog::deleteGroup() {
                                   QStringLiteral("删除当前记录？")))
         return;
     // Deleting throws away what was typed into the row.
-    m_grid->FinishEditing(false);
+    m_grid->finishEditing(false);
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : m_model->fieldIndex(kNameColumn);
@@ -306,7 +306,7 @@ void GroupSettingsDialog::deleteGroup() {
 }
 
 void GroupSettingsDialog::saveGroups() {
-    m_grid->FinishEditing(true);
+    m_grid->finishEditing(true);
     // An empty grid, or an added row left blank, has nothing to store.
     if (m_model->rowCount() == 0 || isUntouchedNewRow(pendingRow()))
         return;
@@ -314,7 +314,7 @@ void GroupSettingsDialog::saveGroups() {
 }
 
 void GroupSettingsDialog::clearGroups() {
-    m_grid->FinishEditing(false);
+    m_grid->finishEditing(false);
     // The grid's query must let go of the table before it can be dropped.
     m_model->clear();
     ClearGroups(m_dm);
