@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/ReportStyle.h"
+
 #include <QPageLayout>
 #include <QRect>
 #include <QString>
@@ -8,15 +10,6 @@
 
 // A built document: its pages with their paper and the texts placed on them. Positions in px
 // (1/96 inch) from the top-left corner of the page's margins.
-
-struct PreparedStyle {
-    QString fontFamily;
-    double pointSize = 10;
-    bool bold = false;
-    bool framed = false;
-
-    bool operator==(const PreparedStyle &) const = default;
-};
 
 struct PreparedItem {
     QRect rect;
@@ -30,7 +23,7 @@ struct PreparedPage {
 };
 
 struct PreparedReport {
-    std::vector<PreparedStyle> styles;
+    std::vector<ReportStyle> styles;
     std::vector<PreparedPage> pages;
 };
 

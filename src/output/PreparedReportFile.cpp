@@ -21,7 +21,7 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
             QDataStream out(&device);
             out.setVersion(QDataStream::Qt_6_0);
             out << kMagic << kVersion << quint32(document.styles.size());
-            for (const PreparedStyle &style : document.styles)
+            for (const ReportStyle &style : document.styles)
                 out << style.fontFamily << style.pointSize << style.bold << style.framed;
             out << quint32(document.pages.size());
             for (const PreparedPage &page : document.pages) {
@@ -58,7 +58,7 @@ bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *
     PreparedReport loaded;
     in >> styleCount;
     for (quint32 i = 0; i < styleCount && in.status() == QDataStream::Ok; ++i) {
-        PreparedStyle style;
+        ReportStyle style;
         in >> style.fontFamily >> style.pointSize >> style.bold >> style.framed;
         loaded.styles.push_back(style);
     }

@@ -76,28 +76,26 @@ struct CompiledBand {
 
 class PageBuilder {
 public:
-    PageBuilder(const ReportPage &page, const std::vector<int> &styleMap, PreparedReport *document)
-        : m_page(page), m_styleMap(styleMap), m_document(document),
-          m_contentHeight(ContentPxRect(page.layout).height()) {}
+    PageBuilder(const ReportPage &page, PreparedReport *document)
+        : m_page(page), m_document(document), m_contentHeight(ContentPxRect(page.layout).height()) {}
 
-    void StartPage() {
+    void startPage() {
         m_document->pages.push_back({m_page.layout, {}});
         m_y = 0;
     }
-    bool Fits(int height) const { return m_y + height <= m_contentHeight + 1e-6; }
-    void Place(const CompiledBand &band, const DataSnapshot *snapshot, const QVariantList *row) {
+    bool fits(int height) const { return m_y + height <= m_contentHeight + 1e-6; }
+    void place(const CompiledBand &band, const DataSnapshot *snapshot, const QVariantList *row) {
         std::vector<PreparedItem> &items = m_document->pages.back().items;
         for (const CompiledCell &cell : band.cells) {
             const ReportCell &source = *cell.cell;
             items.push_back({QRect(source.x, m_y + source.y, source.width, source.height),
-                             Evaluate(cell, snapshot, row), m_styleMap.at(size_t(source.style))});
+                             Evaluate(cell, snapshot, row), source.style});
         }
         m_y += band.band->height;
     }
 
 private:
     const ReportPage &m_page;
-    const std::vector<int> &m_styleMap;
     PreparedReport *m_document;
     double m_contentHeight;
     int m_y = 0;
@@ -117,7 +115,7 @@ QStringList CellFieldNames(const QString &text, const QString &link) {
 
 QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link) {
     QStringList names;
-    for (const ReportPage &page : reportTemplate.Pages()) {
+    for (const ReportPage &page : reportTemplate.pages()) {
         for (const ReportBand &band : page.bands) {
             for (const ReportCell &cell : band.cells) {
                 for (const QString &name : CellFieldNames(cell.text, link)) {
@@ -133,14 +131,11 @@ QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link
 bool PrepareReport(const ReportTemplate &reportTemplate, const ReportData &data,
                    const LayoutProgress &progress, PreparedReport *document, QString *error) {
     PreparedReport built;
-    std::vector<int> styleMap;
-    for (const ReportCellStyle &style : reportTemplate.Styles()) {
-        styleMap.push_back(int(built.styles.size()));
-        built.styles.push_back({style.fontFamily, style.pointSize, style.bold, style.framed});
-    }
+    // The document keeps the template's styles, so a cell's style index is its item's too.
+    built.styles = reportTemplate.styles();
 
     qint64 total = 0;
-    for (const ReportPage &page : reportTemplate.Pages()) {
+    for (const ReportPage &page : reportTemplate.pages()) {
         for (const ReportBand &band : page.bands) {
             if (band.kind != BandKind::Data)
                 continue;
@@ -155,7 +150,7 @@ bool PrepareReport(const ReportTemplate &reportTemplate, const ReportData &data,
     }
 
     qint64 done = 0;
-    for (const ReportPage &page : reportTemplate.Pages()) {
+    for (const ReportPage &page : reportTemplate.pages()) {
         std::vector<CompiledBand> titles, columnTitles, dataBands;
         for (const ReportBand &band : page.bands) {
             CompiledBand compiled{&band, {}};
@@ -166,27 +161,27 @@ bool PrepareReport(const ReportTemplate &reportTemplate, const ReportData &data,
                                                   : dataBands)
                 .push_back(std::move(compiled));
         }
-        PageBuilder builder(page, styleMap, &built);
+        PageBuilder builder(page, &built);
         int rowsOnPage = 0;
         const auto startPage = [&] {
-            builder.StartPage();
+            builder.startPage();
             rowsOnPage = 0;
             for (const CompiledBand &band : titles)
-                builder.Place(band, nullptr, nullptr);
+                builder.place(band, nullptr, nullptr);
             for (const CompiledBand &band : columnTitles)
-                builder.Place(band, nullptr, nullptr);
+                builder.place(band, nullptr, nullptr);
         };
         startPage();
         for (const CompiledBand &band : dataBands) {
             const DataSnapshot &snapshot = *data.constFind(band.band->dataLink);
             for (const QVariantList &row : snapshot.rows) {
                 // A band taller than the page goes on a page of its own rather than looping forever.
-                if (!builder.Fits(band.band->height) && rowsOnPage > 0) {
+                if (!builder.fits(band.band->height) && rowsOnPage > 0) {
                     if (progress)
                         progress(done, total);
                     startPage();
                 }
-                builder.Place(band, &snapshot, &row);
+                builder.place(band, &snapshot, &row);
                 ++rowsOnPage;
                 ++done;
             }

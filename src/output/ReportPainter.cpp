@@ -10,7 +10,7 @@ namespace {
 // Cell texts start 2 px in from the left and top edges.
 constexpr int kInset = 2;
 
-QFont StyleFont(const PreparedStyle &style, const QPaintDevice *device) {
+QFont StyleFont(const ReportStyle &style, const QPaintDevice *device) {
     QFont font(style.fontFamily);
     // In px units: the painter's transform already scales px to the device.
     font.setPointSizeF(style.pointSize * 96.0 / (device ? device->logicalDpiY() : 96));
@@ -32,13 +32,13 @@ int WidestLine(const QFontMetrics &metrics, const QString &text) {
 void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex, int highlighted) {
     const PreparedPage &page = document.pages.at(size_t(pageIndex));
     std::vector<QFont> fonts;
-    for (const PreparedStyle &style : document.styles)
+    for (const ReportStyle &style : document.styles)
         fonts.push_back(StyleFont(style, painter.device()));
     const QPen frame(Qt::black, 1.0);
     int currentStyle = -1;
     for (size_t i = 0; i < page.items.size(); ++i) {
         const PreparedItem &item = page.items[i];
-        const PreparedStyle &style = document.styles.at(size_t(item.style));
+        const ReportStyle &style = document.styles.at(size_t(item.style));
         if (int(i) == highlighted)
             painter.fillRect(item.rect, QColor(255, 230, 80));
         if (style.framed) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/ReportStyle.h"
+
 #include <QPageLayout>
 #include <QString>
 
@@ -8,20 +10,13 @@
 // The three report pages as bands of text cells; positions and sizes in px (1/96 inch), a cell's x
 // from the page's left margin and its y from the top of its band.
 
-struct ReportCellStyle {
-    QString fontFamily;
-    double pointSize = 10;
-    bool bold = false;
-    bool framed = false;
-};
-
 struct ReportCell {
     QString name;
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    int style = 0; // index into ReportTemplate::Styles()
+    int style = 0; // index into ReportTemplate::styles()
     QString text;  // may hold field expressions such as [RMDBDataSet1."考号"]
     bool zeroAsBlank = false;
 };
@@ -54,10 +49,10 @@ public:
     ReportCell *FindObject(const QString &name);
     const ReportCell *FindObject(const QString &name) const;
 
-    const std::vector<ReportPage> &Pages() const { return m_pages; }
-    const std::vector<ReportCellStyle> &Styles() const { return m_styles; }
+    const std::vector<ReportPage> &pages() const { return m_pages; }
+    const std::vector<ReportStyle> &styles() const { return m_styles; }
 
 private:
     std::vector<ReportPage> m_pages;
-    std::vector<ReportCellStyle> m_styles;
+    std::vector<ReportStyle> m_styles;
 };

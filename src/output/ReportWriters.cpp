@@ -188,7 +188,7 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
                     .arg(qRound(paper.width()))
                     .arg(qRound(paper.height()));
         for (const PreparedItem &item : page.items) {
-            const PreparedStyle &style = document.styles.at(size_t(item.style));
+            const ReportStyle &style = document.styles.at(size_t(item.style));
             html += QStringLiteral("<div class=\"cell%1\" style=\"left:%2px;top:%3px;width:%4px;height:%5px;"
                                    "font-family:'%6';font-size:%7pt;font-weight:%8\">%9</div>\n")
                         .arg(style.framed ? QStringLiteral(" framed") : QString())

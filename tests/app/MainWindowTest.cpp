@@ -10,9 +10,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -61,6 +63,8 @@ TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window.centralWidget()->size(), QSize(443, 376));
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.frameGeometry().center(),
+              QGuiApplication::primaryScreen()->availableGeometry().center());
 
     struct Expected {
         const char *name;

@@ -119,6 +119,21 @@ TEST(ReportLayout, BandsStackFromTheTopOfEveryPage) {
     EXPECT_EQ(document.pages[3].items[1].text, QStringLiteral("1题 : 2"));
 }
 
+// Every item prints in its cell's style: the title in 楷体 14 pt bold without a frame, the table in
+// framed 宋体 10 pt, on continuation pages too.
+TEST(ReportLayout, ItemsKeepTheStyleOfTheirCell) {
+    const PreparedReport document = Prepared(Loaded(), Data(53, 35));
+    const ReportStyle title{QStringLiteral("楷体_GB2312"), 14, true, false};
+    const ReportStyle table{QStringLiteral("宋体"), 10, false, true};
+    ASSERT_EQ(document.pages.size(), 5u);
+    for (size_t page = 0; page < document.pages.size(); ++page) {
+        const std::vector<PreparedItem> &items = document.pages[page].items;
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(document.styles.at(size_t(items[i].style)), i == 0 ? title : table)
+                << "page " << page + 1 << ", item " << i << " " << items[i].text.toStdString();
+    }
+}
+
 TEST(ReportLayout, ValuesPrintInPlainFormAndZeroIsBlankOnlyWhereMarked) {
     ReportTemplate reportTemplate = Loaded();
     BindGroupColumns(reportTemplate,

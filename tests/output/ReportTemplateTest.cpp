@@ -20,7 +20,7 @@ ReportTemplate Loaded() {
 
 TEST(ReportTemplate, PagesHaveTheirPaperMarginsAndBands) {
     const ReportTemplate reportTemplate = Loaded();
-    ASSERT_EQ(reportTemplate.Pages().size(), 3u);
+    ASSERT_EQ(reportTemplate.pages().size(), 3u);
     struct Expected {
         const char *name;
         QPageLayout::Orientation orientation;
@@ -45,7 +45,7 @@ TEST(ReportTemplate, PagesHaveTheirPaperMarginsAndBands) {
         {"Page3", QPageLayout::Portrait, {15, 15, 15, 15}, 680, {"PageHeader3", "MasterData3"}, {48, 18}},
     };
     for (size_t i = 0; i < 3; ++i) {
-        const ReportPage &page = reportTemplate.Pages()[i];
+        const ReportPage &page = reportTemplate.pages()[i];
         SCOPED_TRACE(pages[i].name);
         EXPECT_EQ(page.name, QLatin1String(pages[i].name));
         EXPECT_EQ(page.layout.pageSize().id(), QPageSize::A4);
@@ -104,7 +104,7 @@ TEST(ReportTemplate, CellsSitWhereTheLayoutPutsThem) {
         EXPECT_EQ(QRect(cell->x, cell->y, cell->width, cell->height), expected.geometry);
         EXPECT_EQ(cell->text, expected.text);
         EXPECT_EQ(cell->zeroAsBlank, expected.zeroAsBlank);
-        const ReportCellStyle &style = reportTemplate.Styles().at(size_t(cell->style));
+        const ReportStyle &style = reportTemplate.styles().at(size_t(cell->style));
         EXPECT_EQ(style.framed, expected.framed);
         EXPECT_EQ(style.fontFamily, expected.framed ? QStringLiteral("宋体") : QStringLiteral("楷体_GB2312"));
         EXPECT_EQ(style.pointSize, expected.framed ? 10 : 14);
@@ -116,7 +116,7 @@ TEST(ReportTemplate, CellsSitWhereTheLayoutPutsThem) {
 TEST(ReportTemplate, CellNamesAreUniqueSoFindObjectIsUnambiguous) {
     const ReportTemplate reportTemplate = Loaded();
     QStringList names;
-    for (const ReportPage &page : reportTemplate.Pages())
+    for (const ReportPage &page : reportTemplate.pages())
         for (const ReportBand &band : page.bands)
             for (const ReportCell &cell : band.cells)
                 names.append(cell.name);

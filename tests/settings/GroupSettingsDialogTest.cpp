@@ -13,10 +13,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -360,11 +363,50 @@ TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
     EXPECT_EQ(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
 }
 
+// The tool buttons' pictures, probed at points that tell them apart: plus, cross, floppy, recycle bin.
+TEST_F(GroupSettingsDialogTest, ToolButtonsShowTheirPictures) {
+    Open();
+    const QRgb blue = qRgb(30, 80, 200);
+    const QRgb darkBlue = qRgb(10, 40, 130);
+    const QRgb none = 0;
+    const struct {
+        const char *button;
+        QPoint point;
+        QRgb colour;
+    } probes[] = {
+        {"addButton", {7, 4}, blue},
+        {"addButton", {6, 1}, darkBlue},
+        {"addButton", {3, 3}, none},
+        {"deleteButton", {8, 8}, blue},
+        {"deleteButton", {7, 1}, none},
+        {"saveButton", {6, 4}, qRgb(255, 255, 255)},
+        {"saveButton", {5, 11}, qRgb(200, 200, 200)},
+        {"saveButton", {8, 11}, darkBlue},
+        {"saveButton", {13, 2}, blue},
+        {"saveButton", {14, 1}, none},
+        {"clearButton", {4, 3}, qRgb(150, 190, 150)},
+        {"clearButton", {7, 0}, qRgb(60, 90, 60)},
+        {"clearButton", {1, 0}, none},
+    };
+    for (const auto &probe : probes) {
+        auto *button = Child<QToolButton>(*dialog, probe.button);
+        ASSERT_NE(button, nullptr);
+        const QImage picture = button->icon().pixmap(16, 16).toImage();
+        ASSERT_EQ(picture.size(), QSize(16, 16)) << probe.button;
+        const QRgb found = picture.pixel(probe.point);
+        EXPECT_EQ(qAlpha(found) == 0 ? none : found, probe.colour)
+            << probe.button << " at " << probe.point.x() << "," << probe.point.y() << ": " << std::hex
+            << found;
+    }
+}
+
 TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
     RecordingDialogs dialogs;
     StartedProgram program;
     MainWindow window(program.dm);
     window.show();
+    // The dialog opens in the middle of the screen, not over its owner.
+    window.move(0, 0);
 
     bool sawDialog = false;
     QTimer::singleShot(0, &window, [&] {
@@ -374,6 +416,8 @@ TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(dialog->isModal());
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
+        EXPECT_EQ(dialog->frameGeometry().center(),
+                  QGuiApplication::primaryScreen()->availableGeometry().center());
         dialog->close();
     });
     QAction *menuItem = window.findChild<QAction *>(QStringLiteral("groupsAction"));

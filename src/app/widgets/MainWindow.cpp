@@ -3,9 +3,11 @@
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/GradientSeparator.h"
 #include "app/StatisticsRun.h"
+#include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/ProgressThrottle.h"
+#include "common/widgets/WindowPlacement.h"
 #include "output/ExcelExport.h"
 #include "settings/RosterImport.h"
 #include "settings/widgets/GroupSettingsDialog.h"
@@ -17,7 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -25,7 +26,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 
 namespace {
@@ -254,7 +254,7 @@ void MainWindow::runStatistics() {
     }
 
     m_running = true;
-    SetBusyCursor(true);
+    BusyCursor busy;
     setCommandsEnabled(false);
     // Repaint every few tens of milliseconds, not per card, so that painting does not slow a long run.
     ProgressThrottle throttle(40);
@@ -277,7 +277,7 @@ void MainWindow::runStatistics() {
     const bool completed = RunStatistics(m_dm, request, observer, &summary, &error);
     m_progressPanel->clear();
     setCommandsEnabled(true);
-    SetBusyCursor(false);
+    busy.end();
     m_running = false;
     if (completed)
         ShowInfo(QStringLiteral("统计完毕!"));
@@ -298,11 +298,7 @@ void MainWindow::showEvent(QShowEvent *event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     showExamNumberSetting();
 }
 

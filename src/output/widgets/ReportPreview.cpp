@@ -1,5 +1,6 @@
 #include "output/widgets/ReportPreview.h"
 
+#include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/ProgressThrottle.h"
 #include "output/PreparedReportFile.h"
@@ -82,7 +83,7 @@ ReportPreview::ReportPreview(PreparedReport document, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    BuildToolBar();
+    buildToolBar();
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("PageArea"));
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -92,10 +93,10 @@ ReportPreview::ReportPreview(PreparedReport document, QWidget *parent)
     layout->addWidget(m_scroll, 1);
     resize(900, 700);
     setZoomText(QStringLiteral("100%"));
-    UpdateView();
+    updateView();
 }
 
-void ReportPreview::BuildToolBar() {
+void ReportPreview::buildToolBar() {
     auto *bar = new QToolBar(this);
     layout()->addWidget(bar);
     const auto action = [&](const QString &text, const char *name, auto slot) {
@@ -146,10 +147,10 @@ void ReportPreview::showPage(int index) {
     if (index != m_page)
         m_highlighted = -1;
     m_page = index;
-    UpdateView();
+    updateView();
 }
 
-void ReportPreview::UpdateView() {
+void ReportPreview::updateView() {
     m_pageBox->blockSignals(true);
     m_pageBox->setRange(1, std::max<int>(1, int(m_document.pages.size())));
     m_pageBox->setValue(m_page + 1);
@@ -197,7 +198,7 @@ bool ReportPreview::findNext(const QString &text) {
                 continue;
             m_page = page;
             m_highlighted = item;
-            UpdateView();
+            updateView();
             const QRect rect = m_document.pages.at(size_t(page)).items.at(size_t(item)).rect;
             const QPointF origin = ContentPxRect(m_document.pages.at(size_t(page)).layout).topLeft();
             const QPointF centre = (origin + QRectF(rect).center()) * zoom();
@@ -222,7 +223,7 @@ void ReportPreview::openDocument() {
     m_document = std::move(loaded);
     m_page = 0;
     m_highlighted = -1;
-    UpdateView();
+    updateView();
 }
 
 void ReportPreview::saveDocument() {
@@ -242,9 +243,9 @@ void ReportPreview::exportDocument() {
         return;
     QStringList written;
     QString error;
-    SetBusyCursor(true);
+    BusyCursor busy;
     const bool ok = WriteReport(m_document, path, &written, &error);
-    SetBusyCursor(false);
+    busy.end();
     if (!ok)
         ShowError(error);
 }

@@ -44,8 +44,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void BuildToolBar();
-    void UpdateView();
+    void buildToolBar();
+    void updateView();
 
     PreparedReport m_document;
     int m_page = 0;

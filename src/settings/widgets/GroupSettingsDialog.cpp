@@ -1,20 +1,17 @@
 #include "settings/widgets/GroupSettingsDialog.h"
 
 #include "common/Dialogs.h"
+#include "common/widgets/WindowPlacement.h"
 #include "settings/GroupTable.h"
 #include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
@@ -70,83 +67,13 @@ public:
     }
 };
 
-QPixmap IconCanvas() {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-const QColor kIconBlue(30, 80, 200);
-const QColor kIconDarkBlue(10, 40, 130);
-
-QIcon PlusIcon() {
-    QPixmap pixmap = IconCanvas();
-    QPainter painter(&pixmap);
-    painter.setPen(kIconDarkBlue);
-    painter.setBrush(kIconBlue);
-    painter.drawPolygon(QPolygon({{6, 1},
-                                  {9, 1},
-                                  {9, 6},
-                                  {14, 6},
-                                  {14, 9},
-                                  {9, 9},
-                                  {9, 14},
-                                  {6, 14},
-                                  {6, 9},
-                                  {1, 9},
-                                  {1, 6},
-                                  {6, 6}}));
-    return QIcon(pixmap);
-}
-
-QIcon CrossIcon() {
-    QPixmap pixmap = IconCanvas();
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kIconBlue, 3.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(3, 3), QPointF(13, 13));
-    painter.drawLine(QPointF(13, 3), QPointF(3, 13));
-    return QIcon(pixmap);
-}
-
-QIcon FloppyIcon() {
-    QPixmap pixmap = IconCanvas();
-    QPainter painter(&pixmap);
-    painter.setPen(kIconDarkBlue);
-    painter.setBrush(kIconBlue);
-    painter.drawPolygon(QPolygon({{1, 1}, {13, 1}, {14, 2}, {14, 14}, {1, 14}}));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    painter.drawRect(4, 2, 8, 5); // label
-    painter.setBrush(QColor(200, 200, 200));
-    painter.drawRect(4, 10, 7, 4); // metal shutter
-    painter.setBrush(kIconDarkBlue);
-    painter.drawRect(8, 11, 2, 2);
-    return QIcon(pixmap);
-}
-
-QIcon RecycleBinIcon() {
-    QPixmap pixmap = IconCanvas();
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor edge(60, 90, 60);
-    painter.setPen(edge);
-    painter.setBrush(QColor(150, 190, 150));
-    painter.drawPolygon(QPolygonF({{3, 4.5}, {13, 4.5}, {12, 15}, {4, 15}})); // bin
-    painter.drawRect(QRectF(2, 2.5, 12, 2));                                  // lid
-    painter.drawRect(QRectF(6.5, 0.5, 3, 2));                                 // handle
-    painter.setPen(QPen(edge, 1));
-    for (qreal x : {6.0, 8.0, 10.0})
-        painter.drawLine(QPointF(x, 7), QPointF(x, 13));
-    return QIcon(pixmap);
-}
-
-QToolButton *MakeToolButton(QWidget *parent, const char *name, int left, const QIcon &icon,
+// `icon` names one of the dialog's pictures in the resources, e.g. "plus".
+QToolButton *MakeToolButton(QWidget *parent, const char *name, int left, const char *icon,
                             const QString &tip) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, 5, 32, 27);
-    button->setIcon(icon);
+    button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(tip);
     button->setAutoRaise(true);
@@ -160,7 +87,7 @@ class GroupGrid : public QTableView {
 public:
     using QTableView::QTableView;
 
-    void FinishEditing(bool keepText) {
+    void finishEditing(bool keepText) {
         QWidget *editor = indexWidget(currentIndex());
         if (!editor || state() != EditingState)
             return;
@@ -197,10 +124,10 @@ void GroupSettingsDialog::buildControls() {
         "QToolButton { background: rgb(244, 244, 240); border: 1px solid transparent; border-radius: 3px; }"
         "QToolButton:hover { border-color: rgb(255, 199, 60); }"
         "QToolButton:pressed { border-color: rgb(106, 141, 244); background: rgb(226, 232, 250); }"));
-    auto *addButton = MakeToolButton(toolBar, "addButton", 24, PlusIcon(), QStringLiteral("添加"));
-    auto *deleteButton = MakeToolButton(toolBar, "deleteButton", 64, CrossIcon(), QStringLiteral("删除"));
-    auto *saveButton = MakeToolButton(toolBar, "saveButton", 103, FloppyIcon(), QStringLiteral("保存"));
-    auto *clearButton = MakeToolButton(toolBar, "clearButton", 143, RecycleBinIcon(), QStringLiteral("清空"));
+    auto *addButton = MakeToolButton(toolBar, "addButton", 24, "plus", QStringLiteral("添加"));
+    auto *deleteButton = MakeToolButton(toolBar, "deleteButton", 64, "cross", QStringLiteral("删除"));
+    auto *saveButton = MakeToolButton(toolBar, "saveButton", 103, "floppy", QStringLiteral("保存"));
+    auto *clearButton = MakeToolButton(toolBar, "clearButton", 143, "recycle-bin", QStringLiteral("清空"));
     connect(addButton, &QToolButton::clicked, this, &GroupSettingsDialog::addGroup);
     connect(deleteButton, &QToolButton::clicked, this, &GroupSettingsDialog::deleteGroup);
     connect(saveButton, &QToolButton::clicked, this, &GroupSettingsDialog::saveGroups);
@@ -241,11 +168,7 @@ void GroupSettingsDialog::buildControls() {
 
 void GroupSettingsDialog::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
     showGroups();
 }
 
@@ -337,7 +260,7 @@ void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QM
 }
 
 void GroupSettingsDialog::addGroup() {
-    m_grid->FinishEditing(true);
+    m_grid->finishEditing(true);
     const int nameColumn = m_model->fieldIndex(kNameColumn);
     int row = pendingRow();
     if (!isUntouchedNewRow(row)) {
@@ -362,7 +285,7 @@ void GroupSettingsDialog::deleteGroup() {
                                   QStringLiteral("删除当前记录？")))
         return;
     // Deleting throws away what was typed into the row.
-    m_grid->FinishEditing(false);
+    m_grid->finishEditing(false);
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : m_model->fieldIndex(kNameColumn);
@@ -383,7 +306,7 @@ void GroupSettingsDialog::deleteGroup() {
 }
 
 void GroupSettingsDialog::saveGroups() {
-    m_grid->FinishEditing(true);
+    m_grid->finishEditing(true);
     // An empty grid, or an added row left blank, has nothing to store.
     if (m_model->rowCount() == 0 || isUntouchedNewRow(pendingRow()))
         return;
@@ -391,7 +314,7 @@ void GroupSettingsDialog::saveGroups() {
 }
 
 void GroupSettingsDialog::clearGroups() {
-    m_grid->FinishEditing(false);
+    m_grid->finishEditing(false);
     // The grid's query must let go of the table before it can be dropped.
     m_model->clear();
     ClearGroups(m_dm);

@@ -1,0 +1,62 @@
+#include "output/PreparedReportFile.h"
+
+#include "ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QMarginsF>
+#include <QPageSize>
+
+namespace {
+
+// What PreparedReport-v1.qmr holds: both orientations, both kinds of style, texts with line breaks.
+PreparedReport SmallDocument() {
+    PreparedReport document;
+    document.styles = {{QStringLiteral("楷体_GB2312"), 14, true, false},
+                       {QStringLiteral("宋体"), 10.5, false, true}};
+    const QPageLayout portrait(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 15, 10, 15),
+                               QPageLayout::Millimeter);
+    const QPageLayout landscape(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(20, 10, 20, 10),
+                                QPageLayout::Millimeter);
+    document.pages.push_back({portrait,
+                              {{QRect(0, 0, 680, 56), QStringLiteral("  考试成绩表\n======"), 0},
+                               {QRect(0, 56, 96, 20), QStringLiteral("20230101"), 1}}});
+    document.pages.push_back({landscape, {{QRect(12, 30, 64, 18), QStringLiteral("66.67"), 1}}});
+    return document;
+}
+
+QString SavedFixture() {
+    return qEnvironmentVariable("QUILLMARK_SOURCE_DIR") +
+           QStringLiteral("/tests/output/PreparedReport-v1.qmr");
+}
+
+} // namespace
+
+// Reports saved by earlier versions of the program must open, and saving must not drift from them.
+TEST(PreparedReportFile, AFileSavedEarlierOpensAndIsSavedToTheSameBytes) {
+    const QByteArray saved = FileBytes(SavedFixture());
+    ASSERT_FALSE(saved.isEmpty()) << SavedFixture().toStdString();
+    const PreparedReport expected = SmallDocument();
+
+    PreparedReport loaded;
+    QString error;
+    ASSERT_TRUE(LoadPreparedReport(SavedFixture(), &loaded, &error)) << error.toStdString();
+    EXPECT_EQ(loaded.styles, expected.styles);
+    ASSERT_EQ(loaded.pages.size(), expected.pages.size());
+    for (size_t page = 0; page < expected.pages.size(); ++page) {
+        EXPECT_EQ(loaded.pages[page].layout, expected.pages[page].layout) << page;
+        ASSERT_EQ(loaded.pages[page].items.size(), expected.pages[page].items.size()) << page;
+        for (size_t i = 0; i < expected.pages[page].items.size(); ++i) {
+            const PreparedItem &got = loaded.pages[page].items[i];
+            const PreparedItem &want = expected.pages[page].items[i];
+            EXPECT_EQ(got.rect, want.rect) << page << "/" << i;
+            EXPECT_EQ(got.text, want.text) << page << "/" << i;
+            EXPECT_EQ(got.style, want.style) << page << "/" << i;
+        }
+    }
+
+    ProgramFolder folder;
+    ASSERT_TRUE(SavePreparedReport(expected, folder.file(QStringLiteral("报表.qmr")), &error))
+        << error.toStdString();
+    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("报表.qmr"))).toHex(), saved.toHex());
+}
