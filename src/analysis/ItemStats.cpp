@@ -1,8 +1,8 @@
 #include "analysis/ItemStats.h"
 
 #include "common/StringHelpers.h"
-#include "scoring/AnswerCodes.h"
-#include "scoring/GbkText.h"
+#include "exam/AnswerCodes.h"
+#include "common/GbkText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
-#include "scoring/AnswerCodes.h"
+#include "exam/AnswerCodes.h"
 #include "scoring/CardScoring.h"
-#include "scoring/GbkText.h"
+#include "common/GbkText.h"
 #include "scoring/Ranking.h"
 #include "scoring/TextLineReader.h"
 #include "store/ProgramDatabase.h"

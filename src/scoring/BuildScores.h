@@ -1,6 +1,7 @@
 #pragma once
 
-#include "scoring/AnswerKey.h"
+#include "exam/AnswerKeys.h"
+#include "exam/QuestionGroup.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scoring/AnswerKey.h"
+#include "exam/QuestionGroup.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
-#include "scoring/AnswerCodes.h"
+#include "exam/AnswerCodes.h"
 #include "store/ProgramDatabase.h"
 #include "store/Dialect.h"
 
