@@ -1,13 +1,13 @@
 #include "analysis/ItemStatsTable.h"
 
 #include "analysis/ItemStats.h"
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "exam/AnswerCodes.h"
 #include "common/GbkText.h"
 #include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
-#include "store/SqliteStatement.h"
+#include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

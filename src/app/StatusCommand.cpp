@@ -3,9 +3,10 @@
 #include "app/CommandSupport.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 #include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
+#include "store/sqlite/Dialect.h"
 #include "store/ExamNoSetting.h"
 
 #include <QSqlQuery>

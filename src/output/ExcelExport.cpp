@@ -3,14 +3,14 @@
 #include "common/AtomicFile.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "output/NameCopy.h"
 #include "output/xls/XlsTable.h"
 #include "scoring/AnswerKey.h"
 #include "scoring/Groups.h"
 #include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
+#include "store/sqlite/Dialect.h"
 #include "store/Schema.h"
 
 #include <QDir>

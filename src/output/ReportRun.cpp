@@ -1,7 +1,7 @@
 #include "output/ReportRun.h"
 
 #include "common/Dialogs.h"
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "output/NameCopy.h"
 #include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"

@@ -1,6 +1,6 @@
 #include "scoring/BuildScores.h"
 
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "exam/AnswerCodes.h"
 #include "scoring/CardScoring.h"
@@ -8,8 +8,8 @@
 #include "scoring/Ranking.h"
 #include "scoring/TextLineReader.h"
 #include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
-#include "store/SqliteStatement.h"
+#include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,6 +1,7 @@
 #include "scoring/Groups.h"
 
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 #include "store/ProgramDatabase.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #include "settings/GroupTable.h"
 
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 

@@ -1,7 +1,7 @@
 #include "settings/RosterImport.h"
 
 #include "common/Dialogs.h"
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "settings/XlsRecordScan.h"
 #include "store/ProgramDatabase.h"

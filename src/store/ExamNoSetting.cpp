@@ -1,6 +1,6 @@
 #include "store/ExamNoSetting.h"
 
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "store/ProgramDatabase.h"
 

@@ -1,8 +1,8 @@
 #include "store/RosterNames.h"
 
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 #include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
+#include "store/sqlite/Dialect.h"
 #include "store/Transaction.h"
 
 #include <QSqlQuery>

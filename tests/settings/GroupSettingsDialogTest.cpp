@@ -1,7 +1,7 @@
 #include "settings/widgets/GroupSettingsDialog.h"
 
 #include "app/widgets/MainWindow.h"
-#include "common/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 #include "scoring/Groups.h"
 #include "settings/GroupTable.h"
 

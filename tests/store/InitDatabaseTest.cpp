@@ -1,6 +1,6 @@
 #include "store/InitDatabase.h"
 
-#include "common/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 #include "store/ProgramDatabase.h"
 
 #include "ProgramFolder.h"

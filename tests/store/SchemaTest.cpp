@@ -1,11 +1,13 @@
 #include "store/Schema.h"
 
-#include "common/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlQuery>
 
 namespace {
 

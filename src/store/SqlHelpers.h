@@ -20,9 +20,5 @@ bool ExecSql(QSqlQuery &command, const QString &sql);
 bool DropTable(QSqlQuery &command, const QString &table);
 bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition);
 
-// The names of the user tables and views, in the order they were created (no system tables).
-QStringList UserTableNames(const QSqlDatabase &db);
-// True when the database has a user table or view of that name (ASCII letters compared without case).
-bool TableExists(const QSqlDatabase &db, const QString &name);
 // Runs the query's last statement again; the caller handles a failure.
 bool ReopenQuery(QSqlQuery &query);

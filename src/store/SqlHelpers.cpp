@@ -1,11 +1,9 @@
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
 
 #include "common/Dialogs.h"
 #include "common/StringHelpers.h"
 
 #include <QSqlError>
-
-#include <algorithm>
 
 QString SqlErrorText(const QString &sql, const QString &message) {
     return QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n ") + sql +
@@ -47,26 +45,6 @@ bool DeleteRows(QSqlQuery &command, const QString &table, const QString &conditi
     if (!IsBlank(condition))
         sql += QStringLiteral(" where ") + condition;
     return ExecSql(command, sql);
-}
-
-QStringList UserTableNames(const QSqlDatabase &db) {
-    QStringList names;
-    if (!db.isOpen())
-        return names;
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
-                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))) {
-        while (query.next())
-            names.append(query.value(0).toString());
-    }
-    return names;
-}
-
-bool TableExists(const QSqlDatabase &db, const QString &name) {
-    const QStringList names = UserTableNames(db);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const QString &table) { return SameNameIgnoringAsciiCase(table, name); });
 }
 
 bool ReopenQuery(QSqlQuery &query) {

@@ -1,4 +1,5 @@
-#include "common/SqlHelpers.h"
+#include "store/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
