@@ -3,7 +3,7 @@
 #include "analysis/ItemStatsTable.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
-#include "scoring/Groups.h"
+#include "store/GroupTable.h"
 #include "scoring/Ranking.h"
 #include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"

@@ -8,7 +8,7 @@
 #include "output/NameCopy.h"
 #include "output/xls/XlsTable.h"
 #include "scoring/AnswerKey.h"
-#include "scoring/Groups.h"
+#include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
 #include "store/sqlite/Dialect.h"
 #include "store/Schema.h"

@@ -5,7 +5,7 @@
 #include "output/NameCopy.h"
 #include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"
-#include "scoring/Groups.h"
+#include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 

@@ -40,14 +40,6 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
     return true;
 }
 
-bool EnsureGroupTable(ProgramDatabase &dm) {
-    if (TableExists(dm.connection(), kGroupTable))
-        return true;
-    // Another program may create it at the same moment.
-    QSqlQuery command(dm.connection());
-    return ExecSql(command, CreateTableSql(GroupTableLayout(), true));
-}
-
 namespace {
 
 // Drops the table when it is there and creates it from `layout`.

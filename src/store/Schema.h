@@ -17,9 +17,6 @@ QStringList ScoreTableColumns(const std::vector<QuestionGroup> &groups, int ques
 // columns (letter case of A–Z ignored, as the database compares names).
 bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error);
 
-// Creates DTSet when it is missing; a failure is shown in the SQL error box.
-bool EnsureGroupTable(ProgramDatabase &dm);
-
 // Refuses a score table that lacks one of `columns`, or holds NULL in one of `filled` (a run never
 // leaves one there): the groups or the key changed since the run, or the file was damaged. On failure
 // `*error` names the column.

@@ -2,7 +2,7 @@
 
 #include "app/widgets/MainWindow.h"
 #include "store/sqlite/Catalog.h"
-#include "scoring/Groups.h"
+#include "store/GroupTable.h"
 #include "settings/GroupTable.h"
 
 #include "Database.h"

@@ -114,18 +114,3 @@ TEST(Schema, GroupNamesAreQuotedIdentifiers) {
     EXPECT_EQ(columns.at(6).at(0).toString(), QStringLiteral("x) ; drop table XMK; --"));
     EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("XMK")));
 }
-
-TEST(Schema, EnsureGroupTableCreatesItOnceAndKeepsItsRows) {
-    RecordingDialogs dialogs;
-    StartedProgram program;
-    EXPECT_FALSE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
-    ASSERT_TRUE(EnsureGroupTable(program.dm));
-    Exec(program.dm, QStringLiteral("insert into DTSet (大题名称) values ('选择')"));
-    ASSERT_TRUE(EnsureGroupTable(program.dm));
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select ID, 大题名称, 起始题号, 终止题号 from DTset")),
-              QList<QVariantList>({{1, QStringLiteral("选择"), 0, 0}}));
-    QSqlQuery insert(program.dm.connection());
-    EXPECT_FALSE(
-        insert.exec(QStringLiteral("insert into DTSet (大题名称) values ('一二三四五六七八九十一')")));
-    EXPECT_TRUE(dialogs.shown().isEmpty());
-}

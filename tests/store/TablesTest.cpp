@@ -1,6 +1,7 @@
 #include "store/Tables.h"
 
 #include "exam/ExamNumber.h"
+#include "store/GroupTable.h"
 #include "store/Schema.h"
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
@@ -47,7 +48,7 @@ TEST(Tables, TheCreatedTablesAreTheLayouts) {
     const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 2},
                                                {QStringLiteral("a\"b"), 3, 3}};
     QString error;
-    ASSERT_TRUE(EnsureGroupTable(program.dm));
+    ASSERT_TRUE(CreateGroupTable(program.dm, &error)) << error.toStdString();
     ASSERT_TRUE(CreateScoreTable(program.dm, groups, 3, &error)) << error.toStdString();
     ASSERT_TRUE(CreateItemStatsTable(program.dm, &error)) << error.toStdString();
 
@@ -91,7 +92,7 @@ TEST(Tables, StatementsWithTheirOwnSpellingNameTheLayoutsTables) {
     RecordingDialogs dialogs;
     StartedProgram program;
     QString error;
-    ASSERT_TRUE(EnsureGroupTable(program.dm));
+    ASSERT_TRUE(CreateGroupTable(program.dm, &error)) << error.toStdString();
     ASSERT_TRUE(CreateItemStatsTable(program.dm, &error)) << error.toStdString();
     for (const QString &sql :
          {ExamNoSettingReadSql(), GroupTableDropSql(), ItemStatsReportSql(), WrongCountReportSql()}) {

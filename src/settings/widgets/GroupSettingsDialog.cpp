@@ -2,8 +2,8 @@
 
 #include "common/Dialogs.h"
 #include "settings/GroupTable.h"
-#include "store/ProgramDatabase.h"
-#include "store/Schema.h"
+#include "store/GroupTable.h"
+#include "store/Tables.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -17,7 +17,6 @@
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -30,18 +29,7 @@ namespace {
 constexpr int kClientWidth = 425;
 constexpr int kClientHeight = 276;
 
-const QString kTable = QStringLiteral("DTSet");
-const QString kIdColumn = QStringLiteral("ID");
-const QString kNameColumn = QStringLiteral("大题名称");
-const QStringList kQuestionColumns = {QStringLiteral("起始题号"), QStringLiteral("终止题号")};
-
-// The grid stores rows only when the dialog says so; left to the view, a row would be written when
-// an editor closes with Enter, and a refusal would go unseen.
-class GroupTableModel : public QSqlTableModel {
-public:
-    using QSqlTableModel::QSqlTableModel;
-    bool submit() override { return true; }
-};
+const QStringList kQuestionColumns = {kFirstQuestionColumn, kLastQuestionColumn};
 
 // Question numbers are typed as text, as in any other cell; what is not a whole number stays in the
 // row as typed and is refused when the row is stored, so the user sees what was wrong.
@@ -179,8 +167,7 @@ GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &dm, QWidget *parent) :
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
-    m_model = new GroupTableModel(this, m_dm.connection());
-    m_model->setEditStrategy(QSqlTableModel::OnRowChange);
+    m_model = new GroupTableModel(m_dm, this);
     buildControls();
 }
 
@@ -255,9 +242,7 @@ void GroupSettingsDialog::showGroups() {
 }
 
 void GroupSettingsDialog::loadGrid() {
-    m_model->setTable(kTable);
-    m_model->setSort(m_model->fieldIndex(kIdColumn), Qt::AscendingOrder);
-    if (!m_model->select()) {
+    if (!m_model->selectGroups()) {
         ShowError(QStringLiteral("无法读取大题设置表 DTSet：%1").arg(m_model->lastError().text()));
         return;
     }
@@ -265,7 +250,7 @@ void GroupSettingsDialog::loadGrid() {
     for (const QString &column : kQuestionColumns)
         m_grid->setItemDelegateForColumn(m_model->fieldIndex(column), m_questionDelegate);
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(kNameColumn)));
+        m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(kGroupNameColumn)));
 }
 
 int GroupSettingsDialog::pendingRow() const {
@@ -315,7 +300,7 @@ bool GroupSettingsDialog::storePending() {
     if (m_model->submitAll())
         return true;
     ShowError(QStringLiteral("大题“%1”没有保存到 DTSet：%2\n请改正这一行。")
-                  .arg(record.value(kNameColumn).toString(), m_model->lastError().text()));
+                  .arg(record.value(kGroupNameColumn).toString(), m_model->lastError().text()));
     return false;
 }
 
@@ -338,7 +323,7 @@ void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QM
 
 void GroupSettingsDialog::addGroup() {
     m_grid->FinishEditing(true);
-    const int nameColumn = m_model->fieldIndex(kNameColumn);
+    const int nameColumn = m_model->fieldIndex(kGroupNameColumn);
     int row = pendingRow();
     if (!isUntouchedNewRow(row)) {
         if (!storePending())
@@ -365,7 +350,7 @@ void GroupSettingsDialog::deleteGroup() {
     m_grid->FinishEditing(false);
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
-    const int column = current.isValid() ? current.column() : m_model->fieldIndex(kNameColumn);
+    const int column = current.isValid() ? current.column() : m_model->fieldIndex(kGroupNameColumn);
     if (isNewRow(row)) {
         // It never reached DTSet: dropping it from the grid is all there is to do.
         m_model->revertRow(row);
