@@ -64,9 +64,11 @@ int RunRunCommand(const QStringList &args) {
     }
 
     // Mode and width default to the stored setting, as the window shows it; the run stores them.
-    const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm);
-    if (!stored)
+    const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm, &error);
+    if (!stored) {
+        ShowWarning(error);
         return 1;
+    }
     request.mode = parser.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)
                                                         : stored->modeIndex;
     const QString widthText =
