@@ -1,6 +1,5 @@
 #include "store/SqlHelpers.h"
 
-#include "common/Dialogs.h"
 #include "common/StringHelpers.h"
 
 #include <QSqlError>
@@ -24,27 +23,11 @@ bool RunSql(QSqlQuery &query, const QString &sql, QString *error) {
     return false;
 }
 
-bool OpenQuery(QSqlQuery &query, const QString &sql) {
-    QString error;
-    if (RunSql(query, sql, &error))
-        return true;
-    ShowWarning(error);
-    return false;
-}
-
-bool ExecSql(QSqlQuery &command, const QString &sql) {
-    return OpenQuery(command, sql);
-}
-
-bool DropTable(QSqlQuery &command, const QString &table) {
-    return ExecSql(command, QStringLiteral("Drop Table ") + table);
-}
-
-bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition) {
+bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition, QString *error) {
     QString sql = QStringLiteral("delete from ") + table;
     if (!IsBlank(condition))
         sql += QStringLiteral(" where ") + condition;
-    return ExecSql(command, sql);
+    return RunSql(command, sql, error);
 }
 
 bool ReopenQuery(QSqlQuery &query) {

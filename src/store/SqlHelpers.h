@@ -11,14 +11,12 @@ class QSqlError;
 QString SqlErrorText(const QString &sql, const QSqlError &error);
 QString SqlErrorText(const QString &sql, const QString &message);
 
-// Runs `sql` on `query` without telling the user; on failure `*error` gets the SQL error box text.
+// Runs `sql` on `query`; on failure `*error` gets the SQL error box text. Nothing is shown: the callers
+// tell the user.
 bool RunSql(QSqlQuery &query, const QString &sql, QString *error);
 
-// The helpers below report a failure in the SQL error box and return false; they never fail otherwise.
-bool OpenQuery(QSqlQuery &query, const QString &sql);
-bool ExecSql(QSqlQuery &command, const QString &sql);
-bool DropTable(QSqlQuery &command, const QString &table);
-bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition);
+// Deletes the rows of `table` that meet `condition` (every row when it is blank), as RunSql.
+bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition, QString *error);
 
 // Runs the query's last statement again; the caller handles a failure.
 bool ReopenQuery(QSqlQuery &query);

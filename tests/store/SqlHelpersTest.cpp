@@ -1,4 +1,5 @@
 #include "store/SqlHelpers.h"
+
 #include "store/sqlite/Catalog.h"
 
 #include "ProgramFolder.h"
@@ -27,49 +28,48 @@ protected:
         QSqlDatabase::removeDatabase(QStringLiteral("sql-helpers-test"));
     }
 
+    // Runs a statement the test needs.
+    bool Exec(const QString &sql) { return RunSql(*m_command, sql, &m_error); }
+
     RecordingDialogs m_dialogs;
     QSqlDatabase m_db;
     std::optional<QSqlQuery> m_command;
+    QString m_error;
 };
 
 } // namespace
 
-TEST_F(SqlHelpersTest, FailedStatementShowsTheErrorBoxOnceAndReturnsFalse) {
-    EXPECT_FALSE(ExecSql(*m_command, QStringLiteral("delete from Missing")));
-    ASSERT_EQ(m_dialogs.shown().size(), 1);
-    const RecordingDialogs::Shown &box = m_dialogs.shown().first();
-    EXPECT_EQ(box.caption, QStringLiteral("警告信息"));
-    EXPECT_EQ(box.icon, MessageIcon::Warning);
-    EXPECT_EQ(
-        box.text,
-        QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n delete from Missing\r\n\r\n错误信息:\r\n\r\n "
-                       "no such table: Missing"));
+// The store shows nothing: the caller shows the text in the SQL error box.
+TEST_F(SqlHelpersTest, FailedStatementGivesTheErrorBoxTextAndReturnsFalse) {
+    EXPECT_FALSE(Exec(QStringLiteral("delete from Missing")));
+    EXPECT_TRUE(m_dialogs.shown().isEmpty());
+    EXPECT_EQ(m_error, QStringLiteral(
+                           "执行下列SQL语句时出现错误：\r\n\r\n delete from Missing\r\n\r\n错误信息:\r\n\r\n "
+                           "no such table: Missing"));
 }
 
 TEST_F(SqlHelpersTest, DeleteRowsAddsTheConditionOnlyWhenItIsNotBlank) {
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("create table T (x integer)")));
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("insert into T values (1), (2), (3)")));
+    ASSERT_TRUE(Exec(QStringLiteral("create table T (x integer)")));
+    ASSERT_TRUE(Exec(QStringLiteral("insert into T values (1), (2), (3)")));
 
-    EXPECT_TRUE(DeleteRows(*m_command, QStringLiteral("T"), QStringLiteral("x = 2")));
+    EXPECT_TRUE(DeleteRows(*m_command, QStringLiteral("T"), QStringLiteral("x = 2"), &m_error));
     EXPECT_EQ(m_command->lastQuery(), QStringLiteral("delete from T where x = 2"));
-    EXPECT_TRUE(DeleteRows(*m_command, QStringLiteral("T"), QStringLiteral(" \t")));
+    EXPECT_TRUE(DeleteRows(*m_command, QStringLiteral("T"), QStringLiteral(" \t"), &m_error));
     EXPECT_EQ(m_command->lastQuery(), QStringLiteral("delete from T"));
 
-    EXPECT_FALSE(DeleteRows(*m_command, QStringLiteral("Gone"), QStringLiteral("x = 1")));
-    ASSERT_EQ(m_dialogs.shown().size(), 1);
-    EXPECT_TRUE(
-        m_dialogs.shown().first().text.contains(QStringLiteral("\r\n\r\n delete from Gone where x = 1\r\n")));
+    EXPECT_FALSE(DeleteRows(*m_command, QStringLiteral("Gone"), QStringLiteral("x = 1"), &m_error));
+    EXPECT_TRUE(m_error.contains(QStringLiteral("\r\n\r\n delete from Gone where x = 1\r\n")));
 }
 
-TEST_F(SqlHelpersTest, OpenQueryReadsRowsAndReopenRunsTheSameStatement) {
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("create table T (x integer)")));
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("insert into T values (7)")));
+TEST_F(SqlHelpersTest, RunSqlReadsRowsAndReopenRunsTheSameStatement) {
+    ASSERT_TRUE(Exec(QStringLiteral("create table T (x integer)")));
+    ASSERT_TRUE(Exec(QStringLiteral("insert into T values (7)")));
     QSqlQuery query(m_db);
-    ASSERT_TRUE(OpenQuery(query, QStringLiteral("select x from T")));
+    ASSERT_TRUE(RunSql(query, QStringLiteral("select x from T"), &m_error));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 7);
 
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("insert into T values (8)")));
+    ASSERT_TRUE(Exec(QStringLiteral("insert into T values (8)")));
     ASSERT_TRUE(ReopenQuery(query));
     int rows = 0;
     while (query.next())
@@ -79,10 +79,9 @@ TEST_F(SqlHelpersTest, OpenQueryReadsRowsAndReopenRunsTheSameStatement) {
 }
 
 TEST_F(SqlHelpersTest, TableExistsIgnoresAsciiCaseAndSystemTables) {
-    ASSERT_TRUE(
-        ExecSql(*m_command, QStringLiteral("create table ZdlTmp (id integer primary key autoincrement)")));
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("create table 考号表 (x integer)")));
-    ASSERT_TRUE(ExecSql(*m_command, QStringLiteral("insert into ZdlTmp default values")));
+    ASSERT_TRUE(Exec(QStringLiteral("create table ZdlTmp (id integer primary key autoincrement)")));
+    ASSERT_TRUE(Exec(QStringLiteral("create table 考号表 (x integer)")));
+    ASSERT_TRUE(Exec(QStringLiteral("insert into ZdlTmp default values")));
 
     EXPECT_TRUE(TableExists(m_db, QStringLiteral("zdltmp")));
     EXPECT_TRUE(TableExists(m_db, QStringLiteral("考号表")));
