@@ -10,12 +10,10 @@
 #include <QSqlRecord>
 #include <QVariant>
 
-QStringList ScoreTableColumns(const std::vector<QuestionGroup> &groups, int questionCount) {
-    return ScoreTableLayout(GroupNames(groups), questionCount).columnNames();
-}
+#include <algorithm>
 
 bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error) {
-    const QStringList fixed = ScoreTableColumns({}, questionCount);
+    const QStringList fixed = ScoreTableLayout({}, questionCount).columnNames();
     for (size_t i = 0; i < groups.size(); ++i) {
         const QString &name = groups[i].Name;
         QString problem;

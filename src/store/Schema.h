@@ -9,10 +9,6 @@
 
 class ProgramDatabase;
 
-// The columns of the score table in order: ID, 试卷类型, 考号, 姓名, 成绩, one per group, 名次, 答案, T1 …
-// Tn.
-QStringList ScoreTableColumns(const std::vector<QuestionGroup> &groups, int questionCount);
-
 // Refuses group names the score table cannot take: empty, repeated, or equal to one of its other
 // columns (letter case of A–Z ignored, as the database compares names).
 bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error);

@@ -1,7 +1,7 @@
 #include "ReportFixtures.h"
 
-#include "store/sqlite/Catalog.h"
 #include "settings/GroupTable.h"
+#include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
 
 #include <gtest/gtest.h>
