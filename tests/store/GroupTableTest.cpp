@@ -24,3 +24,14 @@ TEST(GroupTable, CreateGroupTableCreatesItOnceAndKeepsItsRows) {
         insert.exec(QStringLiteral("insert into DTSet (大题名称) values ('一二三四五六七八九十一')")));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
+
+TEST(GroupTable, DroppingAMissingTableGivesTheSqlBoxTextAndShowsNothing) {
+    RecordingDialogs dialogs;
+    StartedProgram program;
+    QString error;
+    EXPECT_FALSE(DropGroupTable(program.dm, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n Drop Table DTset\r\n\r\n错误信息:\r\n\r\n "
+                             "no such table: DTset"));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
