@@ -1,8 +1,8 @@
 #include "analysis/ItemStats.h"
 
+#include "common/GbkText.h"
 #include "common/StringHelpers.h"
-#include "scoring/AnswerCodes.h"
-#include "scoring/GbkText.h"
+#include "exam/AnswerCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,6 +122,19 @@ void ItemTally::Add(std::string_view answers) {
                 ++question.optionCounts[size_t(index)];
         }
     }
+}
+
+void ItemTally::AddStored(std::string_view utf8) {
+    if (!IsCountedAnswer(utf8))
+        return;
+    // Answer positions are byte positions of the card line, so a text that is not plain ASCII goes back
+    // to its GBK bytes before it is counted.
+    if (IsPlainAscii(utf8)) {
+        Add(utf8);
+        return;
+    }
+    const QByteArray bytes = EncodeGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    Add(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
 std::vector<ItemStatsRow> ItemTally::Rows() const {

@@ -1,24 +1,14 @@
 #pragma once
 
-#include "scoring/AnswerKey.h"
+#include "exam/AnswerKeys.h"
+#include "exam/ResultRows.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QVariant>
 
 #include <array>
+#include <string_view>
 #include <vector>
-
-// One row of per-question statistics of one paper type.
-struct ItemStatsRow {
-    QString paperType;
-    int number;
-    QString answer;      // the key code, or its option letters for a question that is not single choice
-    QString correctRate; // percent, FormatRate with two decimals
-    int wrongCount;
-    std::array<int, 10> optionCounts;   // A..J
-    std::array<double, 10> optionRates; // percent, RoundOptionRate
-};
 
 // The nudge that lifts a rate lying a hair below a half at the third decimal over it.
 constexpr double kRateNudge = 0.000000001;
@@ -39,6 +29,8 @@ class ItemTally {
 public:
     ItemTally(const PaperKey &key, const QString &paperType);
     void Add(std::string_view answers);
+    // Adds an answer string as the score table holds it, in UTF-8; blank ones do not count.
+    void AddStored(std::string_view utf8);
     // One row per question up to the last coded one, none for a "." in the key; none without cards.
     std::vector<ItemStatsRow> Rows() const;
 

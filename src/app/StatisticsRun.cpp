@@ -1,16 +1,26 @@
 #include "app/StatisticsRun.h"
 
-#include "analysis/ItemStatsTable.h"
+#include "analysis/ItemStats.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
-#include "scoring/Groups.h"
-#include "scoring/Ranking.h"
-#include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
+#include "store/GroupTable.h"
+#include "store/ItemStatsRows.h"
+#include "store/ProgramDatabase.h"
 #include "store/Schema.h"
+#include "store/ScoreRows.h"
 #include "store/Transaction.h"
 
 namespace {
+
+// Writes one ZdlTmp row per question from the answer strings in CJK: every card counts against paperA
+// under paper type "A".
+bool StoreItemStats(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
+    ItemTally tally(keys.paperA, QStringLiteral("A"));
+    return ForEachStoredAnswer(
+               dm, [&](std::string_view answers) { tally.AddStored(answers); }, error) &&
+           WriteItemStatsRows(dm, tally.Rows(), error);
+}
 
 void Announce(const RunObserver &observer, const QString &text) {
     if (observer.status)
@@ -44,12 +54,13 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         scoring.cardFiles.append(dm.folder() + card);
     scoring.mode = request.mode;
     scoring.width = request.width;
-    if (!BuildScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards, error) ||
+    if (!StoreCardScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
+                         error) ||
         !AppendAverageRow(dm, groups, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);
-    if (!CreateItemStatsTable(dm, error) || !BuildItemStats(dm, keys, true, error))
+    if (!CreateItemStatsTable(dm, error) || !StoreItemStats(dm, keys, error))
         return false;
     summary->questions = questionCount;
     return true;
@@ -81,4 +92,17 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
     if (done && summary)
         *summary = result;
     return done;
+}
+
+bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
+                     int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
+                     qint64 *cardCount, QString *error) {
+    CardTotals totals;
+    ScoreRowWriter writer;
+    return TotalCardFiles(keys, request, progress, &totals, error) &&
+           writer.prepare(dm, groups, questionCount, error) &&
+           ScoreCardFiles(
+               keys, groups, questionCount, request, totals, progress,
+               [&](const CardScoreRow &row, QString *failure) { return writer.write(row, failure); },
+               cardCount, error);
 }

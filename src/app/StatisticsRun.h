@@ -1,11 +1,14 @@
 #pragma once
 
-#include "scoring/BuildScores.h"
+#include "exam/AnswerKeys.h"
+#include "exam/QuestionGroup.h"
+#include "scoring/CardFiles.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class ProgramDatabase;
 
@@ -45,3 +48,10 @@ bool CheckRunChoices(const RunRequest &request, QString *message);
 // were, with `*error` saying what failed.
 bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
                    RunSummary *summary, QString *error);
+
+// Scores every line of every card file into a freshly created CJK, each row with its rank among all
+// cards (see TotalCardFiles and ScoreCardFiles). On failure `*error` names the file and line (or the
+// statement) and the caller rolls back.
+bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
+                     int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
+                     qint64 *cardCount, QString *error);

@@ -2,10 +2,9 @@
 
 #include "cli/CommandSupport.h"
 #include "common/Dialogs.h"
-#include "scoring/Groups.h"
 #include "settings/GroupTable.h"
+#include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
-#include "store/Schema.h"
 
 #include <QTextStream>
 

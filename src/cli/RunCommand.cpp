@@ -2,6 +2,7 @@
 
 #include "app/StatisticsRun.h"
 #include "cli/CommandSupport.h"
+#include "common/Dialogs.h"
 #include "common/Files.h"
 #include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
@@ -56,9 +57,11 @@ int RunRunCommand(const QStringList &args) {
         return command.fail(error);
 
     // Mode and width default to the stored setting, as the window shows it; the run stores them.
-    const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm);
-    if (!stored)
+    const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm, &error);
+    if (!stored) {
+        ShowWarning(error);
         return kExitFailure;
+    }
     request.mode = command.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)
                                                          : stored->modeIndex;
     const QString widthText =

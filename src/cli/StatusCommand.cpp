@@ -1,13 +1,12 @@
 #include "cli/StatusCommand.h"
 
 #include "cli/CommandSupport.h"
+#include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/SqlHelpers.h"
-#include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
 #include "store/ExamNoSetting.h"
+#include "store/ProgramDatabase.h"
+#include "store/TableCounts.h"
 
-#include <QSqlQuery>
 #include <QTextStream>
 
 int RunStatusCommand(const QStringList &args) {
@@ -28,20 +27,24 @@ int RunStatusCommand(const QStringList &args) {
     out << QStringLiteral("标答文件: ")
         << ListFiles(dm.folder(), QStringLiteral("*.DA")).join(QLatin1Char(' ')) << '\n';
 
-    const std::optional<ExamNoSetting> setting = LoadExamNoSetting(dm);
-    if (!setting)
+    QString error;
+    const std::optional<ExamNoSetting> setting = LoadExamNoSetting(dm, &error);
+    if (!setting) {
+        ShowWarning(error);
         return kExitFailure;
+    }
     const QString mode = setting->modeIndex == 0   ? QStringLiteral("左取")
                          : setting->modeIndex == 1 ? QStringLiteral("右取")
                                                    : QString::number(setting->modeIndex);
     out << QStringLiteral("考号提取: ") << mode << ' ' << setting->width << QStringLiteral(" 位") << '\n';
 
     out << QStringLiteral("数据表:") << '\n';
-    QSqlQuery count(dm.connection());
-    for (const QString &table : UserTableNames(dm.connection())) {
-        if (!OpenQuery(count, QStringLiteral("SELECT count(*) FROM ") + QuoteIdent(table)) || !count.next())
-            return kExitFailure;
-        out << "  " << table << ' ' << count.value(0).toLongLong() << QStringLiteral(" 行") << '\n';
+    const auto print = [&](const QString &table, qint64 rows) {
+        out << "  " << table << ' ' << rows << QStringLiteral(" 行") << '\n';
+    };
+    if (!ForEachTableRowCount(dm, print, &error)) {
+        ShowWarning(error);
+        return kExitFailure;
     }
     return kExitSuccess;
 }

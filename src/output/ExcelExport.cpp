@@ -3,54 +3,58 @@
 #include "common/AtomicFile.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "output/NameCopy.h"
 #include "output/xls/XlsTable.h"
 #include "scoring/AnswerKey.h"
-#include "scoring/Groups.h"
+#include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
+#include "store/ResultReads.h"
 #include "store/Schema.h"
+#include "store/Tables.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// One source of a workbook: an open query and the captions of its columns.
+// One source of a workbook: its open rows and the captions of its columns.
 struct ExportSource {
-    explicit ExportSource(QSqlDatabase &db) : query(db) { query.setForwardOnly(true); }
-    QSqlQuery query;
+    RowCursor rows;
     QStringList captions;
     bool hasRow = false; // the first row has been read already
 };
 
-// Runs the source's query (a failure is shown in the SQL error box) and reads its first row.
-bool OpenSource(ExportSource *source, const QString &sql) {
-    if (!OpenQuery(source->query, sql))
+// Opens the source's rows with `open` (a failure is shown in the SQL error box) and reads the first row.
+bool OpenSource(ExportSource *source, const std::function<bool(RowCursor *, QString *)> &open) {
+    QString error;
+    if (!open(&source->rows, &error)) {
+        ShowWarning(error);
         return false;
-    if (source->captions.isEmpty()) {
-        for (int i = 0; i < source->query.record().count(); ++i)
-            source->captions.append(source->query.record().fieldName(i));
     }
-    source->hasRow = source->query.next();
+    if (source->captions.isEmpty())
+        source->captions = source->rows.columnNames();
+    source->hasRow = source->rows.next();
     return true;
+}
+
+bool OpenSource(ExportSource *source, ProgramDatabase &dm, ResultRows which) {
+    return OpenSource(
+        source, [&](RowCursor *rows, QString *error) { return OpenResultRows(dm, which, rows, error); });
 }
 
 void AppendRows(ExportSource &source, XlsTableWriter &table) {
     const int columns = int(source.captions.size());
     QList<QVariant> row;
-    for (bool more = source.hasRow; more; more = source.query.next()) {
+    for (bool more = source.hasRow; more; more = source.rows.next()) {
         row.clear();
         for (int i = 0; i < columns; ++i)
-            row.append(source.query.value(i));
+            row.append(source.rows.value(i));
         table.AppendRow(row);
     }
 }
@@ -105,15 +109,6 @@ QString ClashMessage(const QString &path) {
 }
 
 } // namespace
-
-QString ScoreExportSql(const QStringList &groupNames, int questionCount) {
-    QString sql = QStringLiteral("SELECT 考号, 姓名, 成绩, 名次");
-    for (const QString &name : groupNames)
-        sql += QStringLiteral(", ") + QuoteIdent(name);
-    for (int q = 1; q <= questionCount; ++q)
-        sql += QStringLiteral(", T%1").arg(q);
-    return sql + QStringLiteral(" FROM CJK ORDER BY 考号");
-}
 
 QString ProgramFileReason(ProgramDatabase &dm, const QString &keyFile, const QString &target) {
     const QString programFolder = QFileInfo(dm.folder()).canonicalFilePath();
@@ -186,32 +181,27 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, const QString &keyFile, const 
         return ExportOutcome::Failed;
     }
 
-    ExportSource scores(dm.connection());
-    scores.captions = {QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("成绩"),
-                       QStringLiteral("名次")};
-    QStringList groupNames;
-    for (const QuestionGroup &group : groups)
-        groupNames.append(group.Name);
+    ExportSource scores;
+    const QStringList groupNames = GroupNames(groups);
     // Captions from the names themselves: the driver drops quote characters from column names.
-    scores.captions += groupNames;
-    for (int q = 1; q <= questionCount; ++q)
-        scores.captions.append(QStringLiteral("T%1").arg(q));
+    scores.captions = ScoreExportColumns(groupNames, questionCount);
     // Groups or a key that changed since the run would otherwise give columns the run never filled.
-    if (!CheckScoreTable(dm, scores.captions,
-                         QStringList({QStringLiteral("成绩"), QStringLiteral("名次")}) + groupNames,
+    if (!CheckScoreTable(dm, scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
                          &error)) {
         ShowWarning(error);
         return ExportOutcome::Failed;
     }
-    if (!OpenSource(&scores, ScoreExportSql(groupNames, questionCount)))
+    if (!OpenSource(&scores, [&](RowCursor *rows, QString *failure) {
+            return OpenScoreExport(dm, groupNames, questionCount, rows, failure);
+        }))
         return ExportOutcome::Failed;
     if (!scores.hasRow)
         return ExportOutcome::NothingToExport;
 
-    ExportSource rates(dm.connection());
-    ExportSource wrong(dm.connection());
-    if (!OpenSource(&rates, QStringLiteral("SELECT * FROM ZdlTmp ORDER BY 题号")) ||
-        !OpenSource(&wrong, QStringLiteral("SELECT 题号, 错答人数 FROM ZdlTmp ORDER BY 题号")))
+    ExportSource rates;
+    ExportSource wrong;
+    if (!OpenSource(&rates, dm, ResultRows::ItemRatesExport) ||
+        !OpenSource(&wrong, dm, ResultRows::WrongCountsExport))
         return ExportOutcome::Failed;
     SetBusyCursor(false);
 

@@ -12,9 +12,6 @@ inline const QString kExportFilter = QStringLiteral("Excel 文件(*.xls)|*.xls")
 
 enum class ExportOutcome { Written, NothingToExport, Cancelled, Failed };
 
-// The score query of the export: exam number, name, total, rank, the groups, then T1 … Tn.
-QString ScoreExportSql(const QStringList &groupNames, int questionCount);
-
 // Why the export must not write `target`: it is the program's database or its journal, the chosen key
 // file, or a card or key file of the program folder (found by resolved path, letter case ignored).
 // Empty when it may be written.

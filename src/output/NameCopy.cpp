@@ -1,7 +1,7 @@
 #include "output/NameCopy.h"
 
 #include "common/Dialogs.h"
-#include "store/RosterNames.h"
+#include "store/RosterTable.h"
 
 bool CopyNamesBeforeOutput(ProgramDatabase &dm) {
     NameMatch match;

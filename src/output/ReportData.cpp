@@ -1,10 +1,7 @@
 #include "output/ReportData.h"
 
 #include "common/StringHelpers.h"
-
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include "store/ResultReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,28 +14,28 @@ int DataSnapshot::ColumnIndex(const QString &name) const {
     return -1;
 }
 
-DataSnapshot ReadSnapshot(QSqlQuery &query, const QStringList *onlyColumns) {
+DataSnapshot ReadSnapshot(RowCursor &rows, const QStringList *onlyColumns) {
     DataSnapshot snapshot;
-    const QSqlRecord record = query.record();
+    const QStringList names = rows.columnNames();
     QList<int> kept;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
+    for (int i = 0; i < int(names.size()); ++i) {
+        const QString &name = names.at(i);
         if (onlyColumns && std::none_of(onlyColumns->begin(), onlyColumns->end(), [&](const QString &wanted) {
                 return SameNameIgnoringAsciiCase(wanted, name);
             }))
             continue;
         kept.append(i);
         snapshot.columns.append(name);
-        const int type = record.field(i).metaType().id();
+        const int type = rows.columnType(i).id();
         snapshot.numeric.append(type == QMetaType::Int || type == QMetaType::LongLong ||
                                 type == QMetaType::Double || type == QMetaType::UInt ||
                                 type == QMetaType::ULongLong);
     }
-    while (query.next()) {
+    while (rows.next()) {
         QVariantList row;
         row.reserve(kept.size());
         for (const int i : kept)
-            row.append(query.value(i));
+            row.append(rows.value(i));
         snapshot.rows.append(std::move(row));
     }
     return snapshot;

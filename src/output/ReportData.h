@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
-class QSqlQuery;
+class RowCursor;
 
 // The rows of one query, read once, so that building the pages never goes back to the database.
 struct DataSnapshot {
@@ -18,9 +18,9 @@ struct DataSnapshot {
     int ColumnIndex(const QString &name) const;
 };
 
-// Reads every row of an executed query. With `onlyColumns`, only the columns of those names are kept
+// Reads every row of opened rows. With `onlyColumns`, only the columns of those names are kept
 // (a report of 100,000 cards prints a dozen of the score table's columns, not all of them).
-DataSnapshot ReadSnapshot(QSqlQuery &query, const QStringList *onlyColumns = nullptr);
+DataSnapshot ReadSnapshot(RowCursor &rows, const QStringList *onlyColumns = nullptr);
 
 // The snapshots by data link name (RMDBDataSet1 ...); a link missing here failed to open.
 using ReportData = QHash<QString, DataSnapshot>;

@@ -1,29 +1,29 @@
 #include "output/ReportRun.h"
 
 #include "common/Dialogs.h"
-#include "common/SqlHelpers.h"
 #include "output/NameCopy.h"
 #include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"
-#include "scoring/Groups.h"
-#include "store/ProgramDatabase.h"
+#include "store/GroupTable.h"
+#include "store/ResultReads.h"
 #include "store/Schema.h"
-
-#include <QSqlQuery>
+#include "store/Tables.h"
 
 namespace {
 
 constexpr int kGroupColumns = 10;
 
-// Reads a report's rows into `data` under its link name, keeping the columns in `fields`; a failed
-// query leaves the link out.
-bool ReadLink(ProgramDatabase &dm, const QString &link, const QString &sql, const QStringList &fields,
+// Reads a report's rows into `data` under its link name, keeping the columns in `fields`; rows that
+// cannot be read are shown in the SQL error box and leave the link out.
+bool ReadLink(ProgramDatabase &dm, const QString &link, ResultRows which, const QStringList &fields,
               ReportData *data) {
-    QSqlQuery query(dm.connection());
-    query.setForwardOnly(true);
-    if (!OpenQuery(query, sql))
+    RowCursor rows;
+    QString error;
+    if (!OpenResultRows(dm, which, &rows, &error)) {
+        ShowWarning(error);
         return false;
-    data->insert(link, ReadSnapshot(query, &fields));
+    }
+    data->insert(link, ReadSnapshot(rows, &fields));
     return true;
 }
 
@@ -60,9 +60,7 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemp
         ShowError(error);
         return ReportOutcome::Failed;
     }
-    QStringList groupNames;
-    for (const QuestionGroup &group : groups)
-        groupNames.append(group.Name);
+    const QStringList groupNames = GroupNames(groups);
     BindGroupColumns(reportTemplate, groupNames);
 
     // The columns the score report prints must be there and filled as a run leaves them: a group added
@@ -77,7 +75,7 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemp
         if (earlier.contains(name) && !current)
             continue;
         required.append(name);
-        if (current || name == QStringLiteral("成绩") || name == QStringLiteral("名次"))
+        if (current || name == kTotalColumn || name == kRankColumn)
             filled.append(name);
     }
     if (!CheckScoreTable(dm, required, filled, &error)) {
@@ -86,7 +84,7 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemp
     }
 
     ReportData data;
-    if (!ReadLink(dm, scores, kScoreReportSql, printed, &data))
+    if (!ReadLink(dm, scores, ResultRows::ScoreReport, printed, &data))
         return ReportOutcome::Failed;
     if (data.value(scores).rows.isEmpty())
         return ReportOutcome::Empty;
@@ -94,8 +92,8 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemp
     // A missing ZdlTmp shows both SQL boxes; the build below then names the report it cannot fill.
     const QString rates = QStringLiteral("RMDBDataSet2");
     const QString wrong = QStringLiteral("RMDBDataSet3");
-    ReadLink(dm, rates, kRateReportSql, FieldNames(reportTemplate, rates), &data);
-    ReadLink(dm, wrong, kWrongReportSql, FieldNames(reportTemplate, wrong), &data);
+    ReadLink(dm, rates, ResultRows::ItemRatesReport, FieldNames(reportTemplate, rates), &data);
+    ReadLink(dm, wrong, ResultRows::WrongCountsReport, FieldNames(reportTemplate, wrong), &data);
 
     if (!PrepareReport(reportTemplate, data, progress, document, &error)) {
         ShowError(error);

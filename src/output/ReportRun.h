@@ -6,10 +6,6 @@
 class ReportTemplate;
 class ProgramDatabase;
 
-inline const QString kScoreReportSql = QStringLiteral("Select * from CJK order by 考号");
-inline const QString kRateReportSql = QStringLiteral("Select * from zdltmp order by 题号");
-inline const QString kWrongReportSql = QStringLiteral("Select 题号, 错答人数 from zdltmp order by 题号");
-
 enum class ReportOutcome { Built, Empty, Failed };
 
 // The preview command up to the built document: copies the roster's names into CJK, binds the score

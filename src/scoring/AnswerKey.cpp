@@ -1,6 +1,7 @@
 #include "scoring/AnswerKey.h"
 
-#include "scoring/GbkText.h"
+#include "common/GbkText.h"
+#include "exam/AnswerCodes.h"
 #include "scoring/TextLineReader.h"
 
 #include <charconv>
@@ -194,13 +195,6 @@ QByteArray TrimmedField(const QByteArray &line) {
         return {};
     const qsizetype length = qMin<qsizetype>(line.size() - (kFieldStart - 1), kFieldEnd - kFieldStart + 1);
     return TrimBlanks(QByteArrayView(line.constData() + kFieldStart - 1, length)).toByteArray();
-}
-
-int CodedLength(std::string_view codes) {
-    size_t length = codes.size();
-    while (length > 0 && (codes[length - 1] == '.' || IsBlankByte(codes[length - 1])))
-        --length;
-    return int(length);
 }
 
 int CountQuestions(const QList<QByteArray> &lines) {

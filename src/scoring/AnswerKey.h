@@ -1,33 +1,10 @@
 #pragma once
 
+#include "exam/AnswerKeys.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-#include <string_view>
-#include <vector>
-
-// One answer-key entry; entry q-1 of a key belongs to question q.
-struct KeyEntry {
-    int Number;
-    char Answer;
-    double Score;
-    char Kind; // 'S' single choice, 'M' multiple choice, anything else scores nothing but a match
-    double partialScore;
-};
-using PaperKey = std::vector<KeyEntry>;
-
-// The keys of paper types A to D; only A and B are ever loaded.
-struct AnswerKeys {
-    PaperKey paperA, paperB, paperC, paperD;
-};
-
-// One question group: its subtotal column covers firstQuestion..lastQuestion (0 = whole paper).
-struct QuestionGroup {
-    QString Name;
-    int firstQuestion = 0;
-    int lastQuestion = 0;
-};
 
 // Reads the whole file as lines ending at CR, LF or CR LF; a final terminator adds no empty line.
 // Messages call the file as `fileKind` says ("标答文件"); see TextLineReader for what is refused.
@@ -35,9 +12,6 @@ bool ReadTextLines(const QString &path, const QString &fileKind, QList<QByteArra
 
 // Columns 15..255 of a key or card line, without leading and trailing bytes <= 32.
 QByteArray TrimmedField(const QByteArray &line);
-
-// Number of positions up to the last code that is neither "." nor a blank: trailing dots are filler.
-int CodedLength(std::string_view codes);
 
 // The question count: the longest coded length of the code fields of lines 1, 5, 9 and 13.
 // The caller makes sure that the file has at least 13 lines.

@@ -1,8 +1,9 @@
 #include "scoring/CardScoring.h"
 
+#include "common/GbkText.h"
 #include "common/StringHelpers.h"
-#include "scoring/AnswerCodes.h"
-#include "scoring/GbkText.h"
+#include "exam/AnswerCodes.h"
+#include "scoring/AnswerKey.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scoring/AnswerKey.h"
+#include "exam/AnswerKeys.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,13 +1,5 @@
 #include "scoring/Ranking.h"
 
-#include "common/SqlHelpers.h"
-#include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
-
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
-
 #include <algorithm>
 #include <functional>
 
@@ -23,44 +15,4 @@ std::vector<int> CompetitionRanks(const std::vector<double> &totals) {
         ranks.push_back(int(higher - descending.begin()) + 1);
     }
     return ranks;
-}
-
-bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, double *average,
-                      QString *error) {
-    QStringList means = {QStringLiteral("round(avg(成绩), 2)")};
-    QStringList columns = {QStringLiteral("姓名"), QStringLiteral("成绩")};
-    for (const QuestionGroup &group : groups) {
-        means.append(QStringLiteral("round(avg(%1), 2)").arg(QuoteIdent(group.Name)));
-        columns.append(QuoteIdent(group.Name));
-    }
-    const QString select = QStringLiteral("SELECT %1 FROM CJK").arg(means.join(QStringLiteral(", ")));
-    QSqlQuery query(dm.connection());
-    if (!RunSql(query, select, error))
-        return false;
-    if (!query.next()) {
-        *error = SqlErrorText(select, query.lastError());
-        return false;
-    }
-    QList<double> values;
-    for (int i = 0; i < means.size(); ++i)
-        values.append(query.value(i).toDouble()); // a NULL mean (no cards) reads as 0
-    query.finish();
-
-    QStringList parameters(columns.size(), QStringLiteral("?"));
-    const QString insert = QStringLiteral("INSERT INTO CJK (%1) VALUES (%2)")
-                               .arg(columns.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
-    if (!query.prepare(insert)) {
-        *error = SqlErrorText(insert, query.lastError());
-        return false;
-    }
-    query.bindValue(0, QStringLiteral("平均分"));
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i + 1, values.at(i));
-    if (!query.exec()) {
-        *error = SqlErrorText(insert, query.lastError());
-        return false;
-    }
-    if (average)
-        *average = values.first();
-    return true;
 }

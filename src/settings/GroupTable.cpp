@@ -1,32 +1,28 @@
 #include "settings/GroupTable.h"
 
-#include "common/SqlHelpers.h"
-#include "store/ProgramDatabase.h"
-#include "store/Schema.h"
+#include "common/Dialogs.h"
+#include "store/GroupTable.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+bool EnsureGroupTable(ProgramDatabase &dm) {
+    QString error;
+    if (CreateGroupTable(dm, &error))
+        return true;
+    ShowWarning(error);
+    return false;
+}
 
 bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error) {
     if (!EnsureGroupTable(dm)) {
         *error = QStringLiteral("无法创建大题设置表 DTSet。");
         return false;
     }
-    const QString sql = QStringLiteral("INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES (?, ?, ?)");
-    QSqlQuery insert(dm.connection());
-    if (insert.prepare(sql)) {
-        insert.bindValue(0, group.Name);
-        insert.bindValue(1, group.firstQuestion);
-        insert.bindValue(2, group.lastQuestion);
-        if (insert.exec())
-            return true;
-    }
-    *error = SqlErrorText(sql, insert.lastError());
-    return false;
+    return InsertGroup(dm, group, error);
 }
 
 bool ClearGroups(ProgramDatabase &dm) {
-    QSqlQuery command(dm.connection());
-    const bool dropped = DropTable(command, QStringLiteral("DTset"));
+    QString error;
+    const bool dropped = DropGroupTable(dm, &error);
+    if (!dropped)
+        ShowWarning(error);
     return EnsureGroupTable(dm) && dropped;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "scoring/AnswerKey.h"
+#include "exam/QuestionGroup.h"
 
 #include <QString>
 
 class ProgramDatabase;
+
+// Creates DTSet when it is missing; a failure is shown in the SQL error box.
+bool EnsureGroupTable(ProgramDatabase &dm);
 
 // Appends a group to DTSet (created first when missing); it comes after every group already there.
 bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error);

@@ -1,18 +1,17 @@
 #include "settings/RosterImport.h"
 
 #include "common/Dialogs.h"
-#include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
+#include "exam/ExamNumber.h"
 #include "settings/XlsRecordScan.h"
 #include "store/ProgramDatabase.h"
-#include "store/Transaction.h"
+#include "store/RosterTable.h"
+#include "store/Tables.h"
 
 #include <freexl.h>
 
 #include <QFile>
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -57,39 +56,6 @@ bool CheckLength(const RosterRow &row, const QString &column, const QString &val
     *error =
         QStringLiteral("第 %1 行的%2“%3”超过 %4 个字符。").arg(row.sheetRow).arg(column, value).arg(limit);
     return false;
-}
-
-bool WriteRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
-    QSqlQuery command(dm.connection());
-    if (!RunSql(command, QStringLiteral("delete from XMK"), error))
-        return false;
-    const QString insert = QStringLiteral("insert into XMK (考号, 姓名) values (:kh, :xm)");
-    if (!command.prepare(insert)) {
-        *error = SqlErrorText(insert, command.lastError());
-        return false;
-    }
-    for (const RosterRow &row : rows) {
-        command.bindValue(QStringLiteral(":kh"), row.examNo);
-        command.bindValue(QStringLiteral(":xm"), row.name);
-        if (!command.exec()) {
-            *error = QStringLiteral("第 %1 行不能写入名单。\r\n").arg(row.sheetRow) +
-                     SqlErrorText(insert, command.lastError());
-            command.finish();
-            return false;
-        }
-    }
-    command.finish();
-
-    const QString countSql = QStringLiteral("select count(*) from XMK");
-    QSqlQuery counter(dm.connection());
-    if (!RunSql(counter, countSql, error))
-        return false;
-    if (!counter.next()) {
-        *error = SqlErrorText(countSql, counter.lastError());
-        return false;
-    }
-    *count = counter.value(0).toInt();
-    return true;
 }
 
 // The busy cursor for a scope; `end` switches it off earlier, before a message box.
@@ -278,8 +244,8 @@ bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QS
         entry.name = values[1];
         if (entry.examNo.isEmpty() || entry.name.isEmpty())
             continue;
-        if (!CheckLength(entry, QStringLiteral("考号"), entry.examNo, kExamNoLength, error) ||
-            !CheckLength(entry, QStringLiteral("姓名"), entry.name, kNameLength, error))
+        if (!CheckLength(entry, QStringLiteral("考号"), entry.examNo, kExamNumberLength, error) ||
+            !CheckLength(entry, QStringLiteral("姓名"), entry.name, kCandidateNameLength, error))
             return false;
         result.append(entry);
     }
@@ -292,13 +258,7 @@ bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count
         *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(dm.databasePath());
         return false;
     }
-    int written = 0;
-    if (!RunInTransaction(
-            dm.connection(), QStringLiteral("名单"),
-            [&](QString *failure) { return WriteRoster(dm, rows, &written, failure); }, error))
-        return false;
-    *count = written;
-    return true;
+    return ReplaceRosterRows(dm, rows, count, error);
 }
 
 bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exam/RosterRow.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,18 +9,6 @@
 
 class ProgramDatabase;
 struct WorkbookRecords;
-
-// One candidate of the roster workbook, trimmed; `sheetRow` is the 1-based row of the sheet, so that
-// messages can name it.
-struct RosterRow {
-    int sheetRow = 0;
-    QString examNo;
-    QString name;
-};
-
-// The widths of XMK's columns: longer values are refused rather than cut.
-constexpr int kExamNoLength = 18;
-constexpr int kNameLength = 20;
 
 inline const QString kRosterSheet = QStringLiteral("Sheet1");
 

@@ -1,20 +1,21 @@
 #include "store/ExamNoSetting.h"
 
-#include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
 #include "store/ProgramDatabase.h"
+#include "store/SqlHelpers.h"
+#include "store/Tables.h"
 
 #include <QSqlError>
 #include <QVariant>
 
-std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm) {
+std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm, QString *error) {
     QSqlQuery query(dm.connection());
-    if (!OpenQuery(query, QStringLiteral("select * from khSet")))
+    if (!RunSql(query, ExamNoSettingReadSql(), error))
         return std::nullopt;
     ExamNoSetting setting;
     if (query.next()) {
-        setting.modeIndex = query.value(QStringLiteral("ModeIndex")).toInt();
-        setting.width = query.value(QStringLiteral("Ws")).toString();
+        setting.modeIndex = query.value(kExamNoModeColumn).toInt();
+        setting.width = query.value(kExamNoWidthColumn).toString();
     }
     return setting;
 }
@@ -33,15 +34,17 @@ bool ParseWidth(const QString &text, int *width, QString *error) {
 }
 
 bool SaveExamNoSetting(ProgramDatabase &dm, int modeIndex, int width, QString *error) {
-    const QString count = QStringLiteral("SELECT count(*) FROM KHSet");
+    const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(kExamNoSettingTable);
     QSqlQuery query(dm.connection());
     if (!RunSql(query, count, error))
         return false;
     const bool empty = query.next() && query.value(0).toLongLong() == 0;
     query.finish();
-    const QString sql = empty ? QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (?, ?)")
-                              : QStringLiteral("UPDATE KHSet SET ModeIndex = ?, Ws = ? "
-                                               "WHERE ID = (SELECT min(ID) FROM KHSet)");
+    const QString sql =
+        empty ? QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
+                    .arg(kExamNoSettingTable, kExamNoModeColumn, kExamNoWidthColumn)
+              : QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = (SELECT min(%4) FROM %1)")
+                    .arg(kExamNoSettingTable, kExamNoModeColumn, kExamNoWidthColumn, kIdColumn);
     if (query.prepare(sql)) {
         query.bindValue(0, modeIndex);
         query.bindValue(1, width);

@@ -13,8 +13,8 @@ struct ExamNoSetting {
     QString width;
 };
 
-// Reads the setting; a query that cannot be opened is reported in the SQL error box (nullopt).
-std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm);
+// Reads the setting; nullopt with `*error` the SQL error box text when the query cannot be opened.
+std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm, QString *error);
 
 // Converts the width as typed: trimmed, then a 32-bit integer. On failure `*error` is the conversion
 // error the user sees ("'x' is not a valid integer value").

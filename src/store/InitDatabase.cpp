@@ -1,14 +1,13 @@
 #include "store/InitDatabase.h"
 
 #include "common/AtomicFile.h"
-#include "common/Dialogs.h"
-#include "common/SqlHelpers.h"
-#include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
+#include "store/SqlHelpers.h"
+#include "store/Tables.h"
 #include "store/Transaction.h"
+#include "store/sqlite/Catalog.h"
+#include "store/sqlite/Dialect.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 QByteArray EmptyDatabaseImage() {
     QFile image(QStringLiteral(":/store/EmptyDatabase.sqlite"));
@@ -17,14 +16,9 @@ QByteArray EmptyDatabaseImage() {
     return image.readAll();
 }
 
-namespace {
-
-const QString kSettingTable = QStringLiteral("KHSet");
-const QString kRosterTable = QStringLiteral("XMK");
-
 // The image is written completely and then given its name only if the name is free: two programs
 // starting together never replace a database the other one already uses.
-bool CreateEmptyDatabase(const QString &path, QString *error) {
+bool WriteEmptyDatabase(const QString &path, QString *error) {
     const QByteArray image = EmptyDatabaseImage();
     AtomicFile file(path);
     bool existed = false;
@@ -39,57 +33,23 @@ bool CreateEmptyDatabase(const QString &path, QString *error) {
     return file.commitNew(&existed, error);
 }
 
-QString SettingTableSql() {
-    return CreateTableSql(kSettingTable, {
-                                             {"ID", ColumnType::Counter},
-                                             {"ModeIndex", ColumnType::Integer},
-                                             {"Ws", ColumnType::Integer},
-                                         });
-}
-
-QString RosterTableSql() {
-    return CreateTableSql(kRosterTable, {
-                                            {"ID", ColumnType::Counter},
-                                            {"考号", ColumnType::Varchar, 18},
-                                            {"姓名", ColumnType::Varchar, 20},
-                                        });
-}
-
 // Creates what is missing under the write lock, so that a second program starting at the same moment
 // finds the tables made rather than making them again. KHSet is created with its one default row.
-bool EnsureStartTables(ProgramDatabase &dm, QString *error) {
-    if (TableExists(dm.connection(), kSettingTable) && TableExists(dm.connection(), kRosterTable))
+bool EnsureStartTables(QSqlDatabase &db, QString *error) {
+    if (TableExists(db, kExamNoSettingTable) && TableExists(db, kRosterTable))
         return true;
     return RunInTransaction(
-        dm.connection(), QStringLiteral("数据库的初始表"),
+        db, QStringLiteral("数据库的初始表"),
         [&](QString *failure) {
-            QSqlQuery command(dm.connection());
-            if (!TableExists(dm.connection(), kSettingTable) &&
-                (!RunSql(command, SettingTableSql(), failure) ||
-                 !RunSql(command, QStringLiteral("INSERT INTO KHSet (ModeIndex, Ws) VALUES (0, 9)"),
-                         failure)))
+            QSqlQuery command(db);
+            const QString defaultRow = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (0, 9)")
+                                           .arg(kExamNoSettingTable, kExamNoModeColumn, kExamNoWidthColumn);
+            if (!TableExists(db, kExamNoSettingTable) &&
+                (!RunSql(command, CreateTableSql(ExamNoSettingTableLayout()), failure) ||
+                 !RunSql(command, defaultRow, failure)))
                 return false;
-            return TableExists(dm.connection(), kRosterTable) || RunSql(command, RosterTableSql(), failure);
+            return TableExists(db, kRosterTable) ||
+                   RunSql(command, CreateTableSql(RosterTableLayout()), failure);
         },
         error);
-}
-
-} // namespace
-
-bool InitDatabase(ProgramDatabase &dm) {
-    const QString path = dm.databasePath();
-    QString error;
-    if (!QFileInfo::exists(path) && !CreateEmptyDatabase(path, &error)) {
-        ShowError(error);
-        return false;
-    }
-    if (!dm.connect(&error)) {
-        ShowError(error);
-        return false;
-    }
-    if (!EnsureStartTables(dm, &error)) {
-        ShowWarning(error);
-        return false;
-    }
-    return true;
 }

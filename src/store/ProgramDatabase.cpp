@@ -1,12 +1,13 @@
 #include "store/ProgramDatabase.h"
 
+#include "common/Dialogs.h"
 #include "common/StringHelpers.h"
 #include "store/InitDatabase.h"
-#include "store/SqliteHandle.h"
-#include "store/Transaction.h"
+#include "store/sqlite/Catalog.h"
+#include "store/sqlite/SqliteHandle.h"
 
+#include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 
 #include <atomic>
 
@@ -30,7 +31,21 @@ ProgramDatabase::~ProgramDatabase() {
 }
 
 bool ProgramDatabase::startUp() {
-    return InitDatabase(*this);
+    const QString path = databasePath();
+    QString error;
+    if (!QFileInfo::exists(path) && !WriteEmptyDatabase(path, &error)) {
+        ShowError(error);
+        return false;
+    }
+    if (!connect(&error)) {
+        ShowError(error);
+        return false;
+    }
+    if (!EnsureStartTables(m_db, &error)) {
+        ShowWarning(error);
+        return false;
+    }
+    return true;
 }
 
 QString ProgramDatabase::databasePath() const {
@@ -48,16 +63,11 @@ bool ProgramDatabase::connect(QString *error) {
             m_db.close();
             return false;
         }
-        // SQLite opens any file lazily; reading the schema tells whether it is a database at all.
-        QSqlQuery probe(m_db);
-        if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-            probe.finish();
+        QString reason;
+        if (ReadsAsDatabase(m_db, &reason))
             return true;
-        }
         if (error)
-            *error = QStringLiteral("数据库文件 %1 无法打开：%2")
-                         .arg(databasePath(),
-                              IsBusy(m_db) ? DatabaseBusyText(m_db) : probe.lastError().databaseText());
+            *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), reason);
     } else if (error) {
         *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), m_db.lastError().text());
     }

@@ -12,7 +12,8 @@ public:
     ProgramDatabase(const ProgramDatabase &) = delete;
     ProgramDatabase &operator=(const ProgramDatabase &) = delete;
 
-    // Writes DB.mdb when missing, connects and ensures the tables every start needs.
+    // Writes DB.mdb when missing, connects and ensures the tables every start needs. Every failure is
+    // shown to the user; false when anything failed.
     bool startUp();
 
     const QString &folder() const { return m_folder; }

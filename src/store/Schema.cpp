@@ -1,27 +1,19 @@
 #include "store/Schema.h"
 
-#include "common/SqlHelpers.h"
 #include "common/StringHelpers.h"
-#include "scoring/AnswerCodes.h"
 #include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
+#include "store/SqlHelpers.h"
+#include "store/Tables.h"
+#include "store/sqlite/Catalog.h"
+#include "store/sqlite/Dialect.h"
 
 #include <QSqlRecord>
 #include <QVariant>
 
-QStringList ScoreTableColumns(const std::vector<QuestionGroup> &groups, int questionCount) {
-    QStringList columns = {QStringLiteral("ID"), QStringLiteral("试卷类型"), QStringLiteral("考号"),
-                           QStringLiteral("姓名"), QStringLiteral("成绩")};
-    for (const QuestionGroup &group : groups)
-        columns.append(group.Name);
-    columns << QStringLiteral("名次") << QStringLiteral("答案");
-    for (int q = 1; q <= questionCount; ++q)
-        columns.append(QStringLiteral("T%1").arg(q));
-    return columns;
-}
+#include <algorithm>
 
 bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error) {
-    const QStringList fixed = ScoreTableColumns({}, questionCount);
+    const QStringList fixed = ScoreTableLayout({}, questionCount).columnNames();
     for (size_t i = 0; i < groups.size(); ++i) {
         const QString &name = groups[i].Name;
         QString problem;
@@ -46,63 +38,31 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
     return true;
 }
 
-bool EnsureGroupTable(ProgramDatabase &dm) {
-    if (TableExists(dm.connection(), QStringLiteral("DTSet")))
-        return true;
-    // Another program may create it at the same moment.
+namespace {
+
+// Drops the table when it is there and creates it from `layout`.
+bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error) {
     QSqlQuery command(dm.connection());
-    return ExecSql(command, CreateTableSql(QStringLiteral("DTSet"),
-                                           {
-                                               {"ID", ColumnType::Counter},
-                                               {"大题名称", ColumnType::Varchar, 10},
-                                               {"起始题号", ColumnType::Integer, 0, true},
-                                               {"终止题号", ColumnType::Integer, 0, true},
-                                           },
-                                           true));
+    if (TableExists(dm.connection(), layout.name) &&
+        !RunSql(command, QStringLiteral("DROP TABLE %1").arg(layout.name), error))
+        return false;
+    return RunSql(command, CreateTableSql(layout), error);
 }
+
+} // namespace
 
 bool CreateScoreTable(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
                       QString *error) {
-    QList<ColumnDef> columns = {
-        {"ID", ColumnType::Counter},          {"试卷类型", ColumnType::Varchar, 6},
-        {"考号", ColumnType::Varchar, 18},    {"姓名", ColumnType::Varchar, 20},
-        {"成绩", ColumnType::Float, 0, true},
-    };
-    for (const QuestionGroup &group : groups)
-        columns.append({group.Name, ColumnType::Float, 0, true});
-    columns.append({QStringLiteral("名次"), ColumnType::Integer, 0, true});
-    columns.append({QStringLiteral("答案"), ColumnType::Varchar, 250});
-    for (int q = 1; q <= questionCount; ++q)
-        columns.append({QStringLiteral("T%1").arg(q), ColumnType::Varchar, 5});
-
-    QSqlQuery command(dm.connection());
-    if (TableExists(dm.connection(), QStringLiteral("CJK")) &&
-        !RunSql(command, QStringLiteral("DROP TABLE CJK"), error))
-        return false;
-    return RunSql(command, CreateTableSql(QStringLiteral("CJK"), columns), error);
+    return ReplaceTable(dm, ScoreTableLayout(GroupNames(groups), questionCount), error);
 }
 
 bool CreateItemStatsTable(ProgramDatabase &dm, QString *error) {
-    QList<ColumnDef> columns = {
-        {"试卷类型", ColumnType::Varchar, 5},       {"题号", ColumnType::Integer},
-        {"答案", ColumnType::Varchar, 7},           {"正答率", ColumnType::Float, 0, true},
-        {"错答人数", ColumnType::Integer, 0, true},
-    };
-    for (const std::string_view letter : OptionLetters) {
-        const QString l = QString::fromLatin1(letter.data(), qsizetype(letter.size()));
-        columns.append({QStringLiteral("答%1人数").arg(l), ColumnType::Integer, 0, true});
-        columns.append({QStringLiteral("答%1率").arg(l), ColumnType::Float, 0, true});
-    }
-    QSqlQuery command(dm.connection());
-    if (TableExists(dm.connection(), QStringLiteral("ZdlTmp")) &&
-        !RunSql(command, QStringLiteral("DROP TABLE ZdlTmp"), error))
-        return false;
-    return RunSql(command, CreateTableSql(QStringLiteral("ZdlTmp"), columns), error);
+    return ReplaceTable(dm, ItemStatsTableLayout(), error);
 }
 
 bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStringList &filled,
                      QString *error) {
-    const QSqlRecord record = dm.connection().record(QStringLiteral("CJK"));
+    const QSqlRecord record = dm.connection().record(kScoreTable);
     for (const QString &column : columns) {
         bool present = false;
         for (int i = 0; i < record.count() && !present; ++i)
@@ -121,7 +81,9 @@ bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStr
         counts.append(QStringLiteral("sum(%1 IS NULL)").arg(QuoteIdent(column)));
     QSqlQuery query(dm.connection());
     query.setForwardOnly(true);
-    if (!RunSql(query, QStringLiteral("SELECT %1 FROM CJK").arg(counts.join(QStringLiteral(", "))), error))
+    if (!RunSql(query,
+                QStringLiteral("SELECT %1 FROM %2").arg(counts.join(QStringLiteral(", ")), kScoreTable),
+                error))
         return false;
     if (!query.next())
         return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scoring/AnswerKey.h"
+#include "exam/QuestionGroup.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,16 +9,9 @@
 
 class ProgramDatabase;
 
-// The columns of the score table in order: ID, 试卷类型, 考号, 姓名, 成绩, one per group, 名次, 答案, T1 …
-// Tn.
-QStringList ScoreTableColumns(const std::vector<QuestionGroup> &groups, int questionCount);
-
 // Refuses group names the score table cannot take: empty, repeated, or equal to one of its other
 // columns (letter case of A–Z ignored, as the database compares names).
 bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error);
-
-// Creates DTSet when it is missing; a failure is shown in the SQL error box.
-bool EnsureGroupTable(ProgramDatabase &dm);
 
 // Refuses a score table that lacks one of `columns`, or holds NULL in one of `filled` (a run never
 // leaves one there): the groups or the key changed since the run, or the file was damaged. On failure

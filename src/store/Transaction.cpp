@@ -1,12 +1,9 @@
 #include "store/Transaction.h"
 
-#include "store/SqliteHandle.h"
+#include "store/sqlite/SqliteHandle.h"
 
-#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -18,14 +15,11 @@ QString ReasonText(const QSqlDatabase &db, const QSqlError &error) {
 
 // Rolls back at once and checks the file; what went wrong on the way is added to `*error`.
 void RollBack(QSqlDatabase &db, QString *error) {
-    sqlite3 *handle = SqliteHandleOf(db);
-    if (!handle)
+    if (!SqliteHandleOf(db))
         return;
-    // SQLite may have rolled back by itself after an I/O error; then there is nothing left to undo.
-    if (!sqlite3_get_autocommit(handle) &&
-        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-        *error += QStringLiteral("\r\n\r\n撤销未完成的修改时出错：%1")
-                      .arg(QString::fromUtf8(sqlite3_errmsg(handle)));
+    QString message;
+    if (!RollBackNow(db, &message))
+        *error += QStringLiteral("\r\n\r\n撤销未完成的修改时出错：%1").arg(message);
     // Reading the file also replays a journal that a failed rollback left behind.
     QString problem;
     if (!CheckDatabaseFile(db, &problem))
@@ -50,12 +44,6 @@ bool Commit(QSqlDatabase &db, const QString &what, QString *error) {
 }
 
 } // namespace
-
-QString DatabaseBusyText(const QSqlDatabase &db) {
-    return QStringLiteral("数据库 %1 正被另一个程序使用（例如另一个正在统计或导入的 Quillmark），"
-                          "等了一会儿仍未释放。请等它完成后再试。")
-        .arg(QDir::toNativeSeparators(db.databaseName()));
-}
 
 bool RunInTransaction(QSqlDatabase &db, const QString &what, const std::function<bool(QString *)> &work,
                       QString *error) {

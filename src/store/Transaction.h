@@ -12,6 +12,3 @@
 // message; `*error` says what failed. `what` names what the commit keeps ("统计结果", "名单").
 bool RunInTransaction(QSqlDatabase &db, const QString &what, const std::function<bool(QString *)> &work,
                       QString *error);
-
-// The message for a database that another program holds locked longer than the program waits.
-QString DatabaseBusyText(const QSqlDatabase &db);

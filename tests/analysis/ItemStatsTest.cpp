@@ -191,3 +191,18 @@ TEST(ItemStats, CorrectRateAndOptionRateRoundTheirOwnWay) {
     EXPECT_EQ(rows[0].wrongCount, 137);
     EXPECT_EQ(rows[0].optionCounts, Counts({{'B', 23}, {'C', 137}}));
 }
+
+// Stored answers are UTF-8; their positions count in the card's GBK bytes, and blank ones (the average
+// row) are no cards.
+TEST(ItemStats, StoredAnswersCountAtTheirCardPositions) {
+    const PaperKey key = Key("AAB", "SSS");
+    ItemTally tally(key, QStringLiteral("A"));
+    for (const char *stored : {"", "  ", "中B", "AAB"})
+        tally.AddStored(stored);
+    const std::vector<ItemStatsRow> rows = tally.Rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].correctRate, QStringLiteral("50"));
+    EXPECT_EQ(rows[0].wrongCount, 1);
+    EXPECT_EQ(rows[2].correctRate, QStringLiteral("100"));
+    EXPECT_EQ(rows[2].optionCounts, Counts({{'B', 2}}));
+}

@@ -231,6 +231,26 @@ TEST(MainWindow, NoDatabaseGivesOneBoxAndTheWindowStillOpens) {
     EXPECT_EQ(Child<QLineEdit>(started.window, "examNumberWidthEdit")->text(), QStringLiteral("8"));
 }
 
+TEST(MainWindow, AnUnreadableSettingShowsItsSqlBoxOnce) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    {
+        ProgramDatabase dm(folder.path());
+        ASSERT_TRUE(dm.startUp());
+        // A view the start-up takes for the table, but that cannot be read.
+        QSqlQuery change(dm.connection());
+        ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE KHSet")));
+        ASSERT_TRUE(change.exec(QStringLiteral("CREATE VIEW KHSet AS SELECT ModeIndex, Ws FROM Gone")));
+    }
+    StartedWindow started(folder.path());
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
+    EXPECT_EQ(
+        dialogs.shown().first().text,
+        QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n select * from khSet\r\n\r\n错误信息:\r\n\r\n "
+                       "no such table: main.Gone"));
+}
+
 TEST(MainWindow, CloseButtonClosesTheWindow) {
     RecordingDialogs dialogs;
     ProgramFolder folder;

@@ -1,6 +1,6 @@
 #include "app/widgets/MainWindow.h"
 
-#include "common/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"

@@ -1,4 +1,4 @@
-#include "store/SqliteHandle.h"
+#include "store/sqlite/SqliteHandle.h"
 
 #include "Database.h"
 #include "RunProgram.h"

@@ -2,7 +2,7 @@
 
 #include "app/StatisticsRun.h"
 #include "settings/GroupTable.h"
-#include "store/SqliteHandle.h"
+#include "store/sqlite/SqliteHandle.h"
 
 #include "Database.h"
 #include "FileSizeLimit.h"

@@ -1,8 +1,8 @@
 #include "ReportFixtures.h"
 
-#include "common/SqlHelpers.h"
 #include "settings/GroupTable.h"
-#include "store/Dialect.h"
+#include "store/sqlite/Catalog.h"
+#include "store/sqlite/Dialect.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "scoring/CardScoring.h"
 
+#include "scoring/AnswerKey.h"
+
 #include "KeyFiles.h"
 #include "ProgramFolder.h"
 

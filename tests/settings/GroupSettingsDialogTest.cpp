@@ -1,9 +1,9 @@
 #include "settings/widgets/GroupSettingsDialog.h"
 
 #include "app/widgets/MainWindow.h"
-#include "common/SqlHelpers.h"
-#include "scoring/Groups.h"
 #include "settings/GroupTable.h"
+#include "store/GroupTable.h"
+#include "store/sqlite/Catalog.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"

@@ -1,7 +1,7 @@
 #include "store/InitDatabase.h"
 
-#include "common/SqlHelpers.h"
 #include "store/ProgramDatabase.h"
+#include "store/sqlite/Catalog.h"
 
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"

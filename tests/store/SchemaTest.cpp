@@ -1,11 +1,13 @@
 #include "store/Schema.h"
 
-#include "common/SqlHelpers.h"
+#include "store/sqlite/Catalog.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <QSqlQuery>
 
 namespace {
 
@@ -111,19 +113,4 @@ TEST(Schema, GroupNamesAreQuotedIdentifiers) {
     EXPECT_EQ(columns.at(5).at(0).toString(), QStringLiteral("a\"]b"));
     EXPECT_EQ(columns.at(6).at(0).toString(), QStringLiteral("x) ; drop table XMK; --"));
     EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("XMK")));
-}
-
-TEST(Schema, EnsureGroupTableCreatesItOnceAndKeepsItsRows) {
-    RecordingDialogs dialogs;
-    StartedProgram program;
-    EXPECT_FALSE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
-    ASSERT_TRUE(EnsureGroupTable(program.dm));
-    Exec(program.dm, QStringLiteral("insert into DTSet (大题名称) values ('选择')"));
-    ASSERT_TRUE(EnsureGroupTable(program.dm));
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select ID, 大题名称, 起始题号, 终止题号 from DTset")),
-              QList<QVariantList>({{1, QStringLiteral("选择"), 0, 0}}));
-    QSqlQuery insert(program.dm.connection());
-    EXPECT_FALSE(
-        insert.exec(QStringLiteral("insert into DTSet (大题名称) values ('一二三四五六七八九十一')")));
-    EXPECT_TRUE(dialogs.shown().isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "store/Transaction.h"
 
-#include "common/SqlHelpers.h"
-#include "store/SqliteHandle.h"
+#include "store/SqlHelpers.h"
+#include "store/sqlite/SqliteHandle.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"

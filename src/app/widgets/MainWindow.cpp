@@ -185,9 +185,12 @@ void MainWindow::showExamNumberSetting() {
     // Without a connection the start-up has already said why; a second box would only repeat it.
     if (!m_dm.isConnected())
         return;
-    const std::optional<ExamNoSetting> setting = LoadExamNoSetting(m_dm);
-    if (!setting)
+    QString error;
+    const std::optional<ExamNoSetting> setting = LoadExamNoSetting(m_dm, &error);
+    if (!setting) {
+        ShowWarning(error);
         return;
+    }
     m_modeBox->setCurrentIndex(setting->modeIndex == 0 || setting->modeIndex == 1 ? setting->modeIndex : -1);
     m_widthEdit->setText(setting->width);
 }

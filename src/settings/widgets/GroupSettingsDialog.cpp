@@ -3,8 +3,8 @@
 #include "common/Dialogs.h"
 #include "common/widgets/WindowPlacement.h"
 #include "settings/GroupTable.h"
-#include "store/ProgramDatabase.h"
-#include "store/Schema.h"
+#include "store/GroupTable.h"
+#include "store/Tables.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -14,7 +14,6 @@
 #include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QSqlTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -27,18 +26,7 @@ namespace {
 constexpr int kClientWidth = 425;
 constexpr int kClientHeight = 276;
 
-const QString kTable = QStringLiteral("DTSet");
-const QString kIdColumn = QStringLiteral("ID");
-const QString kNameColumn = QStringLiteral("大题名称");
-const QStringList kQuestionColumns = {QStringLiteral("起始题号"), QStringLiteral("终止题号")};
-
-// The grid stores rows only when the dialog says so; left to the view, a row would be written when
-// an editor closes with Enter, and a refusal would go unseen.
-class GroupTableModel : public QSqlTableModel {
-public:
-    using QSqlTableModel::QSqlTableModel;
-    bool submit() override { return true; }
-};
+const QStringList kQuestionColumns = {kFirstQuestionColumn, kLastQuestionColumn};
 
 // Question numbers are typed as text, as in any other cell; what is not a whole number stays in the
 // row as typed and is refused when the row is stored, so the user sees what was wrong.
@@ -106,8 +94,7 @@ GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &dm, QWidget *parent) :
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
-    m_model = new GroupTableModel(this, m_dm.connection());
-    m_model->setEditStrategy(QSqlTableModel::OnRowChange);
+    m_model = new GroupTableModel(m_dm, this);
     buildControls();
 }
 
@@ -178,9 +165,7 @@ void GroupSettingsDialog::showGroups() {
 }
 
 void GroupSettingsDialog::loadGrid() {
-    m_model->setTable(kTable);
-    m_model->setSort(m_model->fieldIndex(kIdColumn), Qt::AscendingOrder);
-    if (!m_model->select()) {
+    if (!m_model->selectGroups()) {
         ShowError(QStringLiteral("无法读取大题设置表 DTSet：%1").arg(m_model->lastError().text()));
         return;
     }
@@ -188,7 +173,7 @@ void GroupSettingsDialog::loadGrid() {
     for (const QString &column : kQuestionColumns)
         m_grid->setItemDelegateForColumn(m_model->fieldIndex(column), m_questionDelegate);
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(kNameColumn)));
+        m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(kGroupNameColumn)));
 }
 
 int GroupSettingsDialog::pendingRow() const {
@@ -238,7 +223,7 @@ bool GroupSettingsDialog::storePending() {
     if (m_model->submitAll())
         return true;
     ShowError(QStringLiteral("大题“%1”没有保存到 DTSet：%2\n请改正这一行。")
-                  .arg(record.value(kNameColumn).toString(), m_model->lastError().text()));
+                  .arg(record.value(kGroupNameColumn).toString(), m_model->lastError().text()));
     return false;
 }
 
@@ -261,7 +246,7 @@ void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QM
 
 void GroupSettingsDialog::addGroup() {
     m_grid->finishEditing(true);
-    const int nameColumn = m_model->fieldIndex(kNameColumn);
+    const int nameColumn = m_model->fieldIndex(kGroupNameColumn);
     int row = pendingRow();
     if (!isUntouchedNewRow(row)) {
         if (!storePending())
@@ -288,7 +273,7 @@ void GroupSettingsDialog::deleteGroup() {
     m_grid->finishEditing(false);
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
-    const int column = current.isValid() ? current.column() : m_model->fieldIndex(kNameColumn);
+    const int column = current.isValid() ? current.column() : m_model->fieldIndex(kGroupNameColumn);
     if (isNewRow(row)) {
         // It never reached DTSet: dropping it from the grid is all there is to do.
         m_model->revertRow(row);

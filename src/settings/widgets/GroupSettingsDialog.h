@@ -3,8 +3,8 @@
 #include <QDialog>
 
 class GroupGrid;
+class GroupTableModel;
 class QModelIndex;
-class QSqlTableModel;
 class QStyledItemDelegate;
 class ProgramDatabase;
 
@@ -41,7 +41,7 @@ private:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
     ProgramDatabase &m_dm;
-    QSqlTableModel *m_model = nullptr;
+    GroupTableModel *m_model = nullptr;
     GroupGrid *m_grid = nullptr;
     QStyledItemDelegate *m_questionDelegate = nullptr;
     bool m_returningToRow = false;

@@ -31,3 +31,6 @@ std::string_view AnswerByteText(char code);
 
 // 0..9 for the letters A..J in either case, -1 for any other byte.
 int OptionIndex(char c);
+
+// Number of positions up to the last code that is neither "." nor a blank: trailing dots are filler.
+int CodedLength(std::string_view codes);

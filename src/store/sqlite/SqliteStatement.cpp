@@ -1,7 +1,7 @@
-#include "store/SqliteStatement.h"
+#include "store/sqlite/SqliteStatement.h"
 
-#include "common/SqlHelpers.h"
-#include "store/SqliteHandle.h"
+#include "store/SqlHelpers.h"
+#include "store/sqlite/SqliteHandle.h"
 
 #include <sqlite3.h>
 

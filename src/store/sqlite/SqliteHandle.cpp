@@ -1,4 +1,4 @@
-#include "store/SqliteHandle.h"
+#include "store/sqlite/SqliteHandle.h"
 
 #include <QDir>
 #include <QSqlDriver>
@@ -41,6 +41,21 @@ void SetBusyTimeout(const QSqlDatabase &db, int milliseconds) {
 bool IsBusy(const QSqlDatabase &db) {
     sqlite3 *handle = SqliteHandleOf(db);
     return handle && (sqlite3_errcode(handle) == SQLITE_BUSY || sqlite3_errcode(handle) == SQLITE_LOCKED);
+}
+
+QString DatabaseBusyText(const QSqlDatabase &db) {
+    return QStringLiteral("数据库 %1 正被另一个程序使用（例如另一个正在统计或导入的 Quillmark），"
+                          "等了一会儿仍未释放。请等它完成后再试。")
+        .arg(QDir::toNativeSeparators(db.databaseName()));
+}
+
+bool RollBackNow(const QSqlDatabase &db, QString *message) {
+    sqlite3 *handle = SqliteHandleOf(db);
+    if (!handle || sqlite3_get_autocommit(handle) ||
+        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    *message = QString::fromUtf8(sqlite3_errmsg(handle));
+    return false;
 }
 
 bool CheckDatabaseFile(const QSqlDatabase &db, QString *problem) {

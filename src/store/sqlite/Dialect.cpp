@@ -1,4 +1,4 @@
-#include "store/Dialect.h"
+#include "store/sqlite/Dialect.h"
 
 #include <QStringList>
 
@@ -29,16 +29,17 @@ QString ColumnSql(const ColumnDef &column) {
     return sql;
 }
 
-QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns, bool ifMissing) {
+QString CreateTableSql(const TableLayout &table, bool ifMissing) {
     QStringList parts;
-    parts.reserve(columns.size());
-    for (const ColumnDef &column : columns)
+    parts.reserve(table.columns.size());
+    for (const ColumnDef &column : table.columns)
         parts.append(ColumnSql(column));
     return QStringLiteral("CREATE TABLE %1%2 (%3)")
-        .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), QuoteIdent(table),
+        .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), QuoteIdent(table.name),
              parts.join(QStringLiteral(", ")));
 }
 
 QString NameUpdateSql() {
-    return QStringLiteral("UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK WHERE CJK.考号 = XMK.考号");
+    return QStringLiteral("UPDATE %1 SET %3 = %2.%3 FROM %2 WHERE %1.%4 = %2.%4")
+        .arg(kScoreTable, kRosterTable, kCandidateNameColumn, kExamNumberColumn);
 }

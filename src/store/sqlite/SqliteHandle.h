@@ -21,5 +21,12 @@ void SetBusyTimeout(const QSqlDatabase &db, int milliseconds);
 // True when the last failure on the connection was a lock another program held too long.
 bool IsBusy(const QSqlDatabase &db);
 
+// The message for a database that another program holds locked longer than the program waits.
+QString DatabaseBusyText(const QSqlDatabase &db);
+
+// Rolls back the open transaction at once; SQLite may have rolled back by itself after an I/O error,
+// and then there is nothing left to undo. False with the engine's message when the rollback failed.
+bool RollBackNow(const QSqlDatabase &db, QString *message);
+
 // Checks the file's structure (pragma quick_check); false with `*problem` saying what is wrong.
 bool CheckDatabaseFile(const QSqlDatabase &db, QString *problem);

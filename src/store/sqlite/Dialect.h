@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "store/Tables.h"
+
 #include <QString>
 
 // The one place where the program's table definitions become SQLite statements.
@@ -9,19 +10,10 @@
 //   integer/float  -> INTEGER/REAL, "default 0" -> DEFAULT 0
 //   [name]         -> "name" with embedded quotes doubled
 
-enum class ColumnType { Counter, Varchar, Integer, Float };
-
-struct ColumnDef {
-    QString name;
-    ColumnType type = ColumnType::Integer;
-    int length = 0; // Varchar only
-    bool defaultZero = false;
-};
-
 QString QuoteIdent(const QString &name);
 QString ColumnSql(const ColumnDef &column);
 // With `ifMissing` the statement leaves an existing table of that name alone.
-QString CreateTableSql(const QString &table, const QList<ColumnDef> &columns, bool ifMissing = false);
+QString CreateTableSql(const TableLayout &table, bool ifMissing = false);
 
 // Copies the roster's names into the score table by exam number.
 QString NameUpdateSql();

@@ -1,4 +1,6 @@
-#include "scoring/AnswerCodes.h"
+#include "exam/AnswerCodes.h"
+
+#include "common/StringHelpers.h"
 
 namespace {
 
@@ -74,4 +76,11 @@ int OptionIndex(char c) {
     if (c >= 'a' && c <= 'j')
         return c - 'a';
     return -1;
+}
+
+int CodedLength(std::string_view codes) {
+    size_t length = codes.size();
+    while (length > 0 && (codes[length - 1] == '.' || IsBlankBytes(codes.substr(length - 1, 1))))
+        --length;
+    return int(length);
 }

@@ -1,22 +1,15 @@
-#include "scoring/BuildScores.h"
+#include "scoring/CardFiles.h"
 
-#include "common/SqlHelpers.h"
+#include "common/GbkText.h"
 #include "common/StringHelpers.h"
-#include "scoring/AnswerCodes.h"
+#include "exam/ExamNumber.h"
 #include "scoring/CardScoring.h"
-#include "scoring/GbkText.h"
 #include "scoring/Ranking.h"
 #include "scoring/TextLineReader.h"
-#include "store/ProgramDatabase.h"
-#include "store/Dialect.h"
-#include "store/SqliteStatement.h"
 
-#include <algorithm>
 #include <deque>
 
 namespace {
-
-constexpr int kExamNumberLimit = 18;
 
 // The database stores UTF-8; card bytes are GBK, and nearly always plain ASCII that needs no conversion.
 // Converted texts are kept until the row has been stored.
@@ -49,64 +42,46 @@ const QString kCardFileKind = QStringLiteral("读卡文件");
 
 } // namespace
 
-QString ScoreInsertSql(const std::vector<QuestionGroup> &groups, int questionCount) {
-    QStringList columns = {QStringLiteral("试卷类型"), QStringLiteral("考号"), QStringLiteral("成绩")};
-    for (const QuestionGroup &group : groups)
-        columns.append(group.Name);
-    columns.append(QStringLiteral("名次"));
-    columns.append(QStringLiteral("答案"));
-    for (int q = 1; q <= questionCount; ++q)
-        columns.append(QStringLiteral("T%1").arg(q));
-    QStringList quoted;
-    for (const QString &column : columns)
-        quoted.append(QuoteIdent(column));
-    QStringList parameters;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        parameters.append(QStringLiteral("?"));
-    return QStringLiteral("INSERT INTO CJK (%1) VALUES (%2)")
-        .arg(quoted.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
-}
-
-bool BuildScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
-                 int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                 qint64 *cardCount, QString *error) {
-    // A first pass takes every card's total, so that each row is stored with its rank at once instead
-    // of being rewritten afterwards. Each file's checksum from this pass must come back in the second,
-    // so that no run mixes the totals of one version of a file with the rows of another.
-    qint64 total = 0;
-    std::vector<double> totals;
-    std::vector<quint64> checksums;
+bool TotalCardFiles(const AnswerKeys &keys, const ScoreRequest &request, const ProgressCallback &progress,
+                    CardTotals *totals, QString *error) {
+    // Each file's checksum from this reading must come back in the second, so that no run mixes the
+    // totals of one version of a file with the rows of another.
+    CardTotals found;
     for (const QString &path : request.cardFiles) {
         quint64 checksum = 0;
         const bool read = ForEachTextLine(
             path, kCardFileKind,
             [&](const QByteArray &line, qint64) {
-                ++total;
+                ++found.lines;
                 if (progress)
-                    progress(total, -1);
+                    progress(found.lines, -1);
                 if (!IsBlankBytes(View(line))) {
                     const QByteArray answers = CardAnswers(line);
-                    totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));
+                    found.totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));
                 }
                 return true;
             },
             &checksum, error);
         if (!read)
             return false;
-        checksums.push_back(checksum);
+        found.checksums.push_back(checksum);
     }
-    if (totals.empty()) {
+    if (found.totals.empty()) {
         *error = QStringLiteral("选择的读卡文件中没有答题卡");
         return false;
     }
-    const std::vector<int> ranks = CompetitionRanks(totals);
+    found.ranks = CompetitionRanks(found.totals);
+    *totals = std::move(found);
+    return true;
+}
 
-    const QString sql = ScoreInsertSql(groups, questionCount);
-    SqliteStatement insert;
-    if (!insert.Prepare(dm.connection(), sql, error))
-        return false;
-
+bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &groups, int questionCount,
+                    const ScoreRequest &request, const CardTotals &totals, const ProgressCallback &progress,
+                    const CardRowSink &store, qint64 *cardCount, QString *error) {
     Utf8Texts texts;
+    CardScoreRow row;
+    row.groupScores.resize(groups.size());
+    row.questionColumns.resize(size_t(questionCount));
     qint64 done = 0;
     size_t cards = 0;
     for (qsizetype file = 0; file < request.cardFiles.size(); ++file) {
@@ -118,10 +93,10 @@ bool BuildScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<
             [&](const QByteArray &line, qint64 lineNumber) {
                 ++done;
                 if (progress)
-                    progress(done, total);
+                    progress(done, totals.lines);
                 if (IsBlankBytes(View(line)))
                     return true;
-                if (cards >= totals.size()) {
+                if (cards >= totals.totals.size()) {
                     *error = changed;
                     return false;
                 }
@@ -131,35 +106,35 @@ bool BuildScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<
                 const std::string_view type = View(paperType);
                 const std::string_view given = View(answers);
                 const QString examNumber = CutExamNumber(line, request.mode, request.width);
-                if (examNumber.size() > kExamNumberLimit) {
+                if (examNumber.size() > kExamNumberLength) {
                     *error =
                         QStringLiteral("读卡文件 %1 第 %2 行：考号“%3”超过 %4 个字符，请检查考号提取设置。")
                             .arg(path)
                             .arg(lineNumber)
                             .arg(examNumber)
-                            .arg(kExamNumberLimit);
+                            .arg(kExamNumberLength);
                     return false;
                 }
 
-                int at = 1;
-                insert.BindText(at++, texts.Of(type));
-                insert.BindText(at++, texts.Of(examNumber));
-                insert.BindDouble(at++, totals[cards]);
-                for (const QuestionGroup &group : groups)
-                    insert.BindDouble(at++, ScoreCardRange(keys, type, given, true, group.firstQuestion,
-                                                           group.lastQuestion));
-                insert.BindInt(at++, ranks[cards]);
-                insert.BindText(at++, texts.Of(given));
+                row.paperType = texts.Of(type);
+                row.examNumber = texts.Of(examNumber);
+                row.total = totals.totals[cards];
+                for (size_t g = 0; g < groups.size(); ++g)
+                    row.groupScores[g] = ScoreCardRange(keys, type, given, true, groups[g].firstQuestion,
+                                                        groups[g].lastQuestion);
+                row.rank = totals.ranks[cards];
+                row.answers = texts.Of(given);
                 const PaperKey &kindKey = ColumnKeyFor(keys, type);
-                // Column values point into static storage, so they outlive the statement's run.
+                // Column values point into static storage, so they outlive the row.
                 for (int q = 1; q <= questionCount; ++q)
-                    insert.BindText(at++, texts.Of(View(QuestionColumnValue(kindKey, given, q))));
-                QString sqlError;
-                if (!insert.Execute(&sqlError)) {
+                    row.questionColumns[size_t(q - 1)] =
+                        texts.Of(View(QuestionColumnValue(kindKey, given, q)));
+                QString storeError;
+                if (!store(row, &storeError)) {
                     *error = QStringLiteral("读卡文件 %1 第 %2 行无法写入成绩表。\r\n\r\n")
                                  .arg(path)
                                  .arg(lineNumber) +
-                             sqlError;
+                             storeError;
                     return false;
                 }
                 texts.Clear();
@@ -169,12 +144,12 @@ bool BuildScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<
             &checksum, error);
         if (!stored)
             return false;
-        if (checksum != checksums[size_t(file)]) {
+        if (checksum != totals.checksums[size_t(file)]) {
             *error = changed;
             return false;
         }
     }
-    if (cards != totals.size()) {
+    if (cards != totals.totals.size()) {
         *error = QStringLiteral("读卡文件在统计过程中被修改，请重新统计。");
         return false;
     }

@@ -1,4 +1,4 @@
-#include "scoring/GbkText.h"
+#include "common/GbkText.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,4 +1,4 @@
-#include "scoring/AnswerCodes.h"
+#include "exam/AnswerCodes.h"
 
 #include <gtest/gtest.h>
 

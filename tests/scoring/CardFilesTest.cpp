@@ -1,5 +1,6 @@
-#include "scoring/BuildScores.h"
+#include "scoring/CardFiles.h"
 
+#include "app/StatisticsRun.h"
 #include "scoring/AnswerKey.h"
 #include "store/Schema.h"
 
@@ -11,7 +12,7 @@
 namespace {
 
 // The five-question key loaded and an empty CJK shaped for it.
-class BuildScoresTest : public ::testing::Test {
+class CardFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
@@ -31,7 +32,7 @@ protected:
             request.cardFiles.append(program.folder.file(file));
         request.mode = mode;
         request.width = width;
-        return BuildScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, &error);
+        return StoreCardScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, &error);
     }
 
     RecordingDialogs dialogs;
@@ -43,19 +44,7 @@ protected:
 
 } // namespace
 
-TEST(ScoreInsert, EveryValueIsAParameterAndEveryNameIsQuoted) {
-    EXPECT_EQ(ScoreInsertSql({{QStringLiteral("G1"), 1, 2}, {QStringLiteral("G2"), 3, 3}}, 3),
-              QStringLiteral(
-                  "INSERT INTO CJK "
-                  "(\"试卷类型\",\"考号\",\"成绩\",\"G1\",\"G2\",\"名次\",\"答案\",\"T1\",\"T2\",\"T3\") "
-                  "VALUES (?,?,?,?,?,?,?,?,?,?)"));
-    EXPECT_EQ(
-        ScoreInsertSql({}, 2),
-        QStringLiteral("INSERT INTO CJK (\"试卷类型\",\"考号\",\"成绩\",\"名次\",\"答案\",\"T1\",\"T2\") "
-                       "VALUES (?,?,?,?,?,?,?)"));
-}
-
-TEST_F(BuildScoresTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
+TEST_F(CardFilesTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
     program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
     const std::vector<QuestionGroup> groups = {
         {QStringLiteral("前"), 1, 3}, {QStringLiteral("后"), 4, 5}, {QStringLiteral("全"), 9, 0}};
@@ -72,7 +61,7 @@ TEST_F(BuildScoresTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
                                      "AB", "D", "ABCE"}));
 }
 
-TEST_F(BuildScoresTest, EveryLineOfEveryFileInOrderAndBlankLinesAreNoCards) {
+TEST_F(CardFilesTest, EveryLineOfEveryFileInOrderAndBlankLinesAreNoCards) {
     program.folder.write(QStringLiteral("1.Txt"),
                          "A000000001----C\r\nA000000002----CA\n\r\nA000000002----CA\r");
     program.folder.write(QStringLiteral("2.Txt"), "B000000003----\r\n   \r\nA000000004----CADHW");
@@ -86,7 +75,7 @@ TEST_F(BuildScoresTest, EveryLineOfEveryFileInOrderAndBlankLinesAreNoCards) {
                                    {"000000002", 4.0, "CA", "A"}}));
 }
 
-TEST_F(BuildScoresTest, ExamNumberFollowsTheSetting) {
+TEST_F(CardFilesTest, ExamNumberFollowsTheSetting) {
     program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\n");
     struct Case {
         int mode;
@@ -102,7 +91,7 @@ TEST_F(BuildScoresTest, ExamNumberFollowsTheSetting) {
     }
 }
 
-TEST_F(BuildScoresTest, FailuresNameTheFileAndLine) {
+TEST_F(CardFilesTest, FailuresNameTheFileAndLine) {
     program.folder.write(QStringLiteral("long.Txt"), "A123456789----CAH.G\r\nA1234567890123456789----\r\n");
     EXPECT_FALSE(Score({}, {QStringLiteral("long.Txt")}, 0, 19));
     EXPECT_TRUE(error.contains(program.folder.file(QStringLiteral("long.Txt")))) << error.toStdString();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+// One answer-key entry; entry q-1 of a key belongs to question q.
+struct KeyEntry {
+    int Number;
+    char Answer;
+    double Score;
+    char Kind; // 'S' single choice, 'M' multiple choice, anything else scores nothing but a match
+    double partialScore;
+};
+using PaperKey = std::vector<KeyEntry>;
+
+// The keys of paper types A to D; only A and B are ever loaded.
+struct AnswerKeys {
+    PaperKey paperA, paperB, paperC, paperD;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class ProgramDatabase;
+class QSqlQuery;
+
+// The results the export and the report read, each in the order it is printed or written.
+enum class ResultRows {
+    ScoreReport,       // every column of CJK by exam number
+    ItemRatesReport,   // every column of ZdlTmp by question number
+    WrongCountsReport, // question number and wrong count by question number
+    ItemRatesExport,
+    WrongCountsExport,
+};
+
+// The rows of one query, read forward once, so that a district's results never have to fit in memory.
+class RowCursor {
+public:
+    RowCursor();
+    ~RowCursor();
+    RowCursor(const RowCursor &) = delete;
+    RowCursor &operator=(const RowCursor &) = delete;
+
+    // The columns' names as the driver reports them (it drops quote characters from them).
+    QStringList columnNames() const;
+    // The type the table declares for the column: numbers are INTEGER or REAL columns.
+    QMetaType columnType(int column) const;
+    // Moves to the next row; false after the last.
+    bool next();
+    QVariant value(int column) const;
+
+private:
+    friend bool OpenResultRows(ProgramDatabase &, ResultRows, RowCursor *, QString *);
+    friend bool OpenScoreExport(ProgramDatabase &, const QStringList &, int, RowCursor *, QString *);
+    bool open(ProgramDatabase &dm, const QString &sql, QString *error);
+
+    std::unique_ptr<QSqlQuery> m_query;
+};
+
+// Runs the query of `which`; on failure `*error` is the SQL error box text with the statement as the
+// user has always seen it.
+bool OpenResultRows(ProgramDatabase &dm, ResultRows which, RowCursor *rows, QString *error);
+
+// The score workbook's columns: exam number, name, total, rank, the groups, then T1 … Tn.
+QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount);
+// Runs the query of the score workbook's columns by exam number, group names quoted.
+bool OpenScoreExport(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, RowCursor *rows,
+                     QString *error);

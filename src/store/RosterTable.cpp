@@ -1,0 +1,82 @@
+#include "store/RosterTable.h"
+
+#include "store/ProgramDatabase.h"
+#include "store/SqlHelpers.h"
+#include "store/Tables.h"
+#include "store/Transaction.h"
+#include "store/sqlite/Dialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+bool WriteRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+    QSqlQuery command(dm.connection());
+    if (!RunSql(command, QStringLiteral("delete from %1").arg(kRosterTable), error))
+        return false;
+    const QString insert = QStringLiteral("insert into %1 (%2, %3) values (:kh, :xm)")
+                               .arg(kRosterTable, kExamNumberColumn, kCandidateNameColumn);
+    if (!command.prepare(insert)) {
+        *error = SqlErrorText(insert, command.lastError());
+        return false;
+    }
+    for (const RosterRow &row : rows) {
+        command.bindValue(QStringLiteral(":kh"), row.examNo);
+        command.bindValue(QStringLiteral(":xm"), row.name);
+        if (!command.exec()) {
+            *error = QStringLiteral("第 %1 行不能写入名单。\r\n").arg(row.sheetRow) +
+                     SqlErrorText(insert, command.lastError());
+            command.finish();
+            return false;
+        }
+    }
+    command.finish();
+
+    const QString countSql = QStringLiteral("select count(*) from %1").arg(kRosterTable);
+    QSqlQuery counter(dm.connection());
+    if (!RunSql(counter, countSql, error))
+        return false;
+    if (!counter.next()) {
+        *error = SqlErrorText(countSql, counter.lastError());
+        return false;
+    }
+    *count = counter.value(0).toInt();
+    return true;
+}
+
+} // namespace
+
+bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
+    return RunInTransaction(
+        dm.connection(), QStringLiteral("成绩表中的姓名"),
+        [&](QString *failure) {
+            QSqlQuery query(dm.connection());
+            query.setForwardOnly(true);
+            const QString count = QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE %3 IS NOT NULL), "
+                                                 "(SELECT count(*) FROM %1 WHERE %3 IN (SELECT %3 FROM %2)), "
+                                                 "(SELECT count(*) FROM %2)")
+                                      .arg(kScoreTable, kRosterTable, kExamNumberColumn);
+            if (!RunSql(query, NameUpdateSql(), failure) || !RunSql(query, count, failure))
+                return false;
+            if (query.next()) {
+                match->cards = query.value(0).toLongLong();
+                match->named = query.value(1).toLongLong();
+                match->rosterRows = query.value(2).toLongLong();
+            }
+            query.finish();
+            return true;
+        },
+        error);
+}
+
+bool ReplaceRosterRows(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+    int written = 0;
+    if (!RunInTransaction(
+            dm.connection(), QStringLiteral("名单"),
+            [&](QString *failure) { return WriteRoster(dm, rows, &written, failure); }, error))
+        return false;
+    *count = written;
+    return true;
+}

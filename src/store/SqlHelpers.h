@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+class QSqlError;
+
+// The text of the SQL error box: the failing statement and the engine's message.
+QString SqlErrorText(const QString &sql, const QSqlError &error);
+QString SqlErrorText(const QString &sql, const QString &message);
+
+// Runs `sql` on `query`; on failure `*error` gets the SQL error box text. Nothing is shown: the callers
+// tell the user.
+bool RunSql(QSqlQuery &query, const QString &sql, QString *error);
+
+// Deletes the rows of `table` that meet `condition` (every row when it is blank), as RunSql.
+bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition, QString *error);
+
+// Runs the query's last statement again; the caller handles a failure.
+bool ReopenQuery(QSqlQuery &query);

@@ -1,0 +1,40 @@
+#include "store/sqlite/Catalog.h"
+
+#include "common/StringHelpers.h"
+#include "store/sqlite/SqliteHandle.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+
+QStringList UserTableNames(const QSqlDatabase &db) {
+    QStringList names;
+    if (!db.isOpen())
+        return names;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') "
+                                  "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"))) {
+        while (query.next())
+            names.append(query.value(0).toString());
+    }
+    return names;
+}
+
+bool TableExists(const QSqlDatabase &db, const QString &name) {
+    const QStringList names = UserTableNames(db);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &table) { return SameNameIgnoringAsciiCase(table, name); });
+}
+
+bool ReadsAsDatabase(const QSqlDatabase &db, QString *reason) {
+    QSqlQuery probe(db);
+    if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        probe.finish();
+        return true;
+    }
+    *reason = IsBusy(db) ? DatabaseBusyText(db) : probe.lastError().databaseText();
+    return false;
+}

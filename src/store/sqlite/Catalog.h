@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// What SQLite's own catalog (sqlite_master) says about the file.
+
+// The names of the user tables and views, in the order they were created (no system tables).
+QStringList UserTableNames(const QSqlDatabase &db);
+// True when the database has a user table or view of that name (ASCII letters compared without case).
+bool TableExists(const QSqlDatabase &db, const QString &name);
+
+// SQLite opens any file lazily; reading the catalog tells whether it is a database at all. On failure
+// `*reason` is the engine's message, or says who holds the file locked.
+bool ReadsAsDatabase(const QSqlDatabase &db, QString *reason);

@@ -1,0 +1,81 @@
+#include "store/ScoreRows.h"
+
+#include "store/Schema.h"
+
+#include "Database.h"
+#include "RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+
+namespace {
+
+class AverageRowTest : public ::testing::Test {
+protected:
+    void Fill(const std::vector<QuestionGroup> &groups, const QList<QVariantList> &rows) {
+        QString error;
+        ASSERT_TRUE(CreateScoreTable(program.dm, groups, 1, &error));
+        QSqlQuery insert(program.dm.connection());
+        QString columns = QStringLiteral("考号, 成绩");
+        QString values = QStringLiteral("?, ?");
+        for (const QuestionGroup &group : groups) {
+            columns += QStringLiteral(", \"%1\"").arg(group.Name);
+            values += QStringLiteral(", ?");
+        }
+        ASSERT_TRUE(insert.prepare(QStringLiteral("insert into CJK (%1) values (%2)").arg(columns, values)));
+        for (const QVariantList &row : rows) {
+            for (int i = 0; i < row.size(); ++i)
+                insert.bindValue(i, row.at(i));
+            ASSERT_TRUE(insert.exec());
+        }
+    }
+
+    RecordingDialogs dialogs;
+    StartedProgram program;
+};
+
+} // namespace
+
+TEST(ScoreInsert, EveryValueIsAParameterAndEveryNameIsQuoted) {
+    EXPECT_EQ(ScoreInsertSql({{QStringLiteral("G1"), 1, 2}, {QStringLiteral("G2"), 3, 3}}, 3),
+              QStringLiteral(
+                  "INSERT INTO CJK "
+                  "(\"试卷类型\",\"考号\",\"成绩\",\"G1\",\"G2\",\"名次\",\"答案\",\"T1\",\"T2\",\"T3\") "
+                  "VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    EXPECT_EQ(
+        ScoreInsertSql({}, 2),
+        QStringLiteral("INSERT INTO CJK (\"试卷类型\",\"考号\",\"成绩\",\"名次\",\"答案\",\"T1\",\"T2\") "
+                       "VALUES (?,?,?,?,?,?,?)"));
+}
+
+TEST_F(AverageRowTest, AverageRowHoldsTheMeansToTwoDecimals) {
+    const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 1},
+                                               {QStringLiteral("零分"), 1, 1}};
+    Fill(groups,
+         {{"4", 90.0, 1.0, 0.0}, {"2", 85.0, 2.0, 0.0}, {"1", 85.0, 2.0, 0.0}, {"3", 70.0, 1.0, 0.0}});
+    QString error;
+    double average = -1;
+    ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error)) << error.toStdString();
+    EXPECT_EQ(average, 82.5);
+    const QList<QVariantList> rows =
+        QueryRows(program.dm,
+                  QStringLiteral("select 姓名, 成绩, 选择, 零分, 名次, 考号, 答案, T1 from CJK order by ID"));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows.last(), QVariantList({"平均分", 82.5, 1.5, 0.0, 0, QVariant(), QVariant(), QVariant()}));
+
+    Fill(groups, {{"1", 1.0, 1.0, 0.0}, {"2", 2.0, 2.0, 0.0}, {"3", 2.0, 2.0, 0.0}});
+    ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error));
+    EXPECT_EQ(average, 1.67);
+}
+
+TEST_F(AverageRowTest, AnEmptyScoreTableGetsAnAverageRowOfZeros) {
+    const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 1}};
+    Fill(groups, {});
+    QString error;
+    double average = -1;
+    ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error));
+    EXPECT_EQ(average, 0.0);
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名, 成绩, 选择, 名次 from CJK")),
+              QList<QVariantList>({{"平均分", 0.0, 0.0, 0}}));
+}
