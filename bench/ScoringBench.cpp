@@ -32,7 +32,7 @@ std::vector<QByteArray> MakeCardLines(const AnswerKeys &keys, std::mt19937 &rand
     for (int card = 0; card < kCards; ++card) {
         QByteArray line = (card % 2 ? "A" : "B") + QByteArray::number(100000000 + card) + "----";
         for (int q = 0; q < kQuestions; ++q)
-            line += random() % 2 ? keys.paperA[size_t(q)].Answer : kCodes[random() % kCodes.size()];
+            line += random() % 2 ? keys.paperA[size_t(q)].answer : kCodes[random() % kCodes.size()];
         lines.push_back(line);
     }
     return lines;

@@ -92,7 +92,7 @@ ItemTally::ItemTally(const PaperKey &key, const QString &paperType) : m_key(key)
     std::string codes;
     codes.reserve(key.size());
     for (const KeyEntry &entry : key)
-        codes += entry.Answer;
+        codes += entry.answer;
     // Trailing dots and blanks are filler; an inner blank reads as "." and gets no row either.
     codes.resize(size_t(CodedLength(codes)));
     for (char &code : codes) {
@@ -115,7 +115,7 @@ void ItemTally::Add(std::string_view answers) {
         if (answer == keyCode)
             ++question.correct;
         const std::string_view options =
-            m_key[i].Kind == 'S' ? AnswerByteText(answer) : ExpandAnswerByte(answer);
+            m_key[i].kind == 'S' ? AnswerByteText(answer) : ExpandAnswerByte(answer);
         for (const char option : options) {
             const int index = OptionIndex(option);
             if (index >= 0)
@@ -148,7 +148,7 @@ std::vector<ItemStatsRow> ItemTally::Rows() const {
         const Question &question = m_questions[i];
         ItemStatsRow row{m_paperType, int(i) + 1, {}, {}, 0, question.optionCounts, {}};
         const std::string_view shownKey =
-            m_key[i].Kind == 'S' ? AnswerByteText(keyCode) : ExpandAnswerByte(keyCode);
+            m_key[i].kind == 'S' ? AnswerByteText(keyCode) : ExpandAnswerByte(keyCode);
         row.answer = DecodeGbk(QByteArrayView(shownKey.data(), qsizetype(shownKey.size())));
         // Division first, then the product with 100, as the rates have always been computed.
         row.correctRate = FormatRate(double(question.correct) / m_cards * 100, kRateNudge, 2);

@@ -27,7 +27,7 @@ int RunGroupsCommand(const QStringList &args) {
     if (add) {
         bool firstOk = false;
         bool lastOk = false;
-        group.Name = command.value(QStringLiteral("add"));
+        group.name = command.value(QStringLiteral("add"));
         group.firstQuestion = rest.at(0).toInt(&firstOk);
         group.lastQuestion = rest.at(1).toInt(&lastOk);
         if (!firstOk || !lastOk) {
@@ -54,6 +54,6 @@ int RunGroupsCommand(const QStringList &args) {
         return command.fail(error);
     QTextStream out(stdout);
     for (const QuestionGroup &loaded : groups)
-        out << loaded.Name << ' ' << loaded.firstQuestion << ' ' << loaded.lastQuestion << '\n';
+        out << loaded.name << ' ' << loaded.firstQuestion << ' ' << loaded.lastQuestion << '\n';
     return kExitSuccess;
 }

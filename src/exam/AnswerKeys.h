@@ -4,10 +4,10 @@
 
 // One answer-key entry; entry q-1 of a key belongs to question q.
 struct KeyEntry {
-    int Number;
-    char Answer;
-    double Score;
-    char Kind; // 'S' single choice, 'M' multiple choice, anything else scores nothing but a match
+    int number;
+    char answer;
+    double score;
+    char kind; // 'S' single choice, 'M' multiple choice, anything else scores nothing but a match
     double partialScore;
 };
 using PaperKey = std::vector<KeyEntry>;

@@ -7,7 +7,7 @@
 
 // One question group: its subtotal column covers firstQuestion..lastQuestion (0 = whole paper).
 struct QuestionGroup {
-    QString Name;
+    QString name;
     int firstQuestion = 0;
     int lastQuestion = 0;
 };
@@ -17,6 +17,6 @@ inline QStringList GroupNames(const std::vector<QuestionGroup> &groups) {
     QStringList names;
     names.reserve(qsizetype(groups.size()));
     for (const QuestionGroup &group : groups)
-        names.append(group.Name);
+        names.append(group.name);
     return names;
 }

@@ -143,12 +143,12 @@ bool CheckLargestTotal(const QString &path, const QList<QByteArray> &lines, int 
                        const PaperKey &key, QString *error) {
     double largest = 0;
     for (const KeyEntry &entry : key) {
-        const bool partial = std::abs(entry.partialScore) > std::abs(entry.Score);
-        largest += partial ? std::abs(entry.partialScore) : std::abs(entry.Score);
+        const bool partial = std::abs(entry.partialScore) > std::abs(entry.score);
+        largest += partial ? std::abs(entry.partialScore) : std::abs(entry.score);
         if (largest <= kLargestTotal)
             continue;
         const int lineNumber = firstLine + (partial ? 3 : 2);
-        const int itemNumber = kSkippedScoreItems + entry.Number;
+        const int itemNumber = kSkippedScoreItems + entry.number;
         const QByteArrayView item = ScoreItems(lines.at(lineNumber - 1)).at(itemNumber - 1);
         *error = KeyFileError(path, lineNumber,
                               QStringLiteral("第 %1 项“%2”使总分超出可以计算的范围")
@@ -166,12 +166,12 @@ bool ReadKey(const QString &path, const QList<QByteArray> &lines, int firstLine,
     key->assign(size_t(questionCount), KeyEntry{});
     for (int q = 1; q <= questionCount; ++q) {
         KeyEntry &entry = (*key)[q - 1];
-        entry.Number = q;
+        entry.number = q;
         // Another paper may have more questions than this field covers: such entries score nothing.
-        entry.Answer = q <= codes.size() ? codes.at(q - 1) : '.';
-        entry.Kind = q <= kinds.size() ? kinds.at(q - 1) : '.';
+        entry.answer = q <= codes.size() ? codes.at(q - 1) : '.';
+        entry.kind = q <= kinds.size() ? kinds.at(q - 1) : '.';
     }
-    return ReadScores(path, lines, firstLine + 2, questionCount, &KeyEntry::Score, key, error) &&
+    return ReadScores(path, lines, firstLine + 2, questionCount, &KeyEntry::score, key, error) &&
            ReadScores(path, lines, firstLine + 3, questionCount, &KeyEntry::partialScore, key, error) &&
            CheckLargestTotal(path, lines, firstLine, *key, error);
 }

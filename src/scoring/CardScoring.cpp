@@ -94,9 +94,9 @@ double ScoreRange(const PaperKey &key, std::string_view answers, int first, int 
         const char answer = answers[size_t(q - 1)];
         // Picked by index rather than branched on: right and wrong answers alternate unpredictably.
         // Adding 0 for a wrong answer leaves the sum as it was.
-        const int full = int(entry.Answer == answer) & int(answer != '.');
-        const int partial = int(entry.Kind == 'M') & int(partialCredit(answer, entry.Answer));
-        const double earned[3] = {0.0, entry.partialScore, entry.Score};
+        const int full = int(entry.answer == answer) & int(answer != '.');
+        const int partial = int(entry.kind == 'M') & int(partialCredit(answer, entry.answer));
+        const double earned[3] = {0.0, entry.partialScore, entry.score};
         total += earned[2 * full + (partial & (full ^ 1))];
     }
     return total;
@@ -137,7 +137,7 @@ QByteArray QuestionColumnValue(const PaperKey &kindKey, std::string_view answers
     if (q < 1 || size_t(q) > answers.size())
         return {};
     const char answer = answers[size_t(q - 1)];
-    const bool multipleChoice = size_t(q) <= kindKey.size() && kindKey[size_t(q - 1)].Kind == 'M';
+    const bool multipleChoice = size_t(q) <= kindKey.size() && kindKey[size_t(q - 1)].kind == 'M';
     // Both views point into static storage, so the column value needs no allocation.
     const std::string_view value = multipleChoice ? ExpandAnswerByte(answer) : AnswerByteText(answer);
     return QByteArray::fromRawData(value.data(), qsizetype(value.size()));

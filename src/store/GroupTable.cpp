@@ -25,7 +25,7 @@ bool LoadGroups(ProgramDatabase &dm, std::vector<QuestionGroup> *groups, QString
         bool firstOk = false;
         bool lastOk = false;
         QuestionGroup group;
-        group.Name = query.value(1).toString();
+        group.name = query.value(1).toString();
         group.firstQuestion = query.value(2).toInt(&firstOk);
         group.lastQuestion = query.value(3).toInt(&lastOk);
         if (query.value(1).isNull() || query.value(2).isNull() || query.value(3).isNull() || !firstOk ||
@@ -53,7 +53,7 @@ bool InsertGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error
                             .arg(kGroupTable, kGroupNameColumn, kFirstQuestionColumn, kLastQuestionColumn);
     QSqlQuery insert(dm.connection());
     if (insert.prepare(sql)) {
-        insert.bindValue(0, group.Name);
+        insert.bindValue(0, group.name);
         insert.bindValue(1, group.firstQuestion);
         insert.bindValue(2, group.lastQuestion);
         if (insert.exec())

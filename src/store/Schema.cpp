@@ -15,7 +15,7 @@
 bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error) {
     const QStringList fixed = ScoreTableLayout({}, questionCount).columnNames();
     for (size_t i = 0; i < groups.size(); ++i) {
-        const QString &name = groups[i].Name;
+        const QString &name = groups[i].name;
         QString problem;
         if (IsBlank(name)) {
             problem = QStringLiteral("第 %1 个大题没有名称").arg(i + 1);
@@ -25,7 +25,7 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
             problem = QStringLiteral("大题名称“%1”与成绩表的固定列同名").arg(name);
         } else {
             for (size_t j = 0; j < i; ++j) {
-                if (SameNameIgnoringAsciiCase(groups[j].Name, name))
+                if (SameNameIgnoringAsciiCase(groups[j].name, name))
                     problem = QStringLiteral("大题名称“%1”重复").arg(name);
             }
         }

@@ -51,8 +51,8 @@ bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &gro
     QStringList means = {QStringLiteral("round(avg(%1), 2)").arg(kTotalColumn)};
     QStringList columns = {kCandidateNameColumn, kTotalColumn};
     for (const QuestionGroup &group : groups) {
-        means.append(QStringLiteral("round(avg(%1), 2)").arg(QuoteIdent(group.Name)));
-        columns.append(QuoteIdent(group.Name));
+        means.append(QStringLiteral("round(avg(%1), 2)").arg(QuoteIdent(group.name)));
+        columns.append(QuoteIdent(group.name));
     }
     const QString select =
         QStringLiteral("SELECT %1 FROM %2").arg(means.join(QStringLiteral(", ")), kScoreTable);

@@ -24,10 +24,10 @@ void ExpectKey(const PaperKey &key, const std::vector<Entry> &expected, const ch
     ASSERT_EQ(key.size(), expected.size()) << name;
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(testing::Message() << name << " question " << i + 1);
-        EXPECT_EQ(key[i].Number, int(i + 1));
-        EXPECT_EQ(key[i].Answer, expected[i].answer);
-        EXPECT_EQ(key[i].Kind, expected[i].kind);
-        EXPECT_EQ(key[i].Score, expected[i].score);
+        EXPECT_EQ(key[i].number, int(i + 1));
+        EXPECT_EQ(key[i].answer, expected[i].answer);
+        EXPECT_EQ(key[i].kind, expected[i].kind);
+        EXPECT_EQ(key[i].score, expected[i].score);
         EXPECT_EQ(key[i].partialScore, expected[i].partialScore);
     }
 }
@@ -208,7 +208,7 @@ TEST(AnswerKey, ScoreItemsAreNumbersWithADotWhateverTheLocale) {
         EXPECT_EQ(loaded, c.score.has_value()) << c.items.toStdString() << ": " << error.toStdString();
         if (loaded && c.score) {
             ASSERT_EQ(keys.paperA.size(), 1u);
-            EXPECT_EQ(keys.paperA[0].Score, *c.score) << c.items.toStdString();
+            EXPECT_EQ(keys.paperA[0].score, *c.score) << c.items.toStdString();
         }
     }
 

@@ -146,7 +146,7 @@ TEST_F(GroupSettingsDialogTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
     QString error;
     ASSERT_TRUE(LoadGroups(program.dm, &groups, &error)) << error.toStdString();
     ASSERT_EQ(groups.size(), 3u);
-    EXPECT_EQ(groups[1].Name, QStringLiteral("填空"));
+    EXPECT_EQ(groups[1].name, QStringLiteral("填空"));
     EXPECT_EQ(groups[1].firstQuestion, 11);
     EXPECT_EQ(groups[1].lastQuestion, 15);
 

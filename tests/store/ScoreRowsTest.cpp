@@ -20,7 +20,7 @@ protected:
         QString columns = QStringLiteral("考号, 成绩");
         QString values = QStringLiteral("?, ?");
         for (const QuestionGroup &group : groups) {
-            columns += QStringLiteral(", \"%1\"").arg(group.Name);
+            columns += QStringLiteral(", \"%1\"").arg(group.name);
             values += QStringLiteral(", ?");
         }
         ASSERT_TRUE(insert.prepare(QStringLiteral("insert into CJK (%1) values (%2)").arg(columns, values)));
