@@ -17,17 +17,17 @@ class RosterConsoleDialogs : public ConsoleDialogs {
 public:
     using ConsoleDialogs::ConsoleDialogs;
 
-    void Message(MessageIcon icon, const QString &caption, const QString &text) override {
+    void message(MessageIcon icon, const QString &caption, const QString &text) override {
         if (icon == MessageIcon::Information)
             m_held.append({caption, text});
         else
-            ConsoleDialogs::Message(icon, caption, text);
+            ConsoleDialogs::message(icon, caption, text);
     }
 
     void release(bool succeeded) {
         const MessageIcon icon = succeeded ? MessageIcon::Information : MessageIcon::Warning;
         for (const auto &[caption, text] : m_held)
-            ConsoleDialogs::Message(icon, caption, text);
+            ConsoleDialogs::message(icon, caption, text);
         m_held.clear();
     }
 

@@ -15,14 +15,14 @@ QByteArray ForTerminal(const QString &text) {
 
 } // namespace
 
-void ConsoleDialogs::Message(MessageIcon icon, const QString &, const QString &text) {
+void ConsoleDialogs::message(MessageIcon icon, const QString &, const QString &text) {
     FILE *out = icon == MessageIcon::Information ? stdout : stderr;
     std::fflush(stdout);
     std::fprintf(out, "%s\n", ForTerminal(text).constData());
     std::fflush(out);
 }
 
-bool ConsoleDialogs::Confirm(MessageIcon, const QString &, const QString &text) {
+bool ConsoleDialogs::confirm(MessageIcon, const QString &, const QString &text) {
     if (m_assumeYes)
         return true;
     std::fprintf(stderr, "%s [y/N] ", ForTerminal(text).constData());
@@ -33,10 +33,10 @@ bool ConsoleDialogs::Confirm(MessageIcon, const QString &, const QString &text) 
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-QString ConsoleDialogs::ChooseOpenFile(const QString &, const QString &) {
+QString ConsoleDialogs::chooseOpenFile(const QString &, const QString &) {
     return {};
 }
 
-QString ConsoleDialogs::ChooseSaveFile(const QString &, const QString &, const QString &) {
+QString ConsoleDialogs::chooseSaveFile(const QString &, const QString &, const QString &) {
     return {};
 }

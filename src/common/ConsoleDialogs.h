@@ -10,11 +10,11 @@ public:
 
     void setAssumeYes(bool assumeYes) { m_assumeYes = assumeYes; }
 
-    void Message(MessageIcon icon, const QString &caption, const QString &text) override;
-    bool Confirm(MessageIcon icon, const QString &caption, const QString &text) override;
-    QString ChooseOpenFile(const QString &title, const QString &filter) override;
-    QString ChooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
-    void SetBusy(bool) override {}
+    void message(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
+    QString chooseOpenFile(const QString &title, const QString &filter) override;
+    QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    void setBusy(bool) override {}
 
 private:
     bool m_assumeYes;

@@ -8,6 +8,22 @@ Dialogs *g_installed = nullptr;
 
 } // namespace
 
+void Dialogs::showInfo(const QString &text) {
+    message(MessageIcon::Information, kInfoCaption, text);
+}
+
+void Dialogs::showWarning(const QString &text) {
+    message(MessageIcon::Warning, kWarningCaption, text);
+}
+
+bool Dialogs::askConfirm(const QString &text) {
+    return confirm(MessageIcon::Question, kConfirmCaption, text);
+}
+
+void Dialogs::showError(const QString &text) {
+    message(MessageIcon::Error, kErrorCaption, text);
+}
+
 Dialogs &CurrentDialogs() {
     static ConsoleDialogs fallback;
     return g_installed ? *g_installed : fallback;
@@ -18,21 +34,21 @@ void InstallDialogs(Dialogs *dialogs) {
 }
 
 void ShowInfo(const QString &text) {
-    CurrentDialogs().Message(MessageIcon::Information, kInfoCaption, text);
+    CurrentDialogs().showInfo(text);
 }
 
 void ShowWarning(const QString &text) {
-    CurrentDialogs().Message(MessageIcon::Warning, kWarningCaption, text);
+    CurrentDialogs().showWarning(text);
 }
 
 bool AskConfirm(const QString &text) {
-    return CurrentDialogs().Confirm(MessageIcon::Question, kConfirmCaption, text);
+    return CurrentDialogs().askConfirm(text);
 }
 
 void ShowError(const QString &text) {
-    CurrentDialogs().Message(MessageIcon::Error, kErrorCaption, text);
+    CurrentDialogs().showError(text);
 }
 
 void SetBusyCursor(bool on) {
-    CurrentDialogs().SetBusy(on);
+    CurrentDialogs().setBusy(on);
 }

@@ -208,7 +208,7 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, const QString &keyFile, const 
     QString target = path;
     while (target.isEmpty()) {
         target =
-            CurrentDialogs().ChooseSaveFile(QStringLiteral("导出Excel"), kExportFilter, kScoreWorkbookName);
+            CurrentDialogs().chooseSaveFile(QStringLiteral("导出Excel"), kExportFilter, kScoreWorkbookName);
         if (target.isEmpty())
             return ExportOutcome::Cancelled;
         if (const QString refusal = TargetRefusal(dm, keyFile, target); !refusal.isEmpty()) {

@@ -273,7 +273,7 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, const QString &path, in
         return RosterImportOutcome::Cancelled;
     QString chosen = path;
     if (chosen.isEmpty()) {
-        chosen = CurrentDialogs().ChooseOpenFile(kRosterDialogTitle, kRosterDialogFilter);
+        chosen = CurrentDialogs().chooseOpenFile(kRosterDialogTitle, kRosterDialogFilter);
         if (IsBlank(chosen))
             return RosterImportOutcome::Cancelled;
     }

@@ -10,11 +10,11 @@ RecordingDialogs::~RecordingDialogs() {
     InstallDialogs(nullptr);
 }
 
-void RecordingDialogs::Message(MessageIcon icon, const QString &caption, const QString &text) {
+void RecordingDialogs::message(MessageIcon icon, const QString &caption, const QString &text) {
     m_shown.append({icon, caption, text});
 }
 
-bool RecordingDialogs::Confirm(MessageIcon icon, const QString &caption, const QString &text) {
+bool RecordingDialogs::confirm(MessageIcon icon, const QString &caption, const QString &text) {
     m_shown.append({icon, caption, text});
     if (m_confirmAnswers.empty()) {
         ADD_FAILURE() << "unexpected question: " << text.toStdString();
@@ -25,7 +25,7 @@ bool RecordingDialogs::Confirm(MessageIcon icon, const QString &caption, const Q
     return answer;
 }
 
-QString RecordingDialogs::NextFileAnswer(const QString &title, const QString &filter,
+QString RecordingDialogs::nextFileAnswer(const QString &title, const QString &filter,
                                          const QString &proposedName) {
     m_fileRequests << title << filter << proposedName;
     if (m_fileAnswers.empty()) {
@@ -37,16 +37,16 @@ QString RecordingDialogs::NextFileAnswer(const QString &title, const QString &fi
     return answer;
 }
 
-QString RecordingDialogs::ChooseOpenFile(const QString &title, const QString &filter) {
-    return NextFileAnswer(title, filter, QString());
+QString RecordingDialogs::chooseOpenFile(const QString &title, const QString &filter) {
+    return nextFileAnswer(title, filter, QString());
 }
 
-QString RecordingDialogs::ChooseSaveFile(const QString &title, const QString &filter,
+QString RecordingDialogs::chooseSaveFile(const QString &title, const QString &filter,
                                          const QString &proposedName) {
-    return NextFileAnswer(title, filter, proposedName);
+    return nextFileAnswer(title, filter, proposedName);
 }
 
-void RecordingDialogs::SetBusy(bool on) {
+void RecordingDialogs::setBusy(bool on) {
     m_busy = on;
     m_busyChanges.append(on);
 }

@@ -21,11 +21,11 @@ public:
     RecordingDialogs();
     ~RecordingDialogs() override;
 
-    void Message(MessageIcon icon, const QString &caption, const QString &text) override;
-    bool Confirm(MessageIcon icon, const QString &caption, const QString &text) override;
-    QString ChooseOpenFile(const QString &title, const QString &filter) override;
-    QString ChooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
-    void SetBusy(bool on) override;
+    void message(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
+    QString chooseOpenFile(const QString &title, const QString &filter) override;
+    QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    void setBusy(bool on) override;
 
     // Answers for the next questions (OK = true) and file dialogs (empty = cancelled), in order.
     void answerConfirm(bool ok) { m_confirmAnswers.push_back(ok); }
@@ -40,7 +40,7 @@ public:
     const QStringList &fileRequests() const { return m_fileRequests; }
 
 private:
-    QString NextFileAnswer(const QString &title, const QString &filter, const QString &proposedName);
+    QString nextFileAnswer(const QString &title, const QString &filter, const QString &proposedName);
 
     QList<Shown> m_shown;
     std::deque<bool> m_confirmAnswers;

@@ -29,30 +29,30 @@ QWidget *Owner() {
 } // namespace
 
 WidgetDialogs::~WidgetDialogs() {
-    SetBusy(false);
+    setBusy(false);
 }
 
-void WidgetDialogs::Message(MessageIcon icon, const QString &caption, const QString &text) {
+void WidgetDialogs::message(MessageIcon icon, const QString &caption, const QString &text) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, Owner());
     box.exec();
 }
 
-bool WidgetDialogs::Confirm(MessageIcon icon, const QString &caption, const QString &text) {
+bool WidgetDialogs::confirm(MessageIcon icon, const QString &caption, const QString &text) {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok | QMessageBox::Cancel, Owner());
     return box.exec() == QMessageBox::Ok;
 }
 
-QString WidgetDialogs::ChooseOpenFile(const QString &title, const QString &filter) {
+QString WidgetDialogs::chooseOpenFile(const QString &title, const QString &filter) {
     return QFileDialog::getOpenFileName(Owner(), title, QString(), QtFileFilter(filter));
 }
 
-QString WidgetDialogs::ChooseSaveFile(const QString &title, const QString &filter,
+QString WidgetDialogs::chooseSaveFile(const QString &title, const QString &filter,
                                       const QString &proposedName) {
     return QFileDialog::getSaveFileName(Owner(), title, proposedName, QtFileFilter(filter), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-void WidgetDialogs::SetBusy(bool on) {
+void WidgetDialogs::setBusy(bool on) {
     if (on == m_busy)
         return;
     m_busy = on;

@@ -7,11 +7,11 @@ class WidgetDialogs : public Dialogs {
 public:
     ~WidgetDialogs() override;
 
-    void Message(MessageIcon icon, const QString &caption, const QString &text) override;
-    bool Confirm(MessageIcon icon, const QString &caption, const QString &text) override;
-    QString ChooseOpenFile(const QString &title, const QString &filter) override;
-    QString ChooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
-    void SetBusy(bool on) override;
+    void message(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
+    QString chooseOpenFile(const QString &title, const QString &filter) override;
+    QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    void setBusy(bool on) override;
 
 private:
     bool m_busy = false;

@@ -211,7 +211,7 @@ bool ReportPreview::findNext(const QString &text) {
 }
 
 void ReportPreview::openDocument() {
-    const QString path = CurrentDialogs().ChooseOpenFile(QStringLiteral("打开报表"), PreparedFilter());
+    const QString path = CurrentDialogs().chooseOpenFile(QStringLiteral("打开报表"), PreparedFilter());
     if (path.isEmpty())
         return;
     PreparedReport loaded;
@@ -227,7 +227,7 @@ void ReportPreview::openDocument() {
 }
 
 void ReportPreview::saveDocument() {
-    const QString path = CurrentDialogs().ChooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
+    const QString path = CurrentDialogs().chooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
                                                          QStringLiteral("报表.") + kPreparedReportSuffix);
     if (path.isEmpty())
         return;
@@ -237,7 +237,7 @@ void ReportPreview::saveDocument() {
 }
 
 void ReportPreview::exportDocument() {
-    const QString path = CurrentDialogs().ChooseSaveFile(QStringLiteral("导出报表"), ExportFilter(),
+    const QString path = CurrentDialogs().chooseSaveFile(QStringLiteral("导出报表"), ExportFilter(),
                                                          QStringLiteral("报表.pdf"));
     if (path.isEmpty())
         return;

@@ -266,7 +266,7 @@ void GroupSettingsDialog::addGroup() {
 void GroupSettingsDialog::deleteGroup() {
     if (m_model->rowCount() == 0)
         return;
-    if (!CurrentDialogs().Confirm(MessageIcon::Question, QStringLiteral("提示"),
+    if (!CurrentDialogs().confirm(MessageIcon::Question, QStringLiteral("提示"),
                                   QStringLiteral("删除当前记录？")))
         return;
     // Deleting throws away what was typed into the row.
