@@ -1,5 +1,4 @@
 // First and later starts of the data module: writing DB.mdb from the image, connecting, ensuring tables.
-#include "common/Dialogs.h"
 #include "store/ProgramDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +11,8 @@ static void BM_FirstStart(benchmark::State &state) {
     for (auto _ : state) {
         QFile::remove(dir.filePath(QStringLiteral("DB.mdb")));
         ProgramDatabase dm(dir.path());
-        benchmark::DoNotOptimize(dm.startUp());
+        QString error;
+        benchmark::DoNotOptimize(dm.startUp(&error));
     }
 }
 BENCHMARK(BM_FirstStart);
@@ -21,11 +21,16 @@ static void BM_LaterStart(benchmark::State &state) {
     QTemporaryDir dir;
     {
         ProgramDatabase dm(dir.path());
-        dm.startUp();
+        QString error;
+        if (!dm.startUp(&error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
     }
     for (auto _ : state) {
         ProgramDatabase dm(dir.path());
-        benchmark::DoNotOptimize(dm.startUp());
+        QString error;
+        benchmark::DoNotOptimize(dm.startUp(&error));
     }
 }
 BENCHMARK(BM_LaterStart);

@@ -12,8 +12,9 @@ bool MakeSyntheticProgram(qint64 cards, SyntheticProgram *program, QString *erro
         return false;
     program->cards = cards;
     program->dm = std::make_unique<ProgramDatabase>(program->dir.path());
-    if (!program->dm->startUp()) {
-        *error = QStringLiteral("database not started in %1").arg(program->dir.path());
+    QString reason;
+    if (!program->dm->startUp(&reason)) {
+        *error = QStringLiteral("database not started in %1: %2").arg(program->dir.path(), reason);
         return false;
     }
     for (const QuestionGroup &group :

@@ -1,3 +1,4 @@
+#include "app/ProgramStart.h"
 #include "app/widgets/MainWindow.h"
 #include "cli/CommandLine.h"
 #include "common/Files.h"
@@ -40,7 +41,7 @@ int main(int argc, char *argv[]) {
     // The window first (it lists the folder and touches no database), then the data module.
     ProgramDatabase dm(start.folder.isEmpty() ? AppFolder() : start.folder);
     MainWindow window(dm);
-    dm.startUp();
+    StartProgramDatabase(dm, dialogs);
     window.show();
     const int status = QApplication::exec();
     InstallDialogs(nullptr);

@@ -1,5 +1,6 @@
 #include "cli/CommandSupport.h"
 
+#include "app/ProgramStart.h"
 #include "common/Dialogs.h"
 #include "store/ProgramDatabase.h"
 
@@ -51,7 +52,7 @@ ProgramDatabase *Subcommand::openFolder() {
         return nullptr;
     }
     auto database = std::make_unique<ProgramDatabase>(folder);
-    if (!database->startUp())
+    if (!StartProgramDatabase(*database, CurrentDialogs()))
         return nullptr;
     m_database = std::move(database);
     return m_database.get();

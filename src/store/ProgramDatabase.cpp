@@ -1,6 +1,5 @@
 #include "store/ProgramDatabase.h"
 
-#include "common/Dialogs.h"
 #include "common/StringHelpers.h"
 #include "store/InitDatabase.h"
 #include "store/sqlite/Catalog.h"
@@ -30,19 +29,16 @@ ProgramDatabase::~ProgramDatabase() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool ProgramDatabase::startUp() {
+bool ProgramDatabase::startUp(QString *error, StartUpStep *failedStep) {
     const QString path = databasePath();
-    QString error;
-    if (!QFileInfo::exists(path) && !WriteEmptyDatabase(path, &error)) {
-        ShowError(error);
+    if ((!QFileInfo::exists(path) && !WriteEmptyDatabase(path, error)) || !connect(error)) {
+        if (failedStep)
+            *failedStep = StartUpStep::DatabaseFile;
         return false;
     }
-    if (!connect(&error)) {
-        ShowError(error);
-        return false;
-    }
-    if (!EnsureStartTables(m_db, &error)) {
-        ShowWarning(error);
+    if (!EnsureStartTables(m_db, error)) {
+        if (failedStep)
+            *failedStep = StartUpStep::StartTables;
         return false;
     }
     return true;

@@ -12,9 +12,14 @@ public:
     ProgramDatabase(const ProgramDatabase &) = delete;
     ProgramDatabase &operator=(const ProgramDatabase &) = delete;
 
-    // Writes DB.mdb when missing, connects and ensures the tables every start needs. Every failure is
-    // shown to the user; false when anything failed.
-    bool startUp();
+    // The step of the start-up that failed: the file is told in the error box, the tables in the SQL
+    // error box.
+    enum class StartUpStep { DatabaseFile, StartTables };
+
+    // Writes DB.mdb when missing, connects and ensures the tables every start needs. False when anything
+    // failed, with `*error` naming the file or giving the SQL error box text, and `*failedStep` (when
+    // given) saying which.
+    bool startUp(QString *error, StartUpStep *failedStep = nullptr);
 
     const QString &folder() const { return m_folder; }
     QString databasePath() const;

@@ -1,5 +1,6 @@
 #include "app/widgets/MainWindow.h"
 
+#include "app/ProgramStart.h"
 #include "store/ProgramDatabase.h"
 
 #include "ProgramFolder.h"
@@ -42,8 +43,8 @@ template <typename T> T *Child(QWidget &window, const char *name) {
 
 // Starts the window the way the program does: window, data module, show.
 struct StartedWindow {
-    explicit StartedWindow(const QString &folder) : dm(folder), window(dm) {
-        dm.startUp();
+    StartedWindow(const QString &folder, Dialogs &dialogs) : dm(folder), window(dm) {
+        StartProgramDatabase(dm, dialogs);
         window.show();
     }
     ProgramDatabase dm;
@@ -55,7 +56,7 @@ struct StartedWindow {
 TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     MainWindow &window = started.window;
 
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillmark V1.25"));
@@ -148,7 +149,7 @@ TEST(MainWindow, ListsTheFolderAndShowsTheStoredSetting) {
     folder.write(QStringLiteral("key.da"), "k");
     folder.makeFolder(QStringLiteral("old.TXT"));
 
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     MainWindow &window = started.window;
     const auto *cards = Child<QListWidget>(window, "cardFileList");
     QStringList cardNames = Items(cards);
@@ -173,24 +174,24 @@ TEST(MainWindow, ShowsAStoredRightModeAndLeavesAnUnknownModeUnselected) {
     ProgramFolder folder;
     {
         ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(dm.startUp());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
         QSqlQuery(dm.connection()).exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6"));
     }
     {
-        StartedWindow started(folder.path());
+        StartedWindow started(folder.path(), dialogs);
         EXPECT_EQ(Child<QComboBox>(started.window, "examNumberSideBox")->currentText(),
                   QStringLiteral("右取"));
         EXPECT_EQ(Child<QLineEdit>(started.window, "examNumberWidthEdit")->text(), QStringLiteral("6"));
         QSqlQuery(started.dm.connection()).exec(QStringLiteral("update KHSet set ModeIndex = 5"));
     }
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     EXPECT_EQ(Child<QComboBox>(started.window, "examNumberSideBox")->currentIndex(), -1);
 }
 
 TEST(MainWindow, WidthFieldTakesDigitsOnly) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     auto *width = Child<QLineEdit>(started.window, "examNumberWidthEdit");
     width->clear();
     QTest::keyClicks(width, QStringLiteral("1a2"));
@@ -207,7 +208,7 @@ TEST(MainWindow, SelectAllTicksAndClearsEveryCardFile) {
     ProgramFolder folder;
     for (const char *name : {"1.Txt", "2.Txt", "3.Txt"})
         folder.write(QString::fromLatin1(name), "A");
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     auto *cards = Child<QListWidget>(started.window, "cardFileList");
     auto *all = Child<QCheckBox>(started.window, "selectAllBox");
     cards->item(1)->setCheckState(Qt::Checked);
@@ -224,7 +225,7 @@ TEST(MainWindow, NoDatabaseGivesOneBoxAndTheWindowStillOpens) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     folder.write(QStringLiteral("DB.mdb"), QByteArray(8192, 'x'));
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     EXPECT_TRUE(started.window.isVisible());
     EXPECT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(Child<QComboBox>(started.window, "examNumberSideBox")->currentText(), QStringLiteral("左取"));
@@ -236,13 +237,13 @@ TEST(MainWindow, AnUnreadableSettingShowsItsSqlBoxOnce) {
     ProgramFolder folder;
     {
         ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(dm.startUp());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
         // A view the start-up takes for the table, but that cannot be read.
         QSqlQuery change(dm.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE KHSet")));
         ASSERT_TRUE(change.exec(QStringLiteral("CREATE VIEW KHSet AS SELECT ModeIndex, Ws FROM Gone")));
     }
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
     EXPECT_EQ(
@@ -254,7 +255,7 @@ TEST(MainWindow, AnUnreadableSettingShowsItsSqlBoxOnce) {
 TEST(MainWindow, CloseButtonClosesTheWindow) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    StartedWindow started(folder.path());
+    StartedWindow started(folder.path(), dialogs);
     Child<QPushButton>(started.window, "closeButton")->click();
     EXPECT_FALSE(started.window.isVisible());
 }

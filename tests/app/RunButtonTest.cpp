@@ -1,5 +1,6 @@
 #include "app/widgets/MainWindow.h"
 
+#include "app/ProgramStart.h"
 #include "store/sqlite/Catalog.h"
 
 #include "Database.h"
@@ -23,7 +24,7 @@ protected:
         folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
         dm = std::make_unique<ProgramDatabase>(folder.path());
         window = std::make_unique<MainWindow>(*dm);
-        dm->startUp();
+        StartProgramDatabase(*dm, dialogs);
         window->show();
     }
 

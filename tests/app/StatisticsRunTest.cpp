@@ -40,7 +40,7 @@ protected:
     bool Run() { return RunStatistics(program.dm, request, observer, &summary, &error); }
 
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     RunRequest request;
     RunObserver observer;
     QStringList statuses;
@@ -138,8 +138,8 @@ TEST_F(StatisticsRunTest, ACardFileRewrittenBetweenThePassesFailsTheRun) {
 TEST(StatisticsRunByteOrderMark, ScoresAsWithoutIt) {
     RecordingDialogs dialogs;
     const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
-    const auto resultsWith = [&examples](bool markOnKey, bool markOnCards) {
-        StartedProgram program;
+    const auto resultsWith = [&examples, &dialogs](bool markOnKey, bool markOnCards) {
+        StartedProgram program{dialogs};
         QFile key(examples.filePath(QStringLiteral("Exam.DA")));
         QFile cards(examples.filePath(QStringLiteral("Class1.Txt")));
         EXPECT_TRUE(key.open(QIODevice::ReadOnly) && cards.open(QIODevice::ReadOnly));

@@ -60,7 +60,8 @@ TEST_F(RunCommandTest, GroupsAndARunOnTheSampleExam) {
     EXPECT_TRUE(run.err.contains(QStringLiteral("120 / 120")));
 
     ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(dm.startUp());
+    QString error;
+    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(全卷 = 成绩) from CJK where 姓名 is null")),
               QList<QVariantList>({{120, 120}}));
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from ZdlTmp")), QList<QVariantList>({{40}}));
@@ -75,7 +76,8 @@ TEST_F(RunCommandTest, NamedCardsModeAndWidthAreStored) {
                    QStringLiteral("4"), QStringLiteral("Class2.Txt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(dm.startUp());
+    QString error;
+    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
               QList<QVariantList>({{1, 4}}));
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select 考号 from CJK order by ID limit 1")),
@@ -94,7 +96,8 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
     EXPECT_TRUE(failed.out.isEmpty());
     EXPECT_TRUE(failed.err.contains(folder.file(QStringLiteral("Nope.Txt")))) << failed.err.toStdString();
     ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(dm.startUp());
+    QString error;
+    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
     EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")), QList<QVariantList>({{59}}));
 
     const ProgramRun noKey = Quillmark({QStringLiteral("run"), QStringLiteral("--all-cards")});
@@ -110,7 +113,8 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
 TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {
     const auto results = [this] {
         ProgramDatabase dm(folder.path());
-        EXPECT_TRUE(dm.startUp());
+        QString error;
+        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
         return QList<QList<QVariantList>>{
             QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
             QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
@@ -145,7 +149,8 @@ TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierRes
               0);
     const auto results = [this] {
         ProgramDatabase dm(folder.path());
-        EXPECT_TRUE(dm.startUp());
+        QString error;
+        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
         return QList<QList<QVariantList>>{
             QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
             QueryRows(dm, QStringLiteral("select * from ZdlTmp order by 题号"))};
@@ -168,7 +173,8 @@ TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierRes
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))))
         << failed.err.toStdString();
     ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(dm.startUp());
+    QString error;
+    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
     QString problem;
     EXPECT_TRUE(CheckDatabaseFile(dm.connection(), &problem)) << problem.toStdString();
     dm.disconnect();
@@ -192,7 +198,8 @@ TEST_F(RunCommandTest, RunsStartedTogetherBothComplete) {
             EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
         }
         ProgramDatabase dm(fresh.path());
-        ASSERT_TRUE(dm.startUp());
+        QString error;
+        ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
         EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")),
                   QList<QVariantList>({{8 * 58 + 1}}));
         EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),

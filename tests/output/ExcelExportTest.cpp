@@ -42,7 +42,7 @@ protected:
 
     bool withGroups = true;
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
 };
 
 class ExcelExportWithoutGroupsTest : public ExcelExportTest {
@@ -161,7 +161,7 @@ TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsNamedAndNoneIsReplaced) {
 
 TEST(ExcelExport, WithoutAScoreTableNothingIsWritten) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
     EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
@@ -173,7 +173,7 @@ TEST(ExcelExport, WithoutAScoreTableNothingIsWritten) {
 
 TEST(ExcelExport, SeventyThousandRecordsContinueOnASecondSheet) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
     QByteArray cards;
     for (int i = 0; i < 70000; ++i)

@@ -11,6 +11,8 @@
 
 // A program folder whose CJK and ZdlTmp are written row by row, shaped as a statistics run leaves them.
 struct ResultsProgram : StartedProgram {
+    using StartedProgram::StartedProgram;
+
     // CJK with one REAL column per group name (written as quoted identifiers).
     void createScores(const QStringList &groupColumns);
     // A score row; `rank` 0 and an empty exam number with the name "平均分" make the average row.

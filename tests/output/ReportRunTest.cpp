@@ -31,7 +31,7 @@ struct ReportRun : ::testing::Test {
     }
 
     RecordingDialogs dialogs;
-    ResultsProgram program;
+    ResultsProgram program{dialogs};
     ReportTemplate reportTemplate;
     PreparedReport document;
 };

@@ -49,7 +49,7 @@ struct WrittenReport : ::testing::Test {
     }
 
     RecordingDialogs dialogs;
-    ResultsProgram program;
+    ResultsProgram program{dialogs};
     PreparedReport document;
 };
 

@@ -36,7 +36,7 @@ protected:
     }
 
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     AnswerKeys keys;
     qint64 cards = 0;
     QString error;

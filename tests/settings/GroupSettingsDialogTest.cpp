@@ -109,7 +109,7 @@ struct DialogFixture {
     QList<QVariantList> Stored() { return QueryRows(program.dm, kStoredGroups); }
 
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     std::unique_ptr<GroupSettingsDialog> dialog;
 };
 
@@ -402,7 +402,7 @@ TEST_F(GroupSettingsDialogTest, ToolButtonsShowTheirPictures) {
 
 TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     MainWindow window(program.dm);
     window.show();
     // The dialog opens in the middle of the screen, not over its owner.

@@ -10,7 +10,7 @@
 // The box the store no longer shows is shown here, once, as before; the table is there afterwards.
 TEST(GroupSettings, ClearingWithoutAGroupTableShowsTheSqlBoxAndCreatesTheTable) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     EXPECT_FALSE(ClearGroups(program.dm));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));

@@ -1,5 +1,6 @@
 #include "settings/RosterImport.h"
 
+#include "app/ProgramStart.h"
 #include "app/widgets/MainWindow.h"
 #include "store/ProgramDatabase.h"
 
@@ -152,7 +153,7 @@ void ImportFromMenu(RecordingDialogs &dialogs, ProgramDatabase &dm, const QStrin
 
 TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     FillPrevious(program.dm);
     const QString x18 = QStringLiteral("ABCDEFGHIJ12345678");
     const QString name20 = QString(20, QChar(0x5F20));
@@ -199,7 +200,7 @@ TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
 
 TEST(RosterImport, AHeaderOnlySheetEmptiesTheRosterAndCountsNothing) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     FillPrevious(program.dm);
     // One column is enough when there are no data rows.
     const QString path = WriteWorkbook(program.folder, QStringLiteral("empty.xls"),
@@ -345,7 +346,7 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         RecordingDialogs dialogs;
-        StartedProgram program;
+        StartedProgram program{dialogs};
         FillPrevious(program.dm);
         const QString path = c.write(program.folder);
         dialogs.answerConfirm(true);
@@ -366,7 +367,7 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
 
 TEST(RosterImport, FormulasAndErrorValuesOutsideTheImportedCellsDoNotMatter) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     const QString path = WriteWorkbook(
         program.folder, QStringLiteral("notes.xls"),
         {Sheet(QStringLiteral("Sheet1"), {QJsonArray{Formula("\"考\"&\"号\""), "姓名", Formula("1+1")},
@@ -385,7 +386,7 @@ TEST(RosterImport, AHealthyWorkbookImportsInEveryCompoundFileLayout) {
     for (const char *layout : {"mini", "sectors4096", "large"}) {
         SCOPED_TRACE(layout);
         RecordingDialogs dialogs;
-        StartedProgram program;
+        StartedProgram program{dialogs};
         FillPrevious(program.dm);
         const QString source = WriteRoster(program.folder, QStringLiteral("r.xls"),
                                            {QJsonArray{202300009, "张三"}, QJsonArray{"202300010", "李四"}});
@@ -401,7 +402,7 @@ TEST(RosterImport, AHealthyWorkbookImportsInEveryCompoundFileLayout) {
 
 TEST(RosterImport, ARowTheDatabaseRefusesRollsBackTheWholeImport) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     FillPrevious(program.dm);
     // The delete and the first insert have run when the second insert fails.
     Exec(program.dm, QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON XMK WHEN NEW.考号 = '202300010' "
@@ -434,7 +435,7 @@ TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.where);
         RecordingDialogs dialogs;
-        StartedProgram program;
+        StartedProgram program{dialogs};
         FillPrevious(program.dm);
         const QString path =
             WriteRoster(program.folder, QStringLiteral("r.xls"), {QJsonArray{"202300009", "张三"}});
@@ -455,7 +456,7 @@ TEST(RosterImport, TheWindowsMenuItemRunsTheImport) {
     ProgramFolder folder;
     ProgramDatabase dm(folder.path());
     MainWindow window(dm);
-    dm.startUp();
+    StartProgramDatabase(dm, dialogs);
     const QString path = WriteRoster(folder, QStringLiteral("r.xls"), {QJsonArray{202300009, "张三"}});
     ImportFromMenu(dialogs, dm, path);
     dialogs.clear();
@@ -470,7 +471,7 @@ TEST(RosterImport, TheWindowsMenuItemRunsTheImport) {
 
 TEST(RosterImport, TheSampleRosterNamesMostCandidatesOfTheSampleExam) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     int count = 0;
     QString error;
     ASSERT_TRUE(
@@ -503,7 +504,8 @@ TEST(RosterCommand, ImportsLikeTheMenuAndAnswersOnTheTerminal) {
     const QList<QVariantList> first = Pairs({{"202300009", "张三"}, {"202300010", "李四"}});
     auto roster = [&] {
         ProgramDatabase dm(folder.path());
-        EXPECT_TRUE(dm.startUp());
+        QString error;
+        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
         return Roster(dm);
     };
     auto run = [&](const QString &file, const QStringList &more, const QByteArray &input = QByteArray()) {

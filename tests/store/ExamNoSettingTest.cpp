@@ -7,7 +7,7 @@
 
 TEST(ExamNoSetting, AnUnreadableSettingGivesTheSqlBoxTextAndShowsNothing) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     Exec(program.dm, QStringLiteral("DROP TABLE KHSet"));
     QString error;
     EXPECT_FALSE(LoadExamNoSetting(program.dm, &error).has_value());

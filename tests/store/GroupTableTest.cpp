@@ -11,7 +11,7 @@
 
 TEST(GroupTable, CreateGroupTableCreatesItOnceAndKeepsItsRows) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     QString error;
     EXPECT_FALSE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
     ASSERT_TRUE(CreateGroupTable(program.dm, &error)) << error.toStdString();
@@ -27,7 +27,7 @@ TEST(GroupTable, CreateGroupTableCreatesItOnceAndKeepsItsRows) {
 
 TEST(GroupTable, DroppingAMissingTableGivesTheSqlBoxTextAndShowsNothing) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     QString error;
     EXPECT_FALSE(DropGroupTable(program.dm, &error));
     EXPECT_EQ(error,

@@ -1,5 +1,6 @@
 #include "store/InitDatabase.h"
 
+#include "app/ProgramStart.h"
 #include "store/ProgramDatabase.h"
 #include "store/sqlite/Catalog.h"
 
@@ -37,7 +38,7 @@ TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables) {
     ASSERT_FALSE(image.isEmpty());
     {
         ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(dm.startUp());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
         EXPECT_EQ(UserTableNames(dm.connection()),
                   QStringList({QStringLiteral("KHSet"), QStringLiteral("XMK")}));
         EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
@@ -54,7 +55,7 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows) {
     ProgramFolder folder;
     {
         ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(dm.startUp());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
         QSqlQuery change(dm.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6")));
         ASSERT_TRUE(change.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('20230001', '张三')")));
@@ -63,7 +64,7 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows) {
     const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
     {
         ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(dm.startUp());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
         EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
                   QList<QList<QVariant>>({{1, 6}}));
         EXPECT_EQ(Rows(dm, QStringLiteral("select 考号, 姓名 from XMK")),
@@ -79,13 +80,13 @@ TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty) 
     ProgramFolder folder;
     {
         ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(dm.startUp());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
         QSqlQuery change(dm.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("drop table XMK")));
         ASSERT_TRUE(change.exec(QStringLiteral("delete from KHSet")));
     }
     ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(dm.startUp());
+    ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
     EXPECT_TRUE(TableExists(dm.connection(), QStringLiteral("XMK")));
     EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
     EXPECT_TRUE(Rows(dm, QStringLiteral("select * from KHSet")).isEmpty());
@@ -95,7 +96,7 @@ TEST(InitDatabase, RosterRefusesOverLongValues) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(dm.startUp());
+    ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
     QSqlQuery insert(dm.connection());
     EXPECT_TRUE(
         insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('123456789012345678', '欧阳')")));
@@ -113,7 +114,7 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
     const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
 
     ProgramDatabase dm(folder.path());
-    EXPECT_FALSE(dm.startUp());
+    EXPECT_FALSE(StartProgramDatabase(dm, dialogs));
     EXPECT_FALSE(dm.isConnected());
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
@@ -125,7 +126,7 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
 TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError) {
     RecordingDialogs dialogs;
     ProgramDatabase dm(QStringLiteral("/nonexistent/quillmark/exam"));
-    EXPECT_FALSE(dm.startUp());
+    EXPECT_FALSE(StartProgramDatabase(dm, dialogs));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent/quillmark/exam/DB.mdb")));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);

@@ -22,7 +22,7 @@ QStringList Questions(int n) {
 
 TEST(Schema, ScoreTableColumnsFollowTheGroupsAndTheQuestionCount) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     QString error;
     const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 30},
                                                {QStringLiteral("填空"), 31, 40}};
@@ -42,7 +42,7 @@ TEST(Schema, ScoreTableColumnsFollowTheGroupsAndTheQuestionCount) {
 
 TEST(Schema, ScoreTableKeepsTheColumnTypesAndLimits) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     QString error;
     ASSERT_TRUE(CreateScoreTable(program.dm, {{QStringLiteral("选择"), 1, 2}}, 2, &error));
     Exec(program.dm,
@@ -60,7 +60,7 @@ TEST(Schema, ScoreTableKeepsTheColumnTypesAndLimits) {
 
 TEST(Schema, ItemStatsTableAlwaysHasItsTwentyFiveColumns) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     QString error;
     ASSERT_TRUE(CreateItemStatsTable(program.dm, &error));
     Exec(program.dm, QStringLiteral("insert into ZdlTmp (题号) values (1)"));
@@ -102,7 +102,7 @@ TEST(Schema, GroupNamesTheScoreTableCannotTakeAreRefused) {
 
 TEST(Schema, GroupNamesAreQuotedIdentifiers) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     QString error;
     const std::vector<QuestionGroup> groups = {{QStringLiteral("a\"]b"), 1, 1},
                                                {QStringLiteral("x) ; drop table XMK; --"), 1, 1}};

@@ -32,7 +32,7 @@ protected:
     }
 
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
 };
 
 } // namespace

@@ -44,7 +44,7 @@ bool InsertText(ProgramDatabase &dm, const QString &table, const QString &column
 // and widths.
 TEST(Tables, TheCreatedTablesAreTheLayouts) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 2},
                                                {QStringLiteral("a\"b"), 3, 3}};
     QString error;
@@ -90,7 +90,7 @@ TEST(Tables, TheCreatedTablesAreTheLayouts) {
 // The statements that keep their old spelling of a table name find the tables of the layout.
 TEST(Tables, StatementsWithTheirOwnSpellingNameTheLayoutsTables) {
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
     QString error;
     ASSERT_TRUE(CreateGroupTable(program.dm, &error)) << error.toStdString();
     ASSERT_TRUE(CreateItemStatsTable(program.dm, &error)) << error.toStdString();

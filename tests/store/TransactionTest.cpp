@@ -30,7 +30,7 @@ struct TransactionTest : ::testing::Test {
     }
 
     RecordingDialogs dialogs;
-    StartedProgram program;
+    StartedProgram program{dialogs};
 };
 
 bool ChangeRoster(ProgramDatabase &dm, QString *error) {

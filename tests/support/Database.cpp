@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "app/ProgramStart.h"
+
 #include <gtest/gtest.h>
 
 #include <QSqlError>
@@ -8,8 +10,8 @@
 
 #include <ostream>
 
-StartedProgram::StartedProgram() : dm(folder.path()) {
-    EXPECT_TRUE(dm.startUp());
+StartedProgram::StartedProgram(Dialogs &dialogs) : dm(folder.path()) {
+    EXPECT_TRUE(StartProgramDatabase(dm, dialogs));
 }
 
 QList<QVariantList> QueryRows(ProgramDatabase &dm, const QString &sql) {

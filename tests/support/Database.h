@@ -8,9 +8,11 @@
 #include <QString>
 #include <QVariant>
 
-// A program folder whose data module has started up as the window's does.
+class Dialogs;
+
+// A program folder whose data module has started up as the window's does, telling `dialogs` of a failure.
 struct StartedProgram {
-    StartedProgram();
+    explicit StartedProgram(Dialogs &dialogs);
     ProgramFolder folder;
     ProgramDatabase dm;
 };
