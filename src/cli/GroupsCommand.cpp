@@ -40,14 +40,19 @@ int RunGroupsCommand(const QStringList &args) {
     if (!opened)
         return kExitFailure;
     ProgramDatabase &dm = *opened;
-    if (!EnsureGroupTable(dm))
-        return kExitFailure;
-
     QString error;
+    if (!CreateGroupTable(dm, &error)) {
+        ShowWarning(error);
+        return kExitFailure;
+    }
     if (add && !AddGroup(dm, group, &error))
         return command.fail(error);
-    if (clear && !ClearGroups(dm))
+    QStringList errors;
+    if (clear && !ClearGroups(dm, &errors)) {
+        for (const QString &failure : errors)
+            ShowWarning(failure);
         return kExitFailure;
+    }
 
     std::vector<QuestionGroup> groups;
     if (!LoadGroups(dm, &groups, &error))

@@ -1,28 +1,24 @@
 #include "settings/GroupTable.h"
 
-#include "common/Dialogs.h"
 #include "store/GroupTable.h"
 
-bool EnsureGroupTable(ProgramDatabase &dm) {
-    QString error;
-    if (CreateGroupTable(dm, &error))
-        return true;
-    ShowWarning(error);
-    return false;
-}
-
 bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error) {
-    if (!EnsureGroupTable(dm)) {
-        *error = QStringLiteral("无法创建大题设置表 DTSet。");
+    QString failure;
+    if (!CreateGroupTable(dm, &failure)) {
+        // The SQL error box text, then what it meant for the group: one message on its own lines.
+        *error = failure + QLatin1Char('\n') + QStringLiteral("无法创建大题设置表 DTSet。");
         return false;
     }
     return InsertGroup(dm, group, error);
 }
 
-bool ClearGroups(ProgramDatabase &dm) {
+bool ClearGroups(ProgramDatabase &dm, QStringList *errors) {
     QString error;
     const bool dropped = DropGroupTable(dm, &error);
     if (!dropped)
-        ShowWarning(error);
-    return EnsureGroupTable(dm) && dropped;
+        errors->append(error);
+    const bool created = CreateGroupTable(dm, &error);
+    if (!created)
+        errors->append(error);
+    return dropped && created;
 }

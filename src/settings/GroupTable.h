@@ -3,14 +3,13 @@
 #include "exam/QuestionGroup.h"
 
 #include <QString>
+#include <QStringList>
 
 class ProgramDatabase;
-
-// Creates DTSet when it is missing; a failure is shown in the SQL error box.
-bool EnsureGroupTable(ProgramDatabase &dm);
 
 // Appends a group to DTSet (created first when missing); it comes after every group already there.
 bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error);
 
-// Removes every group: DTSet is dropped and created again, empty. Failures are shown in the SQL box.
-bool ClearGroups(ProgramDatabase &dm);
+// Removes every group: DTSet is dropped and created again, empty; it is created even when the drop failed
+// (there was none). False when either failed, with the SQL error box text of each failure in `*errors`.
+bool ClearGroups(ProgramDatabase &dm, QStringList *errors);

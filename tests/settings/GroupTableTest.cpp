@@ -1,5 +1,6 @@
 #include "settings/GroupTable.h"
 
+#include "settings/widgets/GroupSettingsDialog.h"
 #include "store/sqlite/Catalog.h"
 
 #include "Database.h"
@@ -7,15 +8,24 @@
 
 #include <gtest/gtest.h>
 
-// The box the store no longer shows is shown here, once, as before; the table is there afterwards.
+// Clearing without a group table gives the SQL box text of the drop and creates the table; the group
+// settings show that box once, as before.
 TEST(GroupSettings, ClearingWithoutAGroupTableShowsTheSqlBoxAndCreatesTheTable) {
+    const QString dropFailed =
+        QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n Drop Table DTset\r\n\r\n错误信息:\r\n\r\n "
+                       "no such table: DTset");
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
-    EXPECT_FALSE(ClearGroups(program.dm));
+    QStringList errors;
+    EXPECT_FALSE(ClearGroups(program.dm, &errors));
+    EXPECT_EQ(errors, QStringList({dropFailed}));
+    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
+
+    Exec(program.dm, QStringLiteral("DROP TABLE DTSet"));
+    GroupSettingsDialog settings(program.dm);
+    settings.clearGroups();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
-    EXPECT_EQ(dialogs.shown().first().text,
-              QStringLiteral("执行下列SQL语句时出现错误：\r\n\r\n Drop Table DTset\r\n\r\n错误信息:\r\n\r\n "
-                             "no such table: DTset"));
+    EXPECT_EQ(dialogs.shown().first().text, dropFailed);
     EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
 }

@@ -160,7 +160,9 @@ void GroupSettingsDialog::showEvent(QShowEvent *event) {
 }
 
 void GroupSettingsDialog::showGroups() {
-    EnsureGroupTable(m_dm);
+    QString error;
+    if (!CreateGroupTable(m_dm, &error))
+        ShowWarning(error);
     loadGrid();
 }
 
@@ -302,7 +304,10 @@ void GroupSettingsDialog::clearGroups() {
     m_grid->finishEditing(false);
     // The grid's query must let go of the table before it can be dropped.
     m_model->clear();
-    ClearGroups(m_dm);
+    QStringList errors;
+    ClearGroups(m_dm, &errors);
+    for (const QString &error : errors)
+        ShowWarning(error);
     loadGrid();
 }
 
