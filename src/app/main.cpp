@@ -40,7 +40,7 @@ int main(int argc, char *argv[]) {
 
     // The window first (it lists the folder and touches no database), then the data module.
     ProgramDatabase dm(start.folder.isEmpty() ? AppFolder() : start.folder);
-    MainWindow window(dm);
+    MainWindow window(dm, dialogs);
     StartProgramDatabase(dm, dialogs);
     window.show();
     const int status = QApplication::exec();

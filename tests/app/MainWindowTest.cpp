@@ -43,7 +43,7 @@ template <typename T> T *Child(QWidget &window, const char *name) {
 
 // Starts the window the way the program does: window, data module, show.
 struct StartedWindow {
-    StartedWindow(const QString &folder, Dialogs &dialogs) : dm(folder), window(dm) {
+    StartedWindow(const QString &folder, Dialogs &dialogs) : dm(folder), window(dm, dialogs) {
         StartProgramDatabase(dm, dialogs);
         window.show();
     }

@@ -23,7 +23,7 @@ protected:
         folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
         folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
         dm = std::make_unique<ProgramDatabase>(folder.path());
-        window = std::make_unique<MainWindow>(*dm);
+        window = std::make_unique<MainWindow>(*dm, dialogs);
         StartProgramDatabase(*dm, dialogs);
         window->show();
     }

@@ -15,21 +15,21 @@ TEST(BusyCursor, EveryWayOutOfTheScopeEndsTheBusyCursor) {
     } ways[] = {
         {"end of scope",
          [](RecordingDialogs &dialogs) {
-             BusyCursor busy;
+             BusyCursor busy(dialogs);
              EXPECT_TRUE(dialogs.busy());
          }},
         // Ending twice, or ending and then leaving the scope, switches it off only once.
         {"ended before a message",
          [](RecordingDialogs &dialogs) {
-             BusyCursor busy;
+             BusyCursor busy(dialogs);
              busy.end();
              EXPECT_FALSE(dialogs.busy());
              busy.end();
          }},
         {"exception",
-         [](RecordingDialogs &) {
+         [](RecordingDialogs &dialogs) {
              try {
-                 BusyCursor busy;
+                 BusyCursor busy(dialogs);
                  throw std::runtime_error("disk gone");
              } catch (const std::runtime_error &) {
              }

@@ -52,7 +52,7 @@ void Trigger(ReportPreview &preview, const char *action) {
 
 TEST(ReportPreview, NavigatesAndFindsTheNextMatchAcrossPages) {
     RecordingDialogs dialogs;
-    ReportPreview preview(Document());
+    ReportPreview preview(Document(), dialogs);
     preview.show();
     ASSERT_EQ(preview.document().pages.size(), 4u);
 
@@ -95,7 +95,7 @@ TEST(ReportPreview, NavigatesAndFindsTheNextMatchAcrossPages) {
 
 TEST(ReportPreview, ZoomsToPercentagesWidthAndWholePage) {
     RecordingDialogs dialogs;
-    ReportPreview preview(Document());
+    ReportPreview preview(Document(), dialogs);
     preview.resize(800, 600);
     preview.show();
     preview.setZoomText(QStringLiteral("150%"));
@@ -114,7 +114,7 @@ TEST(ReportPreview, ZoomsToPercentagesWidthAndWholePage) {
 TEST(ReportPreview, SavesOpensAndExportsThroughTheFileDialogs) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    ReportPreview preview(Document());
+    ReportPreview preview(Document(), dialogs);
     const QString saved = folder.file(QStringLiteral("保存.qmr"));
     dialogs.answerFile(saved);
     Trigger(preview, "Save");
@@ -141,7 +141,7 @@ TEST(ReportPreview, SavesOpensAndExportsThroughTheFileDialogs) {
 TEST(ReportPreview, AFullDiskShowsWhyAndKeepsTheOldFile) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    ReportPreview preview(Document());
+    ReportPreview preview(Document(), dialogs);
     const QByteArray previous = "the report of the last run";
     for (const auto &[action, name] :
          {std::pair{"Save", QStringLiteral("保存.qmr")}, std::pair{"Export", QStringLiteral("导出.pdf")}}) {

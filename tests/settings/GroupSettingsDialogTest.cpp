@@ -57,7 +57,7 @@ struct DialogFixture {
     }
 
     void Open() {
-        dialog = std::make_unique<GroupSettingsDialog>(program.dm);
+        dialog = std::make_unique<GroupSettingsDialog>(program.dm, dialogs);
         dialog->show();
     }
 
@@ -403,7 +403,7 @@ TEST_F(GroupSettingsDialogTest, ToolButtonsShowTheirPictures) {
 TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
-    MainWindow window(program.dm);
+    MainWindow window(program.dm, dialogs);
     window.show();
     // The dialog opens in the middle of the screen, not over its owner.
     window.move(0, 0);

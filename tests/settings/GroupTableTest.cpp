@@ -22,7 +22,7 @@ TEST(GroupSettings, ClearingWithoutAGroupTableShowsTheSqlBoxAndCreatesTheTable) 
     EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
 
     Exec(program.dm, QStringLiteral("DROP TABLE DTSet"));
-    GroupSettingsDialog settings(program.dm);
+    GroupSettingsDialog settings(program.dm, dialogs);
     settings.clearGroups();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));

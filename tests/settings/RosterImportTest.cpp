@@ -455,7 +455,7 @@ TEST(RosterImport, TheWindowsMenuItemRunsTheImport) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     ProgramDatabase dm(folder.path());
-    MainWindow window(dm);
+    MainWindow window(dm, dialogs);
     StartProgramDatabase(dm, dialogs);
     const QString path = WriteRoster(folder, QStringLiteral("r.xls"), {QJsonArray{202300009, "张三"}});
     ImportFromMenu(dialogs, dm, path);

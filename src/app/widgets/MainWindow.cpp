@@ -61,7 +61,8 @@ QListWidgetItem *AddCheckItem(QListWidget *list, const QString &text, Qt::CheckS
 
 } // namespace
 
-MainWindow::MainWindow(ProgramDatabase &dm, QWidget *parent) : QMainWindow(parent), m_dm(dm) {
+MainWindow::MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_report(dialogs) {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quillmark V1.25"));
     setWindowIcon(QIcon(AppIconPixmap()));
@@ -188,7 +189,7 @@ void MainWindow::showExamNumberSetting() {
     QString error;
     const std::optional<ExamNoSetting> setting = LoadExamNoSetting(m_dm, &error);
     if (!setting) {
-        ShowWarning(error);
+        m_dialogs.showWarning(error);
         return;
     }
     m_modeBox->setCurrentIndex(setting->modeIndex == 0 || setting->modeIndex == 1 ? setting->modeIndex : -1);
@@ -214,7 +215,7 @@ void MainWindow::importRoster() {
 }
 
 void MainWindow::editQuestionGroups() {
-    GroupSettingsDialog dialog(m_dm, this);
+    GroupSettingsDialog dialog(m_dm, m_dialogs, this);
     dialog.exec();
 }
 
@@ -247,17 +248,17 @@ void MainWindow::runStatistics() {
     request.cardFiles = checkedCardFiles();
     QString error;
     if (!CheckRunChoices(request, &error)) {
-        ShowInfo(error);
+        m_dialogs.showInfo(error);
         return;
     }
     request.mode = m_modeBox->currentIndex();
     if (!ParseWidth(m_widthEdit->text(), &request.width, &error)) {
-        ShowError(error);
+        m_dialogs.showError(error);
         return;
     }
 
     m_running = true;
-    BusyCursor busy;
+    BusyCursor busy(m_dialogs);
     setCommandsEnabled(false);
     // Repaint every few tens of milliseconds, not per card, so that painting does not slow a long run.
     ProgressThrottle throttle(40);
@@ -283,9 +284,9 @@ void MainWindow::runStatistics() {
     busy.end();
     m_running = false;
     if (completed)
-        ShowInfo(QStringLiteral("统计完毕!"));
+        m_dialogs.showInfo(QStringLiteral("统计完毕!"));
     else
-        ShowError(error);
+        m_dialogs.showError(error);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

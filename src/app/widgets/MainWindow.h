@@ -12,14 +12,16 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStatusBar;
+class Dialogs;
 class ProgramDatabase;
 
-// The main window: the card files and key file of a run, the exam-number setting, and the commands.
+// The main window: the card files and key file of a run, the exam-number setting, and the commands. It
+// and the flows it starts ask and tell the user through `dialogs`.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(ProgramDatabase &dm, QWidget *parent = nullptr);
+    MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent = nullptr);
 
     // Panel 0 of the status bar.
     QString statusText() const;
@@ -49,6 +51,7 @@ private:
     QStringList checkedCardFiles() const;
 
     ProgramDatabase &m_dm;
+    Dialogs &m_dialogs;
     bool m_shownOnce = false;
     bool m_running = false;
     ReportPreviewer m_report;

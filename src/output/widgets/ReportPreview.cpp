@@ -72,8 +72,9 @@ QString PreparedFilter() {
 
 } // namespace
 
-ReportPreview::ReportPreview(PreparedReport document, QWidget *parent)
-    : QDialog(parent), m_document(std::move(document)), m_printer(QPrinter::HighResolution) {
+ReportPreview::ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_document(std::move(document)), m_dialogs(dialogs),
+      m_printer(QPrinter::HighResolution) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("报表预览"));
     setModal(true);
@@ -206,18 +207,18 @@ bool ReportPreview::findNext(const QString &text) {
             return true;
         }
     }
-    ShowInfo(QStringLiteral("没有找到 \"%1\"。").arg(text));
+    m_dialogs.showInfo(QStringLiteral("没有找到 \"%1\"。").arg(text));
     return false;
 }
 
 void ReportPreview::openDocument() {
-    const QString path = CurrentDialogs().chooseOpenFile(QStringLiteral("打开报表"), PreparedFilter());
+    const QString path = m_dialogs.chooseOpenFile(QStringLiteral("打开报表"), PreparedFilter());
     if (path.isEmpty())
         return;
     PreparedReport loaded;
     QString error;
     if (!LoadPreparedReport(path, &loaded, &error)) {
-        ShowError(error);
+        m_dialogs.showError(error);
         return;
     }
     m_document = std::move(loaded);
@@ -227,27 +228,27 @@ void ReportPreview::openDocument() {
 }
 
 void ReportPreview::saveDocument() {
-    const QString path = CurrentDialogs().chooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
-                                                         QStringLiteral("报表.") + kPreparedReportSuffix);
+    const QString path = m_dialogs.chooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
+                                                  QStringLiteral("报表.") + kPreparedReportSuffix);
     if (path.isEmpty())
         return;
     QString error;
     if (!SavePreparedReport(m_document, path, &error))
-        ShowError(error);
+        m_dialogs.showError(error);
 }
 
 void ReportPreview::exportDocument() {
-    const QString path = CurrentDialogs().chooseSaveFile(QStringLiteral("导出报表"), ExportFilter(),
-                                                         QStringLiteral("报表.pdf"));
+    const QString path =
+        m_dialogs.chooseSaveFile(QStringLiteral("导出报表"), ExportFilter(), QStringLiteral("报表.pdf"));
     if (path.isEmpty())
         return;
     QStringList written;
     QString error;
-    BusyCursor busy;
+    BusyCursor busy(m_dialogs);
     const bool ok = WriteReport(m_document, path, &written, &error);
     busy.end();
     if (!ok)
-        ShowError(error);
+        m_dialogs.showError(error);
 }
 
 void ReportPreview::pageSetup() {
@@ -283,7 +284,7 @@ void ReportPreview::print() {
     m_printer.setPageLayout(layoutOf(first));
     QPainter painter;
     if (!painter.begin(&m_printer)) {
-        ShowError(QStringLiteral("无法开始打印：打印机 %1 不可用。").arg(m_printer.printerName()));
+        m_dialogs.showError(QStringLiteral("无法开始打印：打印机 %1 不可用。").arg(m_printer.printerName()));
         return;
     }
     const double scale = m_printer.resolution() / 96.0;
@@ -299,13 +300,13 @@ void ReportPreview::print() {
     painter.end();
 }
 
-ReportPreviewer::ReportPreviewer() {
+ReportPreviewer::ReportPreviewer(Dialogs &dialogs) : m_dialogs(dialogs) {
     ReportTemplate::LoadDefault(&m_template, &m_loadError);
 }
 
 void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
     if (!m_loadError.isEmpty()) {
-        ShowError(m_loadError);
+        m_dialogs.showError(m_loadError);
         return;
     }
     QProgressDialog progressWindow(QStringLiteral("正在生成报表..."), QString(), 0, 100, parent);
@@ -325,6 +326,6 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
     progressWindow.reset();
     if (outcome != ReportOutcome::Built)
         return;
-    ReportPreview preview(std::move(document), parent);
+    ReportPreview preview(std::move(document), m_dialogs, parent);
     preview.exec();
 }

@@ -11,16 +11,17 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QSpinBox;
+class Dialogs;
 class ProgramDatabase;
 class PageView;
 
 // The modal preview over a built document: zoom, page navigation, find, page setup, print, and the
-// prepared-report file and export formats.
+// prepared-report file and export formats. Files are chosen and failures told through `dialogs`.
 class ReportPreview : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ReportPreview(PreparedReport document, QWidget *parent = nullptr);
+    ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget *parent = nullptr);
 
     const PreparedReport &document() const { return m_document; }
     int currentPage() const { return m_page; }
@@ -48,6 +49,7 @@ private:
     void updateView();
 
     PreparedReport m_document;
+    Dialogs &m_dialogs;
     int m_page = 0;
     int m_highlighted = -1;
     QPrinter m_printer;
@@ -65,7 +67,7 @@ private:
 // (the group columns) for the rest of the program run.
 class ReportPreviewer {
 public:
-    ReportPreviewer();
+    explicit ReportPreviewer(Dialogs &dialogs);
 
     // Builds the document of the last run with a progress window and shows it in the preview.
     void previewReports(ProgramDatabase &dm, QWidget *parent);
@@ -73,6 +75,7 @@ public:
     ReportTemplate &reportTemplate() { return m_template; }
 
 private:
+    Dialogs &m_dialogs;
     ReportTemplate m_template;
     QString m_loadError;
 };

@@ -85,7 +85,8 @@ public:
     }
 };
 
-GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &dm, QWidget *parent) : QDialog(parent), m_dm(dm) {
+GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("groupSettingsDialog"));
     setWindowTitle(QStringLiteral("统计设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -162,13 +163,13 @@ void GroupSettingsDialog::showEvent(QShowEvent *event) {
 void GroupSettingsDialog::showGroups() {
     QString error;
     if (!CreateGroupTable(m_dm, &error))
-        ShowWarning(error);
+        m_dialogs.showWarning(error);
     loadGrid();
 }
 
 void GroupSettingsDialog::loadGrid() {
     if (!m_model->selectGroups()) {
-        ShowError(QStringLiteral("无法读取大题设置表 DTSet：%1").arg(m_model->lastError().text()));
+        m_dialogs.showError(QStringLiteral("无法读取大题设置表 DTSet：%1").arg(m_model->lastError().text()));
         return;
     }
     m_grid->setColumnHidden(m_model->fieldIndex(kIdColumn), true);
@@ -217,15 +218,15 @@ bool GroupSettingsDialog::storePending() {
         bool isNumber = false;
         value.toString().toInt(&isNumber);
         if (!value.isNull() && !isNumber) {
-            ShowError(QStringLiteral("%1必须是整数，“%2”不是整数；这一行没有保存，请改正。")
-                          .arg(column, value.toString()));
+            m_dialogs.showError(QStringLiteral("%1必须是整数，“%2”不是整数；这一行没有保存，请改正。")
+                                    .arg(column, value.toString()));
             return false;
         }
     }
     if (m_model->submitAll())
         return true;
-    ShowError(QStringLiteral("大题“%1”没有保存到 DTSet：%2\n请改正这一行。")
-                  .arg(record.value(kGroupNameColumn).toString(), m_model->lastError().text()));
+    m_dialogs.showError(QStringLiteral("大题“%1”没有保存到 DTSet：%2\n请改正这一行。")
+                            .arg(record.value(kGroupNameColumn).toString(), m_model->lastError().text()));
     return false;
 }
 
@@ -255,7 +256,7 @@ void GroupSettingsDialog::addGroup() {
             return;
         row = m_model->rowCount();
         if (!m_model->insertRow(row)) {
-            ShowError(QStringLiteral("无法添加大题：%1").arg(m_model->lastError().text()));
+            m_dialogs.showError(QStringLiteral("无法添加大题：%1").arg(m_model->lastError().text()));
             return;
         }
     }
@@ -268,8 +269,7 @@ void GroupSettingsDialog::addGroup() {
 void GroupSettingsDialog::deleteGroup() {
     if (m_model->rowCount() == 0)
         return;
-    if (!CurrentDialogs().confirm(MessageIcon::Question, QStringLiteral("提示"),
-                                  QStringLiteral("删除当前记录？")))
+    if (!m_dialogs.confirm(MessageIcon::Question, QStringLiteral("提示"), QStringLiteral("删除当前记录？")))
         return;
     // Deleting throws away what was typed into the row.
     m_grid->finishEditing(false);
@@ -284,7 +284,7 @@ void GroupSettingsDialog::deleteGroup() {
         if (pending >= 0)
             m_model->revertRow(pending);
         if (!m_model->removeRow(row) || !m_model->submitAll())
-            ShowError(QStringLiteral("无法删除这一行：%1").arg(m_model->lastError().text()));
+            m_dialogs.showError(QStringLiteral("无法删除这一行：%1").arg(m_model->lastError().text()));
     }
     // A deleted row stays in the model as a blank line until the table is read again.
     m_model->select();
@@ -307,7 +307,7 @@ void GroupSettingsDialog::clearGroups() {
     QStringList errors;
     ClearGroups(m_dm, &errors);
     for (const QString &error : errors)
-        ShowWarning(error);
+        m_dialogs.showWarning(error);
     loadGrid();
 }
 

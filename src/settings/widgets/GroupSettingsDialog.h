@@ -6,15 +6,17 @@ class GroupGrid;
 class GroupTableModel;
 class QModelIndex;
 class QStyledItemDelegate;
+class Dialogs;
 class ProgramDatabase;
 
 // The group settings dialog: a grid over DTSet where the teacher edits the question groups in place.
-// A row reaches DTSet when the user moves to another row, adds a row, saves or deletes it.
+// A row reaches DTSet when the user moves to another row, adds a row, saves or deletes it. Questions and
+// refusals go through `dialogs`.
 class GroupSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit GroupSettingsDialog(ProgramDatabase &dm, QWidget *parent = nullptr);
+    GroupSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent = nullptr);
 
     void showGroups();
     void addGroup();
@@ -41,6 +43,7 @@ private:
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
     ProgramDatabase &m_dm;
+    Dialogs &m_dialogs;
     GroupTableModel *m_model = nullptr;
     GroupGrid *m_grid = nullptr;
     QStyledItemDelegate *m_questionDelegate = nullptr;
