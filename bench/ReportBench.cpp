@@ -2,9 +2,9 @@
 // results of a synthetic 100,000-card statistics run: ReportBench --benchmark_filter=/100000
 #include "SyntheticProgram.h"
 
+#include "app/ReportFlow.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Fonts.h"
-#include "output/ReportRun.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 
@@ -49,10 +49,11 @@ static void BM_BuildReport(benchmark::State &state) {
     }
     ReportTemplate reportTemplate;
     ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ConsoleDialogs console;
     qint64 pages = 0;
     for (auto _ : state) {
         PreparedReport document;
-        if (BuildLastRunReport(*exam->dm, reportTemplate, {}, &document) != ReportOutcome::Built) {
+        if (BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document) != ReportOutcome::Built) {
             state.SkipWithError("the report was not built");
             return;
         }
@@ -73,8 +74,9 @@ static void BM_WriteReportPdf(benchmark::State &state) {
     }
     ReportTemplate reportTemplate;
     ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ConsoleDialogs console;
     PreparedReport document;
-    BuildLastRunReport(*exam->dm, reportTemplate, {}, &document);
+    BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document);
     const QString path = exam->dir.filePath(QStringLiteral("report.pdf"));
     for (auto _ : state) {
         if (!WritePdf(document, path, &error)) {
@@ -93,8 +95,6 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     InstallFontSubstitutions();
-    ConsoleDialogs console;
-    InstallDialogs(&console);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

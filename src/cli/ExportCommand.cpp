@@ -1,7 +1,8 @@
 #include "cli/ExportCommand.h"
 
+#include "app/ExcelExportFlow.h"
 #include "cli/CommandSupport.h"
-#include "output/ExcelExport.h"
+#include "common/Dialogs.h"
 #include "store/ProgramDatabase.h"
 
 #include <QDir>
@@ -23,7 +24,8 @@ int RunExportCommand(const QStringList &args) {
         return kExitFailure;
 
     QStringList written;
-    switch (RunExcelExport(*opened, command.value(QStringLiteral("key")), target, &written)) {
+    switch (
+        RunExcelExport(*opened, CurrentDialogs(), command.value(QStringLiteral("key")), target, &written)) {
     case ExportOutcome::Written: {
         QTextStream out(stdout);
         for (const QString &file : written)

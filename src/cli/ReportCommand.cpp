@@ -1,7 +1,8 @@
 #include "cli/ReportCommand.h"
 
+#include "app/ReportFlow.h"
 #include "cli/CommandSupport.h"
-#include "output/ReportRun.h"
+#include "common/Dialogs.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 #include "store/ProgramDatabase.h"
@@ -34,7 +35,7 @@ int RunReportCommand(const QStringList &args) {
         return kExitFailure;
 
     PreparedReport document;
-    switch (BuildLastRunReport(*opened, reportTemplate, ConsoleProgress(), &document)) {
+    switch (BuildLastRunReport(*opened, CurrentDialogs(), reportTemplate, ConsoleProgress(), &document)) {
     case ReportOutcome::Built:
         break;
     case ReportOutcome::Empty:

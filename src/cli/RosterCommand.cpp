@@ -1,9 +1,9 @@
 #include "cli/RosterCommand.h"
 
+#include "app/RosterImportFlow.h"
 #include "cli/CommandSupport.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Dialogs.h"
-#include "settings/RosterImport.h"
 #include "store/ProgramDatabase.h"
 
 #include <QFileInfo>
@@ -64,7 +64,8 @@ int RunRosterCommand(const QStringList &args) {
         return kExitFailure;
 
     int count = 0;
-    const RosterImportOutcome outcome = RunRosterImport(*opened, QFileInfo(file).absoluteFilePath(), &count);
+    const RosterImportOutcome outcome =
+        RunRosterImport(*opened, dialogs, QFileInfo(file).absoluteFilePath(), &count);
     dialogs.release(outcome == RosterImportOutcome::Imported);
     if (outcome == RosterImportOutcome::Cancelled)
         return command.fail(QStringLiteral("导入已取消，名单没有改变。"));

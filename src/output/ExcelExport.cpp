@@ -1,15 +1,9 @@
 #include "output/ExcelExport.h"
 
 #include "common/AtomicFile.h"
-#include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/StringHelpers.h"
-#include "output/NameCopy.h"
 #include "output/xls/XlsTable.h"
-#include "scoring/AnswerKey.h"
-#include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
-#include "store/ResultReads.h"
 #include "store/Schema.h"
 #include "store/Tables.h"
 
@@ -17,35 +11,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// One source of a workbook: its open rows and the captions of its columns.
-struct ExportSource {
-    RowCursor rows;
-    QStringList captions;
-    bool hasRow = false; // the first row has been read already
-};
-
-// Opens the source's rows with `open` (a failure is shown in the SQL error box) and reads the first row.
-bool OpenSource(ExportSource *source, const std::function<bool(RowCursor *, QString *)> &open) {
-    QString error;
-    if (!open(&source->rows, &error)) {
-        ShowWarning(error);
-        return false;
-    }
+// Takes the captions (unless given) and reads the first row of rows just opened.
+void ReadFirstRow(ExportSource *source) {
     if (source->captions.isEmpty())
         source->captions = source->rows.columnNames();
     source->hasRow = source->rows.next();
-    return true;
-}
-
-bool OpenSource(ExportSource *source, ProgramDatabase &dm, ResultRows which) {
-    return OpenSource(
-        source, [&](RowCursor *rows, QString *error) { return OpenResultRows(dm, which, rows, error); });
 }
 
 void AppendRows(ExportSource &source, XlsTableWriter &table) {
@@ -58,12 +33,6 @@ void AppendRows(ExportSource &source, XlsTableWriter &table) {
         table.AppendRow(row);
     }
 }
-
-struct WrittenWorkbook {
-    QString path;
-    qint64 records = 0;
-    int sheets = 0;
-};
 
 // Writes every workbook to a temporary beside its target and only then gives them their names, so a
 // failure in any of them leaves every file of those names as it was.
@@ -145,99 +114,37 @@ QString ProgramFileReason(ProgramDatabase &dm, const QString &keyFile, const QSt
     return {};
 }
 
-namespace {
-
-QString TargetRefusal(ProgramDatabase &dm, const QString &keyFile, const QString &target) {
+QString ExportTargetRefusal(ProgramDatabase &dm, const QString &keyFile, const QString &target) {
     return IsFixedName(target) ? ClashMessage(target) : ProgramFileReason(dm, keyFile, target);
 }
 
-} // namespace
-
-ExportOutcome RunExcelExport(ProgramDatabase &dm, const QString &keyFile, const QString &path,
-                             QStringList *written) {
-    // A target given beforehand is refused before anything is done.
-    if (!path.isEmpty()) {
-        if (const QString refusal = TargetRefusal(dm, keyFile, path); !refusal.isEmpty()) {
-            ShowError(refusal);
-            return ExportOutcome::Failed;
-        }
-    }
-    if (!CopyNamesBeforeOutput(dm))
-        return ExportOutcome::Failed;
-
-    QString error;
-    std::vector<QuestionGroup> groups;
-    if (!LoadGroups(dm, &groups, &error)) {
-        ShowError(error);
-        return ExportOutcome::Failed;
-    }
-    if (IsBlank(keyFile)) {
-        ShowInfo(QStringLiteral("请选择答案文件!"));
-        return ExportOutcome::Failed;
-    }
-    int questionCount = 0;
-    if (!CountKeyFileQuestions(dm.folder() + keyFile, &questionCount, &error)) {
-        ShowError(error);
-        return ExportOutcome::Failed;
-    }
-
-    ExportSource scores;
-    const QStringList groupNames = GroupNames(groups);
+bool WorkbookExport::openScores(ProgramDatabase &dm, const QStringList &groupNames, int questionCount,
+                                QString *error) {
     // Captions from the names themselves: the driver drops quote characters from column names.
-    scores.captions = ScoreExportColumns(groupNames, questionCount);
+    m_scores.captions = ScoreExportColumns(groupNames, questionCount);
     // Groups or a key that changed since the run would otherwise give columns the run never filled.
-    if (!CheckScoreTable(dm, scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
-                         &error)) {
-        ShowWarning(error);
-        return ExportOutcome::Failed;
-    }
-    if (!OpenSource(&scores, [&](RowCursor *rows, QString *failure) {
-            return OpenScoreExport(dm, groupNames, questionCount, rows, failure);
-        }))
-        return ExportOutcome::Failed;
-    if (!scores.hasRow)
-        return ExportOutcome::NothingToExport;
+    if (!CheckScoreTable(dm, m_scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
+                         error) ||
+        !OpenScoreExport(dm, groupNames, questionCount, &m_scores.rows, error))
+        return false;
+    ReadFirstRow(&m_scores);
+    return true;
+}
 
-    ExportSource rates;
-    ExportSource wrong;
-    if (!OpenSource(&rates, dm, ResultRows::ItemRatesExport) ||
-        !OpenSource(&wrong, dm, ResultRows::WrongCountsExport))
-        return ExportOutcome::Failed;
-    SetBusyCursor(false);
+bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
+    if (!OpenResultRows(dm, ResultRows::ItemRatesExport, &m_rates.rows, error))
+        return false;
+    ReadFirstRow(&m_rates);
+    if (!OpenResultRows(dm, ResultRows::WrongCountsExport, &m_wrong.rows, error))
+        return false;
+    ReadFirstRow(&m_wrong);
+    return true;
+}
 
-    QString target = path;
-    while (target.isEmpty()) {
-        target =
-            CurrentDialogs().chooseSaveFile(QStringLiteral("导出Excel"), kExportFilter, kScoreWorkbookName);
-        if (target.isEmpty())
-            return ExportOutcome::Cancelled;
-        if (const QString refusal = TargetRefusal(dm, keyFile, target); !refusal.isEmpty()) {
-            ShowInfo(refusal);
-            target.clear();
-        }
-    }
-
+bool WorkbookExport::write(const QString &target, std::vector<WrittenWorkbook> *written, QString *error) {
     const QString folder = QFileInfo(target).absolutePath() + QLatin1Char('/');
-    std::vector<WrittenWorkbook> done;
-    SetBusyCursor(true);
-    const bool saved = WriteWorkbooks(
-        {{&scores, target}, {&rates, folder + kRateWorkbookName}, {&wrong, folder + kWrongWorkbookName}},
-        &done, &error);
-    SetBusyCursor(false);
-    if (!saved) {
-        ShowError(error);
-        return ExportOutcome::Failed;
-    }
-    for (const WrittenWorkbook &workbook : done) {
-        if (workbook.sheets > 1) {
-            ShowInfo(QStringLiteral("%1 有 %2 条记录，超过一个工作表能放的 %3 条，已依次写在 %4 个工作表中。")
-                         .arg(QDir::toNativeSeparators(workbook.path))
-                         .arg(workbook.records)
-                         .arg(XlsTableWriter::kRecordsPerSheet)
-                         .arg(workbook.sheets));
-        }
-        if (written)
-            written->append(workbook.path);
-    }
-    return ExportOutcome::Written;
+    return WriteWorkbooks({{&m_scores, target},
+                           {&m_rates, folder + kRateWorkbookName},
+                           {&m_wrong, folder + kWrongWorkbookName}},
+                          written, error);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "store/ResultReads.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class ProgramDatabase;
 
@@ -10,17 +14,47 @@ inline const QString kRateWorkbookName = QStringLiteral("正答率表.xls");
 inline const QString kWrongWorkbookName = QStringLiteral("错答人数表.xls");
 inline const QString kExportFilter = QStringLiteral("Excel 文件(*.xls)|*.xls");
 
-enum class ExportOutcome { Written, NothingToExport, Cancelled, Failed };
-
 // Why the export must not write `target`: it is the program's database or its journal, the chosen key
 // file, or a card or key file of the program folder (found by resolved path, letter case ignored).
 // Empty when it may be written.
 QString ProgramFileReason(ProgramDatabase &dm, const QString &keyFile, const QString &target);
 
-// The command "导出Excel": copies the roster's names into the scores, then writes the score workbook
-// and, beside it, "正答率表.xls" and "错答人数表.xls". The key file (a name in the program folder) gives
-// the question count. With an empty `path` the user chooses the score workbook in the save dialog;
-// `*written` receives the paths of the workbooks written. Every problem is shown to the user; a failed
-// export leaves every file it would have replaced as it was.
-ExportOutcome RunExcelExport(ProgramDatabase &dm, const QString &keyFile, const QString &path,
-                             QStringList *written);
+// Why the score workbook must not be `target`: the name of a statistics workbook written beside it, or
+// a file of the program (see ProgramFileReason). Empty when it may be written.
+QString ExportTargetRefusal(ProgramDatabase &dm, const QString &keyFile, const QString &target);
+
+// One source of a workbook: its open rows and the captions of its columns.
+struct ExportSource {
+    RowCursor rows;
+    QStringList captions;
+    bool hasRow = false; // the first row has been read already
+};
+
+struct WrittenWorkbook {
+    QString path;
+    qint64 records = 0;
+    int sheets = 0;
+};
+
+// The three workbooks of the export, read from the last run's tables: the score workbook and, beside
+// it, "正答率表.xls" and "错答人数表.xls".
+class WorkbookExport {
+public:
+    // Opens the rows of the score workbook: the columns of the groups and of `questionCount` questions.
+    // False with the SQL error box text when the score table lacks one of them, has one the run would
+    // have filled left empty, or cannot be read.
+    bool openScores(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, QString *error);
+    // Whether the score table has a row to write.
+    bool hasScores() const { return m_scores.hasRow; }
+    // Opens the rows of the two statistics workbooks; false with the SQL error box text.
+    bool openStatistics(ProgramDatabase &dm, QString *error);
+    // Writes the score workbook as `target` and the statistics workbooks beside it. Every workbook goes
+    // to a temporary beside its target first and is given its name only when all are complete, so a
+    // failure leaves every file of those names as it was.
+    bool write(const QString &target, std::vector<WrittenWorkbook> *written, QString *error);
+
+private:
+    ExportSource m_scores;
+    ExportSource m_rates;
+    ExportSource m_wrong;
+};

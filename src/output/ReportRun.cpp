@@ -1,10 +1,7 @@
 #include "output/ReportRun.h"
 
-#include "common/Dialogs.h"
-#include "output/NameCopy.h"
 #include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"
-#include "store/GroupTable.h"
 #include "store/ResultReads.h"
 #include "store/Schema.h"
 #include "store/Tables.h"
@@ -13,26 +10,12 @@ namespace {
 
 constexpr int kGroupColumns = 10;
 
-// Reads a report's rows into `data` under its link name, keeping the columns in `fields`; rows that
-// cannot be read are shown in the SQL error box and leave the link out.
-bool ReadLink(ProgramDatabase &dm, const QString &link, ResultRows which, const QStringList &fields,
-              ReportData *data) {
-    RowCursor rows;
-    QString error;
-    if (!OpenResultRows(dm, which, &rows, &error)) {
-        ShowWarning(error);
-        return false;
-    }
-    data->insert(link, ReadSnapshot(rows, &fields));
-    return true;
-}
-
 // The fields of the group columns that today's groups do not bind.
 QStringList EarlierGroupFields(ReportTemplate &reportTemplate, int groupCount) {
     QStringList fields;
     for (int k = groupCount + 1; k <= kGroupColumns; ++k) {
         if (const ReportCell *value = reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k)))
-            fields += CellFieldNames(value->text, QStringLiteral("RMDBDataSet1"));
+            fields += CellFieldNames(value->text, kScoreReportLink);
     }
     return fields;
 }
@@ -49,25 +32,13 @@ void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNa
     }
 }
 
-ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemplate,
-                                 const LayoutProgress &progress, PreparedReport *document) {
-    if (!CopyNamesBeforeOutput(dm))
-        return ReportOutcome::Failed;
-
-    std::vector<QuestionGroup> groups;
-    QString error;
-    if (!LoadGroups(dm, &groups, &error)) {
-        ShowError(error);
-        return ReportOutcome::Failed;
-    }
-    const QStringList groupNames = GroupNames(groups);
+bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const QStringList &groupNames,
+                      QString *error) {
     BindGroupColumns(reportTemplate, groupNames);
-
     // The columns the score report prints must be there and filled as a run leaves them: a group added
     // since the run would otherwise print as blanks. Columns still bound to groups of an earlier preview
     // beyond today's groups print what the table has.
-    const QString scores = QStringLiteral("RMDBDataSet1");
-    const QStringList printed = FieldNames(reportTemplate, scores);
+    const QStringList printed = FieldNames(reportTemplate, kScoreReportLink);
     const QStringList earlier = EarlierGroupFields(reportTemplate, int(groupNames.size()));
     QStringList required, filled;
     for (const QString &name : printed) {
@@ -78,26 +49,18 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, ReportTemplate &reportTemp
         if (current || name == kTotalColumn || name == kRankColumn)
             filled.append(name);
     }
-    if (!CheckScoreTable(dm, required, filled, &error)) {
-        ShowError(error);
-        return ReportOutcome::Failed;
-    }
+    return CheckScoreTable(dm, required, filled, error);
+}
 
-    ReportData data;
-    if (!ReadLink(dm, scores, ResultRows::ScoreReport, printed, &data))
-        return ReportOutcome::Failed;
-    if (data.value(scores).rows.isEmpty())
-        return ReportOutcome::Empty;
-
-    // A missing ZdlTmp shows both SQL boxes; the build below then names the report it cannot fill.
-    const QString rates = QStringLiteral("RMDBDataSet2");
-    const QString wrong = QStringLiteral("RMDBDataSet3");
-    ReadLink(dm, rates, ResultRows::ItemRatesReport, FieldNames(reportTemplate, rates), &data);
-    ReadLink(dm, wrong, ResultRows::WrongCountsReport, FieldNames(reportTemplate, wrong), &data);
-
-    if (!PrepareReport(reportTemplate, data, progress, document, &error)) {
-        ShowError(error);
-        return ReportOutcome::Failed;
-    }
-    return ReportOutcome::Built;
+bool ReadReportLink(ProgramDatabase &dm, const ReportTemplate &reportTemplate, const QString &link,
+                    ReportData *data, QString *error) {
+    const ResultRows which = link == kScoreReportLink  ? ResultRows::ScoreReport
+                             : link == kRateReportLink ? ResultRows::ItemRatesReport
+                                                       : ResultRows::WrongCountsReport;
+    RowCursor rows;
+    if (!OpenResultRows(dm, which, &rows, error))
+        return false;
+    const QStringList fields = FieldNames(reportTemplate, link);
+    data->insert(link, ReadSnapshot(rows, &fields));
+    return true;
 }

@@ -1,6 +1,5 @@
 #include "settings/RosterImport.h"
 
-#include "common/Dialogs.h"
 #include "common/StringHelpers.h"
 #include "exam/ExamNumber.h"
 #include "settings/XlsRecordScan.h"
@@ -58,27 +57,6 @@ bool CheckLength(const RosterRow &row, const QString &column, const QString &val
     return false;
 }
 
-// The busy cursor for a scope; `end` switches it off earlier, before a message box.
-class BusyCursor {
-public:
-    BusyCursor() { SetBusyCursor(true); }
-    ~BusyCursor() { end(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-    void end() {
-        if (m_on)
-            SetBusyCursor(false);
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
-
-QString MissingSheetText(const QString &path, const QString &sheet) {
-    return QStringLiteral("工作簿 %1 中没有名为 %2 的工作表。").arg(path, sheet);
-}
-
 QString DamagedText(const QString &path, const QString &what) {
     return QStringLiteral("工作簿 %1 已损坏：%2。").arg(path, what);
 }
@@ -108,6 +86,10 @@ bool CheckCellKind(const CellRecord &cell, int sheetRow, int column, QString *er
 }
 
 } // namespace
+
+QString MissingSheetText(const QString &path, const QString &sheet) {
+    return QStringLiteral("工作簿 %1 中没有名为 %2 的工作表。").arg(path, sheet);
+}
 
 RosterWorkbook::RosterWorkbook() = default;
 
@@ -266,43 +248,4 @@ bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QStr
     QList<RosterRow> rows;
     return workbook.open(path, error) && workbook.readRoster(kRosterSheet, &rows, error) &&
            ReplaceRoster(dm, rows, count, error);
-}
-
-RosterImportOutcome RunRosterImport(ProgramDatabase &dm, const QString &path, int *count) {
-    if (!AskConfirm(kRosterFormatQuestion))
-        return RosterImportOutcome::Cancelled;
-    QString chosen = path;
-    if (chosen.isEmpty()) {
-        chosen = CurrentDialogs().chooseOpenFile(kRosterDialogTitle, kRosterDialogFilter);
-        if (IsBlank(chosen))
-            return RosterImportOutcome::Cancelled;
-    }
-    QString error;
-    RosterWorkbook workbook;
-    if (!workbook.open(chosen, &error)) {
-        ShowError(error);
-        return RosterImportOutcome::Failed;
-    }
-    if (!AskConfirm(kRosterReplaceQuestion))
-        return RosterImportOutcome::Cancelled;
-    if (!workbook.hasSheet(kRosterSheet)) {
-        ShowWarning(MissingSheetText(chosen, kRosterSheet));
-        ShowInfo(kRosterNoSheet);
-        return RosterImportOutcome::Failed;
-    }
-
-    BusyCursor busy;
-    QList<RosterRow> rows;
-    int imported = 0;
-    const bool done =
-        workbook.readRoster(kRosterSheet, &rows, &error) && ReplaceRoster(dm, rows, &imported, &error);
-    busy.end();
-    if (!done) {
-        ShowInfo(kRosterBadStructure + QStringLiteral("\r\n") + error);
-        return RosterImportOutcome::Failed;
-    }
-    ShowInfo(kRosterImported + QString::number(imported));
-    if (count)
-        *count = imported;
-    return RosterImportOutcome::Imported;
 }

@@ -1,5 +1,6 @@
 #include "output/ExcelExport.h"
 
+#include "app/ExcelExportFlow.h"
 #include "app/StatisticsRun.h"
 #include "settings/GroupTable.h"
 #include "store/sqlite/SqliteHandle.h"
@@ -62,7 +63,7 @@ QVariant Text(const char *text) {
 TEST_F(ExcelExportTest, WritesTheThreeWorkbooksOfTheLastRun) {
     dialogs.answerFile(Out(QStringLiteral("年级.xls")));
     QStringList written;
-    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), &written),
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
               ExportOutcome::Written);
     EXPECT_EQ(dialogs.fileRequests().mid(1),
               QStringList({QStringLiteral("Excel 文件(*.xls)|*.xls"), QStringLiteral("成绩表.xls")}));
@@ -113,7 +114,7 @@ TEST_F(ExcelExportTest, WritesTheThreeWorkbooksOfTheLastRun) {
 
 TEST_F(ExcelExportWithoutGroupsTest, HasNoGroupColumns) {
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     const CellRows rows = ReadWithFreeXl(Out(QStringLiteral("成绩表.xls"))).sheets.first().rows;
     EXPECT_TRUE(SameCells(rows.mid(0, 2), {{Text("考号"), Text("姓名"), Text("成绩"), Text("名次"),
@@ -125,7 +126,7 @@ TEST_F(ExcelExportTest, ANameOfTheStatisticsWorkbooksIsRefusedAndAskedAgain) {
     dialogs.answerFile(Out(QStringLiteral("正答率表.xls")));
     dialogs.answerFile(Out(QStringLiteral("错答人数表.xls")));
     dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("正答率表.xls")));
@@ -135,7 +136,7 @@ TEST_F(ExcelExportTest, ANameOfTheStatisticsWorkbooksIsRefusedAndAskedAgain) {
 
 TEST_F(ExcelExportTest, CancellingWritesNothingButTheNamesAreCopied) {
     dialogs.answerFile(QString());
-    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Cancelled);
     EXPECT_TRUE(QDir(program.folder.file(QStringLiteral("out"))).isEmpty());
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名 from CJK where 考号 = '000000001'")),
@@ -146,7 +147,7 @@ TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsNamedAndNoneIsReplaced) {
     program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
     program.folder.makeFolder(QStringLiteral("out/错答人数表.xls"));
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
@@ -163,7 +164,7 @@ TEST(ExcelExport, WithoutAScoreTableNothingIsWritten) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
     program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
-    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().at(0).caption, QStringLiteral("警告信息"));
@@ -187,7 +188,8 @@ TEST(ExcelExport, SeventyThousandRecordsContinueOnASecondSheet) {
     ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
 
     const QString target = program.folder.file(QStringLiteral("all.xls"));
-    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), target, nullptr), ExportOutcome::Written);
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
+              ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("70001 条记录")))
         << dialogs.shown().first().text.toStdString();
@@ -257,7 +259,7 @@ TEST_F(ExcelExportTest, TheProgramsOwnFilesAreNeverTargets) {
     // In the window the save dialog asks again.
     dialogs.answerFile(program.folder.file(QStringLiteral("DB.mdb")));
     dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("“DB.mdb”是本程序的数据库文件")));
@@ -278,7 +280,7 @@ TEST_F(ExcelExportTest, ColumnsTheLastRunDidNotFillAreRefusedAndNothingIsWritten
     EXPECT_TRUE(added.err.contains(QStringLiteral("成绩表 CJK 中没有“新组”列"))) << added.err.toStdString();
 
     // In the window: one warning box, no file dialog.
-    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
@@ -309,7 +311,7 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
     QString error;
     ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
     QList<QByteArray> before;
@@ -337,7 +339,7 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
     Exec(program.dm,
          QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('00000001', '李雷'), ('00000002', '韩梅梅')"));
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("3 张答题卡中有 0 张找到了姓名")))
@@ -351,7 +353,7 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
     SetBusyTimeout(program.dm.connection(), 100);
     program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
-    EXPECT_EQ(RunExcelExport(program.dm, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("正被另一个程序使用")));

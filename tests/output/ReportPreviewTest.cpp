@@ -2,6 +2,7 @@
 
 #include "output/PreparedReportFile.h"
 #include "output/ReportLayout.h"
+#include "output/ReportTemplate.h"
 
 #include "FileSizeLimit.h"
 #include "RecordingDialogs.h"

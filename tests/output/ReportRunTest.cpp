@@ -1,5 +1,6 @@
 #include "output/ReportRun.h"
 
+#include "app/ReportFlow.h"
 #include "output/ReportTemplate.h"
 
 #include "RecordingDialogs.h"
@@ -19,7 +20,7 @@ struct ReportRun : ::testing::Test {
 
     ReportOutcome preview() {
         document = PreparedReport();
-        return BuildLastRunReport(program.dm, reportTemplate, {}, &document);
+        return BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document);
     }
 
     QStringList columnTitles() const { return PageTexts(document, 0).mid(5, 10); }

@@ -1,7 +1,7 @@
 #include "output/ReportWriters.h"
 
+#include "app/ReportFlow.h"
 #include "output/PreparedReportFile.h"
-#include "output/ReportRun.h"
 #include "output/ReportTemplate.h"
 
 #include "FileSizeLimit.h"
@@ -37,7 +37,8 @@ struct WrittenReport : ::testing::Test {
         ReportTemplate reportTemplate;
         QString error;
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
-        EXPECT_EQ(BuildLastRunReport(program.dm, reportTemplate, {}, &document), ReportOutcome::Built);
+        EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document),
+                  ReportOutcome::Built);
     }
 
     QString write(const QString &name) {

@@ -1,6 +1,7 @@
 #include "settings/RosterImport.h"
 
 #include "app/ProgramStart.h"
+#include "app/RosterImportFlow.h"
 #include "app/widgets/MainWindow.h"
 #include "store/ProgramDatabase.h"
 
@@ -146,7 +147,7 @@ void ImportFromMenu(RecordingDialogs &dialogs, ProgramDatabase &dm, const QStrin
     dialogs.answerConfirm(true);
     dialogs.answerFile(path);
     dialogs.answerConfirm(true);
-    RunRosterImport(dm, QString(), nullptr);
+    RunRosterImport(dm, dialogs, QString(), nullptr);
 }
 
 } // namespace
@@ -353,7 +354,7 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
         dialogs.answerFile(path);
         if (c.asksSecondQuestion)
             dialogs.answerConfirm(true);
-        RunRosterImport(program.dm, QString(), nullptr);
+        RunRosterImport(program.dm, dialogs, QString(), nullptr);
 
         QList<Shown> expected = {Question(kRosterFormatQuestion)};
         if (c.asksSecondQuestion)
@@ -443,7 +444,7 @@ TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
             dialogs.answerConfirm(answer);
         if (c.answers.first())
             dialogs.answerFile(c.choosesFile ? path : QString());
-        RunRosterImport(program.dm, QString(), nullptr);
+        RunRosterImport(program.dm, dialogs, QString(), nullptr);
 
         EXPECT_EQ(dialogs.shown().size(), c.questions);
         EXPECT_EQ(Roster(program.dm), kPrevious);

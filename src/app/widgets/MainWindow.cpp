@@ -1,18 +1,18 @@
 #include "app/widgets/MainWindow.h"
 
+#include "app/ExcelExportFlow.h"
+#include "app/RosterImportFlow.h"
+#include "app/StatisticsRun.h"
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/GradientSeparator.h"
-#include "app/StatisticsRun.h"
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/ProgressThrottle.h"
 #include "common/widgets/WindowPlacement.h"
-#include "output/ExcelExport.h"
-#include "settings/RosterImport.h"
 #include "settings/widgets/GroupSettingsDialog.h"
-#include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
+#include "store/ProgramDatabase.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -207,11 +207,11 @@ void MainWindow::closeWindow() {
 }
 
 void MainWindow::exportWorkbooks() {
-    RunExcelExport(m_dm, m_keyBox->currentText(), QString(), nullptr);
+    RunExcelExport(m_dm, m_dialogs, m_keyBox->currentText(), QString(), nullptr);
 }
 
 void MainWindow::importRoster() {
-    RunRosterImport(m_dm, QString(), nullptr);
+    RunRosterImport(m_dm, m_dialogs, QString(), nullptr);
 }
 
 void MainWindow::editQuestionGroups() {

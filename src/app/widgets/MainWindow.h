@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/widgets/ReportPreview.h"
+#include "app/widgets/ReportPreviewer.h"
 
 #include <QMainWindow>
 

@@ -2,21 +2,17 @@
 
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
-#include "common/ProgressThrottle.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportPainter.h"
-#include "output/ReportRun.h"
 #include "output/ReportWriters.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QProgressDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -298,34 +294,4 @@ void ReportPreview::print() {
         PaintPage(painter, m_document, index);
     }
     painter.end();
-}
-
-ReportPreviewer::ReportPreviewer(Dialogs &dialogs) : m_dialogs(dialogs) {
-    ReportTemplate::LoadDefault(&m_template, &m_loadError);
-}
-
-void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
-    if (!m_loadError.isEmpty()) {
-        m_dialogs.showError(m_loadError);
-        return;
-    }
-    QProgressDialog progressWindow(QStringLiteral("正在生成报表..."), QString(), 0, 100, parent);
-    progressWindow.setWindowTitle(QStringLiteral("报表"));
-    progressWindow.setWindowModality(Qt::WindowModal);
-    progressWindow.setMinimumDuration(300);
-    ProgressThrottle throttle(40);
-    throttle.restart();
-    const LayoutProgress progress = [&](qint64 done, qint64 total) {
-        if (!throttle.due(done, total))
-            return;
-        progressWindow.setValue(total > 0 ? int(done * 100 / total) : 100);
-        QCoreApplication::processEvents();
-    };
-    PreparedReport document;
-    const ReportOutcome outcome = ::BuildLastRunReport(dm, m_template, progress, &document);
-    progressWindow.reset();
-    if (outcome != ReportOutcome::Built)
-        return;
-    ReportPreview preview(std::move(document), m_dialogs, parent);
-    preview.exec();
 }

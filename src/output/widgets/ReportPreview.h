@@ -1,7 +1,6 @@
 #pragma once
 
 #include "output/PreparedReport.h"
-#include "output/ReportTemplate.h"
 
 #include <QDialog>
 #include <QPrinter>
@@ -12,7 +11,6 @@ class QLineEdit;
 class QScrollArea;
 class QSpinBox;
 class Dialogs;
-class ProgramDatabase;
 class PageView;
 
 // The modal preview over a built document: zoom, page navigation, find, page setup, print, and the
@@ -61,21 +59,4 @@ private:
     QSpinBox *m_pageBox = nullptr;
     QLabel *m_pageCount = nullptr;
     QLineEdit *m_findEdit = nullptr;
-};
-
-// The main window's report component: the template, loaded once, which the preview command changes
-// (the group columns) for the rest of the program run.
-class ReportPreviewer {
-public:
-    explicit ReportPreviewer(Dialogs &dialogs);
-
-    // Builds the document of the last run with a progress window and shows it in the preview.
-    void previewReports(ProgramDatabase &dm, QWidget *parent);
-
-    ReportTemplate &reportTemplate() { return m_template; }
-
-private:
-    Dialogs &m_dialogs;
-    ReportTemplate m_template;
-    QString m_loadError;
 };

@@ -1,0 +1,40 @@
+#include "app/ReportFlow.h"
+
+#include "app/NameCopyFlow.h"
+#include "common/Dialogs.h"
+#include "output/ReportRun.h"
+#include "store/GroupTable.h"
+
+ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
+                                 const LayoutProgress &progress, PreparedReport *document) {
+    if (!CopyNamesTellingTheUser(dm, dialogs))
+        return ReportOutcome::Failed;
+
+    std::vector<QuestionGroup> groups;
+    QString error;
+    if (!LoadGroups(dm, &groups, &error) ||
+        !BindScoreColumns(dm, reportTemplate, GroupNames(groups), &error)) {
+        dialogs.showError(error);
+        return ReportOutcome::Failed;
+    }
+
+    ReportData data;
+    if (!ReadReportLink(dm, reportTemplate, kScoreReportLink, &data, &error)) {
+        dialogs.showWarning(error);
+        return ReportOutcome::Failed;
+    }
+    if (data.value(kScoreReportLink).rows.isEmpty())
+        return ReportOutcome::Empty;
+
+    // A missing ZdlTmp shows both SQL boxes; the build below then names the report it cannot fill.
+    for (const QString &link : {kRateReportLink, kWrongReportLink}) {
+        if (!ReadReportLink(dm, reportTemplate, link, &data, &error))
+            dialogs.showWarning(error);
+    }
+
+    if (!PrepareReport(reportTemplate, data, progress, document, &error)) {
+        dialogs.showError(error);
+        return ReportOutcome::Failed;
+    }
+    return ReportOutcome::Built;
+}
