@@ -36,14 +36,11 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     InstallFontSubstitutions();
     WidgetDialogs dialogs;
-    InstallDialogs(&dialogs);
 
     // The window first (it lists the folder and touches no database), then the data module.
     ProgramDatabase dm(start.folder.isEmpty() ? AppFolder() : start.folder);
     MainWindow window(dm, dialogs);
     StartProgramDatabase(dm, dialogs);
     window.show();
-    const int status = QApplication::exec();
-    InstallDialogs(nullptr);
-    return status;
+    return QApplication::exec();
 }

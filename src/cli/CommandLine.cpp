@@ -7,6 +7,7 @@
 #include "cli/RosterCommand.h"
 #include "cli/RunCommand.h"
 #include "cli/StatusCommand.h"
+#include "common/ConsoleDialogs.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -99,5 +100,6 @@ int RunCommandLine(const QStringList &args) {
                            : words.isEmpty() ? QString()
                                              : QStringLiteral("未知的子命令：%1").arg(words.first());
     // The message ends the last line of the usage.
-    return ShowUsageError(reason, UsageText().chopped(1));
+    ConsoleDialogs console;
+    return ShowUsageError(console, reason, UsageText().chopped(1));
 }

@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <utility>
 
-int ShowUsageError(const QString &reason, const QString &usage) {
-    ShowError(reason.isEmpty() ? usage : reason + QLatin1Char('\n') + usage);
+int ShowUsageError(Dialogs &dialogs, const QString &reason, const QString &usage) {
+    dialogs.showError(reason.isEmpty() ? usage : reason + QLatin1Char('\n') + usage);
     return kExitUsage;
 }
 
-Subcommand::Subcommand(QString usage, const QList<QCommandLineOption> &options) : m_usage(std::move(usage)) {
+Subcommand::Subcommand(Dialogs &dialogs, QString usage, const QList<QCommandLineOption> &options)
+    : m_dialogs(dialogs), m_usage(std::move(usage)) {
     m_parser.addOption({QStringLiteral("folder"), QStringLiteral("program folder"), QStringLiteral("DIR")});
     m_parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("show the usage")});
     m_parser.addOptions(options);
@@ -35,11 +36,11 @@ std::optional<int> Subcommand::parse(const QStringList &args) {
 }
 
 int Subcommand::usageError(const QString &reason) const {
-    return ShowUsageError(reason, QStringLiteral("用法: ") + m_usage);
+    return ShowUsageError(m_dialogs, reason, QStringLiteral("用法: ") + m_usage);
 }
 
 int Subcommand::fail(const QString &message) const {
-    ShowError(message);
+    m_dialogs.showError(message);
     return kExitFailure;
 }
 
@@ -48,11 +49,11 @@ ProgramDatabase *Subcommand::openFolder() {
                                                                    : QDir::currentPath();
     const QString folder = QDir(given).absolutePath();
     if (!QFileInfo(folder).isDir()) {
-        ShowError(QStringLiteral("文件夹不存在：%1").arg(folder));
+        m_dialogs.showError(QStringLiteral("文件夹不存在：%1").arg(folder));
         return nullptr;
     }
     auto database = std::make_unique<ProgramDatabase>(folder);
-    if (!StartProgramDatabase(*database, CurrentDialogs()))
+    if (!StartProgramDatabase(*database, m_dialogs))
         return nullptr;
     m_database = std::move(database);
     return m_database.get();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class Dialogs;
 class ProgramDatabase;
 
 // Exit statuses of every subcommand.
@@ -17,14 +18,14 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1; // the message is on stderr
 inline constexpr int kExitUsage = 2;
 
-// Prints `reason` (when given) above `usage` on stderr; returns kExitUsage.
-int ShowUsageError(const QString &reason, const QString &usage);
+// Prints `reason` (when given) above `usage` on stderr through `dialogs`; returns kExitUsage.
+int ShowUsageError(Dialogs &dialogs, const QString &reason, const QString &usage);
 
 // What every subcommand does the same way: its options with --folder and --help, usage errors, the
-// program folder and its database, failures.
+// program folder and its database, failures. Errors are told through the subcommand's `dialogs`.
 class Subcommand {
 public:
-    Subcommand(QString usage, const QList<QCommandLineOption> &options);
+    Subcommand(Dialogs &dialogs, QString usage, const QList<QCommandLineOption> &options);
     ~Subcommand();
     Subcommand(const Subcommand &) = delete;
     Subcommand &operator=(const Subcommand &) = delete;
@@ -47,6 +48,7 @@ public:
     ProgramDatabase *openFolder();
 
 private:
+    Dialogs &m_dialogs;
     QString m_usage;
     QCommandLineParser m_parser;
     std::unique_ptr<ProgramDatabase> m_database;

@@ -2,15 +2,16 @@
 
 #include "app/ExcelExportFlow.h"
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
+#include "common/ConsoleDialogs.h"
 #include "store/ProgramDatabase.h"
 
 #include <QDir>
 #include <QTextStream>
 
 int RunExportCommand(const QStringList &args) {
+    ConsoleDialogs console;
     Subcommand command(
-        QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to PATH.xls"),
+        console, QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to PATH.xls"),
         {{QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")},
          {QStringLiteral("to"), QStringLiteral("the score workbook"), QStringLiteral("PATH.xls")}});
     if (const std::optional<int> status = command.parse(args))
@@ -24,8 +25,7 @@ int RunExportCommand(const QStringList &args) {
         return kExitFailure;
 
     QStringList written;
-    switch (
-        RunExcelExport(*opened, CurrentDialogs(), command.value(QStringLiteral("key")), target, &written)) {
+    switch (RunExcelExport(*opened, console, command.value(QStringLiteral("key")), target, &written)) {
     case ExportOutcome::Written: {
         QTextStream out(stdout);
         for (const QString &file : written)

@@ -1,7 +1,7 @@
 #include "cli/GroupsCommand.h"
 
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
+#include "common/ConsoleDialogs.h"
 #include "settings/GroupTable.h"
 #include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
@@ -9,8 +9,9 @@
 #include <QTextStream>
 
 int RunGroupsCommand(const QStringList &args) {
+    ConsoleDialogs console;
     Subcommand command(
-        QStringLiteral("quillmark groups [--folder DIR] (--list | --add NAME FIRST LAST | --clear)"),
+        console, QStringLiteral("quillmark groups [--folder DIR] (--list | --add NAME FIRST LAST | --clear)"),
         {{QStringLiteral("list"), QStringLiteral("list the groups in order")},
          {QStringLiteral("add"), QStringLiteral("append a group: NAME FIRST LAST"), QStringLiteral("NAME")},
          {QStringLiteral("clear"), QStringLiteral("remove every group")}});
@@ -31,7 +32,8 @@ int RunGroupsCommand(const QStringList &args) {
         group.firstQuestion = rest.at(0).toInt(&firstOk);
         group.lastQuestion = rest.at(1).toInt(&lastOk);
         if (!firstOk || !lastOk) {
-            ShowError(QStringLiteral("起始题号和终止题号必须是整数：%1 %2").arg(rest.at(0), rest.at(1)));
+            console.showError(
+                QStringLiteral("起始题号和终止题号必须是整数：%1 %2").arg(rest.at(0), rest.at(1)));
             return kExitUsage;
         }
     }
@@ -42,7 +44,7 @@ int RunGroupsCommand(const QStringList &args) {
     ProgramDatabase &dm = *opened;
     QString error;
     if (!CreateGroupTable(dm, &error)) {
-        ShowWarning(error);
+        console.showWarning(error);
         return kExitFailure;
     }
     if (add && !AddGroup(dm, group, &error))
@@ -50,7 +52,7 @@ int RunGroupsCommand(const QStringList &args) {
     QStringList errors;
     if (clear && !ClearGroups(dm, &errors)) {
         for (const QString &failure : errors)
-            ShowWarning(failure);
+            console.showWarning(failure);
         return kExitFailure;
     }
 

@@ -2,7 +2,7 @@
 
 #include "app/ReportFlow.h"
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
+#include "common/ConsoleDialogs.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 #include "store/ProgramDatabase.h"
@@ -18,7 +18,8 @@ const char *const kUsage =
 } // namespace
 
 int RunReportCommand(const QStringList &args) {
-    Subcommand command(QString::fromLatin1(kUsage),
+    ConsoleDialogs console;
+    Subcommand command(console, QString::fromLatin1(kUsage),
                        {{QStringLiteral("to"), QStringLiteral("the file to write"), QStringLiteral("FILE")}});
     if (const std::optional<int> status = command.parse(args))
         return *status;
@@ -35,7 +36,7 @@ int RunReportCommand(const QStringList &args) {
         return kExitFailure;
 
     PreparedReport document;
-    switch (BuildLastRunReport(*opened, CurrentDialogs(), reportTemplate, ConsoleProgress(), &document)) {
+    switch (BuildLastRunReport(*opened, console, reportTemplate, ConsoleProgress(), &document)) {
     case ReportOutcome::Built:
         break;
     case ReportOutcome::Empty:

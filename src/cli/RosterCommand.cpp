@@ -3,7 +3,6 @@
 #include "app/RosterImportFlow.h"
 #include "cli/CommandSupport.h"
 #include "common/ConsoleDialogs.h"
-#include "common/Dialogs.h"
 #include "store/ProgramDatabase.h"
 
 #include <QFileInfo>
@@ -35,20 +34,12 @@ private:
     QList<std::pair<QString, QString>> m_held;
 };
 
-// Installs the dialogs for the command's lifetime.
-class InstalledDialogs {
-public:
-    explicit InstalledDialogs(Dialogs *dialogs) { InstallDialogs(dialogs); }
-    ~InstalledDialogs() { InstallDialogs(nullptr); }
-    InstalledDialogs(const InstalledDialogs &) = delete;
-    InstalledDialogs &operator=(const InstalledDialogs &) = delete;
-};
-
 } // namespace
 
 int RunRosterCommand(const QStringList &args) {
+    RosterConsoleDialogs dialogs;
     Subcommand command(
-        QStringLiteral("quillmark roster [--folder DIR] --import FILE.xls [--yes]"),
+        dialogs, QStringLiteral("quillmark roster [--folder DIR] --import FILE.xls [--yes]"),
         {{QStringLiteral("import"), QStringLiteral("roster workbook (.xls)"), QStringLiteral("FILE")},
          {QStringLiteral("yes"), QStringLiteral("answer both questions with OK")}});
     if (const std::optional<int> status = command.parse(args))
@@ -57,8 +48,7 @@ int RunRosterCommand(const QStringList &args) {
     if (file.isEmpty() || !command.positionalArguments().isEmpty())
         return command.usageError();
 
-    RosterConsoleDialogs dialogs(command.isSet(QStringLiteral("yes")));
-    InstalledDialogs installed(&dialogs);
+    dialogs.setAssumeYes(command.isSet(QStringLiteral("yes")));
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;

@@ -2,7 +2,7 @@
 
 #include "app/StatisticsRun.h"
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
+#include "common/ConsoleDialogs.h"
 #include "common/Files.h"
 #include "store/ProgramDatabase.h"
 #include "store/ExamNoSetting.h"
@@ -20,8 +20,9 @@ const char *const kUsage =
 } // namespace
 
 int RunRunCommand(const QStringList &args) {
+    ConsoleDialogs console;
     Subcommand command(
-        QString::fromLatin1(kUsage),
+        console, QString::fromLatin1(kUsage),
         {{QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")},
          {QStringLiteral("mode"), QStringLiteral("exam number from the left or right"),
           QStringLiteral("left|right")},
@@ -59,7 +60,7 @@ int RunRunCommand(const QStringList &args) {
     // Mode and width default to the stored setting, as the window shows it; the run stores them.
     const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm, &error);
     if (!stored) {
-        ShowWarning(error);
+        console.showWarning(error);
         return kExitFailure;
     }
     request.mode = command.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)

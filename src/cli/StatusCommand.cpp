@@ -1,7 +1,7 @@
 #include "cli/StatusCommand.h"
 
 #include "cli/CommandSupport.h"
-#include "common/Dialogs.h"
+#include "common/ConsoleDialogs.h"
 #include "common/Files.h"
 #include "store/ExamNoSetting.h"
 #include "store/ProgramDatabase.h"
@@ -10,7 +10,8 @@
 #include <QTextStream>
 
 int RunStatusCommand(const QStringList &args) {
-    Subcommand command(QStringLiteral("quillmark status [--folder DIR]"), {});
+    ConsoleDialogs console;
+    Subcommand command(console, QStringLiteral("quillmark status [--folder DIR]"), {});
     if (const std::optional<int> status = command.parse(args))
         return *status;
     if (!command.positionalArguments().isEmpty())
@@ -30,7 +31,7 @@ int RunStatusCommand(const QStringList &args) {
     QString error;
     const std::optional<ExamNoSetting> setting = LoadExamNoSetting(dm, &error);
     if (!setting) {
-        ShowWarning(error);
+        console.showWarning(error);
         return kExitFailure;
     }
     const QString mode = setting->modeIndex == 0   ? QStringLiteral("左取")
@@ -43,7 +44,7 @@ int RunStatusCommand(const QStringList &args) {
         out << "  " << table << ' ' << rows << QStringLiteral(" 行") << '\n';
     };
     if (!ForEachTableRowCount(dm, print, &error)) {
-        ShowWarning(error);
+        console.showWarning(error);
         return kExitFailure;
     }
     return kExitSuccess;

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Everything the program asks of the user or tells the user goes through this interface: the window
-// hands its message boxes to what it calls, the command line a console, the tests a recording fake.
+// Everything the program asks of the user or tells the user goes through this interface, handed to
+// whatever asks or tells: main() creates message boxes for the window, each subcommand a console, the
+// tests a recording fake. Core and store never take one; they return their errors.
 
 enum class MessageIcon { Information, Warning, Question, Error };
 
@@ -32,13 +33,3 @@ public:
     // The box for errors that end a command (the text with an error icon).
     void showError(const QString &text);
 };
-
-// The installed implementation (not owned); a console one until something else is installed.
-Dialogs &CurrentDialogs();
-void InstallDialogs(Dialogs *dialogs);
-
-void ShowInfo(const QString &text);
-void ShowWarning(const QString &text);
-bool AskConfirm(const QString &text);
-void ShowError(const QString &text);
-void SetBusyCursor(bool on);

@@ -11,10 +11,10 @@ TEST(Dialogs, TheThreeBoxesCarryTheirCaptionsAndIcons) {
     dialogs.answerConfirm(true);
     dialogs.answerConfirm(false);
 
-    ShowInfo(QStringLiteral("统计完毕!"));
-    ShowWarning(QStringLiteral("w"));
-    EXPECT_TRUE(AskConfirm(QStringLiteral("q1")));
-    EXPECT_FALSE(AskConfirm(QStringLiteral("q2")));
+    dialogs.showInfo(QStringLiteral("统计完毕!"));
+    dialogs.showWarning(QStringLiteral("w"));
+    EXPECT_TRUE(dialogs.askConfirm(QStringLiteral("q1")));
+    EXPECT_FALSE(dialogs.askConfirm(QStringLiteral("q2")));
 
     const QList<RecordingDialogs::Shown> &shown = dialogs.shown();
     ASSERT_EQ(shown.size(), 4);

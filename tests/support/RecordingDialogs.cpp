@@ -2,14 +2,6 @@
 
 #include <gtest/gtest.h>
 
-RecordingDialogs::RecordingDialogs() {
-    InstallDialogs(this);
-}
-
-RecordingDialogs::~RecordingDialogs() {
-    InstallDialogs(nullptr);
-}
-
 void RecordingDialogs::message(MessageIcon icon, const QString &caption, const QString &text) {
     m_shown.append({icon, caption, text});
 }

@@ -8,8 +8,8 @@
 
 #include <deque>
 
-// Records every message the program shows and answers questions and file dialogs from a script.
-// Installs itself for its lifetime.
+// Records every message the program shows through it and answers questions and file dialogs from a
+// script. Tests hand it to what they test, as main() hands the window its message boxes.
 class RecordingDialogs : public Dialogs {
 public:
     struct Shown {
@@ -17,9 +17,6 @@ public:
         QString caption;
         QString text;
     };
-
-    RecordingDialogs();
-    ~RecordingDialogs() override;
 
     void message(MessageIcon icon, const QString &caption, const QString &text) override;
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
