@@ -7,11 +7,14 @@
 #include "FileSizeLimit.h"
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
+#include "RunProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QFile>
+#include <QPrinter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -40,6 +43,17 @@ PreparedReport Document() {
          {{QStringLiteral("题号"), QStringLiteral("错答人数")}, {true, true}, wrong}}};
     PreparedReport document;
     EXPECT_TRUE(PrepareReport(reportTemplate, data, {}, &document, &error));
+    return document;
+}
+
+// `count` pages of one short text each ("第1页", ...), so that each adds little to a printed file.
+PreparedReport SmallPages(int count) {
+    PreparedReport document = Document();
+    PreparedPage page = document.pages.front();
+    page.items.resize(1);
+    document.pages.assign(size_t(count), page);
+    for (int i = 0; i < count; ++i)
+        document.pages[size_t(i)].items.front().text = QStringLiteral("第%1页").arg(i + 1);
     return document;
 }
 
@@ -162,4 +176,43 @@ TEST(ReportPreview, AFullDiskShowsWhyAndKeepsTheOldFile) {
         EXPECT_EQ(file.readAll(), previous) << action;
     }
     EXPECT_EQ(TemporariesIn(folder.path()), QStringList());
+}
+
+// A printer that fails on the way is named in one error box; one that works takes every page asked for.
+TEST(ReportPreview, APrinterThatFailsOnTheWayIsNamed) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ReportPreview preview(SmallPages(300), dialogs);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+
+    const QString failing = folder.file(QStringLiteral("满.pdf"));
+    printer.setOutputFileName(failing);
+    {
+        // The printer takes the first pages into its buffer and fails when it writes them out.
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(preview.printPages(printer, 0, 299));
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Error);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("打印没有完成：打印机 %1 出错，报表没有全部打印出来。"
+                                                      "请检查打印机，关闭预览后再重新打印。")
+                                           .arg(failing));
+    EXPECT_EQ(preview.document().pages.size(), 300u);
+
+    // A printer that failed once gives empty files (see printPages): the next print has a new one.
+    dialogs.clear();
+    QPrinter next(QPrinter::HighResolution);
+    next.setOutputFormat(QPrinter::PdfFormat);
+    const QString printed = folder.file(QStringLiteral("打印.pdf"));
+    next.setOutputFileName(printed);
+    EXPECT_TRUE(preview.printPages(next, 1, 3));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    const QString text =
+        RunTool(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")}).remove(QLatin1Char(' '));
+    for (const QString &page : {QStringLiteral("第2页"), QStringLiteral("第3页"), QStringLiteral("第4页")})
+        EXPECT_TRUE(text.contains(page)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("第1页"))) << text.toStdString();
 }

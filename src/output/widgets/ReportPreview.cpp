@@ -7,6 +7,7 @@
 #include "output/ReportWriters.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,12 @@ QString ExportFilter() {
 
 QString PreparedFilter() {
     return QStringLiteral("报表文件 (*.%1)").arg(kPreparedReportSuffix);
+}
+
+// The printer as the user chose it: its name, or the file it prints to.
+QString PrinterName(const QPrinter &printer) {
+    return printer.printerName().isEmpty() ? QDir::toNativeSeparators(printer.outputFileName())
+                                           : printer.printerName();
 }
 
 } // namespace
@@ -270,28 +277,44 @@ void ReportPreview::print() {
     } else if (m_printer.printRange() == QPrinter::CurrentPage) {
         first = last = m_page;
     }
-    const auto layoutOf = [this](int index) {
+    printPages(m_printer, first, last);
+}
+
+bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
+    const auto layoutOf = [&](int index) {
         QPageLayout layout = m_document.pages.at(size_t(index)).layout;
         // The paper chosen in the page setup replaces A4; orientation and margins stay the page's own.
         if (m_paperChosen)
-            layout.setPageSize(m_printer.pageLayout().pageSize());
+            layout.setPageSize(printer.pageLayout().pageSize());
         return layout;
     };
-    m_printer.setPageLayout(layoutOf(first));
+    printer.setPageLayout(layoutOf(first));
     QPainter painter;
-    if (!painter.begin(&m_printer)) {
-        m_dialogs.showError(QStringLiteral("无法开始打印：打印机 %1 不可用。").arg(m_printer.printerName()));
-        return;
+    if (!painter.begin(&printer)) {
+        m_dialogs.showError(QStringLiteral("无法开始打印：打印机 %1 不可用。").arg(printer.printerName()));
+        return false;
     }
-    const double scale = m_printer.resolution() / 96.0;
+    const double scale = printer.resolution() / 96.0;
+    bool pagesTaken = true;
     for (int index = first; index <= last; ++index) {
         if (index > first) {
-            m_printer.setPageLayout(layoutOf(index));
-            m_printer.newPage();
+            printer.setPageLayout(layoutOf(index));
+            // The printer could not take the page before (a full disk, a printer gone): stop here.
+            pagesTaken = printer.newPage();
+            if (!pagesTaken)
+                break;
         }
         painter.resetTransform();
         painter.scale(scale, scale);
         PaintPage(painter, m_document, index);
     }
-    painter.end();
+    const bool ended = painter.end();
+    if (pagesTaken && ended && printer.printerState() != QPrinter::Error)
+        return true;
+    // Qt's print engine keeps a write error for the printer's later jobs, which then come out empty
+    // without a word: a new preview has a new printer.
+    m_dialogs.showError(QStringLiteral("打印没有完成：打印机 %1 出错，报表没有全部打印出来。"
+                                       "请检查打印机，关闭预览后再重新打印。")
+                            .arg(PrinterName(printer)));
+    return false;
 }

@@ -37,7 +37,11 @@ public:
     void saveDocument();
     void exportDocument();
     void pageSetup();
+    // Asks with the print dialog, then prints the pages chosen on the chosen printer.
     void print();
+    // Prints pages `first` to `last` (from 0) on `printer`, each page in its own layout. False, told in
+    // an error box naming the printer, when it cannot start or fails on the way.
+    bool printPages(QPrinter &printer, int first, int last);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
