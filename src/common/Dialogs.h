@@ -27,7 +27,7 @@ public:
     virtual void setBusy(bool on) = 0;
 
     void showInfo(const QString &text);
-    // Also the SQL error box.
+    // The warning box, which is also the SQL error box.
     void showWarning(const QString &text);
     bool askConfirm(const QString &text);
     // The box for errors that end a command (the text with an error icon).
