@@ -29,7 +29,6 @@ protected:
         program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
         program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
         program.folder.write(QStringLiteral("b.Txt"), "A123456791----CADHW\r\nA123456792----B.>..\r\n");
-        QString error;
         ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("单选"), 1, 3}, &error));
         ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("多选"), 4, 5}, &error));
         request.keyFile = QStringLiteral("Exam.DA");
@@ -244,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 QStringLiteral("读卡文件 {folder}c.Txt 第 3 行：第 17 列是控制字符 0x1B")),
                       WithoutCards("EmptyFiles", ""), WithoutCards("BlankLinesOnly", "\r\n   \r\n\t\n\r"),
                       WithoutCards("ByteOrderMarkAndDosEndOfFileOnly", "\xEF\xBB\xBF\x1A")),
-    [](const ::testing::TestParamInfo<FailingRun> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<FailingRun> &run) { return std::string(run.param.what); });
 
 INSTANTIATE_TEST_SUITE_P(
     EachFailure, FailedRunTest,
@@ -308,4 +307,4 @@ INSTANTIATE_TEST_SUITE_P(
                        Exec(p.dm, QStringLiteral("create view ZdlTmp as select 1 as 题号"));
                    },
                    QStringLiteral("DROP TABLE ZdlTmp")}),
-    [](const ::testing::TestParamInfo<FailingRun> &info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<FailingRun> &run) { return std::string(run.param.what); });

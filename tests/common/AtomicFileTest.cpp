@@ -124,9 +124,10 @@ TEST(AtomicFile, WhatIsNotCommittedLeavesTheOldBytesAndNoTemporary) {
         folder.write(QStringLiteral("成绩表.xls"), kOldBytes);
         QString error;
         EXPECT_FALSE(c.write(target, &error)) << c.what;
-        if (c.reason)
+        if (c.reason) {
             EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：%2").arg(target, QString::fromUtf8(c.reason)))
                 << c.what;
+        }
         EXPECT_EQ(FileBytes(target), kOldBytes) << c.what;
         EXPECT_EQ(Entries(folder.path()), QStringList{QStringLiteral("成绩表.xls")}) << c.what;
     }

@@ -63,11 +63,13 @@ void ResultsProgram::addQuestion(int number, const QString &answer, double rate,
 
 void ResultsProgram::setGroups(const QStringList &names) {
     QStringList errors;
-    if (TableExists(dm.connection(), QStringLiteral("DTSet")))
+    if (TableExists(dm.connection(), QStringLiteral("DTSet"))) {
         ASSERT_TRUE(ClearGroups(dm, &errors)) << errors.join(QLatin1Char('\n')).toStdString();
+    }
     QString error;
-    for (const QString &name : names)
+    for (const QString &name : names) {
         ASSERT_TRUE(AddGroup(dm, QuestionGroup{name, 1, 0}, &error)) << error.toStdString();
+    }
 }
 
 QStringList PageTexts(const PreparedReport &document, int page) {

@@ -88,8 +88,9 @@ TEST(ReportLayout, RowsFillPagesAndHeadersRepeat) {
                 EXPECT_EQ(document.pages[size_t(page)].layout.orientation(), orientation);
                 EXPECT_EQ(int(document.pages[size_t(page)].items.size()), fixedItems + rows * itemsPerRow);
                 EXPECT_EQ(CountOnPage(document, page, title), 1);
-                if (!columnTitle.isEmpty())
+                if (!columnTitle.isEmpty()) {
                     EXPECT_EQ(CountOnPage(document, page, columnTitle), 1);
+                }
                 ++page;
             }
         };
