@@ -1,3 +1,5 @@
+#include "app/ExamFolder.h"
+#include "app/FolderMemory.h"
 #include "app/ProgramStart.h"
 #include "app/widgets/MainWindow.h"
 #include "cli/CommandLine.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 int main(int argc, char *argv[]) {
@@ -38,9 +41,14 @@ int main(int argc, char *argv[]) {
     WidgetDialogs dialogs;
 
     // The window first (it lists the folder and touches no database), then the data module.
-    ProgramDatabase dm(start.folder.isEmpty() ? AppFolder() : start.folder);
+    const StartFolder folder =
+        ChooseStartFolder(start.folder, AppFolder(), RecentFolders().value(0), QDir::homePath());
+    ProgramDatabase dm(folder.path);
     MainWindow window(dm, dialogs);
-    StartProgramDatabase(dm, dialogs);
+    if (folder.chosen)
+        StartProgramDatabase(dm, dialogs);
+    else
+        window.askForExamFolder();
     window.show();
     return QApplication::exec();
 }

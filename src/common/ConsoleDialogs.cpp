@@ -40,3 +40,7 @@ QString ConsoleDialogs::chooseOpenFile(const QString &, const QString &) {
 QString ConsoleDialogs::chooseSaveFile(const QString &, const QString &, const QString &) {
     return {};
 }
+
+QString ConsoleDialogs::chooseFolder(const QString &, const QString &) {
+    return {};
+}

@@ -24,6 +24,8 @@ public:
     virtual QString chooseOpenFile(const QString &title, const QString &filter) = 0;
     virtual QString chooseSaveFile(const QString &title, const QString &filter,
                                    const QString &proposedName) = 0;
+    // The chosen folder, or an empty text when the user cancelled; the dialog starts in `startFolder`.
+    virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
     virtual void setBusy(bool on) = 0;
 
     void showInfo(const QString &text);

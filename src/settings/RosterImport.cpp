@@ -87,6 +87,10 @@ bool CheckCellKind(const CellRecord &cell, int sheetRow, int column, QString *er
 
 } // namespace
 
+QString FreeXlVersion() {
+    return QString::fromLatin1(freexl_version());
+}
+
 QString MissingSheetText(const QString &path, const QString &sheet) {
     return QStringLiteral("工作簿 %1 中没有名为 %2 的工作表。").arg(path, sheet);
 }

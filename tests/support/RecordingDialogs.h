@@ -22,11 +22,13 @@ public:
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
     QString chooseOpenFile(const QString &title, const QString &filter) override;
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool on) override;
 
     // Answers for the next questions (OK = true) and file dialogs (empty = cancelled), in order.
     void answerConfirm(bool ok) { m_confirmAnswers.push_back(ok); }
     void answerFile(const QString &path) { m_fileAnswers.push_back(path); }
+    void answerFolder(const QString &path) { m_folderAnswers.push_back(path); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -35,6 +37,8 @@ public:
     const QList<bool> &busyChanges() const { return m_busyChanges; }
     // What the file dialogs were asked: title, filter and proposed name.
     const QStringList &fileRequests() const { return m_fileRequests; }
+    // What the folder dialogs were asked: title and start folder.
+    const QStringList &folderRequests() const { return m_folderRequests; }
 
 private:
     QString nextFileAnswer(const QString &title, const QString &filter, const QString &proposedName);
@@ -43,6 +47,8 @@ private:
     std::deque<bool> m_confirmAnswers;
     std::deque<QString> m_fileAnswers;
     QStringList m_fileRequests;
+    std::deque<QString> m_folderAnswers;
+    QStringList m_folderRequests;
     bool m_busy = false;
     QList<bool> m_busyChanges;
 };

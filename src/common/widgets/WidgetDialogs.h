@@ -11,6 +11,7 @@ public:
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
     QString chooseOpenFile(const QString &title, const QString &filter) override;
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool on) override;
 
 private:
