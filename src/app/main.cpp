@@ -5,6 +5,7 @@
 #include "cli/CommandLine.h"
 #include "common/Files.h"
 #include "common/Fonts.h"
+#include "common/widgets/QtTranslation.h"
 #include "common/widgets/WidgetDialogs.h"
 #include "store/ProgramDatabase.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char *argv[]) {
 
     QApplication app(argc, argv);
     InstallFontSubstitutions();
+    InstallQtChineseTranslation();
     WidgetDialogs dialogs;
 
     // The window first (it lists the folder and touches no database), then the data module.

@@ -43,11 +43,6 @@ QString CellText(const FreeXL_CellValue &cell) {
     }
 }
 
-// Characters as the database's length() counts them.
-qsizetype CharacterCount(const QString &text) {
-    return text.toUcs4().size();
-}
-
 bool CheckLength(const RosterRow &row, const QString &column, const QString &value, int limit,
                  QString *error) {
     if (CharacterCount(value) <= limit)
