@@ -4,7 +4,7 @@
 #include "output/ReportWriters.h"
 
 #include "ProgramFolder.h"
-#include "RunProgram.h"
+#include "ReportFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -30,28 +30,6 @@ const CellCase kCases[] = {
     {"Memo3", QStringLiteral("张三"), 9.8},                 // fits: keeps the style's 10 pt
 };
 
-struct Word {
-    QRectF box; // pt, from the top-left corner of the paper
-    QString text;
-};
-
-// The words poppler finds on the first page, with their boxes as drawn.
-QList<Word> PdfWords(const QString &pdf) {
-    const QString xhtml = RunTool(QStringLiteral("pdftotext"),
-                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
-                                   QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    static const QRegularExpression word(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<Word> words;
-    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
-                      m.captured(5)});
-    }
-    return words;
-}
-
 } // namespace
 
 // A text wider than its cell is drawn smaller (on two lines where that leaves it larger), never cut: the
@@ -76,7 +54,7 @@ TEST(ReportPainter, TextsWiderThanTheirCellsAreDrawnWholeInsideThem) {
     QStringList written;
     ASSERT_TRUE(WriteReport(document, folder.file(QStringLiteral("cells.pdf")), &written, &error))
         << error.toStdString();
-    const QList<Word> words = PdfWords(folder.file(QStringLiteral("cells.pdf")));
+    const QList<PdfWord> words = PdfWords(folder.file(QStringLiteral("cells.pdf")), 1);
     constexpr double kPtPerPx = 0.75;
     constexpr double kRounding = 0.01; // poppler prints six decimals of its own arithmetic
     const QPointF origin = ContentPxRect(page.layout).topLeft();
@@ -87,7 +65,7 @@ TEST(ReportPainter, TextsWiderThanTheirCellsAreDrawnWholeInsideThem) {
         const QRectF cell(QPointF(origin + item.rect.topLeft()) * kPtPerPx,
                           QSizeF(item.rect.size()) * kPtPerPx);
         QString drawn;
-        for (const Word &w : words) {
+        for (const PdfWord &w : words) {
             if (!cell.contains(QPointF(cell.center().x(), w.box.center().y())))
                 continue;
             drawn += w.text;
