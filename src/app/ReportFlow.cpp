@@ -2,8 +2,11 @@
 
 #include "app/NameCopyFlow.h"
 #include "common/Dialogs.h"
+#include "output/PageFooter.h"
 #include "output/ReportRun.h"
 #include "store/GroupTable.h"
+#include "store/ProgramDatabase.h"
+#include "store/RunInfo.h"
 
 ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
                                  const LayoutProgress &progress, PreparedReport *document) {
@@ -36,5 +39,10 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTe
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
+    // Without its time (a table that cannot be read) the report is still worth having.
+    PageFooter footer{FolderDisplayName(dm.folder()), {}};
+    if (!LoadRunTime(dm, &footer.runTime, &error))
+        dialogs.showWarning(error);
+    AddPageFooters(document, footer);
     return ReportOutcome::Built;
 }

@@ -7,6 +7,7 @@
 #include "store/GroupTable.h"
 #include "store/ItemStatsRows.h"
 #include "store/ProgramDatabase.h"
+#include "store/RunInfo.h"
 #include "store/Schema.h"
 #include "store/ScoreRows.h"
 #include "store/Transaction.h"
@@ -84,10 +85,15 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
         *error = QStringLiteral("数据库 %1 没有打开，无法统计。").arg(dm.databasePath());
         return false;
     }
+    // The reports print when the results were made; the time is stored with them or not at all.
+    const QDateTime startedAt = QDateTime::currentDateTime();
     RunSummary result;
     const bool done = RunInTransaction(
         dm.connection(), QStringLiteral("统计结果"),
-        [&](QString *failure) { return Run(dm, request, observer, &result, failure); }, error);
+        [&](QString *failure) {
+            return Run(dm, request, observer, &result, failure) && SaveRunTime(dm, startedAt, failure);
+        },
+        error);
     Announce(observer, QString());
     if (done && summary)
         *summary = result;

@@ -1,39 +1,17 @@
 #include "output/ReportPainter.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QPaintDevice>
+#include "output/CellText.h"
+
 #include <QPainter>
-
-namespace {
-
-// Cell texts start 2 px in from the left and top edges.
-constexpr int kInset = 2;
-
-QFont StyleFont(const ReportStyle &style, const QPaintDevice *device) {
-    QFont font(style.fontFamily);
-    // In px units: the painter's transform already scales px to the device.
-    font.setPointSizeF(style.pointSize * 96.0 / (device ? device->logicalDpiY() : 96));
-    font.setBold(style.bold);
-    return font;
-}
-
-int WidestLine(const QFontMetrics &metrics, const QString &text) {
-    if (!text.contains(QLatin1Char('\n')))
-        return metrics.horizontalAdvance(text);
-    int widest = 0;
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line.toString()));
-    return widest;
-}
-
-} // namespace
 
 void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex, int highlighted) {
     const PreparedPage &page = document.pages.at(size_t(pageIndex));
     std::vector<QFont> fonts;
-    for (const ReportStyle &style : document.styles)
+    std::vector<TextFitter> fitters;
+    for (const ReportStyle &style : document.styles) {
         fonts.push_back(StyleFont(style, painter.device()));
+        fitters.emplace_back(fonts.back(), painter.device());
+    }
     const QPen frame(Qt::black, 1.0);
     int currentStyle = -1;
     for (size_t i = 0; i < page.items.size(); ++i) {
@@ -53,18 +31,9 @@ void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex,
             currentStyle = item.style;
         }
         painter.setPen(Qt::black);
-        const QRectF textRect = QRectF(item.rect).adjusted(kInset, kInset, 0, 0);
-        // No wrapping: a text wider than its cell is cut at the frame, keeping its start readable.
-        const bool tooWide = WidestLine(painter.fontMetrics(), item.text) > textRect.width();
-        if (tooWide) {
-            painter.save();
-            painter.setClipRect(item.rect, Qt::IntersectClip);
-        }
-        painter.drawText(textRect,
-                         (tooWide ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter) | Qt::TextDontClip,
-                         item.text);
-        if (tooWide)
-            painter.restore();
+        // A text wider than its cell is drawn smaller, never cut: a name or a score must be read whole.
+        DrawCellText(painter, item.rect,
+                     fitters.at(size_t(item.style)).fit(item.text, CellTextSpace(item.rect)));
     }
 }
 

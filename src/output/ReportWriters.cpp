@@ -1,8 +1,11 @@
 #include "output/ReportWriters.h"
 
 #include "common/AtomicFile.h"
+#include "output/CellText.h"
+#include "output/PageFooter.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportPainter.h"
+#include "output/xls/XlsTable.h"
 #include "output/xls/XlsWorkbook.h"
 
 #include <QFileInfo>
@@ -57,6 +60,38 @@ bool WritePages(const PreparedReport &document, const QString &path,
         written->append(PageFileName(path, int(i) + 1));
     }
     return true;
+}
+
+// Excel's footer has a left, a centre and a right part; a text goes to the part of the page it stands
+// in. "&" starts Excel's codes, so a text's own is doubled. Too long a footer is cut at the end of its
+// longest part, as Excel takes at most 255 characters.
+QString SheetFooter(const PreparedPage &page, const std::vector<const PreparedItem *> &items) {
+    constexpr qsizetype kMaxFooter = 255;
+    QStringList parts(3);
+    const double width = ContentPxRect(page.layout).width();
+    for (const PreparedItem *item : items) {
+        const int part = std::clamp(int(3 * item->rect.center().x() / width), 0, 2);
+        if (!parts[part].isEmpty())
+            parts[part] += QLatin1Char(' ');
+        parts[part] += QString(item->text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    const auto joined = [&] {
+        return QStringLiteral("&L") + parts[0] + QStringLiteral("&C") + parts[1] + QStringLiteral("&R") +
+               parts[2];
+    };
+    while (joined().size() > kMaxFooter) {
+        QString &longest =
+            *std::max_element(parts.begin(), parts.end(),
+                              [](const QString &a, const QString &b) { return a.size() < b.size(); });
+        longest.chop(std::min(longest.size(), joined().size() - kMaxFooter));
+        // Never half of a doubled "&".
+        qsizetype ampersands = 0;
+        while (ampersands < longest.size() && longest.at(longest.size() - 1 - ampersands) == QLatin1Char('&'))
+            ++ampersands;
+        if (ampersands % 2)
+            longest.chop(1);
+    }
+    return items.empty() ? QString() : joined();
 }
 
 } // namespace
@@ -168,10 +203,14 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
         "body { background: #ccc; }\n"
         ".page { position: relative; background: #fff; margin: 8px auto; }\n"
         ".cell { position: absolute; box-sizing: border-box; display: flex; align-items: center;\n"
-        "        justify-content: center; white-space: pre; overflow: hidden; color: #000; }\n"
+        "        justify-content: center; text-align: center; white-space: pre; color: #000; }\n"
         ".framed { border: 1px solid #000; }\n"
         ".links { text-align: center; font-family: 'MS Sans Serif', sans-serif; font-size: 24px; }\n"
         ".links a { color: blue; margin: 0 12px; }\n</style></head><body>\n");
+    // Texts too wide for their cells get the smaller size (and line break) the printed page gives them.
+    std::vector<TextFitter> fitters;
+    for (const ReportStyle &style : document.styles)
+        fitters.emplace_back(StyleFont(style, nullptr), nullptr);
     const int last = int(document.pages.size());
     for (int number = 1; number <= last; ++number) {
         const PreparedPage &page = document.pages[size_t(number - 1)];
@@ -189,6 +228,7 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
                     .arg(qRound(paper.height()));
         for (const PreparedItem &item : page.items) {
             const ReportStyle &style = document.styles.at(size_t(item.style));
+            const FittedText fitted = fitters.at(size_t(item.style)).fit(item.text, CellTextSpace(item.rect));
             html += QStringLiteral("<div class=\"cell%1\" style=\"left:%2px;top:%3px;width:%4px;height:%5px;"
                                    "font-family:'%6';font-size:%7pt;font-weight:%8\">%9</div>\n")
                         .arg(style.framed ? QStringLiteral(" framed") : QString())
@@ -197,9 +237,9 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
                         .arg(item.rect.width())
                         .arg(item.rect.height())
                         .arg(HtmlEscaped(style.fontFamily))
-                        .arg(style.pointSize)
+                        .arg(QString::number(style.pointSize * fitted.scale, 'g', 4))
                         .arg(style.bold ? QStringLiteral("bold") : QStringLiteral("normal"))
-                        .arg(HtmlEscaped(item.text));
+                        .arg(HtmlEscaped(fitted.text));
         }
         html += QStringLiteral("</div>\n");
     }
@@ -222,22 +262,35 @@ bool WriteWorkbook(const PreparedReport &document, const QString &path, QString 
     for (size_t i = 0; i < document.pages.size(); ++i) {
         const PreparedPage &page = document.pages[i];
         XlsWorksheet &sheet = workbook.AddSheet(QStringLiteral("第%1页").arg(i + 1));
-        // The page's distinct left edges and tops become the sheet's columns and rows.
+        // The page's table becomes the sheet's cells; its footer the sheet's printed footer.
+        std::vector<const PreparedItem *> table, footer;
+        for (const PreparedItem &item : page.items)
+            (InBottomMargin(page, item) ? footer : table).push_back(&item);
+        // The table's distinct left edges and tops become the sheet's columns and rows.
         std::set<int> lefts, tops;
-        for (const PreparedItem &item : page.items) {
-            lefts.insert(item.rect.x());
-            tops.insert(item.rect.y());
+        for (const PreparedItem *item : table) {
+            lefts.insert(item->rect.x());
+            tops.insert(item->rect.y());
         }
         std::map<int, int> column, row;
         for (int x : lefts)
             column.emplace(x, int(column.size()));
         for (int y : tops)
             row.emplace(y, int(row.size()));
-        for (const PreparedItem &item : page.items) {
-            if (!item.text.isEmpty())
-                sheet.SetText(row.at(item.rect.y()), column.at(item.rect.x()), item.text,
-                              document.styles.at(size_t(item.style)).bold);
+        QList<int> widths(qsizetype(column.size()), 0);
+        for (const PreparedItem *item : table) {
+            if (item->text.isEmpty())
+                continue;
+            const int at = column.at(item->rect.x());
+            sheet.SetText(row.at(item->rect.y()), at, item->text,
+                          document.styles.at(size_t(item->style)).bold);
+            // Titles span several cells on the page; only one-line texts decide a column's width.
+            if (!item->text.contains(QLatin1Char('\n')))
+                widths[at] = std::max(widths[at], DisplayWidth(item->text));
         }
+        for (qsizetype at = 0; at < widths.size(); ++at)
+            sheet.SetColumnWidth(int(at), ColumnWidthFor(widths[at]));
+        sheet.SetFooter(SheetFooter(page, footer));
     }
     return workbook.Save(path, error);
 }

@@ -93,6 +93,14 @@ TableLayout GroupTableLayout() {
             }};
 }
 
+TableLayout RunInfoTableLayout() {
+    return {kRunInfoTable,
+            {
+                {kIdColumn, ColumnType::Counter},
+                {kRunTimeColumn, ColumnType::Varchar, 19},
+            }};
+}
+
 QString ExamNoSettingReadSql() {
     return QStringLiteral("select * from khSet");
 }

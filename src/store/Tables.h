@@ -33,6 +33,7 @@ inline const QString kItemStatsTable = QStringLiteral("ZdlTmp");
 inline const QString kExamNoSettingTable = QStringLiteral("KHSet");
 inline const QString kRosterTable = QStringLiteral("XMK");
 inline const QString kGroupTable = QStringLiteral("DTSet");
+inline const QString kRunInfoTable = QStringLiteral("RunInfo");
 
 inline const QString kIdColumn = QStringLiteral("ID");
 inline const QString kPaperTypeColumn = QStringLiteral("试卷类型");
@@ -49,6 +50,7 @@ inline const QString kFirstQuestionColumn = QStringLiteral("起始题号");
 inline const QString kLastQuestionColumn = QStringLiteral("终止题号");
 inline const QString kExamNoModeColumn = QStringLiteral("ModeIndex");
 inline const QString kExamNoWidthColumn = QStringLiteral("Ws");
+inline const QString kRunTimeColumn = QStringLiteral("RunTime");
 
 // The width of a candidate's name, in the roster and in the score table; the exam number's is
 // kExamNumberLength.
@@ -72,6 +74,9 @@ TableLayout ExamNoSettingTableLayout();
 TableLayout RosterTableLayout();
 // DTSet: the question groups in ID order.
 TableLayout GroupTableLayout();
+// RunInfo: when the results in CJK and ZdlTmp were made, one row written with them ("yyyy-MM-dd
+// HH:mm:ss", local time). Databases of earlier versions do not have it.
+TableLayout RunInfoTableLayout();
 
 // Statements the program has always spelled this way; they reach the user in error boxes as written.
 // The database compares table names without regard to ASCII case.

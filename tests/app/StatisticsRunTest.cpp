@@ -15,6 +15,7 @@ namespace {
 const QString kAllScores = QStringLiteral("select * from CJK order by ID");
 const QString kAllStats = QStringLiteral("select * from ZdlTmp order by 题号");
 const QString kSetting = QStringLiteral("select ModeIndex, Ws from KHSet");
+const QString kRunTime = QStringLiteral("select RunTime from RunInfo");
 
 // Text as a Windows editor saves it in "Unicode": UTF-16 little endian, optionally with its mark.
 QByteArray Utf16(const QString &text, bool byteOrderMark) {
@@ -50,7 +51,9 @@ protected:
 } // namespace
 
 TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
     ASSERT_TRUE(Run()) << error.toStdString();
+    const QDateTime after = QDateTime::currentDateTime();
     EXPECT_EQ(
         statuses,
         QStringList({QStringLiteral("正在创建成绩表..."), QStringLiteral("正在装载标准答案..."),
@@ -77,6 +80,13 @@ TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
     EXPECT_EQ(stats[3], QVariantList({"A", 4, "AB", 25.0, 3, 1, 25.0, 1, 0}));
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select typeof(正答率) from ZdlTmp limit 1")),
               QList<QVariantList>({{"real"}}));
+
+    // When the results were made, for the reports' footers: one row, to the second.
+    const QList<QVariantList> times = QueryRows(program.dm, kRunTime);
+    ASSERT_EQ(times.size(), 1);
+    const QDateTime stored =
+        QDateTime::fromString(times[0][0].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(stored >= before && stored <= after) << times[0][0].toString().toStdString();
 }
 
 // The run reads the card files twice: first the totals and ranks, then the rows. A file that another
@@ -186,6 +196,8 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     ASSERT_TRUE(Run()) << error.toStdString();
     const QList<QVariantList> scores = QueryRows(program.dm, kAllScores);
     ASSERT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
+    // A time no run of this test can make.
+    Exec(program.dm, QStringLiteral("update RunInfo set RunTime = '2020-01-02 03:04:05'"));
     request.mode = 0;
     request.width = 9;
     failing.prepare(program, request);
@@ -203,6 +215,7 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     EXPECT_EQ(QueryRows(program.dm, kAllScores), scores);
     EXPECT_EQ(QueryRows(program.dm, kAllStats), stats);
     EXPECT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
+    EXPECT_EQ(QueryRows(program.dm, kRunTime), QList<QVariantList>({{"2020-01-02 03:04:05"}}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -306,5 +319,12 @@ INSTANTIATE_TEST_SUITE_P(
                        Exec(p.dm, QStringLiteral("drop table ZdlTmp"));
                        Exec(p.dm, QStringLiteral("create view ZdlTmp as select 1 as 题号"));
                    },
-                   QStringLiteral("DROP TABLE ZdlTmp")}),
+                   QStringLiteral("DROP TABLE ZdlTmp")},
+        FailingRun{"RunTimeRefusedAfterEverythingElse",
+                   [](StartedProgram &p, RunRequest &) {
+                       Exec(p.dm, QStringLiteral("drop table RunInfo"));
+                       Exec(p.dm, QStringLiteral("create view RunInfo as select 1 as ID, "
+                                                 "'2020-01-02 03:04:05' as RunTime"));
+                   },
+                   QStringLiteral("cannot modify RunInfo because it is a view")}),
     [](const ::testing::TestParamInfo<FailingRun> &run) { return std::string(run.param.what); });

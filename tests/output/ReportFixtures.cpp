@@ -4,8 +4,11 @@
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
 
+#include "RunProgram.h"
+
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -81,4 +84,21 @@ QStringList PageTexts(const PreparedReport &document, int page) {
 
 int CountOnPage(const PreparedReport &document, int page, const QString &text) {
     return int(PageTexts(document, page).count(text));
+}
+
+QList<PdfWord> PdfWords(const QString &pdf, int page) {
+    const QString number = QString::number(page);
+    const QString xhtml =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                              QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        words.append({QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())),
+                      m.captured(5)});
+    }
+    return words;
 }

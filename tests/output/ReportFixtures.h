@@ -4,6 +4,8 @@
 
 #include "Database.h"
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -30,3 +32,11 @@ struct ResultsProgram : StartedProgram {
 QStringList PageTexts(const PreparedReport &document, int page);
 // The items of a page with that exact text.
 int CountOnPage(const PreparedReport &document, int page, const QString &text);
+
+// A word poppler finds on a page of a PDF, with its box in pt from the top-left corner of the paper.
+struct PdfWord {
+    QRectF box;
+    QString text;
+};
+// The words on page `page` (from 1), in poppler's reading order.
+QList<PdfWord> PdfWords(const QString &pdf, int page);

@@ -1,21 +1,30 @@
 #include "output/ReportWriters.h"
 
 #include "app/ReportFlow.h"
+#include "output/PageFooter.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportTemplate.h"
+#include "store/ProgramDatabase.h"
+#include "store/RunInfo.h"
+#include "store/Tables.h"
+#include "store/sqlite/Catalog.h"
 
 #include "FileSizeLimit.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
 #include "RunProgram.h"
+#include "xls/XlsReaders.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+
+#include <functional>
 
 namespace {
 
@@ -34,9 +43,15 @@ struct WrittenReport : ::testing::Test {
             program.addQuestion(q, QStringLiteral("AB"), 66.67, q == 7 ? 12 : q % 5);
         program.setGroups({QStringLiteral("选择"), QStringLiteral("填空"), QStringLiteral("a"),
                            QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("压轴")});
+        build();
+    }
+
+    // The report of what the database now holds, replacing `document`.
+    void build() {
         ReportTemplate reportTemplate;
         QString error;
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+        document = {};
         EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document),
                   ReportOutcome::Built);
     }
@@ -158,6 +173,111 @@ TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
     EXPECT_TRUE(sheets[0].startsWith(QStringLiteral("第1页 "))) << sheets[0].toStdString();
     EXPECT_TRUE(sheets[0].contains(QStringLiteral("|平均分|61.25|"))) << sheets[0].toStdString();
     EXPECT_TRUE(sheets[4].startsWith(QStringLiteral("第5页 41 2题 : 2|"))) << sheets[4].toStdString();
+}
+
+// Every page's footer names the exam folder and the page, and the run's time when the database knows
+// it: read back from the PDF below the page's last row and inside the paper, and from each sheet's
+// printed footer in the .xls. A database of an earlier version (no run table) prints no time and says
+// nothing; a run table that cannot be read gets the SQL error box, and the report is still built.
+TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
+    struct Case {
+        const char *what;
+        std::function<void(ProgramDatabase &)> prepare;
+        QString time;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a database of an earlier version", [](ProgramDatabase &) {}, QString(), false},
+        {"a stored run time",
+         [](ProgramDatabase &dm) {
+             QString error;
+             EXPECT_TRUE(SaveRunTime(dm, QDateTime(QDate(2025, 11, 3), QTime(14, 25, 7)), &error))
+                 << error.toStdString();
+         },
+         QStringLiteral("统计时间：2025年11月3日 14:25"), false},
+        {"a run table that cannot be read",
+         [](ProgramDatabase &dm) {
+             Exec(dm, QStringLiteral("drop table RunInfo"));
+             Exec(dm, QStringLiteral("create table RunInfo (ID integer)"));
+         },
+         QString(), true},
+    };
+    ASSERT_FALSE(TableExists(program.dm.connection(), kRunInfoTable));
+    const QString folderName = QDir(program.folder.path()).dirName();
+    constexpr double kPtPerPx = 0.75;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare(program.dm);
+        dialogs.clear();
+        build();
+        ASSERT_EQ(document.pages.size(), 5u);
+        if (c.warned) {
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Warning);
+            EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("RunInfo")))
+                << dialogs.shown()[0].text.toStdString();
+        } else {
+            EXPECT_EQ(dialogs.texts(), QStringList());
+        }
+        const QString pdf = write(QStringLiteral("报表.pdf"));
+        const ReadBook book = ReadWithXlrd(write(QStringLiteral("报表.xls")));
+        ASSERT_EQ(book.sheets.size(), 5);
+        for (int page = 1; page <= 5; ++page) {
+            SCOPED_TRACE(page);
+            const QString number = QStringLiteral("第 %1 页 共 5 页").arg(page);
+            const QPageLayout &layout = document.pages[size_t(page - 1)].layout;
+            const double tableBottom = ContentPxRect(layout).bottom() * kPtPerPx;
+            const QRectF paper(QPointF(0, 0), PagePxRect(layout).size() * kPtPerPx);
+            // Every word below the table's room is the footer's, in reading order.
+            QString footer;
+            for (const PdfWord &word : PdfWords(pdf, page)) {
+                if (word.box.top() < tableBottom)
+                    continue;
+                footer += word.text;
+                EXPECT_TRUE(paper.contains(word.box)) << word.text.toStdString();
+            }
+            EXPECT_EQ(footer, QString(folderName + number + c.time).remove(QLatin1Char(' ')));
+            EXPECT_EQ(book.sheets[page - 1].footer,
+                      QStringLiteral("&L%1&C%2&R%3").arg(folderName, number, c.time));
+        }
+    }
+}
+
+// Excel's codes start with "&" and its footers hold 255 characters: a folder's own "&" is doubled and
+// too long a name is cut, never the page number or the time, never between the two "&" of a pair.
+TEST(WorkbookFooter, AmpersandsAreDoubledAndTooLongANameIsCut) {
+    PreparedReport document;
+    const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 15, 10, 15));
+    document.styles.push_back({QStringLiteral("宋体"), 10, false, true});
+    document.pages.push_back({a4, {{QRect(0, 0, 80, 20), QStringLiteral("考号"), 0}}});
+    const QString time = QStringLiteral("统计时间：2025年11月3日 14:25");
+    struct Case {
+        QString folder;
+        QString left; // the footer's left part as written
+    };
+    // What the page number and the time leave the folder's name.
+    const qsizetype room = 255 - QStringLiteral("&L&C第 1 页 共 1 页&R").size() - time.size();
+    const Case cases[] = {
+        {QStringLiteral("语文&数学"), QStringLiteral("语文&&数学")},
+        {QString(300, QLatin1Char('&')), QString(room / 2 * 2, QLatin1Char('&'))},
+        {QStringLiteral("x") + QString(300, QLatin1Char('&')),
+         QStringLiteral("x") + QString((room - 1) / 2 * 2, QLatin1Char('&'))},
+        {QString(300, QChar(0x73ED)), QString(room, QChar(0x73ED))},
+    };
+    ProgramFolder folder;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.left(12).toStdString());
+        PreparedReport withFooter = document;
+        AddPageFooters(&withFooter, {c.folder, QDateTime(QDate(2025, 11, 3), QTime(14, 25))});
+        QStringList written;
+        QString error;
+        ASSERT_TRUE(WriteReport(withFooter, folder.file(QStringLiteral("报表.xls")), &written, &error))
+            << error.toStdString();
+        const ReadBook book = ReadWithXlrd(folder.file(QStringLiteral("报表.xls")));
+        ASSERT_EQ(book.sheets.size(), 1);
+        EXPECT_EQ(book.sheets[0].footer, QStringLiteral("&L%1&C第 1 页 共 1 页&R%2").arg(c.left, time));
+        EXPECT_LE(book.sheets[0].footer.size(), 255);
+    }
 }
 
 TEST_F(WrittenReport, PreparedFileKeepsEveryPageAndRefusesOtherFiles) {

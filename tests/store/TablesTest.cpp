@@ -2,6 +2,7 @@
 
 #include "exam/ExamNumber.h"
 #include "store/GroupTable.h"
+#include "store/RunInfo.h"
 #include "store/Schema.h"
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
@@ -51,11 +52,14 @@ TEST(Tables, TheCreatedTablesAreTheLayouts) {
     ASSERT_TRUE(CreateGroupTable(program.dm, &error)) << error.toStdString();
     ASSERT_TRUE(CreateScoreTable(program.dm, groups, 3, &error)) << error.toStdString();
     ASSERT_TRUE(CreateItemStatsTable(program.dm, &error)) << error.toStdString();
+    ASSERT_TRUE(SaveRunTime(program.dm, QDateTime::currentDateTime(), &error)) << error.toStdString();
 
-    const TableLayout layouts[] = {ExamNoSettingTableLayout(), RosterTableLayout(), GroupTableLayout(),
-                                   ScoreTableLayout(GroupNames(groups), 3), ItemStatsTableLayout()};
+    const TableLayout layouts[] = {ExamNoSettingTableLayout(), RosterTableLayout(),
+                                   GroupTableLayout(),         ScoreTableLayout(GroupNames(groups), 3),
+                                   ItemStatsTableLayout(),     RunInfoTableLayout()};
     EXPECT_EQ(UserTableNames(program.dm.connection()),
-              QStringList({kExamNoSettingTable, kRosterTable, kGroupTable, kScoreTable, kItemStatsTable}));
+              QStringList({kExamNoSettingTable, kRosterTable, kGroupTable, kScoreTable, kItemStatsTable,
+                           kRunInfoTable}));
     for (const TableLayout &layout : layouts) {
         SCOPED_TRACE(layout.name.toStdString());
         const QList<QVariantList> info = QueryRows(

@@ -15,6 +15,8 @@ bool IsWide(char16_t c) {
            (c >= 0xFFE0 && c <= 0xFFE6);
 }
 
+} // namespace
+
 int DisplayWidth(const QString &text) {
     int width = 0;
     for (QChar c : text)
@@ -22,7 +24,9 @@ int DisplayWidth(const QString &text) {
     return width;
 }
 
-} // namespace
+int ColumnWidthFor(int displayWidth) {
+    return std::clamp(displayWidth + kColumnPadding, kMinColumnWidth, kMaxColumnWidth);
+}
 
 XlsTableWriter::XlsTableWriter(const QStringList &captions) : m_captions(captions) {
     for (int column = 0; column < m_captions.size(); ++column)
@@ -60,8 +64,7 @@ void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
 void XlsTableWriter::SetColumnWidths() {
     for (int i = 0; i < m_book.SheetCount(); ++i) {
         for (int column = 0; column < m_widths.size(); ++column)
-            m_book.Sheet(i).SetColumnWidth(
-                column, std::clamp(m_widths[column] + kColumnPadding, kMinColumnWidth, kMaxColumnWidth));
+            m_book.Sheet(i).SetColumnWidth(column, ColumnWidthFor(m_widths[column]));
     }
 }
 

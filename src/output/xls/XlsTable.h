@@ -46,6 +46,12 @@ private:
     QList<int> m_widths; // in widths of a Latin digit
 };
 
+// How wide a text shows, in widths of a Latin digit: East Asian wide characters take two.
+int DisplayWidth(const QString &text);
+// The width in characters a column needs for texts of that display width, with room for bold captions
+// and the cell margins: at least Excel's default, at most 60 (longer texts run off screen instead).
+int ColumnWidthFor(int displayWidth);
+
 // The whole table at once; `sheetCount`, when given, receives the number of sheets written.
 bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,
                    int *sheetCount, QString *error);
