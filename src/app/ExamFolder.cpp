@@ -15,18 +15,6 @@ bool HoldsExamFiles(const QString &folder) {
            !ListFiles(folder, kCardFileMask).isEmpty() || !ListFiles(folder, kKeyFileMask).isEmpty();
 }
 
-QString CleanFolderPath(const QString &folder) {
-    const QFileInfo info(folder);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
-QString FolderDisplayName(const QString &folder) {
-    const QString path = CleanFolderPath(folder);
-    const QString name = QFileInfo(path).fileName();
-    return QDir::toNativeSeparators(name.isEmpty() ? path : name);
-}
-
 StartFolder ChooseStartFolder(const QString &given, const QString &programFolder, const QString &lastFolder,
                               const QString &homeFolder) {
     if (!given.isEmpty())

@@ -9,13 +9,6 @@
 // True when `folder` holds a card file, a key file or DB.mdb.
 bool HoldsExamFiles(const QString &folder);
 
-// The folder as the program keeps and compares it: absolute, without a trailing separator, with links
-// resolved when it exists.
-QString CleanFolderPath(const QString &folder);
-
-// The folder's own name, as the title shows it ("2025秋期中 数学"); the whole path for a root.
-QString FolderDisplayName(const QString &folder);
-
 struct StartFolder {
     QString path;
     // False for the home folder: nothing said which exam to open, so the window asks for one and

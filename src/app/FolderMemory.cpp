@@ -1,6 +1,7 @@
 #include "app/FolderMemory.h"
 
 #include "app/ExamFolder.h"
+#include "common/Files.h"
 
 #include <QSettings>
 #include <QUrl>

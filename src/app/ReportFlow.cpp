@@ -2,6 +2,7 @@
 
 #include "app/NameCopyFlow.h"
 #include "common/Dialogs.h"
+#include "common/Files.h"
 #include "output/PageFooter.h"
 #include "output/ReportRun.h"
 #include "store/GroupTable.h"

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -106,4 +107,16 @@ QStringList ListFilesInNameOrder(const QString &folder, const QString &mask) {
 
 QString AppFolder() {
     return EnsureTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString CleanFolderPath(const QString &folder) {
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString FolderDisplayName(const QString &folder) {
+    const QString path = CleanFolderPath(folder);
+    const QString name = QFileInfo(path).fileName();
+    return QDir::toNativeSeparators(name.isEmpty() ? path : name);
 }

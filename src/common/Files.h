@@ -22,5 +22,13 @@ bool NaturalLess(const QString &a, const QString &b);
 // ListFiles in NaturalLess order: the order the window and the command line show.
 QStringList ListFilesInNameOrder(const QString &folder, const QString &mask);
 
+// The folder as the program keeps and compares it: absolute, without a trailing separator, with links
+// resolved when it exists.
+QString CleanFolderPath(const QString &folder);
+
+// The folder's own name, as the title and the page footer show it ("2025秋期中 数学"); the whole
+// path for a root.
+QString FolderDisplayName(const QString &folder);
+
 // The folder of the running executable, ending in the directory separator.
 QString AppFolder();

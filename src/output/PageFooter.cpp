@@ -38,12 +38,6 @@ QString RunTimeText(const QDateTime &runTime) {
     return QStringLiteral("统计时间：") + runTime.toString(QStringLiteral("yyyy年M月d日 HH:mm"));
 }
 
-QString FolderDisplayName(const QString &folder) {
-    const QString path = QDir::cleanPath(folder);
-    const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? QDir::toNativeSeparators(path) : name;
-}
-
 bool InBottomMargin(const PreparedPage &page, const PreparedItem &item) {
     return item.rect.top() >= ContentPxRect(page.layout).height();
 }

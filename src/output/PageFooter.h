@@ -13,8 +13,6 @@ struct PageFooter {
 
 QString PageNumberText(int page, int pageCount); // "第 3 页 共 12 页"
 QString RunTimeText(const QDateTime &runTime);   // "统计时间 2025年11月3日 14:25", empty when unknown
-// The name of the folder as a teacher knows it: its last part ("2025秋期中 数学").
-QString FolderDisplayName(const QString &folder);
 
 // Adds the footer to every page, in its bottom margin below the last row, so that no row moves: the
 // folder's name at the left, the page number in the middle, the run's time at the right.
