@@ -106,3 +106,10 @@ bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vec
                [&](const CardScoreRow &row, QString *failure) { return writer.write(row, failure); },
                cardCount, error);
 }
+
+QString RunSummaryText(const RunSummary &summary) {
+    return QStringLiteral("卡数 %1，题数 %2，平均分 %3")
+        .arg(summary.cards)
+        .arg(summary.questions)
+        .arg(summary.average);
+}

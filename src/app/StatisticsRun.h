@@ -32,6 +32,10 @@ struct RunSummary {
     double average = 0;
 };
 
+// The one line that sums a run up, as the command line prints it and the window's status bar keeps it:
+// "卡数 120，题数 40，平均分 54.58".
+QString RunSummaryText(const RunSummary &summary);
+
 inline const QString kStatusScoreTable = QStringLiteral("正在创建成绩表...");
 inline const QString kStatusAnswerKeys = QStringLiteral("正在装载标准答案...");
 inline const QString kStatusScoring = QStringLiteral("正在生成成绩数据...");

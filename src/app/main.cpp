@@ -1,13 +1,17 @@
+#include "app/ExamFolder.h"
+#include "app/FolderMemory.h"
 #include "app/ProgramStart.h"
 #include "app/widgets/MainWindow.h"
 #include "cli/CommandLine.h"
 #include "common/Files.h"
 #include "common/Fonts.h"
+#include "common/widgets/QtTranslation.h"
 #include "common/widgets/WidgetDialogs.h"
 #include "store/ProgramDatabase.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 int main(int argc, char *argv[]) {
@@ -35,12 +39,18 @@ int main(int argc, char *argv[]) {
 
     QApplication app(argc, argv);
     InstallFontSubstitutions();
+    InstallQtChineseTranslation();
     WidgetDialogs dialogs;
 
     // The window first (it lists the folder and touches no database), then the data module.
-    ProgramDatabase dm(start.folder.isEmpty() ? AppFolder() : start.folder);
+    const StartFolder folder =
+        ChooseStartFolder(start.folder, AppFolder(), RecentFolders().value(0), QDir::homePath());
+    ProgramDatabase dm(folder.path);
     MainWindow window(dm, dialogs);
-    StartProgramDatabase(dm, dialogs);
+    if (folder.chosen)
+        StartProgramDatabase(dm, dialogs);
+    else
+        window.askForExamFolder();
     window.show();
     return QApplication::exec();
 }

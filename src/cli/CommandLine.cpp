@@ -8,6 +8,7 @@
 #include "cli/RunCommand.h"
 #include "cli/StatusCommand.h"
 #include "common/ConsoleDialogs.h"
+#include "common/Version.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -93,7 +94,7 @@ int RunCommandLine(const QStringList &args) {
         return kExitSuccess;
     }
     if (parsed && parser.isSet(QStringLiteral("version")) && words.isEmpty()) {
-        QTextStream(stdout) << QStringLiteral("quillmark ") << QStringLiteral(QUILLMARK_VERSION) << '\n';
+        QTextStream(stdout) << QStringLiteral("quillmark ") << ProgramVersion() << '\n';
         return kExitSuccess;
     }
     const QString reason = !parsed           ? parser.errorText()

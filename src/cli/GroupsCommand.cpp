@@ -36,6 +36,12 @@ int RunGroupsCommand(const QStringList &args) {
                 QStringLiteral("起始题号和终止题号必须是整数：%1 %2").arg(rest.at(0), rest.at(1)));
             return kExitUsage;
         }
+        // Refused before the folder is opened, so that a refused group leaves no file behind.
+        QString refusal;
+        if (!CheckGroupName(group.name, &refusal)) {
+            console.showError(refusal + QStringLiteral("。"));
+            return kExitUsage;
+        }
     }
 
     ProgramDatabase *const opened = command.openFolder();

@@ -46,7 +46,7 @@ int RunRunCommand(const QStringList &args) {
     RunRequest request;
     request.keyFile = command.value(QStringLiteral("key"));
     if (allCards) {
-        for (const QString &name : ListFiles(dm.folder(), QStringLiteral("*.Txt"))) {
+        for (const QString &name : ListFilesInNameOrder(dm.folder(), kCardFileMask)) {
             if (QFileInfo(dm.folder() + name).isFile())
                 request.cardFiles.append(name);
         }
@@ -80,11 +80,6 @@ int RunRunCommand(const QStringList &args) {
     if (!RunStatistics(dm, request, observer, &summary, &error))
         return command.fail(error);
     QTextStream out(stdout);
-    out << QStringLiteral("统计完毕!") << '\n'
-        << QStringLiteral("卡数 %1，题数 %2，平均分 %3")
-               .arg(summary.cards)
-               .arg(summary.questions)
-               .arg(summary.average)
-        << '\n';
+    out << QStringLiteral("统计完毕!") << '\n' << RunSummaryText(summary) << '\n';
     return kExitSuccess;
 }

@@ -24,9 +24,9 @@ int RunStatusCommand(const QStringList &args) {
     QTextStream out(stdout);
     out << QStringLiteral("程序文件夹: ") << dm.folder() << '\n';
     out << QStringLiteral("读卡文件: ")
-        << ListFiles(dm.folder(), QStringLiteral("*.Txt")).join(QLatin1Char(' ')) << '\n';
+        << ListFilesInNameOrder(dm.folder(), kCardFileMask).join(QLatin1Char(' ')) << '\n';
     out << QStringLiteral("标答文件: ")
-        << ListFiles(dm.folder(), QStringLiteral("*.DA")).join(QLatin1Char(' ')) << '\n';
+        << ListFilesInNameOrder(dm.folder(), kKeyFileMask).join(QLatin1Char(' ')) << '\n';
 
     QString error;
     const std::optional<ExamNoSetting> setting = LoadExamNoSetting(dm, &error);

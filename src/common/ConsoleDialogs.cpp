@@ -71,3 +71,7 @@ std::unique_ptr<JobProgress> ConsoleDialogs::startProgress(const QString &text, 
 void ConsoleDialogs::showFilesWritten(const QString &text, const QString &) {
     message(MessageIcon::Information, kInfoCaption, text);
 }
+
+QString ConsoleDialogs::chooseFolder(const QString &, const QString &) {
+    return {};
+}

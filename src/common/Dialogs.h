@@ -37,6 +37,8 @@ public:
     virtual QString chooseOpenFile(const QString &title, const QString &filter) = 0;
     virtual QString chooseSaveFile(const QString &title, const QString &filter,
                                    const QString &proposedName) = 0;
+    // The chosen folder, or an empty text when the user cancelled; the dialog starts in `startFolder`.
+    virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
     virtual void setBusy(bool on) = 0;
     // Follows a job that may be long until the returned object goes. The window shows a progress
     // dialog once the job has taken half a second, with a cancel button when `cancellable`, and keeps

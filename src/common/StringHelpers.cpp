@@ -57,6 +57,10 @@ QString MidChars(const QString &text, int start, int count) {
     return text.mid(from, to - from);
 }
 
+qsizetype CharacterCount(const QString &text) {
+    return CharacterStarts(text).size();
+}
+
 QString LeftChars(const QString &text, int count) {
     return MidChars(text, 1, count);
 }

@@ -14,6 +14,8 @@ bool IsBlankBytes(std::string_view bytes);
 QString LeftChars(const QString &text, int count);
 QString RightChars(const QString &text, int count);
 QString MidChars(const QString &text, int start, int count);
+// The number of characters, as the database's length() counts them.
+qsizetype CharacterCount(const QString &text);
 
 // True when the texts are equal with the ASCII letters compared without case, as the database compares
 // table and column names.

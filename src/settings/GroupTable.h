@@ -7,7 +7,12 @@
 
 class ProgramDatabase;
 
-// Appends a group to DTSet (created first when missing); it comes after every group already there.
+// False with `*error` saying the limit when DTSet cannot hold the name; the database's own refusal would
+// show the user SQL.
+bool CheckGroupName(const QString &name, QString *error);
+
+// Appends a group to DTSet (created first when missing); it comes after every group already there. A name
+// that CheckGroupName refuses is not stored.
 bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error);
 
 // Removes every group: DTSet is dropped and created again, empty; it is created even when the drop failed

@@ -43,11 +43,6 @@ QString CellText(const FreeXL_CellValue &cell) {
     }
 }
 
-// Characters as the database's length() counts them.
-qsizetype CharacterCount(const QString &text) {
-    return text.toUcs4().size();
-}
-
 bool CheckLength(const RosterRow &row, const QString &column, const QString &value, int limit,
                  QString *error) {
     if (CharacterCount(value) <= limit)
@@ -86,6 +81,10 @@ bool CheckCellKind(const CellRecord &cell, int sheetRow, int column, QString *er
 }
 
 } // namespace
+
+QString FreeXlVersion() {
+    return QString::fromLatin1(freexl_version());
+}
 
 QString MissingSheetText(const QString &path, const QString &sheet) {
     return QStringLiteral("工作簿 %1 中没有名为 %2 的工作表。").arg(path, sheet);

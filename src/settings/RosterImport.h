@@ -10,6 +10,9 @@
 class ProgramDatabase;
 struct WorkbookRecords;
 
+// The version of the FreeXL library that reads the roster workbooks.
+QString FreeXlVersion();
+
 inline const QString kRosterSheet = QStringLiteral("Sheet1");
 
 // What the user is told when the workbook at `path` has no sheet of that name.

@@ -19,6 +19,10 @@ QString NextConnectionName() {
 
 } // namespace
 
+QString SqliteLibraryVersion() {
+    return SqliteVersion();
+}
+
 ProgramDatabase::ProgramDatabase(const QString &folder)
     : m_folder(EnsureTrailingSeparator(folder)), m_connectionName(NextConnectionName()),
       m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)) {}
@@ -45,7 +49,7 @@ bool ProgramDatabase::startUp(QString *error, StartUpStep *failedStep) {
 }
 
 QString ProgramDatabase::databasePath() const {
-    return m_folder + QStringLiteral("DB.mdb");
+    return m_folder + kDatabaseFileName;
 }
 
 bool ProgramDatabase::connect(QString *error) {

@@ -3,6 +3,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+inline const QString kDatabaseFileName = QStringLiteral("DB.mdb");
+
+// The version of the SQLite library the program runs with.
+QString SqliteLibraryVersion();
+
 // The program's database: DB.mdb in the program folder and one connection to it. Each instance has a
 // connection of its own.
 class ProgramDatabase {

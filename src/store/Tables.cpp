@@ -87,7 +87,7 @@ TableLayout GroupTableLayout() {
     return {kGroupTable,
             {
                 {kIdColumn, ColumnType::Counter},
-                {kGroupNameColumn, ColumnType::Varchar, 10},
+                {kGroupNameColumn, ColumnType::Varchar, kGroupNameLength},
                 {kFirstQuestionColumn, ColumnType::Integer, 0, true},
                 {kLastQuestionColumn, ColumnType::Integer, 0, true},
             }};

@@ -53,6 +53,8 @@ inline const QString kExamNoWidthColumn = QStringLiteral("Ws");
 // The width of a candidate's name, in the roster and in the score table; the exam number's is
 // kExamNumberLength.
 inline constexpr int kCandidateNameLength = 20;
+// The width of a group's name in DTSet.
+inline constexpr int kGroupNameLength = 10;
 
 // T1 … Tn of the score table: the answer to question q.
 QString QuestionColumn(int question);

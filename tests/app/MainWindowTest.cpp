@@ -5,12 +5,14 @@
 
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
+#include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,47 +21,14 @@
 #include <QSqlQuery>
 #include <QTest>
 
-namespace {
-
-QStringList Items(const QListWidget *list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items.append(list->item(i)->text());
-    return items;
-}
-
-QList<Qt::CheckState> Checks(const QListWidget *list) {
-    QList<Qt::CheckState> checks;
-    for (int i = 0; i < list->count(); ++i)
-        checks.append(list->item(i)->checkState());
-    return checks;
-}
-
-template <typename T> T *Child(QWidget &window, const char *name) {
-    T *child = window.findChild<T *>(QLatin1String(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
-}
-
-// Starts the window the way the program does: window, data module, show.
-struct StartedWindow {
-    StartedWindow(const QString &folder, Dialogs &dialogs) : dm(folder), window(dm, dialogs) {
-        StartProgramDatabase(dm, dialogs);
-        window.show();
-    }
-    ProgramDatabase dm;
-    MainWindow window;
-};
-
-} // namespace
-
 TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     StartedWindow started(folder.path(), dialogs);
     MainWindow &window = started.window;
 
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillmark V1.25"));
+    // The caption, and the exam folder after it.
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Quillmark V1.25 — ") + QDir(folder.path()).dirName());
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window.centralWidget()->size(), QSize(443, 376));

@@ -56,3 +56,39 @@ TEST(Files, ListFilesTakesHiddenFilesAndMatchingFoldersInEnumerationOrder) {
 TEST(Files, ListFilesOfAMissingFolderIsEmpty) {
     EXPECT_TRUE(ListFiles(QStringLiteral("/nonexistent/quillmark"), QStringLiteral("*")).isEmpty());
 }
+
+TEST(Files, NaturalOrderReadsNumbersAsNumbersAndIgnoresCase) {
+    // Each row in order: every name sorts before the next.
+    const QList<QStringList> orders = {
+        {"Class1.Txt", "Class2.Txt", "Class9.Txt", "Class10.Txt", "Class11.Txt", "Class100.Txt"},
+        {"1班.Txt", "2班.Txt", "9班.Txt", "10班.Txt", "高一1班.Txt", "高一10班.Txt"},
+        // Case is ignored between names, and decides only between names equal without it.
+        {"a.txt", "B.txt", "c.txt", "CLASS1.txt", "Class1.txt", "class1.txt", "class2.TXT", "CLASS10.txt"},
+        // Leading zeros: the value first, then fewer zeros.
+        {"a1", "a01", "a001", "a2", "a010", "a11"},
+        // A name before its own longer forms; full-width digits are digits.
+        {"Exam", "Exam1", "Exam1b", "Exam2", "２班", "１０班"},
+        // Numbers longer than any integer type still compare by value.
+        {"x99999999999999999999", "x100000000000000000000"},
+    };
+    for (const QStringList &order : orders) {
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            EXPECT_FALSE(NaturalLess(order.at(i), order.at(i))) << order.at(i).toStdString();
+            for (qsizetype j = i + 1; j < order.size(); ++j) {
+                EXPECT_TRUE(NaturalLess(order.at(i), order.at(j)))
+                    << (order.at(i) + " < " + order.at(j)).toStdString();
+                EXPECT_FALSE(NaturalLess(order.at(j), order.at(i)))
+                    << (order.at(j) + " !< " + order.at(i)).toStdString();
+            }
+        }
+    }
+}
+
+TEST(Files, ListsInNameOrder) {
+    ProgramFolder folder;
+    for (const char *name : {"Class10.Txt", "class2.txt", "Class1.TXT", "notes.doc", "Exam.DA"})
+        folder.write(QString::fromUtf8(name), "x");
+    EXPECT_EQ(ListFilesInNameOrder(folder.path(), kCardFileMask),
+              QStringList({"Class1.TXT", "class2.txt", "Class10.Txt"}));
+    EXPECT_EQ(ListFilesInNameOrder(folder.path(), kKeyFileMask), QStringList({"Exam.DA"}));
+}

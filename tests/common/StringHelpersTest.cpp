@@ -36,6 +36,12 @@ TEST(StringHelpers, CutsCountCharactersNotBytes) {
         EXPECT_EQ(c.result, c.expected) << c.what;
 }
 
+TEST(StringHelpers, CharacterCountCountsAsTheDatabaseDoes) {
+    EXPECT_EQ(CharacterCount(QString()), 0);
+    EXPECT_EQ(CharacterCount(QStringLiteral("考号123")), 5);
+    EXPECT_EQ(CharacterCount(QStringLiteral("\U00020000x")), 2);
+}
+
 TEST(StringHelpers, StripEdgeCommasTrimsInPlaceAndDropsOneCommaAtEachEnd) {
     struct Case {
         QString input;

@@ -195,28 +195,55 @@ TEST_F(GroupSettingsDialogTest, CancellingTheDeleteKeepsTheRow) {
     EXPECT_EQ(GridNames(), QStringList({QStringLiteral("选择"), QStringLiteral("填空")}));
 }
 
-TEST_F(GroupSettingsDialogTest, ClearRemovesEveryGroupWithoutAskingAndNewGroupsComeInOrder) {
-    Prefill({{QStringLiteral("选择"), 1, 10},
-             {QStringLiteral("填空"), 11, 15},
-             {QStringLiteral("解答"), 16, 20}});
-    Open();
-    Click("clearButton");
-    EXPECT_TRUE(dialogs.shown().isEmpty());
-    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
-    EXPECT_TRUE(Stored().isEmpty());
-    EXPECT_EQ(Model()->rowCount(), 0);
+TEST(GroupSettingsDialog, ClearAsksFirstThenRemovesEveryGroupAndNewGroupsComeInOrder) {
+    const QList<QVariantList> prefilled = {Group(QStringLiteral("选择"), 1, 10),
+                                           Group(QStringLiteral("填空"), 11, 15),
+                                           Group(QStringLiteral("解答"), 16, 20)};
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10},
+                   {QStringLiteral("填空"), 11, 15},
+                   {QStringLiteral("解答"), 16, 20}});
+        t.Open();
+        // A row still being typed when the user clicks 清空.
+        t.AddRow(QStringLiteral("作文"), QStringLiteral("30"), QStringLiteral("30"));
+        t.dialogs.answerConfirm(ok);
+        t.Click("clearButton");
+        ASSERT_EQ(t.dialogs.shown().size(), 1);
+        EXPECT_EQ(t.dialogs.shown()[0].icon, MessageIcon::Question);
+        EXPECT_EQ(t.dialogs.shown()[0].caption, QStringLiteral("提示"));
+        EXPECT_EQ(t.dialogs.shown()[0].text,
+                  QStringLiteral("清空全部大题？所有大题设置都将删除，不能恢复。"));
+        t.dialogs.clear();
 
-    AddRow(QStringLiteral("作文"), QStringLiteral("30"), QStringLiteral("30"));
-    AddRow(QStringLiteral("阅读"), QStringLiteral("21"), QStringLiteral("29"));
-    Click("saveButton");
-    EXPECT_EQ(Stored(), QList<QVariantList>(
-                            {Group(QStringLiteral("作文"), 30, 30), Group(QStringLiteral("阅读"), 21, 29)}));
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+        if (!ok) {
+            // Nothing is lost, not even the row being typed.
+            EXPECT_EQ(t.Stored(), prefilled);
+            EXPECT_EQ(t.GridNames(), QStringList({QStringLiteral("选择"), QStringLiteral("填空"),
+                                                  QStringLiteral("解答"), QStringLiteral("作文")}));
+            t.Click("saveButton");
+            EXPECT_EQ(t.Stored(), prefilled + QList<QVariantList>({Group(QStringLiteral("作文"), 30, 30)}));
+            EXPECT_TRUE(t.dialogs.shown().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(TableExists(t.program.dm.connection(), QStringLiteral("DTSet")));
+        EXPECT_TRUE(t.Stored().isEmpty());
+        EXPECT_EQ(t.Model()->rowCount(), 0);
+
+        t.AddRow(QStringLiteral("作文"), QStringLiteral("30"), QStringLiteral("30"));
+        t.AddRow(QStringLiteral("阅读"), QStringLiteral("21"), QStringLiteral("29"));
+        t.Click("saveButton");
+        EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("作文"), 30, 30),
+                                                   Group(QStringLiteral("阅读"), 21, 29)}));
+        EXPECT_TRUE(t.dialogs.shown().isEmpty());
+    }
 }
 
 TEST_F(GroupSettingsDialogTest, NothingToDeleteOrSaveOnAnEmptyGrid) {
     Open();
     Click("deleteButton"); // an unexpected question fails the test
+    Click("clearButton");
     Click("saveButton");
     EXPECT_TRUE(Stored().isEmpty());
 
@@ -246,11 +273,13 @@ TEST(GroupSettingsDialog, RefusedValuesAreReportedAndTheRowWaitsForACorrection) 
          {QStringLiteral("终止题号"), QStringLiteral("“15a”")},
          QStringLiteral("15"),
          Group(QStringLiteral("填空"), 11, 15)},
+        // The limit, not the database's refusal; ten characters fit even when one of them is two UTF-16
+        // units.
         {kName,
          QStringLiteral("填空题第一部分第二小节"),
-         {QStringLiteral("填空题第一部分第二小节"), QStringLiteral("CHECK constraint failed")},
-         QStringLiteral("填空一"),
-         Group(QStringLiteral("填空一"), 11, 15)},
+         {QStringLiteral("大题名称最多 10 个字"), QStringLiteral("“填空题第一部分第二小节”有 11 个字")},
+         QStringLiteral("填空\U00020000一二三四五六七"),
+         Group(QStringLiteral("填空\U00020000一二三四五六七"), 11, 15)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.refused.toStdString());
@@ -266,6 +295,9 @@ TEST(GroupSettingsDialog, RefusedValuesAreReportedAndTheRowWaitsForACorrection) 
         EXPECT_EQ(t.dialogs.shown()[0].icon, MessageIcon::Error);
         for (const QString &name : c.messageNames)
             EXPECT_TRUE(t.dialogs.shown()[0].text.contains(name)) << t.dialogs.shown()[0].text.toStdString();
+        for (const char *sql : {"SQL", "CHECK", "DTSet"})
+            EXPECT_FALSE(t.dialogs.shown()[0].text.contains(QLatin1String(sql)))
+                << t.dialogs.shown()[0].text.toStdString();
         EXPECT_EQ(t.Grid()->currentIndex().row(), 1);
         EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10)}));
 
@@ -281,7 +313,44 @@ TEST(GroupSettingsDialog, RefusedValuesAreReportedAndTheRowWaitsForACorrection) 
     }
 }
 
-TEST(GroupSettingsDialog, ClosingLeavesARowBeingEditedUnstored) {
+// A row the user gave up on goes without a word, whether it was added or was a stored row being changed.
+TEST(GroupSettingsDialog, DeletingARefusedRowShowsNoError) {
+    struct Case {
+        const char *what;
+        int row;
+        int column;
+        QString refused;
+    };
+    const Case cases[] = {
+        {"added row, question number", 1, kFirst, QStringLiteral("十一")},
+        {"added row, name too long", 1, kName, QStringLiteral("填空题第一部分第二小节")},
+        {"stored row, question number", 0, kLast, QStringLiteral("x")},
+        {"stored row, name too long", 0, kName, QStringLiteral("选择题第一部分第二小节")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10}});
+        t.Open();
+        if (c.row == 1)
+            t.AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
+        t.Type(c.column, c.refused);
+        t.Click("saveButton");
+        ASSERT_EQ(t.dialogs.shown().size(), 1); // the refusal
+        t.dialogs.clear();
+
+        t.dialogs.answerConfirm(true);
+        t.Click("deleteButton");
+        EXPECT_EQ(t.dialogs.texts(), QStringList({QStringLiteral("删除当前记录？")}));
+        EXPECT_EQ(t.Stored(), c.row == 1 ? QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10)})
+                                         : QList<QVariantList>());
+        EXPECT_EQ(t.Model()->rowCount(), c.row == 1 ? 1 : 0);
+    }
+}
+
+// Every way of closing asks about a row typed but not saved: OK stores it and closes, Cancel keeps the
+// dialog open at the row with what was typed.
+TEST(GroupSettingsDialog, ClosingWithARowTypedButNotSavedAsksFirst) {
     struct Way {
         const char *name;
         std::function<void(DialogFixture &)> close;
@@ -289,20 +358,75 @@ TEST(GroupSettingsDialog, ClosingLeavesARowBeingEditedUnstored) {
     const Way ways[] = {
         {"关闭 button", [](DialogFixture &t) { t.Click("closeButton"); }},
         {"frame close box", [](DialogFixture &t) { t.dialog->windowHandle()->close(); }},
+        {"Esc",
+         [](DialogFixture &t) {
+             // The first Esc would only leave the cell; Enter finishes it, then Esc closes.
+             QTest::keyClick(t.Grid()->indexWidget(t.Grid()->currentIndex()), Qt::Key_Return);
+             QTest::keyClick(t.Grid(), Qt::Key_Escape);
+         }},
     };
+    const QList<QVariantList> before = {Group(QStringLiteral("改名"), 1, 10)};
     for (const Way &way : ways) {
-        SCOPED_TRACE(way.name);
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (ok ? ", OK" : ", Cancel"));
+            DialogFixture t;
+            t.Prefill({{QStringLiteral("选择"), 1, 10}});
+            t.Open();
+            t.Type(kName, QStringLiteral("改名"));
+            t.AddRow(QStringLiteral("新题"), QStringLiteral("11"), QStringLiteral("15"));
+            t.dialogs.answerConfirm(ok);
+            way.close(t);
+
+            ASSERT_EQ(t.dialogs.shown().size(), 1);
+            EXPECT_EQ(t.dialogs.shown()[0].icon, MessageIcon::Question);
+            EXPECT_EQ(t.dialogs.shown()[0].caption, QStringLiteral("提示"));
+            EXPECT_EQ(t.dialogs.shown()[0].text,
+                      QStringLiteral("大题“新题”还没有保存。\n按“确定”保存后关闭，按“取消”回到这一行。"));
+            EXPECT_EQ(t.dialog->isVisible(), !ok);
+            if (ok) {
+                EXPECT_EQ(t.dialog->result(), QDialog::Rejected);
+                EXPECT_EQ(t.Stored(), before + QList<QVariantList>({Group(QStringLiteral("新题"), 11, 15)}));
+                continue;
+            }
+            EXPECT_EQ(t.Stored(), before);
+            EXPECT_EQ(t.Grid()->currentIndex().row(), 1);
+            EXPECT_EQ(t.GridNames(), QStringList({QStringLiteral("改名"), QStringLiteral("新题")}));
+            // The row is kept as typed and can still be saved.
+            t.Click("saveButton");
+            EXPECT_EQ(t.Stored(), before + QList<QVariantList>({Group(QStringLiteral("新题"), 11, 15)}));
+            EXPECT_EQ(t.dialogs.shown().size(), 1);
+        }
+    }
+}
+
+TEST(GroupSettingsDialog, ClosingAsksOnlyAboutWhatWasTypedAndKeepsARefusedRow) {
+    {
+        SCOPED_TRACE("an added row with nothing typed closes without a question");
         DialogFixture t;
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
         t.Open();
-        t.Type(kName, QStringLiteral("改名"));
         t.Click("addButton");
-        t.Type(kName, QStringLiteral("新题"));
-        way.close(t);
+        t.Click("closeButton");
         EXPECT_FALSE(t.dialog->isVisible());
-        EXPECT_EQ(t.dialog->result(), QDialog::Rejected);
-        EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("改名"), 1, 10)}));
         EXPECT_TRUE(t.dialogs.shown().isEmpty());
+        EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10)}));
+    }
+    {
+        SCOPED_TRACE("a row without a name is named by its number; a refused row keeps the dialog open");
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10}});
+        t.Open();
+        t.Click("addButton");
+        t.Type(kFirst, QStringLiteral("十一"));
+        t.dialogs.answerConfirm(true);
+        t.Click("closeButton");
+        EXPECT_EQ(t.dialogs.texts(),
+                  QStringList(
+                      {QStringLiteral("第 2 行的大题还没有保存。\n按“确定”保存后关闭，按“取消”回到这一行。"),
+                       QStringLiteral("起始题号必须是整数，“十一”不是整数；这一行没有保存，请改正。")}));
+        EXPECT_TRUE(t.dialog->isVisible());
+        EXPECT_EQ(t.Grid()->currentIndex().row(), 1);
+        EXPECT_EQ(t.Stored(), QList<QVariantList>({Group(QStringLiteral("选择"), 1, 10)}));
     }
 }
 

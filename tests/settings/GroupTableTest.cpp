@@ -29,3 +29,15 @@ TEST(GroupSettings, ClearingWithoutAGroupTableShowsTheSqlBoxAndCreatesTheTable) 
     EXPECT_EQ(dialogs.shown().first().text, dropFailed);
     EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
 }
+
+// The limit in words instead of the database's CHECK failure; the groups already there stay.
+TEST(GroupSettings, AddingANameOverTheLimitSaysTheLimitAndKeepsTheGroups) {
+    RecordingDialogs dialogs;
+    StartedProgram program{dialogs};
+    QString error;
+    ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("选择"), 1, 10}, &error)) << error.toStdString();
+    EXPECT_FALSE(AddGroup(program.dm, {QStringLiteral("填空题第一部分第二小节"), 11, 15}, &error));
+    EXPECT_EQ(error, QStringLiteral("大题名称最多 10 个字，“填空题第一部分第二小节”有 11 个字"));
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 大题名称, 起始题号, 终止题号 FROM DTSet")),
+              QList<QVariantList>({{QStringLiteral("选择"), 1, 10}}));
+}

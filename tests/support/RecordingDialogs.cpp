@@ -61,6 +61,17 @@ QString RecordingDialogs::chooseSaveFile(const QString &title, const QString &fi
     return nextFileAnswer(title, filter, proposedName);
 }
 
+QString RecordingDialogs::chooseFolder(const QString &title, const QString &startFolder) {
+    m_folderRequests << title << startFolder;
+    if (m_folderAnswers.empty()) {
+        ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
+        return {};
+    }
+    const QString answer = m_folderAnswers.front();
+    m_folderAnswers.pop_front();
+    return answer;
+}
+
 void RecordingDialogs::setBusy(bool on) {
     m_busy = on;
     m_busyChanges.append(on);

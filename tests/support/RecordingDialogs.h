@@ -30,6 +30,7 @@ public:
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
     QString chooseOpenFile(const QString &title, const QString &filter) override;
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool on) override;
     std::unique_ptr<JobProgress> startProgress(const QString &text, bool cancellable) override;
     void showFilesWritten(const QString &text, const QString &folder) override;
@@ -39,6 +40,7 @@ public:
     void answerFile(const QString &path) { m_fileAnswers.push_back(path); }
     // The user presses cancel when a job has made `steps` steps (of any progress started from now on).
     void cancelProgressAfter(int steps) { m_cancelAfter = steps; }
+    void answerFolder(const QString &path) { m_folderAnswers.push_back(path); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -49,6 +51,8 @@ public:
     const QStringList &fileRequests() const { return m_fileRequests; }
     // Every progress started, with the steps it was shown.
     const QList<Progress> &progress() const { return m_progress; }
+    // What the folder dialogs were asked: title and start folder.
+    const QStringList &folderRequests() const { return m_folderRequests; }
 
 private:
     QString nextFileAnswer(const QString &title, const QString &filter, const QString &proposedName);
@@ -57,6 +61,8 @@ private:
     std::deque<bool> m_confirmAnswers;
     std::deque<QString> m_fileAnswers;
     QStringList m_fileRequests;
+    std::deque<QString> m_folderAnswers;
+    QStringList m_folderRequests;
     bool m_busy = false;
     QList<bool> m_busyChanges;
     QList<Progress> m_progress;

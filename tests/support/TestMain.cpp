@@ -2,6 +2,8 @@
 
 #include "common/Fonts.h"
 
+#include "TemporarySettings.h"
+
 #include <QApplication>
 
 #include <cstring>
@@ -13,5 +15,6 @@ int main(int argc, char **argv) {
         return RUN_ALL_TESTS();
     QApplication app(argc, argv);
     InstallFontSubstitutions();
+    const TemporarySettings settings;
     return RUN_ALL_TESTS();
 }

@@ -1,14 +1,20 @@
 #include "app/widgets/MainWindow.h"
 
+#include "app/AboutText.h"
+#include "app/ExamFolder.h"
 #include "app/ExcelExportFlow.h"
+#include "app/FolderMemory.h"
+#include "app/ProgramStart.h"
 #include "app/RosterImportFlow.h"
 #include "app/StatisticsRun.h"
 #include "app/widgets/AppIcon.h"
+#include "app/widgets/ExamFileLists.h"
 #include "app/widgets/GradientSeparator.h"
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
 #include "common/ProgressThrottle.h"
+#include "common/Version.h"
 #include "common/widgets/WindowPlacement.h"
 #include "settings/widgets/GroupSettingsDialog.h"
 #include "store/ExamNoSetting.h"
@@ -19,14 +25,20 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QUrl>
 
 namespace {
 
@@ -51,20 +63,27 @@ QListWidget *MakeCheckList(QWidget *parent, const char *name, int left, int top,
     return list;
 }
 
-QListWidgetItem *AddCheckItem(QListWidget *list, const QString &text, Qt::CheckState state) {
-    auto *item = new QListWidgetItem(text, list);
-    item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setCheckState(state);
-    item->setSizeHint(QSize(0, 17));
-    return item;
+// The local paths a drag carries; empty when it carries anything else.
+QStringList DroppedPaths(const QMimeData *data) {
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.append(url.toLocalFile());
+    }
+    return paths;
 }
+
+constexpr int kFolderPanelWidth = 140;
 
 } // namespace
 
 MainWindow::MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), m_dm(dm), m_dialogs(dialogs), m_report(dialogs) {
+    : QMainWindow(parent), m_dm(&dm), m_dialogs(dialogs), m_report(dialogs) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(QStringLiteral("Quillmark V1.25"));
+    setAcceptDrops(true);
     setWindowIcon(QIcon(AppIconPixmap()));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -77,18 +96,78 @@ MainWindow::MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent)
     orderTabs();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    listExamFiles();
+    const FolderChoices remembered = LoadFolderChoices(folder());
+    listExamFiles(remembered.tickedCards, remembered.keyFile);
+    showFolder();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::folder() const {
+    return CleanFolderPath(m_dm->folder());
 }
 
 void MainWindow::buildMenu() {
     QMenuBar *menu = menuBar();
     menu->setObjectName(QStringLiteral("mainMenu"));
+
+    m_fileMenu = menu->addMenu(QStringLiteral("文件(&F)"));
+    m_fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    QAction *open =
+        m_fileMenu->addAction(QStringLiteral("打开考试文件夹…(&O)"), this, &MainWindow::chooseFolder);
+    open->setObjectName(QStringLiteral("openFolderAction"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction *refresh =
+        m_fileMenu->addAction(QStringLiteral("刷新文件列表(&R)"), this, &MainWindow::refreshFileLists);
+    refresh->setObjectName(QStringLiteral("refreshAction"));
+    refresh->setShortcut(QKeySequence(Qt::Key_F5));
+    m_recentSeparator = m_fileMenu->addSeparator();
+    for (int i = 0; i < kRecentFolderCount; ++i) {
+        QAction *recent = m_fileMenu->addAction(QString());
+        recent->setObjectName(QStringLiteral("recentFolderAction%1").arg(i + 1));
+        connect(recent, &QAction::triggered, this, [this, recent] {
+            const QString chosen = recent->data().toString();
+            if (!openFolder(chosen) && !QFileInfo(chosen).isDir()) {
+                RemoveRecentFolder(chosen);
+                showRecentFolders();
+            }
+        });
+        m_recentActions.append(recent);
+    }
+    m_fileMenu->addSeparator();
+    QAction *quit = m_fileMenu->addAction(QStringLiteral("退出(&X)"), this, &MainWindow::closeWindow);
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    showRecentFolders();
+
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
     m_groupsAction->setObjectName(QStringLiteral("groupsAction"));
     connect(m_groupsAction, &QAction::triggered, this, &MainWindow::editQuestionGroups);
     m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
     m_rosterAction->setObjectName(QStringLiteral("rosterAction"));
     connect(m_rosterAction, &QAction::triggered, this, &MainWindow::importRoster);
+
+    QMenu *help = menu->addMenu(QStringLiteral("帮助(&H)"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    help->addAction(QStringLiteral("关于 Quillmark(&A)"), this, &MainWindow::showAbout)
+        ->setObjectName(QStringLiteral("aboutAction"));
+}
+
+void MainWindow::showRecentFolders() {
+    const QStringList folders = RecentFolders();
+    for (int i = 0; i < m_recentActions.size(); ++i) {
+        QAction *action = m_recentActions.at(i);
+        const bool used = i < folders.size();
+        action->setVisible(used);
+        if (!used)
+            continue;
+        // "&1 /path": the digit picks the folder from the keyboard; a "&" of the path stays a "&".
+        QString path = QDir::toNativeSeparators(folders.at(i));
+        path.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        action->setData(folders.at(i));
+    }
+    m_recentSeparator->setVisible(!folders.isEmpty());
 }
 
 void MainWindow::buildControls() {
@@ -128,10 +207,15 @@ void MainWindow::buildControls() {
 
     m_widthEdit = Place(new QLineEdit(QStringLiteral("8"), client), "examNumberWidthEdit", 148, 248, 29, 20);
     m_widthEdit->installEventFilter(this);
+    // A folder dropped here opens it, as anywhere else on the window, rather than typing its path.
+    m_widthEdit->setAcceptDrops(false);
     MakeLabel(client, "digitsLabel", QStringLiteral("位"), 184, 252, 12, 12);
 
     MakeLabel(client, "keyFileLabel", QStringLiteral("选择标答文件"), 24, 273, 72, 12);
     m_keyBox = Place(new QComboBox(client), "keyFileBox", 24, 288, 177, 20);
+    connect(m_keyBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_keyBox->setToolTip(m_keyBox->itemData(index, Qt::ToolTipRole).toString());
+    });
 
     Place(new GradientSeparator(GradientSeparator::Highlight::LowerRight, client), "lowerSeparator", 45, 316,
           392, 5);
@@ -154,6 +238,9 @@ void MainWindow::buildControls() {
     m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
     m_statusPanel->setFixedWidth(100);
     m_statusBar->addWidget(m_statusPanel);
+    m_folderPanel = new QLabel(m_statusBar);
+    m_folderPanel->setObjectName(QStringLiteral("folderPanel"));
+    m_statusBar->addWidget(m_folderPanel);
     m_progressPanel = new QLabel(m_statusBar);
     m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
     m_statusBar->addWidget(m_progressPanel, 1);
@@ -175,25 +262,121 @@ void MainWindow::setStatusText(const QString &text) {
     m_statusPanel->setText(text);
 }
 
-void MainWindow::listExamFiles() {
-    for (const QString &name : ListFiles(m_dm.folder(), QStringLiteral("*.Txt")))
-        AddCheckItem(m_cardList, name, Qt::Unchecked);
-    m_keyBox->addItems(ListFiles(m_dm.folder(), QStringLiteral("*.DA")));
-    m_keyBox->setCurrentIndex(-1);
+QString MainWindow::summaryText() const {
+    return m_progressPanel->text();
+}
+
+void MainWindow::listExamFiles(const QStringList &tickedCards, const QString &keyFile) {
+    FillCardList(m_cardList, ListFilesInNameOrder(m_dm->folder(), kCardFileMask), tickedCards);
+    FillKeyBox(m_keyBox, ListFilesInNameOrder(m_dm->folder(), kKeyFileMask), keyFile);
+}
+
+void MainWindow::refreshFileLists() {
+    listExamFiles(TickedItems(m_cardList), m_keyBox->currentText());
+}
+
+void MainWindow::showFolder() {
+    const QString name = FolderDisplayName(folder());
+    setWindowTitle(QStringLiteral("Quillmark V%1 — %2").arg(ProgramVersion(), name));
+    m_folderPanel->setText(m_folderPanel->fontMetrics().elidedText(name, Qt::ElideMiddle, kFolderPanelWidth));
+    m_folderPanel->setToolTip(QDir::toNativeSeparators(folder()));
+    m_progressPanel->setText(
+        m_databaseWaiting ? QStringLiteral("请打开考试文件夹（文件 → 打开考试文件夹，Ctrl+O）") : m_summary);
+}
+
+void MainWindow::askForExamFolder() {
+    m_databaseWaiting = true;
+    showFolder();
+}
+
+void MainWindow::startWaitingDatabase() {
+    if (!m_databaseWaiting)
+        return;
+    m_databaseWaiting = false;
+    // As at start: a failure is told, and the command goes on to fail with its own message.
+    StartProgramDatabase(*m_dm, m_dialogs);
+    AddRecentFolder(folder());
+    showRecentFolders();
+    showFolder();
+}
+
+void MainWindow::chooseFolder() {
+    const QString chosen = m_dialogs.chooseFolder(QStringLiteral("打开考试文件夹"), folder());
+    if (!chosen.isEmpty())
+        openFolder(chosen);
+}
+
+bool MainWindow::openFolder(const QString &path) {
+    if (m_running)
+        return false;
+    QString error;
+    if (!CheckExamFolder(path, &error)) {
+        m_dialogs.showError(
+            error + QStringLiteral("\r\n\r\n仍使用原来的文件夹：%1").arg(QDir::toNativeSeparators(folder())));
+        return false;
+    }
+    if (CleanFolderPath(path) == folder()) {
+        // The folder shown: read its files again, or start the database that waited for a choice.
+        refreshFileLists();
+        startWaitingDatabase();
+        return true;
+    }
+    auto opened = std::make_unique<ProgramDatabase>(CleanFolderPath(path));
+    if (!StartProgramDatabase(*opened, m_dialogs))
+        return false;
+    if (!m_databaseWaiting)
+        rememberChoices();
+    m_dm->disconnect();
+    m_ownDatabase = std::move(opened);
+    m_dm = m_ownDatabase.get();
+    m_databaseWaiting = false;
+    m_summary.clear();
+    enterFolder();
+    return true;
+}
+
+void MainWindow::enterFolder() {
+    const FolderChoices remembered = LoadFolderChoices(folder());
+    listExamFiles(remembered.tickedCards, remembered.keyFile);
+    m_selectAll->setChecked(false);
+    showExamNumberSetting();
+    showFolder();
+    AddRecentFolder(folder());
+    showRecentFolders();
+}
+
+FolderChoices MainWindow::currentChoices() {
+    FolderChoices choices;
+    choices.tickedCards = TickedItems(m_cardList);
+    choices.keyFile = m_keyBox->currentText();
+    choices.shownSetting = ExamNoSetting{m_modeBox->currentIndex(), m_widthEdit->text()};
+    // Only to see later whether the database changed behind the window; unreadable, it does not count.
+    QString ignored;
+    if (m_dm->isConnected())
+        choices.storedSetting = LoadExamNoSetting(*m_dm, &ignored);
+    return choices;
+}
+
+void MainWindow::rememberChoices() {
+    SaveFolderChoices(folder(), currentChoices());
 }
 
 void MainWindow::showExamNumberSetting() {
     // Without a connection the start-up has already said why; a second box would only repeat it.
-    if (!m_dm.isConnected())
-        return;
-    QString error;
-    const std::optional<ExamNoSetting> setting = LoadExamNoSetting(m_dm, &error);
-    if (!setting) {
-        m_dialogs.showWarning(error);
-        return;
+    std::optional<ExamNoSetting> stored;
+    if (m_dm->isConnected()) {
+        QString error;
+        stored = LoadExamNoSetting(*m_dm, &error);
+        if (!stored)
+            m_dialogs.showWarning(error);
     }
-    m_modeBox->setCurrentIndex(setting->modeIndex == 0 || setting->modeIndex == 1 ? setting->modeIndex : -1);
-    m_widthEdit->setText(setting->width);
+    std::optional<ExamNoSetting> shown = RememberedSetting(LoadFolderChoices(folder()), stored);
+    if (!shown)
+        shown = stored;
+    if (!shown)
+        return;
+    m_modeBox->setCurrentIndex(shown->modeIndex == 0 || shown->modeIndex == 1 ? shown->modeIndex : -1);
+    m_widthEdit->setText(shown->width);
 }
 
 void MainWindow::tickAllCardFiles() {
@@ -207,29 +390,28 @@ void MainWindow::closeWindow() {
 }
 
 void MainWindow::exportWorkbooks() {
-    RunExcelExport(m_dm, m_dialogs, m_keyBox->currentText(), QString(), nullptr);
+    startWaitingDatabase();
+    RunExcelExport(*m_dm, m_dialogs, m_keyBox->currentText(), QString(), nullptr);
 }
 
 void MainWindow::importRoster() {
-    RunRosterImport(m_dm, m_dialogs, QString(), nullptr);
+    startWaitingDatabase();
+    RunRosterImport(*m_dm, m_dialogs, QString(), nullptr);
 }
 
 void MainWindow::editQuestionGroups() {
-    GroupSettingsDialog dialog(m_dm, m_dialogs, this);
+    startWaitingDatabase();
+    GroupSettingsDialog dialog(*m_dm, m_dialogs, this);
     dialog.exec();
 }
 
 void MainWindow::previewReports() {
-    m_report.previewReports(m_dm, this);
+    startWaitingDatabase();
+    m_report.previewReports(*m_dm, this);
 }
 
-QStringList MainWindow::checkedCardFiles() const {
-    QStringList names;
-    for (int i = 0; i < m_cardList->count(); ++i) {
-        if (m_cardList->item(i)->checkState() == Qt::Checked)
-            names.append(m_cardList->item(i)->text());
-    }
-    return names;
+void MainWindow::showAbout() {
+    m_dialogs.message(MessageIcon::Information, kAboutCaption, AboutText());
 }
 
 void MainWindow::setCommandsEnabled(bool enabled) {
@@ -245,7 +427,7 @@ void MainWindow::runStatistics() {
         return;
     RunRequest request;
     request.keyFile = m_keyBox->currentText();
-    request.cardFiles = checkedCardFiles();
+    request.cardFiles = TickedItems(m_cardList);
     QString error;
     if (!CheckRunChoices(request, &error)) {
         m_dialogs.showInfo(error);
@@ -257,6 +439,7 @@ void MainWindow::runStatistics() {
         return;
     }
 
+    startWaitingDatabase();
     m_running = true;
     BusyCursor busy(m_dialogs);
     setCommandsEnabled(false);
@@ -278,8 +461,11 @@ void MainWindow::runStatistics() {
         QCoreApplication::processEvents();
     };
     RunSummary summary;
-    const bool completed = RunStatistics(m_dm, request, observer, &summary, &error);
-    m_progressPanel->clear();
+    const bool completed = RunStatistics(*m_dm, request, observer, &summary, &error);
+    // A failed run leaves the previous results, so their summary stays true.
+    if (completed)
+        m_summary = RunSummaryText(summary);
+    m_progressPanel->setText(m_summary);
     setCommandsEnabled(true);
     busy.end();
     m_running = false;
@@ -294,6 +480,8 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    if (!m_databaseWaiting)
+        rememberChoices();
     QMainWindow::closeEvent(event);
 }
 
@@ -304,14 +492,20 @@ void MainWindow::showEvent(QShowEvent *event) {
     m_shownOnce = true;
     CentreOnScreen(this);
     showExamNumberSetting();
+    if (!m_databaseWaiting) {
+        AddRecentFolder(folder());
+        showRecentFolders();
+    }
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
     // the width filter: only the digits get through; keys that type no character (Delete, arrows) still work.
+    // Tab and Shift+Tab move on to the next field, as from every other one.
     if (watched == m_widthEdit && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
-        if (!text.isEmpty() && key->key() != Qt::Key_Delete) {
+        const bool movesFocus = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!text.isEmpty() && key->key() != Qt::Key_Delete && !movesFocus) {
             for (QChar c : text) {
                 if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                     return true;
@@ -319,4 +513,21 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
+    DroppedExam dropped;
+    if (!m_running && ReadDroppedPaths(DroppedPaths(event->mimeData()), &dropped))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event) {
+    DroppedExam dropped;
+    if (m_running || !ReadDroppedPaths(DroppedPaths(event->mimeData()), &dropped))
+        return;
+    event->acceptProposedAction();
+    if (!openFolder(dropped.folder))
+        return;
+    TickItems(m_cardList, dropped.cardFiles);
+    ChooseItem(m_keyBox, dropped.keyFile);
 }

@@ -4,30 +4,54 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class Dialogs;
 class ProgramDatabase;
+struct FolderChoices;
 
-// The main window: the card files and key file of a run, the exam-number setting, and the commands. It
-// and the flows it starts ask and tell the user through `dialogs`.
+// The main window: the exam folder, its card files and key file, the exam-number setting, and the
+// commands. It and the flows it starts ask and tell the user through `dialogs`.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Opens on the folder of `dm`, which the caller starts up and keeps; another folder opened later
+    // gets a database of the window's own, and `dm` is disconnected.
     MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
-    // Panel 0 of the status bar.
+    // The database of the folder shown.
+    ProgramDatabase &database() { return *m_dm; }
+    // The folder shown, without a trailing separator.
+    QString folder() const;
+
+    // For a start on the home folder, when nothing named an exam folder: the status bar asks for one,
+    // and the database is started (DB.mdb written) only when a command needs it.
+    void askForExamFolder();
+    // Opens `folder` in place of the one shown, restoring what was ticked and chosen there before.
+    // False, the folder shown kept, when it cannot hold DB.mdb or its database does not start; the
+    // user has been told why.
+    bool openFolder(const QString &folder);
+
+    // Panel 0 of the status bar: the steps of a run.
     QString statusText() const;
     void setStatusText(const QString &text);
+    // The panel beside the folder: the last run's summary, a run's progress, or the request to open
+    // an exam folder.
+    QString summaryText() const;
 
-    void listExamFiles();
+    void chooseFolder();
+    void refreshFileLists();
     void showExamNumberSetting();
     void tickAllCardFiles();
     void runStatistics();
@@ -36,24 +60,38 @@ public:
     void editQuestionGroups();
     void importRoster();
     void previewReports();
+    void showAbout();
 
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void buildControls();
     void buildMenu();
+    void showRecentFolders();
     void orderTabs();
     // While a run works, the window paints and shows progress but takes no commands.
     void setCommandsEnabled(bool enabled);
-    QStringList checkedCardFiles() const;
+    void listExamFiles(const QStringList &tickedCards, const QString &keyFile);
+    // The title, the folder panel and the summary panel for the folder shown.
+    void showFolder();
+    void enterFolder();
+    FolderChoices currentChoices();
+    void rememberChoices();
+    // Starts the database of a home-folder start before the first command that needs it.
+    void startWaitingDatabase();
 
-    ProgramDatabase &m_dm;
+    ProgramDatabase *m_dm;
+    std::unique_ptr<ProgramDatabase> m_ownDatabase;
     Dialogs &m_dialogs;
     bool m_shownOnce = false;
     bool m_running = false;
+    bool m_databaseWaiting = false;
+    QString m_summary;
     ReportPreviewer m_report;
 
     QListWidget *m_cardList = nullptr;
@@ -68,7 +106,11 @@ private:
     QPushButton *m_closeButton = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusPanel = nullptr;
+    QLabel *m_folderPanel = nullptr;
     QLabel *m_progressPanel = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QList<QAction *> m_recentActions;
+    QAction *m_recentSeparator = nullptr;
     QAction *m_groupsAction = nullptr;
     QAction *m_rosterAction = nullptr;
 };

@@ -90,6 +90,10 @@ QString WidgetDialogs::chooseSaveFile(const QString &title, const QString &filte
     return {};
 }
 
+QString WidgetDialogs::chooseFolder(const QString &title, const QString &startFolder) {
+    return QFileDialog::getExistingDirectory(Owner(), title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
 void WidgetDialogs::setBusy(bool on) {
     if (on == m_busy)
         return;

@@ -1,6 +1,7 @@
 #include "settings/widgets/GroupSettingsDialog.h"
 
 #include "common/Dialogs.h"
+#include "common/StringHelpers.h"
 #include "common/widgets/WindowPlacement.h"
 #include "settings/GroupTable.h"
 #include "store/GroupTable.h"
@@ -223,6 +224,11 @@ bool GroupSettingsDialog::storePending() {
             return false;
         }
     }
+    QString refusal;
+    if (!CheckGroupName(record.value(kGroupNameColumn).toString(), &refusal)) {
+        m_dialogs.showError(refusal + QStringLiteral("；这一行没有保存，请改正。"));
+        return false;
+    }
     if (m_model->submitAll())
         return true;
     m_dialogs.showError(QStringLiteral("大题“%1”没有保存到 DTSet：%2\n请改正这一行。")
@@ -231,7 +237,7 @@ bool GroupSettingsDialog::storePending() {
 }
 
 void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QModelIndex &previous) {
-    if (m_returningToRow || !previous.isValid() || current.row() == previous.row())
+    if (m_movingRowItself || !previous.isValid() || current.row() == previous.row())
         return;
     const int pending = pendingRow();
     if (pending < 0 || pending != previous.row())
@@ -243,7 +249,7 @@ void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QM
     }
     if (storePending())
         return;
-    const QScopedValueRollback<bool> returning(m_returningToRow, true);
+    const QScopedValueRollback<bool> moving(m_movingRowItself, true);
     m_grid->setCurrentIndex(m_model->index(pending, previous.column()));
 }
 
@@ -277,7 +283,9 @@ void GroupSettingsDialog::deleteGroup() {
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : m_model->fieldIndex(kGroupNameColumn);
     if (isNewRow(row)) {
-        // It never reached DTSet: dropping it from the grid is all there is to do.
+        // It never reached DTSet: dropping it from the grid is all there is to do. The grid moves to
+        // another row meanwhile, which must not try to store the row being dropped.
+        const QScopedValueRollback<bool> moving(m_movingRowItself, true);
         m_model->revertRow(row);
     } else {
         const int pending = pendingRow();
@@ -301,7 +309,12 @@ void GroupSettingsDialog::saveGroups() {
 }
 
 void GroupSettingsDialog::clearGroups() {
-    m_grid->finishEditing(false);
+    // What is being typed stays in its row when the user changes their mind.
+    m_grid->finishEditing(true);
+    if (m_model->rowCount() > 0 &&
+        !m_dialogs.confirm(MessageIcon::Question, QStringLiteral("提示"),
+                           QStringLiteral("清空全部大题？所有大题设置都将删除，不能恢复。")))
+        return;
     // The grid's query must let go of the table before it can be dropped.
     m_model->clear();
     QStringList errors;
@@ -313,4 +326,22 @@ void GroupSettingsDialog::clearGroups() {
 
 void GroupSettingsDialog::closeDialog() {
     close();
+}
+
+void GroupSettingsDialog::reject() {
+    m_grid->finishEditing(true);
+    const int row = pendingRow();
+    if (row >= 0 && !isUntouchedNewRow(row)) {
+        const QString name = m_model->record(row).value(kGroupNameColumn).toString();
+        const QString which = IsBlank(name) ? QStringLiteral("第 %1 行的大题").arg(row + 1)
+                                            : QStringLiteral("大题“%1”").arg(name);
+        const bool store = m_dialogs.confirm(
+            MessageIcon::Question, QStringLiteral("提示"),
+            which + QStringLiteral("还没有保存。\n按“确定”保存后关闭，按“取消”回到这一行。"));
+        if (!store || !storePending()) {
+            m_grid->setFocus();
+            return;
+        }
+    }
+    QDialog::reject();
 }

@@ -10,8 +10,8 @@ class Dialogs;
 class ProgramDatabase;
 
 // The group settings dialog: a grid over DTSet where the teacher edits the question groups in place.
-// A row reaches DTSet when the user moves to another row, adds a row, saves or deletes it. Questions and
-// refusals go through `dialogs`.
+// A row reaches DTSet when the user moves to another row, adds a row, saves or deletes it, or agrees to
+// save it on closing. Questions and refusals go through `dialogs`.
 class GroupSettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -24,6 +24,10 @@ public:
     void saveGroups();
     void clearGroups();
     void closeDialog();
+
+    // Every way of closing (the 关闭 button, the frame, Esc) comes here; a row typed but not saved is
+    // saved first or the dialog stays open, as the user chooses.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -47,5 +51,6 @@ private:
     GroupTableModel *m_model = nullptr;
     GroupGrid *m_grid = nullptr;
     QStyledItemDelegate *m_questionDelegate = nullptr;
-    bool m_returningToRow = false;
+    // The dialog, not the user, is changing the current row: nothing is stored for it.
+    bool m_movingRowItself = false;
 };

@@ -77,3 +77,7 @@ bool CheckDatabaseFile(const QSqlDatabase &db, QString *problem) {
                    .arg(QDir::toNativeSeparators(db.databaseName()), findings.join(QStringLiteral("；")));
     return false;
 }
+
+QString SqliteVersion() {
+    return QString::fromLatin1(sqlite3_libversion());
+}

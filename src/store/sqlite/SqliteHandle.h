@@ -5,6 +5,9 @@
 
 struct sqlite3;
 
+// The version of the SQLite library linked in.
+QString SqliteVersion();
+
 // How long a statement waits, by default, for a lock another program holds before it gives up.
 inline constexpr int kBusyTimeoutMs = 10000;
 

@@ -1,0 +1,5 @@
+#include "common/Version.h"
+
+QString ProgramVersion() {
+    return QStringLiteral(QUILLMARK_VERSION);
+}
