@@ -64,23 +64,14 @@ QString WidgetDialogs::chooseSaveFile(const QString &title, const QString &filte
                                       const QString &proposedName) {
     clearTheWay();
     const QStringList types = QtFileFilter(filter).split(QStringLiteral(";;"));
-    const QList<QStringList> suffixes = FilterSuffixes(filter);
     QFileDialog dialog(Owner(), title, proposedName, QtFileFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The dialog itself adds the chosen type's suffix to a name typed without any, before it asks
-    // about replacing the file.
-    const auto followType = [&](const QString &type) {
-        const qsizetype index = types.indexOf(type);
-        dialog.setDefaultSuffix(index >= 0 && !suffixes.value(index).isEmpty() ? suffixes.value(index).first()
-                                                                               : QString());
-    };
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followType);
-    followType(dialog.selectedNameFilter());
     while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString typed = dialog.selectedFiles().constFirst();
         const QString path = WithChosenSuffix(typed, filter, int(types.indexOf(dialog.selectedNameFilter())));
-        // A name such as "2025.11" gets its suffix only here, after the dialog asked about "2025.11".
+        // The dialog asked about the name as typed; a name that got its type's suffix here is asked
+        // about here.
         if (path == typed || !QFileInfo::exists(path) ||
             confirm(MessageIcon::Warning, title,
                     QStringLiteral("%1 已存在。\n要替换它吗？").arg(QFileInfo(path).fileName())))
