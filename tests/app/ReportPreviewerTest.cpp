@@ -60,7 +60,9 @@ TEST(ReportPreviewer, BeforeAnyRunShowsExactlyItsErrorBoxesWithNoProgress) {
     EXPECT_EQ(told, QStringList({QStringLiteral(
                         "执行下列SQL语句时出现错误：\r\n\r\n UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK "
                         "WHERE CJK.考号 = XMK.考号\r\n\r\n错误信息:\r\n\r\n no such table: CJK")}));
-    EXPECT_TRUE(dialogs.progress().isEmpty());
+    // A progress never advanced never shows.
+    ASSERT_EQ(dialogs.progress().size(), 1);
+    EXPECT_TRUE(dialogs.progress().first().steps.isEmpty());
 
     const QList<Box> boxes = PreviewAnsweringBoxes(program.dm);
     ASSERT_EQ(boxes.size(), told.size());
@@ -77,7 +79,9 @@ TEST(ReportPreviewer, AnEmptyScoreTableIsToldWithNoProgress) {
     program.createItemStats();
     ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
     EXPECT_EQ(dialogs.texts(), QStringList({kNoReportToPreview}));
-    EXPECT_TRUE(dialogs.progress().isEmpty());
+    // A progress never advanced never shows.
+    ASSERT_EQ(dialogs.progress().size(), 1);
+    EXPECT_TRUE(dialogs.progress().first().steps.isEmpty());
 
     const QList<Box> boxes = PreviewAnsweringBoxes(program.dm);
     ASSERT_EQ(boxes.size(), 1);

@@ -16,14 +16,11 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
         m_dialogs.showError(m_loadError);
         return;
     }
-    // The progress starts with the layout, after every read that can fail: an error box before a run
-    // has nothing behind it.
-    std::unique_ptr<JobProgress> job;
-    const LayoutProgress progress = [&](qint64 done, qint64 total) {
-        if (!job)
-            job = m_dialogs.startProgress(QStringLiteral("正在生成报表…"), false);
-        job->advance(done, total);
-    };
+    // The half second counts from here, the reads included; the dialog itself shows only once the
+    // layout reports its pages, after every read that can fail, so an error box before a run has
+    // nothing behind it.
+    std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在生成报表…"), false);
+    const LayoutProgress progress = [&](qint64 done, qint64 total) { job->advance(done, total); };
     PreparedReport document;
     const ReportOutcome outcome = BuildLastRunReport(dm, m_dialogs, m_template, progress, &document);
     job.reset();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -31,6 +32,13 @@ void ProgressWindow::show() {
     // The wait cursor would say the cancel button cannot be pressed.
     QApplication::setOverrideCursor(Qt::BusyCursor);
     m_dialog = dialog;
+    // Painted before the job goes on: a window the display has not shown yet cannot paint, and the
+    // job may end before the next step gives it the chance. Bounded, in case the display never says.
+    QElapsedTimer waited;
+    waited.start();
+    while (dialog->windowHandle() && !dialog->windowHandle()->isExposed() && waited.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    dialog->repaint();
 }
 
 void ProgressWindow::hide() {
