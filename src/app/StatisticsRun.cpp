@@ -1,6 +1,7 @@
 #include "app/StatisticsRun.h"
 
 #include "analysis/ItemStats.h"
+#include "app/ClassAnalysis.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "store/ExamNoSetting.h"
@@ -10,6 +11,8 @@
 #include "store/Schema.h"
 #include "store/ScoreRows.h"
 #include "store/Transaction.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -54,14 +57,22 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         scoring.cardFiles.append(dm.folder() + card);
     scoring.mode = request.mode;
     scoring.width = request.width;
+    CardOrigins origins;
+    for (const QString &card : request.cardFiles)
+        origins.files.append(QFileInfo(card).fileName());
     if (!StoreCardScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
-                         error) ||
+                         request.classAnalysis ? &origins : nullptr, error) ||
         !AppendAverageRow(dm, groups, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);
     if (!CreateItemStatsTable(dm, error) || !StoreItemStats(dm, keys, error))
         return false;
+    if (request.classAnalysis) {
+        if (!BuildClassTables(dm, GroupNames(groups), FullMarks(keys.paperA), std::move(origins),
+                              &summary->checks, error))
+            return false;
+    }
     summary->questions = questionCount;
     return true;
 }
@@ -96,14 +107,18 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
 
 bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
                      int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, QString *error) {
+                     qint64 *cardCount, CardOrigins *origins, QString *error) {
     CardTotals totals;
     ScoreRowWriter writer;
     return TotalCardFiles(keys, request, progress, &totals, error) &&
            writer.prepare(dm, groups, questionCount, error) &&
            ScoreCardFiles(
                keys, groups, questionCount, request, totals, progress,
-               [&](const CardScoreRow &row, QString *failure) { return writer.write(row, failure); },
+               [&](const CardScoreRow &row, QString *failure) {
+                   if (origins)
+                       origins->add(row.file, row.line);
+                   return writer.write(row, failure);
+               },
                cardCount, error);
 }
 
@@ -112,4 +127,18 @@ QString RunSummaryText(const RunSummary &summary) {
         .arg(summary.cards)
         .arg(summary.questions)
         .arg(summary.average);
+}
+
+QString DataCheckText(const DataCheckSummary &checks) {
+    if (checks.isEmpty())
+        return QString();
+    QStringList counts;
+    if (checks.duplicateNumbers)
+        counts.append(QStringLiteral("%1 个考号重复").arg(checks.duplicateNumbers));
+    if (checks.notInRoster)
+        counts.append(QStringLiteral("%1 张答题卡的考号不在姓名库中").arg(checks.notInRoster));
+    if (checks.withoutCard)
+        counts.append(QStringLiteral("姓名库中 %1 个考号没有答题卡").arg(checks.withoutCard));
+    return QStringLiteral("数据检查：%1。\n").arg(counts.join(QStringLiteral("，"))) +
+           checks.firstLines.join(QLatin1Char('\n'));
 }

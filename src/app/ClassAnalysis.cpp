@@ -1,0 +1,58 @@
+#include "app/ClassAnalysis.h"
+
+#include "store/ClassTables.h"
+#include "store/ProgramDatabase.h"
+#include "store/Transaction.h"
+
+bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double fullMarks,
+                      CardOrigins origins, DataCheckSummary *checks, QString *error) {
+    AnalysisSettings settings;
+    AnalysisLines lines;
+    std::vector<RosterClassEntry> roster;
+    if (!LoadAnalysisSettings(dm, &settings, error) || !ParseAnalysisSettings(settings, &lines, error) ||
+        !LoadRosterClasses(dm, &roster, error))
+        return false;
+    ClassAnalyzer analyzer(lines, groupNames, std::move(origins), std::move(roster));
+    ClassTables tables;
+    if (!ForEachAnalysisCard(
+            dm, groupNames,
+            [&](qint64 id, std::string_view examNumber, double total, const double *groups) {
+                analyzer.addCard(id, examNumber, total, groups);
+            },
+            error) ||
+        !analyzer.finish(fullMarks, &tables, error) || !WriteClassTables(dm, tables, error))
+        return false;
+    if (checks)
+        *checks = SummarizeDataChecks(tables.checks);
+    return true;
+}
+
+bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
+                          QString *error) {
+    if (!dm.isConnected()) {
+        *error = QStringLiteral("数据库 %1 没有打开，无法分析。").arg(dm.databasePath());
+        return false;
+    }
+    AnalysisLines lines;
+    if (!ParseAnalysisSettings(settings, &lines, error))
+        return false;
+    DataCheckSummary found;
+    const bool done = RunInTransaction(
+        dm.connection(), QStringLiteral("班级分析"),
+        [&](QString *failure) {
+            StoredClassRun run;
+            CardOrigins origins;
+            if (!LoadStoredClassRun(dm, &run, failure))
+                return false;
+            if (!run.present) {
+                *failure = kClassAnalysisNeedsRun;
+                return false;
+            }
+            return SaveAnalysisSettings(dm, settings, failure) && LoadCardOrigins(dm, &origins, failure) &&
+                   BuildClassTables(dm, run.groupNames, run.fullMarks, std::move(origins), &found, failure);
+        },
+        error);
+    if (done && checks)
+        *checks = found;
+    return done;
+}
