@@ -218,31 +218,28 @@ ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames,
                              std::vector<RosterClassEntry> roster)
     : m_lines(lines), m_groupNames(std::move(groupNames)), m_origins(std::move(origins)),
       m_roster(std::move(roster)) {
-    // Files after the last card's hold none.
-    m_origins.fileEnds.resize(size_t(m_origins.files.size()), m_origins.cardCount());
-    const auto classIndex = [this](const QString &name) {
-        const auto found = m_classIndex.constFind(name);
-        if (found != m_classIndex.constEnd())
-            return found.value();
-        m_classNames.append(name);
-        m_classIndex.insert(name, int(m_classNames.size() - 1));
-        return int(m_classNames.size() - 1);
-    };
-    if (m_lines.classSource == ClassSource::File) {
-        for (const QString &file : std::as_const(m_origins.files))
-            m_fileClass.push_back(classIndex(FileClass(file)));
-    } else {
+    m_fileClass.assign(size_t(m_origins.files.size()), -1);
+    if (m_lines.classSource == ClassSource::Roster) {
         // The first entry of an exam number decides its class, as it decides its name.
         for (const RosterClassEntry &entry : m_roster) {
             if (!entry.className.isEmpty() && !m_rosterClass.contains(entry.examNumber))
-                m_rosterClass.insert(entry.examNumber, classIndex(entry.className));
+                m_rosterClass.insert(entry.examNumber, entry.className);
         }
     }
     const size_t cards = size_t(m_origins.cardCount());
-    m_cards.ids.reserve(cards);
     m_cards.examNumbers.reserve(cards);
     m_cards.classOf.reserve(cards);
     m_totals.reserve(cards);
+}
+
+int ClassAnalyzer::classNamed(const QString &name) {
+    const auto found = m_classIndex.constFind(name);
+    if (found != m_classIndex.constEnd())
+        return found.value();
+    m_classNames.append(name);
+    m_classIndex.insert(name, int(m_classNames.size() - 1));
+    m_groupSums.resize(size_t(m_classNames.size()), std::vector<WideInt>(size_t(m_groupNames.size())));
+    return int(m_classNames.size() - 1);
 }
 
 int ClassAnalyzer::classOfCard(std::string_view examNumber) {
@@ -251,28 +248,22 @@ int ClassAnalyzer::classOfCard(std::string_view examNumber) {
         while (m_file < m_origins.fileEnds.size() && m_origins.fileEnds[m_file] <= card)
             ++m_file;
         // A card beyond the origins is refused in finish().
-        return m_file < m_fileClass.size() ? m_fileClass[m_file] : 0;
+        if (m_file >= m_fileClass.size())
+            return classNamed(kNoClass);
+        if (m_fileClass[m_file] < 0)
+            m_fileClass[m_file] = classNamed(FileClass(m_origins.files.at(qsizetype(m_file))));
+        return m_fileClass[m_file];
     }
-    const auto found = m_rosterClass.constFind(Utf8(examNumber));
-    if (found != m_rosterClass.constEnd())
-        return found.value();
-    const auto none = m_classIndex.constFind(kNoClass);
-    if (none != m_classIndex.constEnd())
-        return none.value();
-    m_classNames.append(kNoClass);
-    m_classIndex.insert(kNoClass, int(m_classNames.size() - 1));
-    return int(m_classNames.size() - 1);
+    return classNamed(m_rosterClass.value(Utf8(examNumber), kNoClass));
 }
 
 void ClassAnalyzer::addCard(qint64 id, std::string_view examNumber, double total, const double *groupScores) {
     const int cls = classOfCard(examNumber);
-    m_cards.ids.push_back(id);
+    m_cards.ids.append(id);
     m_cards.examNumbers.append(examNumber);
     m_cards.classOf.push_back(quint32(cls));
     m_totals.push_back(total);
     m_largest = std::max(m_largest, std::abs(total));
-    if (m_groupSums.size() < size_t(m_classNames.size()))
-        m_groupSums.resize(size_t(m_classNames.size()), std::vector<WideInt>(size_t(m_groupNames.size())));
     for (qsizetype g = 0; g < m_groupNames.size(); ++g) {
         m_largest = std::max(m_largest, std::abs(groupScores[g]));
         m_groupSums[size_t(cls)][size_t(g)] += Units(groupScores[g]);
@@ -281,6 +272,10 @@ void ClassAnalyzer::addCard(qint64 id, std::string_view examNumber, double total
 
 bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString *error) {
     const size_t n = m_totals.size();
+    // Files without cards end where the one before them does.
+    m_origins.fileEnds.resize(size_t(m_origins.files.size()), 0);
+    for (size_t f = 1; f < m_origins.fileEnds.size(); ++f)
+        m_origins.fileEnds[f] = std::max(m_origins.fileEnds[f], m_origins.fileEnds[f - 1]);
     if (qint64(n) != m_origins.cardCount()) {
         *error =
             QStringLiteral("成绩表 CJK 有 %1 张答题卡，上次统计记下的答题卡来源有 %2 张：成绩表在统计之后"
@@ -326,7 +321,6 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
         newIndex[size_t(order[size_t(i)])] = quint32(i);
         names.append(m_classNames.at(order[size_t(i)]));
     }
-    m_groupSums.resize(size_t(classCount), std::vector<WideInt>(size_t(m_groupNames.size())));
     for (quint32 &cls : m_cards.classOf)
         cls = newIndex[cls];
 
@@ -360,6 +354,7 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
             m_cards.classRanks[byClass[starts[size_t(c)] + k]] = ranks[k];
         figures.push_back(Figure(units, pass, excellent, low, bands));
     }
+    byClass = {};
     std::vector<qint64> all(n);
     for (size_t i = 0; i < n; ++i)
         all[i] = Units(m_totals[i]);

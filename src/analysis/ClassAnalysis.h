@@ -50,11 +50,15 @@ inline constexpr qint64 kMostBands = 1000;
 // Takes the cards of a run one by one in card order and computes the class tables.
 class ClassAnalyzer {
 public:
-    // `origins` tells each card's file and line, in card order; `roster` is XMK's entries with their
-    // classes (empty without a roster), for the class by roster and the data checks.
+    // `origins` tells each card's file and line, in card order: all of them when the cards come from
+    // the stored results, or only the files when each card's origin comes with it (addOrigin);
+    // `roster` is XMK's entries with their classes (empty without a roster), for the class by roster
+    // and the data checks. A class is made by its first card, so none is empty.
     ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
                   std::vector<RosterClassEntry> roster);
 
+    // The file (index into the origins' files) and line of the card that addCard takes next.
+    void addOrigin(int file, qint64 line) { m_origins.add(file, line); }
     // The next card: its CJK ID, exam number (UTF-8), total and one score per group.
     void addCard(qint64 id, std::string_view examNumber, double total, const double *groupScores);
 
@@ -65,13 +69,14 @@ public:
 
 private:
     int classOfCard(std::string_view examNumber);
+    int classNamed(const QString &name);
 
     AnalysisLines m_lines;
     QStringList m_groupNames;
     CardOrigins m_origins;
     std::vector<RosterClassEntry> m_roster;
-    QHash<QString, int> m_rosterClass; // exam number -> class index, by roster
-    QStringList m_classNames;          // in the order first met
+    QHash<QString, QString> m_rosterClass; // exam number -> class, by roster
+    QStringList m_classNames;              // in the order first met
     QHash<QString, int> m_classIndex;
     std::vector<int> m_fileClass; // by file
     size_t m_file = 0;            // the file of the next card

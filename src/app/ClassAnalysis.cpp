@@ -4,27 +4,39 @@
 #include "store/ProgramDatabase.h"
 #include "store/Transaction.h"
 
-bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double fullMarks,
-                      CardOrigins origins, DataCheckSummary *checks, QString *error) {
+bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, CardOrigins origins,
+                          std::unique_ptr<ClassAnalyzer> *analyzer, QString *error) {
     AnalysisSettings settings;
     AnalysisLines lines;
     std::vector<RosterClassEntry> roster;
     if (!LoadAnalysisSettings(dm, &settings, error) || !ParseAnalysisSettings(settings, &lines, error) ||
         !LoadRosterClasses(dm, &roster, error))
         return false;
-    ClassAnalyzer analyzer(lines, groupNames, std::move(origins), std::move(roster));
+    *analyzer = std::make_unique<ClassAnalyzer>(lines, groupNames, std::move(origins), std::move(roster));
+    return true;
+}
+
+bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double fullMarks,
+                        DataCheckSummary *checks, QString *error) {
     ClassTables tables;
-    if (!ForEachAnalysisCard(
-            dm, groupNames,
-            [&](qint64 id, std::string_view examNumber, double total, const double *groups) {
-                analyzer.addCard(id, examNumber, total, groups);
-            },
-            error) ||
-        !analyzer.finish(fullMarks, &tables, error) || !WriteClassTables(dm, tables, error))
+    if (!analyzer.finish(fullMarks, &tables, error) || !WriteClassTables(dm, tables, error))
         return false;
     if (checks)
         *checks = SummarizeDataChecks(tables.checks);
     return true;
+}
+
+bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double fullMarks,
+                      CardOrigins origins, DataCheckSummary *checks, QString *error) {
+    std::unique_ptr<ClassAnalyzer> analyzer;
+    return PrepareClassAnalyzer(dm, groupNames, std::move(origins), &analyzer, error) &&
+           ForEachAnalysisCard(
+               dm, groupNames,
+               [&](qint64 id, std::string_view examNumber, double total, const double *groups) {
+                   analyzer->addCard(id, examNumber, total, groups);
+               },
+               error) &&
+           WriteClassAnalysis(dm, *analyzer, fullMarks, checks, error);
 }
 
 bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,

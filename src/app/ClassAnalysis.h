@@ -6,7 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class ProgramDatabase;
+
+// The analyzer of a run with the stored settings and roster: `origins` holds the card files (and,
+// for a rebuild, each card's file and line). Fails on stored settings that are refused.
+bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, CardOrigins origins,
+                          std::unique_ptr<ClassAnalyzer> *analyzer, QString *error);
+// Computes and writes the class tables once every card has been added, inside the caller's
+// transaction; `*checks` sums up the data checks.
+bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double fullMarks,
+                        DataCheckSummary *checks, QString *error);
 
 // Builds the class tables (KSBJ, BJTJ, FSD, SJJC) from the cards stored in CJK with the stored
 // analysis settings, inside the caller's transaction: `origins` tells each card's file and line,

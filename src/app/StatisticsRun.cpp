@@ -57,22 +57,24 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         scoring.cardFiles.append(dm.folder() + card);
     scoring.mode = request.mode;
     scoring.width = request.width;
-    CardOrigins origins;
-    for (const QString &card : request.cardFiles)
-        origins.files.append(QFileInfo(card).fileName());
+    std::unique_ptr<ClassAnalyzer> analyzer;
+    if (request.classAnalysis) {
+        CardOrigins origins;
+        for (const QString &card : request.cardFiles)
+            origins.files.append(QFileInfo(card).fileName());
+        if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &analyzer, error))
+            return false;
+    }
     if (!StoreCardScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
-                         request.classAnalysis ? &origins : nullptr, error) ||
+                         analyzer.get(), error) ||
         !AppendAverageRow(dm, groups, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);
     if (!CreateItemStatsTable(dm, error) || !StoreItemStats(dm, keys, error))
         return false;
-    if (request.classAnalysis) {
-        if (!BuildClassTables(dm, GroupNames(groups), FullMarks(keys.paperA), std::move(origins),
-                              &summary->checks, error))
-            return false;
-    }
+    if (analyzer && !WriteClassAnalysis(dm, *analyzer, FullMarks(keys.paperA), &summary->checks, error))
+        return false;
     summary->questions = questionCount;
     return true;
 }
@@ -107,7 +109,7 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
 
 bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
                      int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, CardOrigins *origins, QString *error) {
+                     qint64 *cardCount, ClassAnalyzer *analyzer, QString *error) {
     CardTotals totals;
     ScoreRowWriter writer;
     return TotalCardFiles(keys, request, progress, &totals, error) &&
@@ -115,9 +117,13 @@ bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vec
            ScoreCardFiles(
                keys, groups, questionCount, request, totals, progress,
                [&](const CardScoreRow &row, QString *failure) {
-                   if (origins)
-                       origins->add(row.file, row.line);
-                   return writer.write(row, failure);
+                   if (!writer.write(row, failure))
+                       return false;
+                   if (analyzer) {
+                       analyzer->addOrigin(row.file, row.line);
+                       analyzer->addCard(writer.lastId(), row.examNumber, row.total, row.groupScores.data());
+                   }
+                   return true;
                },
                cardCount, error);
 }

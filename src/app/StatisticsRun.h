@@ -59,11 +59,12 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
                    RunSummary *summary, QString *error);
 
 // Scores every line of every card file into a freshly created CJK, each row with its rank among all
-// cards (see TotalCardFiles and ScoreCardFiles). `*origins` (when given) gets each card's file and line.
+// cards (see TotalCardFiles and ScoreCardFiles). `*analyzer` (when given) takes each card with its file
+// and line as it is stored, so that the class analysis need not read the cards back.
 // On failure `*error` names the file and line (or the statement) and the caller rolls back.
 bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
                      int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, CardOrigins *origins, QString *error);
+                     qint64 *cardCount, ClassAnalyzer *analyzer, QString *error);
 
 // The text of the data checks after a run: the count of each kind and the first lines; empty when
 // nothing was found.

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,32 @@ public:
 private:
     std::string m_bytes;
     std::vector<quint32> m_ends;
+};
+
+// CJK IDs in card order, kept as runs of consecutive IDs: a run's IDs count up from 1 without a gap,
+// so a million cards cost one run instead of eight megabytes.
+class IdList {
+public:
+    void append(qint64 id) {
+        if (m_runs.empty() || id != m_runs.back().firstId + qint64(m_count - m_runs.back().firstCard))
+            m_runs.push_back({m_count, id});
+        ++m_count;
+    }
+    qint64 at(size_t i) const {
+        const auto run = std::upper_bound(m_runs.begin(), m_runs.end(), i,
+                                          [](size_t card, const Run &r) { return card < r.firstCard; }) -
+                         1;
+        return run->firstId + qint64(i - run->firstCard);
+    }
+    size_t size() const { return m_count; }
+
+private:
+    struct Run {
+        size_t firstCard;
+        qint64 firstId;
+    };
+    std::vector<Run> m_runs;
+    size_t m_count = 0;
 };
 
 // One row of the class table BJTJ: figures in points; means, deviation, median, rates (percent) and the
@@ -128,7 +155,7 @@ struct RosterClassEntry {
 
 // The cards of a run as the class analysis keeps them, in CJK's ID order, with what it found per card.
 struct ClassCards {
-    std::vector<qint64> ids;
+    IdList ids;
     ExamNumberList examNumbers;
     std::vector<quint32> classOf; // index into ClassTables::classNames
     std::vector<int> classRanks;

@@ -279,7 +279,7 @@ bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *e
     for (size_t i = 0; i < cards.ids.size(); ++i) {
         while (file < tables.origins.fileEnds.size() && tables.origins.fileEnds[file] <= qint64(i))
             ++file;
-        insert.BindInt(1, cards.ids[i]);
+        insert.BindInt(1, cards.ids.at(i));
         insert.BindText(2, cards.examNumbers.at(i));
         insert.BindText(3, View(classes[cards.classOf[i]]));
         insert.BindText(4, View(files[file]));
