@@ -2,7 +2,6 @@
 
 #include "common/Files.h"
 #include "common/StringHelpers.h"
-#include "scoring/Ranking.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,8 +214,8 @@ bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *line
 }
 
 ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
-                             std::vector<RosterClassEntry> roster)
-    : m_lines(lines), m_groupNames(std::move(groupNames)), m_origins(std::move(origins)),
+                             std::vector<RosterClassEntry> roster, RankFunction ranks)
+    : m_lines(lines), m_ranks(ranks), m_groupNames(std::move(groupNames)), m_origins(std::move(origins)),
       m_roster(std::move(roster)) {
     m_fileClass.assign(size_t(m_origins.files.size()), -1);
     if (m_lines.classSource == ClassSource::Roster) {
@@ -349,7 +348,7 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
             totals.push_back(m_totals[byClass[at]]);
         }
         // Ranked as 名次 is: totals compared exactly.
-        const std::vector<int> ranks = CompetitionRanks(totals);
+        const std::vector<int> ranks = m_ranks(totals);
         for (size_t k = 0; k < ranks.size(); ++k)
             m_cards.classRanks[byClass[starts[size_t(c)] + k]] = ranks[k];
         figures.push_back(Figure(units, pass, excellent, low, bands));

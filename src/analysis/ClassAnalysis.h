@@ -47,6 +47,10 @@ bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *line
 // The most bands a class is split into, so that a tiny width cannot flood the band table.
 inline constexpr qint64 kMostBands = 1000;
 
+// Competition ranks of totals in their order, as 名次 has them; the scoring's rule is handed in, so that
+// class ranks follow it exactly.
+using RankFunction = std::vector<int> (*)(const std::vector<double> &totals);
+
 // Takes the cards of a run one by one in card order and computes the class tables.
 class ClassAnalyzer {
 public:
@@ -55,7 +59,7 @@ public:
     // `roster` is XMK's entries with their classes (empty without a roster), for the class by roster
     // and the data checks. A class is made by its first card, so none is empty.
     ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
-                  std::vector<RosterClassEntry> roster);
+                  std::vector<RosterClassEntry> roster, RankFunction ranks);
 
     // The file (index into the origins' files) and line of the card that addCard takes next.
     void addOrigin(int file, qint64 line) { m_origins.add(file, line); }
@@ -72,6 +76,7 @@ private:
     int classNamed(const QString &name);
 
     AnalysisLines m_lines;
+    RankFunction m_ranks;
     QStringList m_groupNames;
     CardOrigins m_origins;
     std::vector<RosterClassEntry> m_roster;

@@ -1,5 +1,6 @@
 #include "app/ClassAnalysis.h"
 
+#include "scoring/Ranking.h"
 #include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/Transaction.h"
@@ -12,7 +13,8 @@ bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, Ca
     if (!LoadAnalysisSettings(dm, &settings, error) || !ParseAnalysisSettings(settings, &lines, error) ||
         !LoadRosterClasses(dm, &roster, error))
         return false;
-    *analyzer = std::make_unique<ClassAnalyzer>(lines, groupNames, std::move(origins), std::move(roster));
+    *analyzer = std::make_unique<ClassAnalyzer>(lines, groupNames, std::move(origins), std::move(roster),
+                                                &CompetitionRanks);
     return true;
 }
 
