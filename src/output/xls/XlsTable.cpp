@@ -28,24 +28,39 @@ int ColumnWidthFor(int displayWidth) {
     return std::clamp(displayWidth + kColumnPadding, kMinColumnWidth, kMaxColumnWidth);
 }
 
-XlsTableWriter::XlsTableWriter(const QStringList &captions) : m_captions(captions) {
-    for (int column = 0; column < m_captions.size(); ++column)
-        Measure(column, m_captions[column]);
+XlsTableWriter::XlsTableWriter(const QStringList &captions) {
+    StartTable(QString(), captions);
+}
+
+void XlsTableWriter::StartTable(const QString &sheetName, const QStringList &captions) {
+    Table table;
+    table.name = sheetName;
+    table.captions = captions;
+    table.firstSheet = m_book.SheetCount();
+    m_tables.push_back(table);
+    for (int column = 0; column < captions.size(); ++column)
+        Measure(column, captions[column]);
     StartSheet();
 }
 
 void XlsTableWriter::StartSheet() {
-    m_sheet = &m_book.AddSheet(QStringLiteral("Sheet %1").arg(m_book.SheetCount() + 1));
+    Table &table = m_tables.back();
+    ++table.sheets;
+    const QString name = table.name.isEmpty() ? QStringLiteral("Sheet %1").arg(table.sheets)
+                         : table.sheets == 1  ? table.name
+                                              : QStringLiteral("%1 %2").arg(table.name).arg(table.sheets);
+    m_sheet = &m_book.AddSheet(name);
     m_sheet->SetFooter(QStringLiteral("Page &P of &N"));
-    for (int column = 0; column < m_captions.size(); ++column)
-        m_sheet->SetText(0, column, m_captions[column], true);
+    for (int column = 0; column < table.captions.size(); ++column)
+        m_sheet->SetText(0, column, table.captions[column], true);
     m_nextRow = 1;
 }
 
 void XlsTableWriter::Measure(int column, const QString &text) {
-    if (m_widths.size() <= column)
-        m_widths.resize(column + 1);
-    m_widths[column] = std::max(m_widths[column], DisplayWidth(text));
+    QList<int> &widths = m_tables.back().widths;
+    if (widths.size() <= column)
+        widths.resize(column + 1);
+    widths[column] = std::max(widths[column], DisplayWidth(text));
 }
 
 void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
@@ -58,13 +73,15 @@ void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
             Measure(column, value.toString());
     }
     ++m_nextRow;
-    ++m_records;
+    ++m_tables.back().records;
 }
 
 void XlsTableWriter::SetColumnWidths() {
-    for (int i = 0; i < m_book.SheetCount(); ++i) {
-        for (int column = 0; column < m_widths.size(); ++column)
-            m_book.Sheet(i).SetColumnWidth(column, ColumnWidthFor(m_widths[column]));
+    for (const Table &table : m_tables) {
+        for (int i = table.firstSheet; i < table.firstSheet + table.sheets; ++i) {
+            for (int column = 0; column < table.widths.size(); ++column)
+                m_book.Sheet(i).SetColumnWidth(column, ColumnWidthFor(table.widths[column]));
+        }
     }
 }
 

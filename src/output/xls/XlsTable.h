@@ -7,10 +7,15 @@
 #include <QStringList>
 #include <QVariant>
 
-// Writes a table as a workbook: the sheets "Sheet 1", "Sheet 2", … each start with the captions in
-// bold, followed by the records in order, and print "Page &P of &N" as their footer. A sheet holds
-// 65,535 records below its caption row; more go on to the next sheet, so nothing is cut. Columns are
-// made wide enough for their captions and texts.
+#include <vector>
+
+// Writes tables as a workbook. Each sheet starts with its table's captions in bold, followed by the
+// records in order, and prints "Page &P of &N" as its footer. A sheet holds 65,535 records below its
+// caption row; more go on to the next sheet, so nothing is cut. Columns are made wide enough for their
+// captions and texts.
+//
+// One table fills the sheets "Sheet 1", "Sheet 2", …; a workbook of several tables names each table's
+// sheet, its continuations "数据检查 2", "数据检查 3", …
 //
 // Rows are appended one at a time, e.g. straight from a database query; the writer keeps them in a
 // compact form until Save.
@@ -18,14 +23,22 @@ class XlsTableWriter {
 public:
     static constexpr int kRecordsPerSheet = XlsWorksheet::kMaxRows - 1;
 
+    // The one table of the workbook.
     explicit XlsTableWriter(const QStringList &captions);
+    // A workbook of named tables, each started by StartTable.
+    XlsTableWriter() = default;
+
+    // The next table, on a sheet of its own called `sheetName`.
+    void StartTable(const QString &sheetName, const QStringList &captions);
 
     // Numbers become number cells, texts text cells, null values empty cells; column i of the row
-    // goes under caption i.
+    // goes under caption i of the current table.
     void AppendRow(const QList<QVariant> &values);
 
-    qint64 RecordCount() const { return m_records; }
-    // The number of sheets the table needs: at least one, for the caption row.
+    // The current table's records and the sheets it takes (at least one, for the caption row).
+    qint64 RecordCount() const { return m_tables.back().records; }
+    int TableSheetCount() const { return m_tables.back().sheets; }
+    // The sheets of the whole workbook.
     int SheetCount() const { return m_book.SheetCount(); }
 
     // Replaces the file only by a complete one; `error` names the file.
@@ -35,16 +48,23 @@ public:
     bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
 
 private:
+    struct Table {
+        QString name; // empty for the one table of "Sheet 1", "Sheet 2", …
+        QStringList captions;
+        int firstSheet = 0;
+        int sheets = 0;
+        qint64 records = 0;
+        QList<int> widths; // in widths of a Latin digit
+    };
+
     void StartSheet();
     void SetColumnWidths();
     void Measure(int column, const QString &text);
 
-    QStringList m_captions;
     XlsWorkbook m_book;
+    std::vector<Table> m_tables;
     XlsWorksheet *m_sheet = nullptr;
     int m_nextRow = 0;
-    qint64 m_records = 0;
-    QList<int> m_widths; // in widths of a Latin digit
 };
 
 // How wide a text shows, in widths of a Latin digit: East Asian wide characters take two.

@@ -144,6 +144,62 @@ TEST(XlsTable, RecordsBeyondOneSheetContinueOnTheNextWithItsOwnCaptions) {
     EXPECT_TRUE(SameCells(freexl.sheets[1].rows, second));
 }
 
+// Several tables in one workbook: each on sheets of its own name, with its own captions and widths; a
+// table longer than a sheet goes on to "name 2" and the next table still starts a sheet of its own.
+TEST(XlsTable, NamedTablesEachTakeTheirOwnSheets) {
+    ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("tables.xls"));
+    const QStringList classCaptions = {QStringLiteral("班级"), QStringLiteral("平均分")};
+    const CellRows classes = {{QStringLiteral("一年级二班的同学们"), 61.25}, {QStringLiteral("全体"), 65}};
+    const QStringList checkCaptions = {QStringLiteral("考号"), QStringLiteral("行号")};
+    CellRows checks;
+    for (int i = 0; i < 65540; ++i)
+        checks.append({QStringLiteral("%1").arg(i, 9, 10, QLatin1Char('0')), i + 1});
+    const QStringList emptyCaptions = {QStringLiteral("空表")};
+
+    XlsTableWriter book;
+    book.StartTable(QStringLiteral("班级分析"), classCaptions);
+    for (const QList<QVariant> &row : classes)
+        book.AppendRow(row);
+    EXPECT_EQ(book.RecordCount(), 2);
+    EXPECT_EQ(book.TableSheetCount(), 1);
+    book.StartTable(QStringLiteral("数据检查"), checkCaptions);
+    for (const QList<QVariant> &row : checks)
+        book.AppendRow(row);
+    EXPECT_EQ(book.RecordCount(), 65540);
+    EXPECT_EQ(book.TableSheetCount(), 2);
+    book.StartTable(QStringLiteral("空"), emptyCaptions);
+    EXPECT_EQ(book.RecordCount(), 0);
+    EXPECT_EQ(book.SheetCount(), 4);
+    QString error;
+    ASSERT_TRUE(book.Save(path, &error)) << error.toStdString();
+
+    const qsizetype perSheet = XlsTableWriter::kRecordsPerSheet;
+    const QList<QPair<QString, CellRows>> expected = {
+        {QStringLiteral("班级分析"), SheetOf(classCaptions, classes, 0, -1)},
+        {QStringLiteral("数据检查"), SheetOf(checkCaptions, checks, 0, perSheet)},
+        {QStringLiteral("数据检查 2"), SheetOf(checkCaptions, checks, perSheet, -1)},
+        {QStringLiteral("空"), SheetOf(emptyCaptions, {}, 0, -1)},
+    };
+    const ReadBook xlrd = ReadWithXlrd(path);
+    EXPECT_EQ(xlrd.warnings, QString());
+    const ReadBook freexl = ReadWithFreeXl(path);
+    ASSERT_EQ(xlrd.sheets.size(), expected.size());
+    ASSERT_EQ(freexl.sheets.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(xlrd.sheets[i].name, expected[i].first);
+        EXPECT_EQ(freexl.sheets[i].name, expected[i].first);
+        EXPECT_TRUE(SameCells(xlrd.sheets[i].rows, expected[i].second)) << i;
+        EXPECT_TRUE(SameCells(freexl.sheets[i].rows, expected[i].second)) << i;
+        EXPECT_EQ(xlrd.sheets[i].boldCells, CaptionCells(int(expected[i].second.first().size()))) << i;
+        EXPECT_EQ(xlrd.sheets[i].footer, kFooter) << i;
+    }
+    // The long class name widens the first column of its own table only.
+    EXPECT_GE(xlrd.sheets[0].widths.value(0), 18 * 256);
+    EXPECT_EQ(xlrd.sheets[1].widths.value(0), xlrd.sheets[2].widths.value(0));
+    EXPECT_LT(xlrd.sheets[1].widths.value(0), 14 * 256);
+}
+
 TEST(XlsTable, SheetCountFollowsTheRecordsPerSheet) {
     const struct {
         int records;
