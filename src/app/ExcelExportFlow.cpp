@@ -20,9 +20,9 @@ namespace {
 
 // The statistics workbooks already beside `target` (a folder of that name is not replaced: the write
 // fails and says so).
-QStringList ExistingCompanions(const QString &target) {
+QStringList ExistingCompanions(const QString &target, bool withAnalysis) {
     QStringList existing;
-    for (const QString &companion : CompanionWorkbooks(target)) {
+    for (const QString &companion : CompanionWorkbooks(target, withAnalysis)) {
         if (QFileInfo(companion).isFile())
             existing.append(QFileInfo(companion).fileName());
     }
@@ -32,7 +32,7 @@ QStringList ExistingCompanions(const QString &target) {
 // Asks for the score workbook until the user chooses a name it may have and agrees to replace the
 // statistics workbooks already beside it; empty when cancelled. The save dialog itself asks about the
 // chosen file.
-QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile) {
+QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile, bool withAnalysis) {
     while (true) {
         const QString target = dialogs.chooseSaveFile(QStringLiteral("导出Excel"), kExportFilter,
                                                       dm.folder() + kScoreWorkbookName);
@@ -42,7 +42,7 @@ QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFi
             dialogs.showInfo(refusal);
             continue;
         }
-        const QStringList existing = ExistingCompanions(target);
+        const QStringList existing = ExistingCompanions(target, withAnalysis);
         if (existing.isEmpty() ||
             dialogs.askConfirm(QStringLiteral("文件夹 %1 中已有 %2，导出时会一并替换。\n要替换吗？")
                                    .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
@@ -51,13 +51,40 @@ QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFi
     }
 }
 
-QString WrittenSummary(const std::vector<WrittenWorkbook> &done) {
+// Why the analysis workbook was not written, for results of a version without the class analysis.
+const QString kAnalysisLeftOut =
+    QStringLiteral("没有写出 %1：数据库中还没有班级分析的结果（上次统计之前的版本没有它们），"
+                   "请重新统计后再导出。")
+        .arg(kAnalysisWorkbookName);
+
+QString WrittenSummary(const std::vector<WrittenWorkbook> &done, bool withAnalysis) {
     QStringList names;
     for (const WrittenWorkbook &workbook : done)
         names.append(QFileInfo(workbook.path).fileName());
-    return QStringLiteral("导出完毕，已写入文件夹 %1：\n\n%2")
-        .arg(QDir::toNativeSeparators(QFileInfo(done.front().path).absolutePath()),
-             names.join(QLatin1Char('\n')));
+    QString text = QStringLiteral("导出完毕，已写入文件夹 %1：\n\n%2")
+                       .arg(QDir::toNativeSeparators(QFileInfo(done.front().path).absolutePath()),
+                            names.join(QLatin1Char('\n')));
+    if (!withAnalysis)
+        text += QStringLiteral("\n\n") + kAnalysisLeftOut;
+    return text;
+}
+
+// Tells of each table that went on to further sheets.
+void TellSplitTables(Dialogs &dialogs, const WrittenWorkbook &workbook) {
+    for (const WrittenTable &table : workbook.tables) {
+        if (table.sheets <= 1)
+            continue;
+        const QString what =
+            table.sheet.isEmpty()
+                ? QDir::toNativeSeparators(workbook.path)
+                : QStringLiteral("%1 的工作表“%2”").arg(QDir::toNativeSeparators(workbook.path), table.sheet);
+        dialogs.showInfo(
+            QStringLiteral("%1 有 %2 条记录，超过一个工作表能放的 %3 条，已依次写在 %4 个工作表中。")
+                .arg(what)
+                .arg(table.records)
+                .arg(XlsTableWriter::kRecordsPerSheet)
+                .arg(table.sheets));
+    }
 }
 
 } // namespace
@@ -107,7 +134,7 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
         return ExportOutcome::Failed;
     }
 
-    const QString target = chosenHere ? ChooseTarget(dm, dialogs, keyFile) : path;
+    const QString target = chosenHere ? ChooseTarget(dm, dialogs, keyFile, workbooks.hasAnalysis()) : path;
     if (target.isEmpty())
         return ExportOutcome::Cancelled;
     std::vector<WrittenWorkbook> done;
@@ -124,18 +151,14 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
         return ExportOutcome::Failed;
     }
     for (const WrittenWorkbook &workbook : done) {
-        if (workbook.sheets > 1) {
-            dialogs.showInfo(
-                QStringLiteral("%1 有 %2 条记录，超过一个工作表能放的 %3 条，已依次写在 %4 个工作表中。")
-                    .arg(QDir::toNativeSeparators(workbook.path))
-                    .arg(workbook.records)
-                    .arg(XlsTableWriter::kRecordsPerSheet)
-                    .arg(workbook.sheets));
-        }
+        TellSplitTables(dialogs, workbook);
         if (written)
             written->append(workbook.path);
     }
     if (chosenHere)
-        dialogs.showFilesWritten(WrittenSummary(done), QFileInfo(target).absolutePath());
+        dialogs.showFilesWritten(WrittenSummary(done, workbooks.hasAnalysis()),
+                                 QFileInfo(target).absolutePath());
+    else if (!workbooks.hasAnalysis())
+        dialogs.showWarning(kAnalysisLeftOut); // not a failure: the command line says it on stderr
     return ExportOutcome::Written;
 }

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/Files.h"
 #include "output/xls/XlsTable.h"
+#include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 #include "store/TableCounts.h"
@@ -45,6 +46,14 @@ private:
 };
 
 bool AppendRows(ExportSource &source, XlsTableWriter &table, ExportSteps &steps) {
+    if (source.held) {
+        for (const QList<QVariant> &row : std::as_const(source.heldRows)) {
+            table.AppendRow(row);
+            if (!steps.reach(steps.done() + 1))
+                return false;
+        }
+        return true;
+    }
     const int columns = int(source.captions.size());
     QList<QVariant> row;
     for (bool more = source.hasRow; more; more = source.rows.next()) {
@@ -58,36 +67,50 @@ bool AppendRows(ExportSource &source, XlsTableWriter &table, ExportSteps &steps)
     return true;
 }
 
+// A workbook to write: its path and its tables, each with the name of its sheet (empty for a workbook of
+// one table on "Sheet 1", …).
+struct PlannedWorkbook {
+    QString path;
+    std::vector<std::pair<QString, ExportSource *>> tables;
+};
+
 // Writes every workbook to a temporary beside its target and only then gives them their names, so a
 // failure in any of them, or a cancel, leaves every file of those names as it was and no temporary.
-bool WriteWorkbooks(const std::vector<std::pair<ExportSource *, QString>> &workbooks,
-                    const WriteProgress &progress, bool *cancelled, std::vector<WrittenWorkbook> *written,
-                    QString *error) {
+bool WriteWorkbooks(const std::vector<PlannedWorkbook> &workbooks, const WriteProgress &progress,
+                    bool *cancelled, std::vector<WrittenWorkbook> *written, QString *error) {
     qint64 total = 0;
-    for (const auto &[source, path] : workbooks)
-        total += 2 * source->rowCount + 1;
+    for (const PlannedWorkbook &workbook : workbooks)
+        for (const auto &[sheet, source] : workbook.tables)
+            total += 2 * source->rowCount + 1;
     ExportSteps steps(progress, total);
     std::vector<std::unique_ptr<AtomicFile>> files;
-    for (const auto &[source, path] : workbooks) {
-        XlsTableWriter table(source->captions);
-        if (!AppendRows(*source, table, steps))
+    for (const PlannedWorkbook &workbook : workbooks) {
+        XlsTableWriter book;
+        WrittenWorkbook done{workbook.path, {}};
+        for (const auto &[sheet, source] : workbook.tables) {
+            book.StartTable(sheet, source->captions);
+            if (!AppendRows(*source, book, steps))
+                break;
+            done.tables.push_back({sheet, book.RecordCount(), book.TableSheetCount()});
+        }
+        if (steps.stopped())
             break;
-        auto file = std::make_unique<AtomicFile>(path);
+        auto file = std::make_unique<AtomicFile>(workbook.path);
         if (!file->open(error))
             return false;
         QString reason;
         const qint64 before = steps.done();
         const bool complete =
-            table.Write(*file->device(), &reason, [&](qint64 rows) { return steps.reach(before + rows); });
+            book.Write(*file->device(), &reason, [&](qint64 rows) { return steps.reach(before + rows); });
         if (steps.stopped())
             break;
         if (!file->finish(error))
             return false;
         if (!complete) {
-            *error = CannotWriteFile(path, reason);
+            *error = CannotWriteFile(workbook.path, reason);
             return false;
         }
-        written->push_back({path, table.RecordCount(), table.SheetCount()});
+        written->push_back(done);
         files.push_back(std::move(file));
     }
     if (steps.stopped()) {
@@ -102,9 +125,53 @@ bool WriteWorkbooks(const std::vector<std::pair<ExportSource *, QString>> &workb
     return true;
 }
 
+// Rows read beforehand, with their captions.
+void Hold(ExportSource *source, const QStringList &captions, QList<QList<QVariant>> rows) {
+    source->captions = captions;
+    source->held = true;
+    source->rowCount = rows.size();
+    source->heldRows = std::move(rows);
+}
+
+// An empty text (no name, no file) leaves its cell empty.
+QVariant TextOrNull(const QString &text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+QList<QList<QVariant>> ClassStatsCells(const std::vector<ClassStatsRow> &stats) {
+    QList<QList<QVariant>> rows;
+    for (const ClassStatsRow &s : stats) {
+        QList<QVariant> row = {s.className,         s.count,    s.fullMarks,      s.mean,
+                               s.standardDeviation, s.highest,  s.lowest,         s.median,
+                               s.passCount,         s.passRate, s.excellentCount, s.excellentRate,
+                               s.lowCount,          s.lowRate,  s.meanDifference};
+        for (const double mean : s.groupMeans)
+            row.append(mean);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QList<QList<QVariant>> ScoreBandCells(const std::vector<ScoreBandRow> &bands) {
+    QList<QList<QVariant>> rows;
+    for (const ScoreBandRow &b : bands)
+        rows.append({b.className, b.lower, b.upper, b.count, b.share});
+    return rows;
+}
+
+QList<QList<QVariant>> DataCheckCells(const std::vector<DataCheckRow> &checks, const QStringList &classes) {
+    QList<QList<QVariant>> rows;
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const DataCheckRow &c = checks[i];
+        rows.append({TextOrNull(classes.value(qsizetype(i))), DataCheckKindText(c.kind), c.examNumber,
+                     TextOrNull(c.name), TextOrNull(c.file), c.line == 0 ? QVariant() : QVariant(c.line)});
+    }
+    return rows;
+}
+
 bool IsFixedName(const QString &path) {
     const QFileInfo chosen(path);
-    for (const QString &fixed : {kRateWorkbookName, kWrongWorkbookName}) {
+    for (const QString &fixed : {kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName}) {
         if (chosen.absoluteFilePath() == QFileInfo(chosen.absoluteDir(), fixed).absoluteFilePath())
             return true;
     }
@@ -182,18 +249,47 @@ bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
     if (!CountTableRows(dm, kItemStatsTable, &questions, error))
         return false;
     m_rates.rowCount = m_wrong.rowCount = questions;
+
+    StoredClassRun run;
+    if (!LoadStoredClassRun(dm, &run, error))
+        return false;
+    m_hasAnalysis = run.present;
+    if (!m_hasAnalysis)
+        return true;
+    std::vector<ClassStatsRow> stats;
+    QStringList groupNames;
+    std::vector<ScoreBandRow> bands;
+    std::vector<DataCheckRow> checks;
+    QStringList checkClasses;
+    if (!LoadClassStats(dm, &stats, &groupNames, error) || !LoadScoreBands(dm, &bands, error) ||
+        !LoadDataChecks(dm, &checks, error) || !LoadDataCheckClasses(dm, &checkClasses, error))
+        return false;
+    Hold(&m_classStats, ClassStatsTableLayout(groupNames).columnNames(), ClassStatsCells(stats));
+    Hold(&m_scoreBands, ScoreBandTableLayout().columnNames(), ScoreBandCells(bands));
+    Hold(&m_dataChecks, QStringList(kClassColumn) + DataCheckTableLayout().columnNames(),
+         DataCheckCells(checks, checkClasses));
     return true;
 }
 
-QStringList CompanionWorkbooks(const QString &target) {
+QStringList CompanionWorkbooks(const QString &target, bool withAnalysis) {
     const QDir folder = QFileInfo(target).absoluteDir();
-    return {folder.filePath(kRateWorkbookName), folder.filePath(kWrongWorkbookName)};
+    QStringList companions = {folder.filePath(kRateWorkbookName), folder.filePath(kWrongWorkbookName)};
+    if (withAnalysis)
+        companions.append(folder.filePath(kAnalysisWorkbookName));
+    return companions;
 }
 
 bool WorkbookExport::write(const QString &target, const WriteProgress &progress,
                            std::vector<WrittenWorkbook> *written, QString *error) {
-    const QStringList companions = CompanionWorkbooks(target);
+    const QStringList companions = CompanionWorkbooks(target, m_hasAnalysis);
+    std::vector<PlannedWorkbook> workbooks = {{target, {{QString(), &m_scores}}},
+                                              {companions.at(0), {{QString(), &m_rates}}},
+                                              {companions.at(1), {{QString(), &m_wrong}}}};
+    if (m_hasAnalysis)
+        workbooks.push_back({companions.at(2),
+                             {{kClassStatsSheet, &m_classStats},
+                              {kScoreBandSheet, &m_scoreBands},
+                              {kDataCheckSheet, &m_dataChecks}}});
     m_cancelled = false;
-    return WriteWorkbooks({{&m_scores, target}, {&m_rates, companions.at(0)}, {&m_wrong, companions.at(1)}},
-                          progress, &m_cancelled, written, error);
+    return WriteWorkbooks(workbooks, progress, &m_cancelled, written, error);
 }

@@ -13,6 +13,11 @@ class ProgramDatabase;
 inline const QString kScoreWorkbookName = QStringLiteral("成绩表.xls");
 inline const QString kRateWorkbookName = QStringLiteral("正答率表.xls");
 inline const QString kWrongWorkbookName = QStringLiteral("错答人数表.xls");
+inline const QString kAnalysisWorkbookName = QStringLiteral("成绩分析.xls");
+// The analysis workbook's sheets, one per class table.
+inline const QString kClassStatsSheet = QStringLiteral("班级分析");
+inline const QString kScoreBandSheet = QStringLiteral("分数段");
+inline const QString kDataCheckSheet = QStringLiteral("数据检查");
 inline const QString kExportFilter = QStringLiteral("Excel 文件(*.xls)|*.xls");
 
 // Why the export must not write `target`: it is the program's database or its journal, the chosen key
@@ -24,28 +29,39 @@ QString ProgramFileReason(ProgramDatabase &dm, const QString &keyFile, const QSt
 // a file of the program (see ProgramFileReason). Empty when it may be written.
 QString ExportTargetRefusal(ProgramDatabase &dm, const QString &keyFile, const QString &target);
 
-// One source of a workbook: its open rows and the captions of its columns.
+// One source of a workbook: its open rows and the captions of its columns, or rows read beforehand.
 struct ExportSource {
     RowCursor rows;
     QStringList captions;
     bool hasRow = false; // the first row has been read already
     qint64 rowCount = 0; // for the progress
+    bool held = false;   // the rows are `heldRows`, not `rows`
+    QList<QList<QVariant>> heldRows;
 };
 
 // Steps done so far and in all; false stops the job (the user cancelled).
 using WriteProgress = std::function<bool(qint64 done, qint64 total)>;
 
-// "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`.
-QStringList CompanionWorkbooks(const QString &target);
+// "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`, and "成绩分析.xls"
+// when `withAnalysis`.
+QStringList CompanionWorkbooks(const QString &target, bool withAnalysis);
 
-struct WrittenWorkbook {
-    QString path;
+// One table of a workbook written: its sheet's name (empty for the one table of "Sheet 1", …), its
+// records and the sheets they took.
+struct WrittenTable {
+    QString sheet;
     qint64 records = 0;
     int sheets = 0;
 };
 
-// The three workbooks of the export, read from the last run's tables: the score workbook and, beside
-// it, "正答率表.xls" and "错答人数表.xls".
+struct WrittenWorkbook {
+    QString path;
+    std::vector<WrittenTable> tables;
+};
+
+// The workbooks of the export, read from the last run's tables: the score workbook and, beside it,
+// "正答率表.xls", "错答人数表.xls" and, when the run built the class tables, "成绩分析.xls" with the
+// sheets 班级分析, 分数段 and 数据检查.
 class WorkbookExport {
 public:
     // Opens the rows of the score workbook: the columns of the groups and of `questionCount` questions.
@@ -54,8 +70,11 @@ public:
     bool openScores(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, QString *error);
     // Whether the score table has a row to write.
     bool hasScores() const { return m_scores.hasRow; }
-    // Opens the rows of the two statistics workbooks; false with the SQL error box text.
+    // Opens the rows of the two statistics workbooks and reads the class tables; false with the SQL
+    // error box text. A database whose last run built no class tables (an older version's) is no
+    // failure: hasAnalysis() then tells that the analysis workbook is left out.
     bool openStatistics(ProgramDatabase &dm, QString *error);
+    bool hasAnalysis() const { return m_hasAnalysis; }
     // Writes the score workbook as `target` and the statistics workbooks beside it. Every workbook goes
     // to a temporary beside its target first and is given its name only when all are complete, so a
     // failure leaves every file of those names as it was. `progress` hears of every row read and
@@ -69,5 +88,9 @@ private:
     ExportSource m_scores;
     ExportSource m_rates;
     ExportSource m_wrong;
+    ExportSource m_classStats;
+    ExportSource m_scoreBands;
+    ExportSource m_dataChecks;
+    bool m_hasAnalysis = false;
     bool m_cancelled = false;
 };

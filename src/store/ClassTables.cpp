@@ -414,6 +414,43 @@ bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QStrin
     return true;
 }
 
+bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *error) {
+    QStringList read;
+    if (!TableExists(dm.connection(), kDataCheckTable) || !TableExists(dm.connection(), kClassCardTable)) {
+        *classes = read;
+        return true;
+    }
+    AnalysisSettings settings;
+    std::vector<RosterClassEntry> roster;
+    if (!LoadAnalysisSettings(dm, &settings, error) ||
+        (settings.classSource == ClassSource::Roster && !LoadRosterClasses(dm, &roster, error)))
+        return false;
+    QHash<QString, QString> rosterClass;
+    for (const RosterClassEntry &entry : roster)
+        rosterClass.insert(entry.examNumber, entry.className.isEmpty() ? kNoClass : entry.className);
+    // One class per file and line, even if a run read a file twice.
+    const QString file = QuoteIdent(kFileColumn), line = QuoteIdent(kLineColumn);
+    const QString sql =
+        QStringLiteral("SELECT k.%1, s.%2, s.%3 FROM %4 AS s LEFT JOIN (SELECT %3, %5, min(%1) AS %1 FROM %6 "
+                       "GROUP BY %3, %5) AS k ON k.%3 = s.%3 AND k.%5 = s.%5 ORDER BY s.rowid")
+            .arg(QuoteIdent(kClassColumn), QuoteIdent(kExamNumberColumn), file, QuoteIdent(kDataCheckTable),
+                 line, QuoteIdent(kClassCardTable));
+    if (!ReadRows(
+            dm, sql,
+            [&](SqliteStatement &row) {
+                if (!row.ColumnIsNull(0))
+                    read.append(Utf8(row.ColumnText(0)));
+                else if (row.ColumnIsNull(2))
+                    read.append(rosterClass.value(Utf8(row.ColumnText(1))));
+                else
+                    read.append(QString());
+            },
+            error))
+        return false;
+    *classes = read;
+    return true;
+}
+
 bool LoadClassCards(ProgramDatabase &dm, std::vector<ClassCardRow> *rows, QString *error) {
     std::vector<ClassCardRow> read;
     if (TableExists(dm.connection(), kClassCardTable) &&

@@ -59,6 +59,10 @@ bool LoadClassStats(ProgramDatabase &dm, std::vector<ClassStatsRow> *rows, QStri
 bool LoadScoreBands(ProgramDatabase &dm, std::vector<ScoreBandRow> *rows, QString *error);
 // SJJC's rows,
 bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QString *error);
+// the class of each of SJJC's rows, in the same order: a card's from KSBJ (found by its file and line);
+// a roster entry's, which has no card, from the roster when classes come from it (未分班 when it has
+// none), otherwise empty,
+bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *error);
 
 // and KSBJ's rows in ID order.
 struct ClassCardRow {

@@ -1,9 +1,11 @@
 #include "output/ExcelExport.h"
 
+#include "app/ClassAnalysis.h"
 #include "app/ExcelExportFlow.h"
 #include "app/NameCopyFlow.h"
 #include "app/StatisticsRun.h"
 #include "settings/GroupTable.h"
+#include "store/ClassTables.h"
 #include "store/sqlite/SqliteHandle.h"
 
 #include "Database.h"
@@ -60,9 +62,63 @@ QVariant Text(const char *text) {
     return QString::fromUtf8(text);
 }
 
+// The rows of a stored table with its column names first, as a sheet shows them.
+CellRows TableCells(ProgramDatabase &dm, const QString &table) {
+    const QString sql = QStringLiteral("select * from %1 order by rowid").arg(table);
+    CellRows rows;
+    QList<QVariant> captions;
+    for (const QString &column : QueryColumns(dm, sql))
+        captions.append(column);
+    rows.append(captions);
+    for (const QVariantList &row : QueryRows(dm, sql))
+        rows.append(row);
+    return Normalized(rows);
+}
+
+// Two card files with an exam number on both and a roster with classes: one candidate with a card,
+// one without.
+class AnalysisWorkbookTest : public ExcelExportTest {
+protected:
+    void SetUp() override {
+        ExcelExportTest::SetUp();
+        program.folder.write(QStringLiteral("b.Txt"), "A000000001----CADHW\r\nA000000009----CAH.G\r\n");
+        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('000000007', '王芳')"));
+        QString error;
+        ASSERT_TRUE(ReplaceRosterClasses(
+            program.dm,
+            {{2, QStringLiteral("000000001"), QStringLiteral("李雷"), QStringLiteral("一班")},
+             {3, QStringLiteral("000000007"), QStringLiteral("王芳"), QStringLiteral("二班")}},
+            &error))
+            << error.toStdString();
+        RunRequest request;
+        request.keyFile = QStringLiteral("Exam.DA");
+        request.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("b.Txt")};
+        ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+            << error.toStdString();
+    }
+
+    // The data check sheet's captions, then its rows with the class of each as `classes` gives it.
+    static CellRows DataCheckSheet(const QStringList &classes) {
+        const QList<QList<QVariant>> findings = {
+            {Text("考号重复"), Text("000000001"), Text("李雷"), Text("a.Txt"), 2.0},
+            {Text("考号重复"), Text("000000001"), Text("李雷"), Text("b.Txt"), 1.0},
+            {Text("不在姓名库"), Text("000000003"), QVariant(), Text("a.Txt"), 1.0},
+            {Text("不在姓名库"), Text("000000002"), QVariant(), Text("a.Txt"), 3.0},
+            {Text("不在姓名库"), Text("000000009"), QVariant(), Text("b.Txt"), 2.0},
+            {Text("无答题卡"), Text("000000007"), Text("王芳")},
+        };
+        CellRows rows = {
+            {Text("班级"), Text("类别"), Text("考号"), Text("姓名"), Text("文件"), Text("行号")}};
+        for (qsizetype i = 0; i < findings.size(); ++i)
+            rows.append(QList<QVariant>{classes.at(i).isEmpty() ? QVariant() : QVariant(classes.at(i))} +
+                        findings.at(i));
+        return rows;
+    }
+};
+
 } // namespace
 
-TEST_F(ExcelExportTest, WritesTheThreeWorkbooksOfTheLastRun) {
+TEST_F(ExcelExportTest, WritesTheFourWorkbooksOfTheLastRun) {
     dialogs.answerFile(Out(QStringLiteral("年级.xls")));
     QStringList written;
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
@@ -71,14 +127,16 @@ TEST_F(ExcelExportTest, WritesTheThreeWorkbooksOfTheLastRun) {
     EXPECT_EQ(dialogs.fileRequests().mid(1),
               QStringList({QStringLiteral("Excel 文件(*.xls)|*.xls"),
                            program.folder.file(QStringLiteral("成绩表.xls"))}));
-    EXPECT_EQ(written, QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),
-                                    Out(QStringLiteral("错答人数表.xls"))}));
+    EXPECT_EQ(written,
+              QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),
+                           Out(QStringLiteral("错答人数表.xls")), Out(QStringLiteral("成绩分析.xls"))}));
     // One message lists the files written and offers their folder.
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Information);
-    EXPECT_EQ(dialogs.shown()[0].text,
-              QStringLiteral("导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls")
-                  .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
+    EXPECT_EQ(
+        dialogs.shown()[0].text,
+        QStringLiteral("导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls\n成绩分析.xls")
+            .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
     EXPECT_EQ(dialogs.shown()[0].folder, program.folder.file(QStringLiteral("out")));
 
     const ReadBook scores = ReadWithXlrd(Out(QStringLiteral("年级.xls")));
@@ -135,12 +193,14 @@ TEST_F(ExcelExportWithoutGroupsTest, HasNoGroupColumns) {
 TEST_F(ExcelExportTest, ANameOfTheStatisticsWorkbooksIsRefusedAndAskedAgain) {
     dialogs.answerFile(Out(QStringLiteral("正答率表.xls")));
     dialogs.answerFile(Out(QStringLiteral("错答人数表.xls")));
+    dialogs.answerFile(Out(QStringLiteral("成绩分析.xls")));
     dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
-    ASSERT_EQ(dialogs.shown().size(), 3);
+    ASSERT_EQ(dialogs.shown().size(), 4);
     EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("正答率表.xls")));
-    EXPECT_TRUE(dialogs.shown().at(2).text.startsWith(QStringLiteral("导出完毕")));
+    EXPECT_TRUE(dialogs.shown().at(2).text.contains(QStringLiteral("“成绩分析.xls”是随成绩表一起写出")));
+    EXPECT_TRUE(dialogs.shown().at(3).text.startsWith(QStringLiteral("导出完毕")));
     EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("成绩.xls"))).sheets.first().rows.size(), 5);
     EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("正答率表.xls"))).sheets.first().rows.size(), 6);
 }
@@ -224,7 +284,7 @@ TEST_F(ExcelExportTest, TheExportSubcommandWritesWhatTheButtonWrites) {
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), QStringLiteral("out/cli.xls")},
         program.folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 4);
     EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("cli.xls"))).sheets.first().rows.size(), 5);
 
     const ProgramRun clash = RunQuillmark(
@@ -327,7 +387,8 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
               ExportOutcome::Written);
     Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
     QList<QByteArray> before;
-    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+    for (const QString &name :
+         {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
         before.append(FileBytes(Out(name)));
 
     // Room for the database to change, not for the score workbook.
@@ -340,7 +401,8 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
     EXPECT_NE(full.exitCode, 0);
     EXPECT_TRUE(full.err.contains(QStringLiteral("无法写入文件"))) << full.err.toStdString();
     QList<QByteArray> after;
-    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+    for (const QString &name :
+         {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
         after.append(FileBytes(Out(name)));
     EXPECT_EQ(after, before);
     EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty());
@@ -377,7 +439,8 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
 // Statistics workbooks of an earlier export beside the chosen name: one question names them; "取消"
 // keeps every old file and opens the save dialog again, "确定" replaces them.
 TEST_F(ExcelExportTest, AsksOnceBeforeReplacingTheStatisticsWorkbooksBesideTheChosenName) {
-    const QStringList names = {QStringLiteral("年级.xls"), kRateWorkbookName, kWrongWorkbookName};
+    const QStringList names = {QStringLiteral("年级.xls"), kRateWorkbookName, kWrongWorkbookName,
+                               kAnalysisWorkbookName};
     for (const QString &name : names)
         program.folder.write(QStringLiteral("out/") + name, "earlier " + name.toUtf8());
     const auto unchanged = [&] {
@@ -397,7 +460,8 @@ TEST_F(ExcelExportTest, AsksOnceBeforeReplacingTheStatisticsWorkbooksBesideTheCh
               ExportOutcome::Cancelled);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Question);
-    EXPECT_EQ(dialogs.shown()[0].text, question.arg(QStringLiteral("正答率表.xls、错答人数表.xls")));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              question.arg(QStringLiteral("正答率表.xls、错答人数表.xls、成绩分析.xls")));
     EXPECT_EQ(dialogs.fileRequests().size(), 6); // the save dialog opened again
     EXPECT_TRUE(unchanged());
     EXPECT_TRUE(dialogs.progress().isEmpty());
@@ -410,14 +474,15 @@ TEST_F(ExcelExportTest, AsksOnceBeforeReplacingTheStatisticsWorkbooksBesideTheCh
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 2);
-    EXPECT_EQ(dialogs.shown()[0].text, question.arg(QStringLiteral("错答人数表.xls")));
+    EXPECT_EQ(dialogs.shown()[0].text, question.arg(QStringLiteral("错答人数表.xls、成绩分析.xls")));
     EXPECT_TRUE(dialogs.shown()[1].text.startsWith(QStringLiteral("导出完毕")));
     for (const QString &name : names)
-        EXPECT_EQ(ReadWithXlrd(Out(name)).sheets.size(), 1) << name.toStdString();
+        EXPECT_EQ(ReadWithXlrd(Out(name)).sheets.size(), name == kAnalysisWorkbookName ? 3 : 1)
+            << name.toStdString();
 }
 
 // The write reports every row read and written; cancelling at any step, while reading or writing any of
-// the three workbooks, keeps the earlier workbooks and leaves no temporary.
+// the four workbooks, keeps the earlier workbooks and leaves no temporary.
 TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTemporary) {
     dialogs.answerFile(Out(kScoreWorkbookName));
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
@@ -427,7 +492,8 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
     EXPECT_EQ(progress.text, QStringLiteral("正在写入工作簿…"));
     EXPECT_TRUE(progress.cancellable);
     // 4 score rows and 5 questions, each read and written; the encoding also counts the caption rows.
-    ASSERT_EQ(progress.steps.size(), 4 + 1 + 5 + 1 + 5 + 1);
+    // The analysis workbook: 2 class rows and 4 bands (two per class) on three sheets.
+    ASSERT_EQ(progress.steps.size(), 4 + 1 + 5 + 1 + 5 + 1 + (2 + 4 + 0) + 3);
     for (qsizetype i = 1; i < progress.steps.size(); ++i) {
         EXPECT_GT(progress.steps[i].first, progress.steps[i - 1].first) << i;
         EXPECT_EQ(progress.steps[i].second, progress.steps[0].second) << i;
@@ -437,10 +503,11 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
     // A finished export would now write another name into the score workbook.
     Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
     QList<QByteArray> before;
-    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+    for (const QString &name :
+         {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
         before.append(FileBytes(Out(name)));
     const int steps = int(progress.steps.size());
-    for (int cancelAt : {0, 2, 4, 5, 10, steps - 1}) {
+    for (int cancelAt : {0, 2, 4, 5, 10, 18, 22, steps - 1}) {
         dialogs.clear();
         dialogs.cancelProgressAfter(cancelAt);
         dialogs.answerFile(Out(kScoreWorkbookName));
@@ -451,13 +518,14 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
         // The question about the statistics workbooks, and nothing after the cancel.
         EXPECT_EQ(dialogs.shown().size(), 1) << cancelAt;
         QList<QByteArray> after;
-        for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+        for (const QString &name :
+             {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
             after.append(FileBytes(Out(name)));
         EXPECT_EQ(after, before) << cancelAt;
         EXPECT_EQ(QDir(program.folder.file(QStringLiteral("out")))
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                       .size(),
-                  3)
+                  4)
             << cancelAt;
         EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty()) << cancelAt;
         EXPECT_FALSE(dialogs.busy());
@@ -476,4 +544,110 @@ TEST_F(ExcelExportTest, AnEmptyScoreTableIsToldInTheWindowOnly) {
         RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName), nullptr),
         ExportOutcome::NothingToExport);
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// Each sheet of "成绩分析.xls" holds its table cell for cell (read back by xlrd and FreeXL): numbers as
+// numbers, exam numbers as text, the class first; a data check has the class of its card, or of its
+// roster entry when classes come from the roster.
+TEST_F(AnalysisWorkbookTest, TheAnalysisWorkbookHoldsTheClassTablesCellForCell) {
+    const QString target = Out(kScoreWorkbookName);
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
+              ExportOutcome::Written);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(' ').toStdString();
+    const QList<CellRows> tables = {TableCells(program.dm, QStringLiteral("BJTJ")),
+                                    TableCells(program.dm, QStringLiteral("FSD")),
+                                    DataCheckSheet({"a", "b", "a", "a", "b", ""})};
+    // The run's own figures, so that an empty or wrong table cannot pass.
+    ASSERT_TRUE(SameCells(
+        tables[0].mid(0, 2),
+        {{Text("班级"), Text("人数"), Text("满分"), Text("平均分"), Text("标准差"), Text("最高分"),
+          Text("最低分"), Text("中位数"), Text("及格人数"), Text("及格率"), Text("优秀人数"), Text("优秀率"),
+          Text("低分人数"), Text("低分率"), Text("均分差"), Text("单选"), Text("多选")},
+         {Text("a"), 3.0, 14.0, 8.0, 4.32, 14.0, 4.0, 6.0, 1.0, 33.33, 1.0, 33.33, 1.0, 33.33, -0.8, 3.33,
+          4.67}}));
+    ASSERT_EQ(tables[1].first(),
+              QList<QVariant>({Text("班级"), Text("下限"), Text("上限"), Text("人数"), Text("比例")}));
+    ASSERT_EQ(tables[1].size(), 1 + 2 * 3);
+
+    const QStringList sheetNames = {QStringLiteral("班级分析"), QStringLiteral("分数段"),
+                                    QStringLiteral("数据检查")};
+    for (const ReadBook &book :
+         {ReadWithXlrd(Out(kAnalysisWorkbookName)), ReadWithFreeXl(Out(kAnalysisWorkbookName))}) {
+        ASSERT_EQ(book.sheets.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(book.sheets[i].name, sheetNames[i]);
+            EXPECT_TRUE(SameCells(book.sheets[i].rows, tables[i])) << sheetNames[i].toStdString();
+        }
+    }
+
+    // By the roster: the cards not in it are in 未分班, the candidate without a card in its class.
+    AnalysisSettings settings;
+    settings.classSource = ClassSource::Roster;
+    QString error;
+    ASSERT_TRUE(RebuildClassAnalysis(program.dm, settings, nullptr, &error)) << error.toStdString();
+    const ProgramRun run =
+        RunQuillmark({QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(),
+                      QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--to"), target});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const ReadBook byRoster = ReadWithXlrd(Out(kAnalysisWorkbookName));
+    ASSERT_EQ(byRoster.sheets.size(), 3);
+    EXPECT_TRUE(SameCells(byRoster.sheets[0].rows, TableCells(program.dm, QStringLiteral("BJTJ"))));
+    EXPECT_EQ(byRoster.sheets[0].rows.at(1).first(), Text("一班"));
+    EXPECT_TRUE(SameCells(byRoster.sheets[2].rows,
+                          DataCheckSheet({"一班", "一班", "未分班", "未分班", "未分班", "二班"})));
+}
+
+// Results of a version without the class analysis: the three workbooks as before, and the final message
+// (on the command line, stderr) says why "成绩分析.xls" is missing; an earlier one is neither asked about
+// nor replaced.
+TEST_F(ExcelExportTest, ResultsWithoutTheClassTablesLeaveTheAnalysisWorkbookOutAndSaySo) {
+    for (const char *table : {"KSBJ", "BJTJ", "FSD", "SJJC"})
+        Exec(program.dm, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+    program.folder.write(QStringLiteral("out/成绩分析.xls"), "an earlier analysis workbook");
+    const QString leftOut =
+        QStringLiteral("没有写出 成绩分析.xls：数据库中还没有班级分析的结果（上次统计之前的"
+                       "版本没有它们），请重新统计后再导出。");
+
+    dialogs.answerFile(Out(kScoreWorkbookName));
+    QStringList written;
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
+              ExportOutcome::Written);
+    EXPECT_EQ(written,
+              QStringList({Out(kScoreWorkbookName), Out(kRateWorkbookName), Out(kWrongWorkbookName)}));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("导出完毕，已写入文件夹 %1：\n\n成绩表.xls\n正答率表.xls\n错答人数表.xls\n\n")
+                      .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))) +
+                  leftOut);
+    EXPECT_EQ(FileBytes(Out(kAnalysisWorkbookName)), QByteArray("an earlier analysis workbook"));
+    EXPECT_EQ(ReadWithXlrd(Out(kRateWorkbookName)).sheets.first().rows.size(), 6);
+
+    const ProgramRun run = RunQuillmark(
+        {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
+         QStringLiteral("Exam.DA"), QStringLiteral("--to"), Out(QStringLiteral("cli.xls"))});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 3);
+    EXPECT_TRUE(run.err.contains(leftOut)) << run.err.toStdString();
+    EXPECT_EQ(FileBytes(Out(kAnalysisWorkbookName)), QByteArray("an earlier analysis workbook"));
+}
+
+// The analysis workbook is written last: when it cannot be, none of the four earlier workbooks is
+// replaced and no temporary is left.
+TEST_F(ExcelExportTest, AnAnalysisWorkbookThatCannotBeWrittenKeepsEveryEarlierWorkbook) {
+    const QStringList names = {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName};
+    for (const QString &name : names)
+        program.folder.write(QStringLiteral("out/") + name, "earlier " + name.toUtf8());
+    program.folder.makeFolder(QStringLiteral("out/成绩分析.xls"));
+    EXPECT_EQ(
+        RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName), nullptr),
+        ExportOutcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("成绩分析.xls")))
+        << dialogs.shown().first().text.toStdString();
+    for (const QString &name : names)
+        EXPECT_EQ(FileBytes(Out(name)), "earlier " + name.toUtf8()) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(Out(kAnalysisWorkbookName)).isDir());
+    EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty());
 }

@@ -25,10 +25,10 @@ public:
 
     // The one table of the workbook.
     explicit XlsTableWriter(const QStringList &captions);
-    // A workbook of named tables, each started by StartTable.
+    // A workbook of tables, each started by StartTable.
     XlsTableWriter() = default;
 
-    // The next table, on a sheet of its own called `sheetName`.
+    // The next table, on a sheet of its own called `sheetName` (empty: "Sheet 1", … as for the one table).
     void StartTable(const QString &sheetName, const QStringList &captions);
 
     // Numbers become number cells, texts text cells, null values empty cells; column i of the row
