@@ -201,14 +201,30 @@ bool ParseBandWidth(const QString &text, qint64 *units, QString *error) {
     return true;
 }
 
-bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error) {
+bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error,
+                           AnalysisField *refused) {
     AnalysisLines parsed;
     parsed.classSource = settings.classSource;
-    if (!ParseScoreLine(settings.passLine, QStringLiteral("及格线"), &parsed.pass, error) ||
-        !ParseScoreLine(settings.excellentLine, QStringLiteral("优秀线"), &parsed.excellent, error) ||
-        !ParseScoreLine(settings.lowLine, QStringLiteral("低分线"), &parsed.low, error) ||
-        !ParseBandWidth(settings.bandWidth, &parsed.bandWidth, error))
+    const struct {
+        AnalysisField field;
+        const QString &text;
+        const char *what;
+        ScoreLine *line;
+    } scoreLines[] = {{AnalysisField::PassLine, settings.passLine, "及格线", &parsed.pass},
+                      {AnalysisField::ExcellentLine, settings.excellentLine, "优秀线", &parsed.excellent},
+                      {AnalysisField::LowLine, settings.lowLine, "低分线", &parsed.low}};
+    for (const auto &line : scoreLines) {
+        if (!ParseScoreLine(line.text, QString::fromUtf8(line.what), line.line, error)) {
+            if (refused)
+                *refused = line.field;
+            return false;
+        }
+    }
+    if (!ParseBandWidth(settings.bandWidth, &parsed.bandWidth, error)) {
+        if (refused)
+            *refused = AnalysisField::BandWidth;
         return false;
+    }
     *lines = parsed;
     return true;
 }

@@ -41,8 +41,12 @@ struct AnalysisLines {
 bool ParseScoreLine(const QString &text, const QString &what, ScoreLine *line, QString *error);
 // The band width: points greater than 0, up to six decimals.
 bool ParseBandWidth(const QString &text, qint64 *units, QString *error);
-// All of the settings; the message names the first that is refused.
-bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error);
+// The settings the user types, in the order they are checked.
+enum class AnalysisField { PassLine, ExcellentLine, LowLine, BandWidth };
+// All of the settings; the message names the first that is refused, and `*refused`, when given, tells
+// which it is.
+bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error,
+                           AnalysisField *refused = nullptr);
 
 // The most bands a class is split into, so that a tiny width cannot flood the band table.
 inline constexpr qint64 kMostBands = 1000;

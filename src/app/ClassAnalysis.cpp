@@ -41,8 +41,12 @@ bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double
            WriteClassAnalysis(dm, *analyzer, fullMarks, checks, error);
 }
 
-bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
-                          QString *error) {
+namespace {
+
+// Stores `settings` and rebuilds the tables in one transaction; without a run to rebuild from it stores
+// them alone when `storeWithoutRun`, and otherwise fails. `*rebuilt` tells which happened.
+bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, bool storeWithoutRun,
+                     bool *rebuilt, DataCheckSummary *checks, QString *error) {
     if (!dm.isConnected()) {
         *error = QStringLiteral("数据库 %1 没有打开，无法分析。").arg(dm.databasePath());
         return false;
@@ -51,6 +55,7 @@ bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings,
     if (!ParseAnalysisSettings(settings, &lines, error))
         return false;
     DataCheckSummary found;
+    bool present = false;
     const bool done = RunInTransaction(
         dm.connection(), QStringLiteral("班级分析"),
         [&](QString *failure) {
@@ -58,15 +63,39 @@ bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings,
             CardOrigins origins;
             if (!LoadStoredClassRun(dm, &run, failure))
                 return false;
-            if (!run.present) {
+            present = run.present;
+            if (!present && !storeWithoutRun) {
                 *failure = kClassAnalysisNeedsRun;
                 return false;
             }
-            return SaveAnalysisSettings(dm, settings, failure) && LoadCardOrigins(dm, &origins, failure) &&
-                   BuildClassTables(dm, run.groupNames, run.fullMarks, std::move(origins), &found, failure);
+            if (!SaveAnalysisSettings(dm, settings, failure))
+                return false;
+            return !present ||
+                   (LoadCardOrigins(dm, &origins, failure) &&
+                    BuildClassTables(dm, run.groupNames, run.fullMarks, std::move(origins), &found, failure));
         },
         error);
-    if (done && checks)
+    if (!done)
+        return false;
+    *rebuilt = present;
+    if (checks)
         *checks = found;
-    return done;
+    return true;
+}
+
+} // namespace
+
+bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
+                          QString *error) {
+    bool rebuilt = false;
+    return StoreAndRebuild(dm, settings, false, &rebuilt, checks, error);
+}
+
+bool ApplyAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, SettingsApplied *applied,
+                           DataCheckSummary *checks, QString *error) {
+    bool rebuilt = false;
+    if (!StoreAndRebuild(dm, settings, true, &rebuilt, checks, error))
+        return false;
+    *applied = rebuilt ? SettingsApplied::Rebuilt : SettingsApplied::StoredForNextRun;
+    return true;
 }

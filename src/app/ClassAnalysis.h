@@ -34,3 +34,11 @@ inline const QString kClassAnalysisNeedsRun =
 // settings dialog and `quillmark analyze` both call this.
 bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
                           QString *error);
+
+// What the analysis settings dialog's OK did.
+enum class SettingsApplied { Rebuilt, StoredForNextRun };
+// Stores `settings` and rebuilds the class tables, as RebuildClassAnalysis does; when the database
+// holds no run to rebuild from (none yet, or one of a version without the class analysis), only stores
+// them, for the next run. One transaction: on failure nothing changes.
+bool ApplyAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, SettingsApplied *applied,
+                           DataCheckSummary *checks, QString *error);

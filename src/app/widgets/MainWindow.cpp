@@ -7,6 +7,7 @@
 #include "app/ProgramStart.h"
 #include "app/RosterImportFlow.h"
 #include "app/StatisticsRun.h"
+#include "app/widgets/AnalysisSettingsDialog.h"
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/ExamFileLists.h"
 #include "app/widgets/GradientSeparator.h"
@@ -146,11 +147,32 @@ void MainWindow::buildMenu() {
     m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
     m_rosterAction->setObjectName(QStringLiteral("rosterAction"));
     connect(m_rosterAction, &QAction::triggered, this, &MainWindow::importRoster);
+    buildAnalysisMenu(menu);
 
     QMenu *help = menu->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("helpMenu"));
     help->addAction(QStringLiteral("关于 Quillmark(&A)"), this, &MainWindow::showAbout)
         ->setObjectName(QStringLiteral("aboutAction"));
+}
+
+void MainWindow::buildAnalysisMenu(QMenuBar *menu) {
+    QMenu *analysis = menu->addMenu(QStringLiteral("分析(&N)"));
+    analysis->setObjectName(QStringLiteral("analysisMenu"));
+    analysis->addAction(QStringLiteral("分析设置…(&A)"), this, &MainWindow::editAnalysisSettings)
+        ->setObjectName(QStringLiteral("analysisSettingsAction"));
+}
+
+void MainWindow::editAnalysisSettings() {
+    startWaitingDatabase();
+    DataCheckSummary checks;
+    if (EditAnalysisSettings(*m_dm, m_dialogs, this, &checks))
+        showDataChecks(checks);
+}
+
+void MainWindow::showDataChecks(const DataCheckSummary &checks) {
+    const QString text = DataCheckText(checks);
+    if (!text.isEmpty())
+        m_dialogs.showWarning(text);
 }
 
 void MainWindow::showRecentFolders() {
@@ -472,9 +494,7 @@ void MainWindow::runStatistics() {
     if (completed) {
         m_dialogs.showInfo(QStringLiteral("统计完毕!"));
         // The data checks never stop a run: what they found follows its result in one box.
-        const QString checks = DataCheckText(summary.checks);
-        if (!checks.isEmpty())
-            m_dialogs.showWarning(checks);
+        showDataChecks(summary.checks);
     } else {
         m_dialogs.showError(error);
     }

@@ -13,10 +13,12 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class Dialogs;
 class ProgramDatabase;
+struct DataCheckSummary;
 struct FolderChoices;
 
 // The main window: the exam folder, its card files and key file, the exam-number setting, and the
@@ -60,6 +62,7 @@ public:
     void editQuestionGroups();
     void importRoster();
     void previewReports();
+    void editAnalysisSettings();
     void showAbout();
 
 protected:
@@ -72,6 +75,9 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void buildAnalysisMenu(QMenuBar *menu);
+    // The warning box of what the data checks found, after a run or a rebuild of the class analysis.
+    void showDataChecks(const DataCheckSummary &checks);
     void showRecentFolders();
     void orderTabs();
     // While a run works, the window paints and shows progress but takes no commands.

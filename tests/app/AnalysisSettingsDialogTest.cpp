@@ -1,0 +1,293 @@
+#include "app/widgets/AnalysisSettingsDialog.h"
+
+#include "app/StatisticsRun.h"
+#include "store/ClassTables.h"
+
+#include "Database.h"
+#include "ModalDialogs.h"
+#include "RecordingDialogs.h"
+#include "WindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Twenty single-choice questions of 5 points each: full marks 100.
+const QByteArray kKey = "--------------ABCDABCDABCDABCDABCD\r\n"
+                        "--------------SSSSSSSSSSSSSSSSSSSS\r\n"
+                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5\r\n"
+                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
+                        "--------------ABCDABCDABCDABCDABCD\r\n"
+                        "--------------SSSSSSSSSSSSSSSSSSSS\r\n"
+                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5\r\n"
+                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
+                        "--------------\r\n--------------\r\n--------------\r\n--------------\r\n"
+                        "--------------\r\n";
+
+// A card with exam number `number` that answers the first total/5 questions right.
+QByteArray Card(const char *number, int total) {
+    const QByteArray key = "ABCDABCDABCDABCDABCD";
+    return "A" + QByteArray(number) + "----" + key.left(total / 5) + QByteArray(20 - total / 5, '.') + "\r\n";
+}
+
+// Class1 scores 100, 85, 60, 35; Class2 40, 75, and 202500002 is on both files.
+class AnalysisSettingsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program.folder.write(QStringLiteral("Exam.DA"), kKey);
+        program.folder.write(QStringLiteral("Class1.Txt"), Card("202500001", 100) + Card("202500002", 85) +
+                                                               Card("202500003", 60) + Card("202500004", 35));
+        program.folder.write(QStringLiteral("Class2.Txt"), Card("202500005", 40) + Card("202500002", 75));
+    }
+
+    bool Run() {
+        RunRequest request;
+        request.keyFile = QStringLiteral("Exam.DA");
+        request.cardFiles = {QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")};
+        QString error;
+        const bool done = RunStatistics(program.dm, request, RunObserver(), nullptr, &error);
+        EXPECT_TRUE(done) << error.toStdString();
+        return done;
+    }
+
+    // FXSet's rows, none while it does not exist.
+    QList<QVariantList> Settings() {
+        if (QueryRows(program.dm, QStringLiteral("select name from sqlite_master where name = 'FXSet'"))
+                .isEmpty())
+            return {};
+        return QueryRows(program.dm, QStringLiteral("select * from FXSet"));
+    }
+    // Each class's pass count and rate.
+    QList<QVariantList> Passes() {
+        return QueryRows(program.dm,
+                         QStringLiteral("select 班级, 及格人数, 及格率 from BJTJ order by rowid"));
+    }
+    // Everything the dialog could change.
+    QList<QVariantList> Stored() {
+        QList<QVariantList> all = Settings();
+        for (const char *table : {"KSBJ", "BJTJ", "FSD", "SJJC"})
+            all += QueryRows(program.dm,
+                             QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        return all;
+    }
+
+    RecordingDialogs dialogs;
+    StartedProgram program{dialogs};
+};
+
+QLineEdit *Field(QWidget &dialog, const char *name) {
+    return Child<QLineEdit>(dialog, name);
+}
+
+// Opens the dialog from the window's menu and lets `act` fill it in and close it.
+void UseDialogFromMenu(MainWindow &window, const std::function<void(AnalysisSettingsDialog &)> &act) {
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<AnalysisSettingsDialog *>(modal);
+        if (dialog)
+            act(*dialog);
+        return dialog != nullptr;
+    });
+    window.findChild<QAction *>(QStringLiteral("analysisSettingsAction"))->trigger();
+    delete watch;
+}
+
+const char *const kDuplicateCheck =
+    "数据检查：1 个考号重复。\n考号 202500002 重复：Class1.Txt 第 2 行，Class2.Txt 第 2 行";
+
+} // namespace
+
+// The fields show what FXSet holds (its defaults when it holds nothing), with their mnemonics, the hint
+// of the two forms of a line, and the keyboard walks them in order.
+TEST_F(AnalysisSettingsDialogTest, ShowsTheStoredSettings) {
+    AnalysisSettings stored;
+    stored.passLine = QStringLiteral("72");
+    stored.excellentLine = QStringLiteral("90.5%");
+    stored.lowLine = QStringLiteral("30");
+    stored.bandWidth = QStringLiteral("5");
+    stored.classSource = ClassSource::Roster;
+    const struct {
+        bool store;
+        QStringList fields;
+        bool byRoster;
+    } cases[] = {{false, {"60%", "85%", "40%", "10"}, false}, {true, {"72", "90.5%", "30", "5"}, true}};
+    for (const auto &c : cases) {
+        QString error;
+        if (c.store) {
+            ASSERT_TRUE(SaveAnalysisSettings(program.dm, stored, &error)) << error.toStdString();
+        }
+        AnalysisSettings loaded;
+        ASSERT_TRUE(LoadAnalysisSettings(program.dm, &loaded, &error));
+        AnalysisSettingsDialog dialog(program.dm, dialogs, loaded);
+        dialog.show();
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("分析设置"));
+        EXPECT_EQ(
+            QStringList({Field(dialog, "passLineEdit")->text(), Field(dialog, "excellentLineEdit")->text(),
+                         Field(dialog, "lowLineEdit")->text(), Field(dialog, "bandWidthEdit")->text()}),
+            c.fields);
+        EXPECT_EQ(Child<QRadioButton>(dialog, "classByRosterButton")->isChecked(), c.byRoster);
+        EXPECT_EQ(Child<QRadioButton>(dialog, "classByFileButton")->isChecked(), !c.byRoster);
+    }
+
+    AnalysisSettingsDialog dialog(program.dm, dialogs, AnalysisSettings());
+    const struct {
+        const char *label;
+        const char *text;
+        const char *field;
+    } labels[] = {{"passLineLabel", "及格线(&P)：", "passLineEdit"},
+                  {"excellentLineLabel", "优秀线(&E)：", "excellentLineEdit"},
+                  {"lowLineLabel", "低分线(&L)：", "lowLineEdit"},
+                  {"bandWidthLabel", "分数段宽度(&W)：", "bandWidthEdit"}};
+    for (const auto &l : labels) {
+        const auto *label = Child<QLabel>(dialog, l.label);
+        EXPECT_EQ(label->text(), QString::fromUtf8(l.text));
+        EXPECT_EQ(label->buddy(), Field(dialog, l.field)) << l.label;
+    }
+    EXPECT_EQ(Child<QLabel>(dialog, "linesHint")->text(),
+              QStringLiteral("填满分的百分比，如 60%；或填分数，如 72。"));
+    EXPECT_EQ(Child<QRadioButton>(dialog, "classByFileButton")->text(), QStringLiteral("按读卡文件(&F)"));
+    EXPECT_EQ(Child<QRadioButton>(dialog, "classByRosterButton")->text(),
+              QStringLiteral("按姓名库的班级列(&R)"));
+    EXPECT_EQ(Child<QPushButton>(dialog, "okButton")->text(), QStringLiteral("确定"));
+    EXPECT_EQ(Child<QPushButton>(dialog, "cancelButton")->text(), QStringLiteral("取消"));
+    const QStringList order = {"passLineEdit",      "excellentLineEdit",   "lowLineEdit", "bandWidthEdit",
+                               "classByFileButton", "classByRosterButton", "okButton",    "cancelButton"};
+    QStringList walked;
+    QWidget *widget = Field(dialog, "passLineEdit");
+    for (qsizetype i = 0; i < order.size(); ++i, widget = widget->nextInFocusChain()) {
+        while (!order.contains(widget->objectName()))
+            widget = widget->nextInFocusChain();
+        walked.append(widget->objectName());
+    }
+    EXPECT_EQ(walked, order);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// A line or width that cannot be read is refused in words, its field keeps the focus with the text
+// selected, the dialog stays open and nothing is stored; so is a width that the rebuild refuses.
+TEST_F(AnalysisSettingsDialogTest, ABadEntryIsRefusedInWordsAndNothingIsStored) {
+    ASSERT_TRUE(Run());
+    const QList<QVariantList> before = Stored();
+    ASSERT_FALSE(before.isEmpty());
+    const struct {
+        const char *field;
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"passLineEdit", "六十",
+         "及格线“六十”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，最多六位小数）。"},
+        {"excellentLineEdit", "120%", "优秀线“120%”超过 100%。"},
+        {"lowLineEdit", "-5",
+         "低分线“-5”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，最多六位小数）。"},
+        {"bandWidthEdit", "0", "分数段宽度“0”应是大于 0 的分数（最多六位小数）。"},
+        {"bandWidthEdit", "0.01",
+         "分数段宽度 0.01 分把满分 100 分成 10000 段，最多可以分 1000 段。请加大分数段宽度。"},
+    };
+    for (const auto &c : cases) {
+        dialogs.clear();
+        AnalysisSettingsDialog dialog(program.dm, dialogs, AnalysisSettings());
+        dialog.show();
+        QLineEdit *field = Field(dialog, c.field);
+        field->setText(QString::fromUtf8(c.text));
+        Child<QLineEdit>(dialog, "passLineEdit")->setFocus();
+        Child<QRadioButton>(dialog, "classByRosterButton")->setChecked(true);
+        Child<QPushButton>(dialog, "okButton")->click();
+        EXPECT_TRUE(dialog.isVisible()) << c.text;
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << c.text;
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.text;
+        EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Error);
+        EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(c.message));
+        if (QByteArray(c.text) != "0.01") {
+            EXPECT_EQ(dialog.focusWidget(), field) << c.text;
+            EXPECT_EQ(field->selectedText(), field->text()) << c.text;
+        }
+        EXPECT_EQ(Stored(), before) << c.text;
+        EXPECT_FALSE(dialogs.busy());
+    }
+}
+
+// OK stores the settings and rebuilds the class tables from the stored results: a pass line of 85
+// points leaves two passes in Class1; the data checks follow in the run's warning box.
+TEST_F(AnalysisSettingsDialogTest, OkStoresTheSettingsAndRebuildsTheClassTables) {
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Passes(), QList<QVariantList>({{"Class1", 3, 75.0}, {"Class2", 1, 50.0}, {"全体", 4, 66.67}}));
+    StartedWindow started(program.folder.path(), dialogs);
+    dialogs.clear();
+    UseDialogFromMenu(started.window, [](AnalysisSettingsDialog &dialog) {
+        Field(dialog, "passLineEdit")->setText(QStringLiteral(" 85 "));
+        Field(dialog, "bandWidthEdit")->setText(QStringLiteral("20"));
+        Child<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select * from FXSet")),
+              QList<QVariantList>({{"85", "85%", "40%", "20", "file"}}));
+    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select 班级, 及格人数, 及格率 from BJTJ order by rowid")),
+              QList<QVariantList>({{"Class1", 2, 50.0}, {"Class2", 0, 0.0}, {"全体", 2, 33.33}}));
+    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select count(*) from FSD where 班级 = '全体'")),
+              QList<QVariantList>({{5}}));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(dialogs.shown()[0].text, QString::fromUtf8(kDuplicateCheck));
+    EXPECT_FALSE(dialogs.busy());
+}
+
+// Cancel, after typing in every field, stores nothing and rebuilds nothing.
+TEST_F(AnalysisSettingsDialogTest, CancelKeepsEverything) {
+    ASSERT_TRUE(Run());
+    QString error;
+    AnalysisSettings stored;
+    stored.passLine = QStringLiteral("50");
+    ASSERT_TRUE(RebuildClassAnalysis(program.dm, stored, nullptr, &error)) << error.toStdString();
+    const QList<QVariantList> before = Stored();
+    StartedWindow started(program.folder.path(), dialogs);
+    dialogs.clear();
+    UseDialogFromMenu(started.window, [](AnalysisSettingsDialog &dialog) {
+        EXPECT_EQ(Field(dialog, "passLineEdit")->text(), QStringLiteral("50"));
+        for (const char *name : {"passLineEdit", "excellentLineEdit", "lowLineEdit", "bandWidthEdit"})
+            Field(dialog, name)->setText(QStringLiteral("1"));
+        Child<QRadioButton>(dialog, "classByRosterButton")->setChecked(true);
+        Child<QPushButton>(dialog, "cancelButton")->click();
+    });
+    EXPECT_EQ(Stored(), before);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(' ').toStdString();
+}
+
+// Before any run there is nothing to rebuild: the settings are kept, the user is told they apply from
+// the next run, and that run uses them.
+TEST_F(AnalysisSettingsDialogTest, BeforeAnyRunTheSettingsAreKeptForTheNextRun) {
+    StartedWindow started(program.folder.path(), dialogs);
+    dialogs.clear();
+    UseDialogFromMenu(started.window, [](AnalysisSettingsDialog &dialog) {
+        Field(dialog, "passLineEdit")->setText(QStringLiteral("100"));
+        Child<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("分析设置已保存。数据库中还没有可以重新分析的统计结果，"
+                                          "这些设置从下次统计起使用。")}));
+    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select * from FXSet")),
+              QList<QVariantList>({{"100", "85%", "40%", "10", "file"}}));
+    started.dm.disconnect();
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Passes(), QList<QVariantList>({{"Class1", 1, 25.0}, {"Class2", 0, 0.0}, {"全体", 1, 16.67}}));
+}
+
+// The menu "分析" sits between "导入姓名库" and "帮助".
+TEST_F(AnalysisSettingsDialogTest, TheAnalysisMenuFollowsTheRosterImport) {
+    StartedWindow started(program.folder.path(), dialogs);
+    QStringList titles;
+    for (QAction *action : started.window.menuBar()->actions())
+        titles.append(action->text());
+    EXPECT_EQ(titles, QStringList({QStringLiteral("文件(&F)"), QStringLiteral("大题设置(&S)"),
+                                   QStringLiteral("导入姓名库"), QStringLiteral("分析(&N)"),
+                                   QStringLiteral("帮助(&H)")}));
+    const auto *menu = started.window.findChild<QMenu *>(QStringLiteral("analysisMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("分析设置…(&A)"));
+}
