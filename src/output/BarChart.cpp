@@ -20,14 +20,10 @@ constexpr int kLookCount = int(std::size(kLooks));
 
 constexpr int kChartHeight = 440;
 constexpr int kChartGap = 16;
-constexpr int kCaptionHeight = 20;
-constexpr int kLegendRowHeight = 16;
 constexpr int kSwatchWidth = 18;
 constexpr int kSwatchHeight = 10;
 constexpr int kTickLabelWidth = 44; // left of the value axis
 constexpr int kRightRoom = 8;
-constexpr int kLabelHeight = 14;
-constexpr int kCountHeight = 12;
 // A bar is at least as wide as a two-digit count at its size.
 constexpr double kMinBarWidth = 14;
 constexpr int kMaxIntervals = 6;
@@ -43,11 +39,19 @@ qint64 NiceStep(qint64 max) {
     }
 }
 
+// A cell one line of the style high.
+int LineCellHeight(const ReportStyle &style) {
+    return int(std::ceil(TextFitter(StyleFont(style, nullptr), nullptr).lineHeight())) + 2 * kCellInset + 1;
+}
+
 struct ChartPainter {
     PreparedReport *document;
     int captionStyle;
     int labelStyle;
     int countStyle;
+    int captionHeight = LineCellHeight(kCaptionStyle);
+    int labelHeight = LineCellHeight(kLabelStyle);
+    int countHeight = LineCellHeight(kCountStyle);
 
     PreparedPage &page() { return document->pages.back(); }
     void text(const QRect &rect, const QString &text, int style) {
@@ -61,31 +65,31 @@ struct ChartPainter {
     // One chart of `series` (indices into chart.series) in the band [top, top + kChartHeight).
     void draw(const BarChart &chart, const std::vector<int> &series, const QString &caption, int top,
               int width) {
-        text(QRect(0, top, width, kCaptionHeight), caption, captionStyle);
+        text(QRect(0, top, width, captionHeight), caption, captionStyle);
 
         // The legend, wrapping as the names need.
-        int x = kTickLabelWidth, y = top + kCaptionHeight + 4;
+        int x = kTickLabelWidth, y = top + captionHeight + 4;
         for (size_t k = 0; k < series.size(); ++k) {
             const QString &name = chart.series[size_t(series[k])].name;
             const int nameWidth = std::min(textWidth(name, kLabelStyle), width / 2);
             const int itemWidth = kSwatchWidth + 4 + nameWidth + 12;
             if (x + itemWidth > width && x > kTickLabelWidth) {
                 x = kTickLabelWidth;
-                y += kLegendRowHeight;
+                y += labelHeight;
             }
             const BarLook look = SeriesLook(int(k));
             page().shapes.push_back(PreparedShape::Rectangle(
-                QRectF(x, y + (kLegendRowHeight - kSwatchHeight) / 2.0, kSwatchWidth, kSwatchHeight),
+                QRectF(x, y + (labelHeight - kSwatchHeight) / 2.0, kSwatchWidth, kSwatchHeight),
                 look.fillGrey, look.hatch));
-            text(QRect(x + kSwatchWidth + 4, y, nameWidth, kLegendRowHeight), name, labelStyle);
+            text(QRect(x + kSwatchWidth + 4, y, nameWidth, labelHeight), name, labelStyle);
             x += itemWidth;
         }
 
-        const double plotTop = y + kLegendRowHeight + 24;
-        const double plotBottom = top + kChartHeight - 2 * kLabelHeight - 8;
+        const double plotTop = y + labelHeight + 24;
+        const double plotBottom = top + kChartHeight - 2 * labelHeight - 8;
         const double plotLeft = kTickLabelWidth;
         const double plotRight = width - kRightRoom;
-        text(QRect(0, int(plotTop) - 2 * kLabelHeight, textWidth(chart.valueAxis, kLabelStyle), kLabelHeight),
+        text(QRect(0, int(plotTop) - 2 * labelHeight, textWidth(chart.valueAxis, kLabelStyle), labelHeight),
              chart.valueAxis, labelStyle);
 
         qint64 max = 0;
@@ -101,7 +105,7 @@ struct ChartPainter {
             if (value > 0)
                 page().shapes.push_back(
                     PreparedShape::Line(QLineF(plotLeft, at, plotRight, at), 0.5, true, 150));
-            text(QRect(0, int(std::lround(at)) - kLabelHeight / 2, kTickLabelWidth - 4, kLabelHeight),
+            text(QRect(0, int(std::lround(at)) - labelHeight / 2, kTickLabelWidth - 4, labelHeight),
                  QString::number(value), labelStyle);
         }
 
@@ -119,20 +123,19 @@ struct ChartPainter {
                     page().shapes.push_back(PreparedShape::Rectangle(
                         QRectF(left, plotBottom - height, barWidth, height), look.fillGrey, look.hatch));
                 }
-                text(QRect(int(std::lround(left)), int(std::floor(plotBottom - height)) - kCountHeight - 1,
-                           int(std::floor(barWidth)), kCountHeight),
+                text(QRect(int(std::lround(left)), int(std::floor(plotBottom - height)) - countHeight - 1,
+                           int(std::floor(barWidth)), countHeight),
                      QString::number(count), countStyle);
             }
             text(QRect(int(std::lround(groupLeft)), int(plotBottom) + 3, int(std::floor(groupWidth)),
-                       kLabelHeight),
+                       labelHeight),
                  chart.categories.at(c), labelStyle);
         }
         // The axes over the bars' feet.
         page().shapes.push_back(PreparedShape::Line(QLineF(plotLeft, plotTop - 8, plotLeft, plotBottom)));
         page().shapes.push_back(PreparedShape::Line(QLineF(plotLeft, plotBottom, plotRight, plotBottom)));
-        text(
-            QRect(int(plotLeft), int(plotBottom) + 3 + kLabelHeight, int(plotRight - plotLeft), kLabelHeight),
-            chart.categoryAxis, labelStyle);
+        text(QRect(int(plotLeft), int(plotBottom) + 3 + labelHeight, int(plotRight - plotLeft), labelHeight),
+             chart.categoryAxis, labelStyle);
     }
 };
 

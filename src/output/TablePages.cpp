@@ -16,10 +16,11 @@ const ReportStyle kTableStyle{QStringLiteral("宋体"), 10, false, true};
 const ReportStyle kNoteStyle{QStringLiteral("宋体"), 10, false, false};
 const QString kTitleRule = QStringLiteral("==========================");
 
-// The template's title band and row heights.
-constexpr int kTitleBandHeight = 48;
-constexpr int kTitleTop = 3;
-constexpr int kTitleHeight = 40;
+// The template's row height; its title band a little taller, so that the title's two lines lie inside
+// their cell.
+constexpr int kTitleBandHeight = 52;
+constexpr int kTitleTop = 0;
+constexpr int kTitleHeight = 50;
 constexpr int kRowHeight = 18;
 // Room beside a cell's widest text, so that its frame does not touch it.
 constexpr int kCellPadding = 8;
