@@ -33,7 +33,7 @@ int RunExportCommand(const QStringList &args) {
         return kExitSuccess;
     }
     case ExportOutcome::NothingToExport:
-        return command.fail(QStringLiteral("成绩表中没有数据，请先统计。"));
+        return command.fail(kNothingToExport);
     case ExportOutcome::Cancelled:
     case ExportOutcome::Failed:
         break;

@@ -3,7 +3,8 @@
 #include "common/Dialogs.h"
 
 // The command line's dialogs: information on stdout, warnings and errors on stderr, questions
-// answered on the terminal (or all answered OK when `assumeYes` is set).
+// answered on the terminal (or all answered OK when `assumeYes` is set), the progress of a job that
+// has taken a second on stderr, once a second. It chooses no files.
 class ConsoleDialogs : public Dialogs {
 public:
     explicit ConsoleDialogs(bool assumeYes = false) : m_assumeYes(assumeYes) {}
@@ -16,6 +17,8 @@ public:
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool) override {}
+    std::unique_ptr<JobProgress> startProgress(const QString &text, bool cancellable) override;
+    void showFilesWritten(const QString &text, const QString &folder) override;
 
 private:
     bool m_assumeYes;

@@ -5,6 +5,7 @@
 #include "output/xls/XlsTable.h"
 #include "store/ProgramDatabase.h"
 #include "store/Schema.h"
+#include "store/TableCounts.h"
 #include "store/Tables.h"
 
 #include <QDir>
@@ -23,7 +24,27 @@ void ReadFirstRow(ExportSource *source) {
     source->hasRow = source->rows.next();
 }
 
-void AppendRows(ExportSource &source, XlsTableWriter &table) {
+// Counts the job's rows for its progress: each record once as it is read, once as it is written.
+class ExportSteps {
+public:
+    ExportSteps(const WriteProgress &progress, qint64 total) : m_progress(progress), m_total(total) {}
+    // False once the user has cancelled.
+    bool reach(qint64 done) {
+        m_done = done;
+        m_stopped = m_stopped || (m_progress && !m_progress(done, m_total));
+        return !m_stopped;
+    }
+    qint64 done() const { return m_done; }
+    bool stopped() const { return m_stopped; }
+
+private:
+    const WriteProgress &m_progress;
+    qint64 m_total;
+    qint64 m_done = 0;
+    bool m_stopped = false;
+};
+
+bool AppendRows(ExportSource &source, XlsTableWriter &table, ExportSteps &steps) {
     const int columns = int(source.captions.size());
     QList<QVariant> row;
     for (bool more = source.hasRow; more; more = source.rows.next()) {
@@ -31,22 +52,35 @@ void AppendRows(ExportSource &source, XlsTableWriter &table) {
         for (int i = 0; i < columns; ++i)
             row.append(source.rows.value(i));
         table.AppendRow(row);
+        if (!steps.reach(steps.done() + 1))
+            return false;
     }
+    return true;
 }
 
 // Writes every workbook to a temporary beside its target and only then gives them their names, so a
-// failure in any of them leaves every file of those names as it was.
+// failure in any of them, or a cancel, leaves every file of those names as it was and no temporary.
 bool WriteWorkbooks(const std::vector<std::pair<ExportSource *, QString>> &workbooks,
-                    std::vector<WrittenWorkbook> *written, QString *error) {
+                    const WriteProgress &progress, bool *cancelled, std::vector<WrittenWorkbook> *written,
+                    QString *error) {
+    qint64 total = 0;
+    for (const auto &[source, path] : workbooks)
+        total += 2 * source->rowCount + 1;
+    ExportSteps steps(progress, total);
     std::vector<std::unique_ptr<AtomicFile>> files;
     for (const auto &[source, path] : workbooks) {
         XlsTableWriter table(source->captions);
-        AppendRows(*source, table);
+        if (!AppendRows(*source, table, steps))
+            break;
         auto file = std::make_unique<AtomicFile>(path);
         if (!file->open(error))
             return false;
         QString reason;
-        const bool complete = table.Write(*file->device(), &reason);
+        const qint64 before = steps.done();
+        const bool complete =
+            table.Write(*file->device(), &reason, [&](qint64 rows) { return steps.reach(before + rows); });
+        if (steps.stopped())
+            break;
         if (!file->finish(error))
             return false;
         if (!complete) {
@@ -55,6 +89,11 @@ bool WriteWorkbooks(const std::vector<std::pair<ExportSource *, QString>> &workb
         }
         written->push_back({path, table.RecordCount(), table.SheetCount()});
         files.push_back(std::move(file));
+    }
+    if (steps.stopped()) {
+        *cancelled = true;
+        written->clear();
+        return false;
     }
     for (const std::unique_ptr<AtomicFile> &file : files) {
         if (!file->commit(error))
@@ -125,7 +164,8 @@ bool WorkbookExport::openScores(ProgramDatabase &dm, const QStringList &groupNam
     // Groups or a key that changed since the run would otherwise give columns the run never filled.
     if (!CheckScoreTable(dm, m_scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
                          error) ||
-        !OpenScoreExport(dm, groupNames, questionCount, &m_scores.rows, error))
+        !OpenScoreExport(dm, groupNames, questionCount, &m_scores.rows, error) ||
+        !CountTableRows(dm, kScoreTable, &m_scores.rowCount, error))
         return false;
     ReadFirstRow(&m_scores);
     return true;
@@ -138,13 +178,22 @@ bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
     if (!OpenResultRows(dm, ResultRows::WrongCountsExport, &m_wrong.rows, error))
         return false;
     ReadFirstRow(&m_wrong);
+    qint64 questions = 0;
+    if (!CountTableRows(dm, kItemStatsTable, &questions, error))
+        return false;
+    m_rates.rowCount = m_wrong.rowCount = questions;
     return true;
 }
 
-bool WorkbookExport::write(const QString &target, std::vector<WrittenWorkbook> *written, QString *error) {
-    const QString folder = QFileInfo(target).absolutePath() + QLatin1Char('/');
-    return WriteWorkbooks({{&m_scores, target},
-                           {&m_rates, folder + kRateWorkbookName},
-                           {&m_wrong, folder + kWrongWorkbookName}},
-                          written, error);
+QStringList CompanionWorkbooks(const QString &target) {
+    const QDir folder = QFileInfo(target).absoluteDir();
+    return {folder.filePath(kRateWorkbookName), folder.filePath(kWrongWorkbookName)};
+}
+
+bool WorkbookExport::write(const QString &target, const WriteProgress &progress,
+                           std::vector<WrittenWorkbook> *written, QString *error) {
+    const QStringList companions = CompanionWorkbooks(target);
+    m_cancelled = false;
+    return WriteWorkbooks({{&m_scores, target}, {&m_rates, companions.at(0)}, {&m_wrong, companions.at(1)}},
+                          progress, &m_cancelled, written, error);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class ProgramDatabase;
@@ -28,7 +29,14 @@ struct ExportSource {
     RowCursor rows;
     QStringList captions;
     bool hasRow = false; // the first row has been read already
+    qint64 rowCount = 0; // for the progress
 };
+
+// Steps done so far and in all; false stops the job (the user cancelled).
+using WriteProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`.
+QStringList CompanionWorkbooks(const QString &target);
 
 struct WrittenWorkbook {
     QString path;
@@ -50,11 +58,16 @@ public:
     bool openStatistics(ProgramDatabase &dm, QString *error);
     // Writes the score workbook as `target` and the statistics workbooks beside it. Every workbook goes
     // to a temporary beside its target first and is given its name only when all are complete, so a
-    // failure leaves every file of those names as it was.
-    bool write(const QString &target, std::vector<WrittenWorkbook> *written, QString *error);
+    // failure leaves every file of those names as it was. `progress` hears of every row read and
+    // written; when it returns false the write stops, removes its temporaries and fails with
+    // cancelled() set.
+    bool write(const QString &target, const WriteProgress &progress, std::vector<WrittenWorkbook> *written,
+               QString *error);
+    bool cancelled() const { return m_cancelled; }
 
 private:
     ExportSource m_scores;
     ExportSource m_rates;
     ExportSource m_wrong;
+    bool m_cancelled = false;
 };

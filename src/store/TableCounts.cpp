@@ -9,19 +9,36 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+namespace {
+
+bool CountRows(QSqlQuery &count, const QString &table, qint64 *rows, QString *error) {
+    const QString sql = QStringLiteral("SELECT count(*) FROM ") + QuoteIdent(table);
+    if (!RunSql(count, sql, error))
+        return false;
+    if (!count.next()) {
+        *error = SqlErrorText(sql, count.lastError());
+        return false;
+    }
+    *rows = count.value(0).toLongLong();
+    return true;
+}
+
+} // namespace
+
+bool CountTableRows(ProgramDatabase &dm, const QString &table, qint64 *rows, QString *error) {
+    QSqlQuery count(dm.connection());
+    return CountRows(count, table, rows, error);
+}
+
 bool ForEachTableRowCount(ProgramDatabase &dm,
                           const std::function<void(const QString &table, qint64 rows)> &take,
                           QString *error) {
     QSqlQuery count(dm.connection());
     for (const QString &table : UserTableNames(dm.connection())) {
-        const QString sql = QStringLiteral("SELECT count(*) FROM ") + QuoteIdent(table);
-        if (!RunSql(count, sql, error))
+        qint64 rows = 0;
+        if (!CountRows(count, table, &rows, error))
             return false;
-        if (!count.next()) {
-            *error = SqlErrorText(sql, count.lastError());
-            return false;
-        }
-        take(table, count.value(0).toLongLong());
+        take(table, rows);
     }
     return true;
 }

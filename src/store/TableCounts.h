@@ -10,3 +10,5 @@ class ProgramDatabase;
 // rows. On failure `*error` is the SQL error box text of the count that failed.
 bool ForEachTableRowCount(ProgramDatabase &dm,
                           const std::function<void(const QString &table, qint64 rows)> &take, QString *error);
+// The number of rows of `table`; on failure `*error` is the SQL error box text.
+bool CountTableRows(ProgramDatabase &dm, const QString &table, qint64 *rows, QString *error);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -65,11 +66,19 @@ TEST_F(ExcelExportTest, WritesTheThreeWorkbooksOfTheLastRun) {
     QStringList written;
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
               ExportOutcome::Written);
+    // The save dialog opens in the exam folder.
     EXPECT_EQ(dialogs.fileRequests().mid(1),
-              QStringList({QStringLiteral("Excel 文件(*.xls)|*.xls"), QStringLiteral("成绩表.xls")}));
+              QStringList({QStringLiteral("Excel 文件(*.xls)|*.xls"),
+                           program.folder.file(QStringLiteral("成绩表.xls"))}));
     EXPECT_EQ(written, QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),
                                     Out(QStringLiteral("错答人数表.xls"))}));
-    EXPECT_TRUE(dialogs.shown().isEmpty());
+    // One message lists the files written and offers their folder.
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral("导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls")
+                  .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
+    EXPECT_EQ(dialogs.shown()[0].folder, program.folder.file(QStringLiteral("out")));
 
     const ReadBook scores = ReadWithXlrd(Out(QStringLiteral("年级.xls")));
     ASSERT_EQ(scores.sheets.size(), 1);
@@ -128,8 +137,9 @@ TEST_F(ExcelExportTest, ANameOfTheStatisticsWorkbooksIsRefusedAndAskedAgain) {
     dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
-    ASSERT_EQ(dialogs.shown().size(), 2);
+    ASSERT_EQ(dialogs.shown().size(), 3);
     EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("正答率表.xls")));
+    EXPECT_TRUE(dialogs.shown().at(2).text.startsWith(QStringLiteral("导出完毕")));
     EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("成绩.xls"))).sheets.first().rows.size(), 5);
     EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("正答率表.xls"))).sheets.first().rows.size(), 6);
 }
@@ -261,8 +271,9 @@ TEST_F(ExcelExportTest, TheProgramsOwnFilesAreNeverTargets) {
     dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
-    ASSERT_EQ(dialogs.shown().size(), 1);
+    ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("“DB.mdb”是本程序的数据库文件")));
+    EXPECT_TRUE(dialogs.shown().last().text.startsWith(QStringLiteral("导出完毕")));
     EXPECT_EQ(dialogs.fileRequests().size(), 6);
 }
 
@@ -341,9 +352,10 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
-    ASSERT_EQ(dialogs.shown().size(), 1);
+    ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("3 张答题卡中有 0 张找到了姓名")))
         << dialogs.texts().first().toStdString();
+    EXPECT_TRUE(dialogs.shown().last().text.startsWith(QStringLiteral("导出完毕")));
 
     // Another program holds the database: no workbook without names.
     dialogs.clear();
@@ -359,4 +371,108 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("正被另一个程序使用")));
     EXPECT_EQ(FileBytes(Out(QStringLiteral("成绩表.xls"))), QByteArray("an earlier score workbook"));
     Exec(other, QStringLiteral("COMMIT"));
+}
+
+// Statistics workbooks of an earlier export beside the chosen name: one question names them; "取消"
+// keeps every old file and opens the save dialog again, "确定" replaces them.
+TEST_F(ExcelExportTest, AsksOnceBeforeReplacingTheStatisticsWorkbooksBesideTheChosenName) {
+    const QStringList names = {QStringLiteral("年级.xls"), kRateWorkbookName, kWrongWorkbookName};
+    for (const QString &name : names)
+        program.folder.write(QStringLiteral("out/") + name, "earlier " + name.toUtf8());
+    const auto unchanged = [&] {
+        for (const QString &name : names) {
+            if (FileBytes(Out(name)) != "earlier " + name.toUtf8())
+                return false;
+        }
+        return true;
+    };
+    const QString question = QStringLiteral("文件夹 %1 中已有 %2，导出时会一并替换。\n要替换吗？")
+                                 .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out"))));
+
+    dialogs.answerFile(Out(QStringLiteral("年级.xls")));
+    dialogs.answerConfirm(false);
+    dialogs.answerFile(QString());
+    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Cancelled);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Question);
+    EXPECT_EQ(dialogs.shown()[0].text, question.arg(QStringLiteral("正答率表.xls、错答人数表.xls")));
+    EXPECT_EQ(dialogs.fileRequests().size(), 6); // the save dialog opened again
+    EXPECT_TRUE(unchanged());
+    EXPECT_TRUE(dialogs.progress().isEmpty());
+
+    // Only one of them there: the question names it alone.
+    QFile::remove(Out(kRateWorkbookName));
+    dialogs.clear();
+    dialogs.answerFile(Out(QStringLiteral("年级.xls")));
+    dialogs.answerConfirm(true);
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].text, question.arg(QStringLiteral("错答人数表.xls")));
+    EXPECT_TRUE(dialogs.shown()[1].text.startsWith(QStringLiteral("导出完毕")));
+    for (const QString &name : names)
+        EXPECT_EQ(ReadWithXlrd(Out(name)).sheets.size(), 1) << name.toStdString();
+}
+
+// The write reports every row read and written; cancelling at any step, while reading or writing any of
+// the three workbooks, keeps the earlier workbooks and leaves no temporary.
+TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTemporary) {
+    dialogs.answerFile(Out(kScoreWorkbookName));
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    ASSERT_EQ(dialogs.progress().size(), 1);
+    const RecordingDialogs::Progress progress = dialogs.progress().first();
+    EXPECT_EQ(progress.text, QStringLiteral("正在写入工作簿…"));
+    EXPECT_TRUE(progress.cancellable);
+    // 4 score rows and 5 questions, each read and written; the encoding also counts the caption rows.
+    ASSERT_EQ(progress.steps.size(), 4 + 1 + 5 + 1 + 5 + 1);
+    for (qsizetype i = 1; i < progress.steps.size(); ++i) {
+        EXPECT_GT(progress.steps[i].first, progress.steps[i - 1].first) << i;
+        EXPECT_EQ(progress.steps[i].second, progress.steps[0].second) << i;
+    }
+    EXPECT_EQ(progress.steps.last().first, progress.steps.last().second);
+
+    // A finished export would now write another name into the score workbook.
+    Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
+    QList<QByteArray> before;
+    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+        before.append(FileBytes(Out(name)));
+    const int steps = int(progress.steps.size());
+    for (int cancelAt : {0, 2, 4, 5, 10, steps - 1}) {
+        dialogs.clear();
+        dialogs.cancelProgressAfter(cancelAt);
+        dialogs.answerFile(Out(kScoreWorkbookName));
+        dialogs.answerConfirm(true);
+        EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+                  ExportOutcome::Cancelled)
+            << cancelAt;
+        // The question about the statistics workbooks, and nothing after the cancel.
+        EXPECT_EQ(dialogs.shown().size(), 1) << cancelAt;
+        QList<QByteArray> after;
+        for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName})
+            after.append(FileBytes(Out(name)));
+        EXPECT_EQ(after, before) << cancelAt;
+        EXPECT_EQ(QDir(program.folder.file(QStringLiteral("out")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                      .size(),
+                  3)
+            << cancelAt;
+        EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty()) << cancelAt;
+        EXPECT_FALSE(dialogs.busy());
+    }
+}
+
+TEST_F(ExcelExportTest, AnEmptyScoreTableIsToldInTheWindowOnly) {
+    Exec(program.dm, QStringLiteral("DELETE FROM CJK"));
+    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::NothingToExport);
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("成绩表中没有数据，请先统计。")}));
+    EXPECT_TRUE(dialogs.fileRequests().isEmpty());
+
+    dialogs.clear();
+    EXPECT_EQ(
+        RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName), nullptr),
+        ExportOutcome::NothingToExport);
+    EXPECT_TRUE(dialogs.shown().isEmpty());
 }

@@ -1,20 +1,30 @@
 #include "output/widgets/ReportPreview.h"
 
+#include "common/FileFilter.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportLayout.h"
 #include "output/ReportTemplate.h"
+#include "output/ReportWriters.h"
 
 #include "FileSizeLimit.h"
+#include "ModalDialogs.h"
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
 #include "RunProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 
@@ -215,4 +225,176 @@ TEST(ReportPreview, APrinterThatFailsOnTheWayIsNamed) {
     for (const QString &page : {QStringLiteral("第2页"), QStringLiteral("第3页"), QStringLiteral("第4页")})
         EXPECT_TRUE(text.contains(page)) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("第1页"))) << text.toStdString();
+}
+
+// What the preview hands to the file dialogs: its file types, and a name in the exam folder.
+TEST(ReportPreview, TheFileDialogsOfferTheirFileTypes) {
+    RecordingDialogs dialogs;
+    ReportPreview preview(Document(), dialogs);
+    preview.setFolder(QStringLiteral("/考试/期中"));
+    for (const char *action : {"Save", "Open", "Export"}) {
+        dialogs.answerFile(QString());
+        Trigger(preview, action);
+    }
+    const QStringList requests = dialogs.fileRequests();
+    ASSERT_EQ(requests.size(), 9);
+    EXPECT_EQ(requests[0], QStringLiteral("保存报表"));
+    EXPECT_EQ(QtFileFilter(requests[1]), QStringLiteral("报表文件 (*.qmr)"));
+    EXPECT_EQ(requests[2], QStringLiteral("/考试/期中/报表.qmr"));
+    EXPECT_EQ(requests[3], QStringLiteral("打开报表"));
+    EXPECT_EQ(QtFileFilter(requests[4]), QStringLiteral("报表文件 (*.qmr)"));
+    EXPECT_EQ(requests[6], QStringLiteral("导出报表"));
+    EXPECT_EQ(
+        QtFileFilter(requests[7]).split(QStringLiteral(";;")),
+        QStringList({QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("PNG 图片（每页一个文件） (*.png)"),
+                     QStringLiteral("JPEG 图片（每页一个文件） (*.jpg *.jpeg)"),
+                     QStringLiteral("BMP 图片（每页一个文件） (*.bmp)"),
+                     QStringLiteral("SVG 图形（每页一个文件） (*.svg)"),
+                     QStringLiteral("HTML 网页 (*.html *.htm)"), QStringLiteral("Excel 工作簿 (*.xls)")}));
+    EXPECT_EQ(requests[8], QStringLiteral("/考试/期中/报表.pdf"));
+    // Every type the export offers is one its writers know.
+    for (const QStringList &suffixes : FilterSuffixes(requests[7])) {
+        ASSERT_FALSE(suffixes.isEmpty());
+        ProgramFolder folder;
+        QStringList written;
+        QString error;
+        EXPECT_TRUE(WriteReport(SmallPages(1), folder.file(QStringLiteral("报表.") + suffixes.first()),
+                                &written, &error))
+            << error.toStdString();
+    }
+}
+
+TEST(ReportPreview, KeysTurnPagesZoomFindSaveAndClose) {
+    RecordingDialogs dialogs;
+    ReportPreview preview(Document(), dialogs);
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    const auto press = [&](QKeyCombination key) {
+        QTest::keyClick(&preview, key.key(), key.keyboardModifiers());
+    };
+
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(preview.currentPage(), 1);
+    press(Qt::Key_End);
+    EXPECT_EQ(preview.currentPage(), 3);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(preview.currentPage(), 2);
+
+    preview.setZoomText(QStringLiteral("100%"));
+    press(Qt::CTRL | Qt::Key_Equal);
+    EXPECT_DOUBLE_EQ(preview.zoom(), 1.25);
+    press(Qt::CTRL | Qt::Key_Minus);
+    press(Qt::CTRL | Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(preview.zoom(), 0.75);
+
+    // Ctrl+F goes to the find field, where Home and End edit the text and turn no page.
+    press(Qt::CTRL | Qt::Key_F);
+    auto *find = preview.findChild<QLineEdit *>(QStringLiteral("FindEdit"));
+    ASSERT_NE(find, nullptr);
+    EXPECT_TRUE(find->hasFocus());
+    QTest::keyClicks(find, QStringLiteral("K5"));
+    QTest::keyClick(find, Qt::Key_Home);
+    EXPECT_EQ(find->cursorPosition(), 0);
+    EXPECT_EQ(preview.currentPage(), 2);
+    QTest::keyClick(find, Qt::Key_Return);
+    EXPECT_EQ(preview.currentPage(), 0);
+    press(Qt::Key_Home);
+    find->clearFocus();
+    preview.setFocus();
+    press(Qt::Key_End);
+    press(Qt::Key_Home);
+    EXPECT_EQ(preview.currentPage(), 0);
+
+    dialogs.answerFile(QString());
+    press(Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(dialogs.fileRequests().value(0), QStringLiteral("保存报表"));
+
+    bool printDialog = false;
+    WhenModal([&](QWidget *modal) {
+        printDialog = qobject_cast<QPrintDialog *>(modal) != nullptr;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        return true;
+    });
+    press(Qt::CTRL | Qt::Key_P);
+    EXPECT_TRUE(printDialog);
+
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(preview.isVisible());
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Paper and margins chosen in the page setup are what the printer gets, each page in its own
+// orientation; the setup offers no orientation.
+TEST(ReportPreview, ThePageSetupsPaperAndMarginsReachThePrinter) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ReportPreview preview(Document(), dialogs);
+    const auto printed = [&](const QString &name) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.file(name));
+        EXPECT_TRUE(preview.printPages(printer, 0, 3));
+        return folder.file(name);
+    };
+    // The top of the first text on page 1, in points.
+    const auto firstTextTop = [](const QString &pdf) {
+        const QString boxes = RunTool(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                       QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+        const QRegularExpressionMatch word =
+            QRegularExpression(QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\"")).match(boxes);
+        EXPECT_TRUE(word.hasMatch()) << boxes.toStdString();
+        return word.captured(1).toDouble();
+    };
+    const auto pageSizes = [](const QString &pdf) {
+        const QString info =
+            RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QStringLiteral("4"), pdf});
+        QStringList sizes;
+        for (const QRegularExpressionMatch &match :
+             QRegularExpression(QStringLiteral("Page +\\d+ size: +(\\d+)[.0-9]* x (\\d+)")).globalMatch(info))
+            sizes.append(match.captured(1) + QLatin1Char('x') + match.captured(2));
+        return sizes;
+    };
+    const QString before = printed(QStringLiteral("A4.pdf"));
+    // A4 is 595 x 842 points: the score pages upright, the rate page across.
+    const QStringList a4 = pageSizes(before);
+    EXPECT_EQ(a4, QStringList({QStringLiteral("595x842"), QStringLiteral("595x842"),
+                               QStringLiteral("842x595"), QStringLiteral("595x842")}));
+
+    bool orientationOffered = true;
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPageSetupDialog *>(modal);
+        if (!dialog)
+            return false;
+        auto *units = dialog->findChild<QComboBox *>(QStringLiteral("unitCombo"));
+        auto *paper = dialog->findChild<QComboBox *>(QStringLiteral("pageSizeCombo"));
+        auto *top = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("topMargin"));
+        auto *portrait = dialog->findChild<QAbstractButton *>(QStringLiteral("portrait"));
+        EXPECT_TRUE(units && paper && top && portrait);
+        if (units && paper && top && portrait) {
+            orientationOffered = portrait->isVisibleTo(dialog);
+            units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+            const int a3 = paper->findText(QStringLiteral("A3"), Qt::MatchStartsWith);
+            EXPECT_GE(a3, 0);
+            paper->setCurrentIndex(a3);
+            top->setValue(50);
+        }
+        dialog->accept();
+        return true;
+    });
+    Trigger(preview, "PageSetup");
+    EXPECT_FALSE(orientationOffered);
+
+    const QString after = printed(QStringLiteral("A3.pdf"));
+    const QStringList a3 = pageSizes(after);
+    // A3 is 842 x 1191 points; each page keeps its orientation.
+    EXPECT_EQ(a3, QStringList({QStringLiteral("842x1191"), QStringLiteral("842x1191"),
+                               QStringLiteral("1191x842"), QStringLiteral("842x1191")}));
+    // 50 mm is 141.7 points; the text starts no nearer the top than that.
+    EXPECT_LT(firstTextTop(before), 141.7);
+    EXPECT_GE(firstTextTop(after), 141.7);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }

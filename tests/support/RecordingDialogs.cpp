@@ -2,6 +2,29 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+class RecordedProgress : public JobProgress {
+public:
+    RecordedProgress(QList<RecordingDialogs::Progress> *all, int cancelAfter)
+        : m_all(all), m_index(all->size() - 1), m_cancelAfter(cancelAfter) {}
+
+    bool advance(qint64 done, qint64 total) override {
+        QList<std::pair<qint64, qint64>> &steps = (*m_all)[m_index].steps;
+        if (m_cancelAfter >= 0 && steps.size() >= m_cancelAfter)
+            return false;
+        steps.append({done, total});
+        return true;
+    }
+
+private:
+    QList<RecordingDialogs::Progress> *m_all;
+    qsizetype m_index;
+    int m_cancelAfter;
+};
+
+} // namespace
+
 void RecordingDialogs::message(MessageIcon icon, const QString &caption, const QString &text) {
     m_shown.append({icon, caption, text});
 }
@@ -52,6 +75,15 @@ QString RecordingDialogs::chooseFolder(const QString &title, const QString &star
 void RecordingDialogs::setBusy(bool on) {
     m_busy = on;
     m_busyChanges.append(on);
+}
+
+std::unique_ptr<JobProgress> RecordingDialogs::startProgress(const QString &text, bool cancellable) {
+    m_progress.append({text, cancellable, {}});
+    return std::make_unique<RecordedProgress>(&m_progress, m_cancelAfter);
+}
+
+void RecordingDialogs::showFilesWritten(const QString &text, const QString &folder) {
+    m_shown.append({MessageIcon::Information, kInfoCaption, text, folder});
 }
 
 QStringList RecordingDialogs::texts() const {

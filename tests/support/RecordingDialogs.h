@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <deque>
+#include <memory>
+#include <utility>
 
 // Records every message the program shows through it and answers questions and file dialogs from a
 // script. Tests hand it to what they test, as main() hands the window its message boxes.
@@ -16,6 +18,12 @@ public:
         MessageIcon icon;
         QString caption;
         QString text;
+        QString folder = {}; // the folder offered with a list of files written
+    };
+    struct Progress {
+        QString text;
+        bool cancellable = false;
+        QList<std::pair<qint64, qint64>> steps; // done, total
     };
 
     void message(MessageIcon icon, const QString &caption, const QString &text) override;
@@ -24,10 +32,14 @@ public:
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool on) override;
+    std::unique_ptr<JobProgress> startProgress(const QString &text, bool cancellable) override;
+    void showFilesWritten(const QString &text, const QString &folder) override;
 
     // Answers for the next questions (OK = true) and file dialogs (empty = cancelled), in order.
     void answerConfirm(bool ok) { m_confirmAnswers.push_back(ok); }
     void answerFile(const QString &path) { m_fileAnswers.push_back(path); }
+    // The user presses cancel when a job has made `steps` steps (of any progress started from now on).
+    void cancelProgressAfter(int steps) { m_cancelAfter = steps; }
     void answerFolder(const QString &path) { m_folderAnswers.push_back(path); }
 
     const QList<Shown> &shown() const { return m_shown; }
@@ -37,6 +49,8 @@ public:
     const QList<bool> &busyChanges() const { return m_busyChanges; }
     // What the file dialogs were asked: title, filter and proposed name.
     const QStringList &fileRequests() const { return m_fileRequests; }
+    // Every progress started, with the steps it was shown.
+    const QList<Progress> &progress() const { return m_progress; }
     // What the folder dialogs were asked: title and start folder.
     const QStringList &folderRequests() const { return m_folderRequests; }
 
@@ -51,4 +65,6 @@ private:
     QStringList m_folderRequests;
     bool m_busy = false;
     QList<bool> m_busyChanges;
+    QList<Progress> m_progress;
+    int m_cancelAfter = -1;
 };

@@ -2,11 +2,10 @@
 
 #include "app/ReportFlow.h"
 #include "common/Dialogs.h"
-#include "common/ProgressThrottle.h"
 #include "output/widgets/ReportPreview.h"
+#include "store/ProgramDatabase.h"
 
-#include <QCoreApplication>
-#include <QProgressDialog>
+#include <memory>
 
 ReportPreviewer::ReportPreviewer(Dialogs &dialogs) : m_dialogs(dialogs) {
     ReportTemplate::LoadDefault(&m_template, &m_loadError);
@@ -17,23 +16,19 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
         m_dialogs.showError(m_loadError);
         return;
     }
-    QProgressDialog progressWindow(QStringLiteral("正在生成报表..."), QString(), 0, 100, parent);
-    progressWindow.setWindowTitle(QStringLiteral("报表"));
-    progressWindow.setWindowModality(Qt::WindowModal);
-    progressWindow.setMinimumDuration(300);
-    ProgressThrottle throttle(40);
-    throttle.restart();
-    const LayoutProgress progress = [&](qint64 done, qint64 total) {
-        if (!throttle.due(done, total))
-            return;
-        progressWindow.setValue(total > 0 ? int(done * 100 / total) : 100);
-        QCoreApplication::processEvents();
-    };
+    // The half second counts from here, the reads included; the dialog itself shows only once the
+    // layout reports its pages, after every read that can fail, so an error box before a run has
+    // nothing behind it.
+    std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在生成报表…"), false);
+    const LayoutProgress progress = [&](qint64 done, qint64 total) { job->advance(done, total); };
     PreparedReport document;
     const ReportOutcome outcome = BuildLastRunReport(dm, m_dialogs, m_template, progress, &document);
-    progressWindow.reset();
+    job.reset();
+    if (outcome == ReportOutcome::Empty)
+        m_dialogs.showInfo(kNoReportToPreview);
     if (outcome != ReportOutcome::Built)
         return;
     ReportPreview preview(std::move(document), m_dialogs, parent);
+    preview.setFolder(dm.folder());
     preview.exec();
 }

@@ -8,13 +8,16 @@ class Dialogs;
 class ProgramDatabase;
 class QWidget;
 
+inline const QString kNoReportToPreview = QStringLiteral("没有可预览的报表：成绩表为空，请先统计。");
+
 // The main window's report component: the template, loaded once, which the preview command changes
 // (the group columns) for the rest of the program run.
 class ReportPreviewer {
 public:
     explicit ReportPreviewer(Dialogs &dialogs);
 
-    // Builds the document of the last run with a progress window and shows it in the preview.
+    // Builds the document of the last run and shows it in the preview. A long layout shows its progress;
+    // an empty score table is told.
     void previewReports(ProgramDatabase &dm, QWidget *parent);
 
 private:

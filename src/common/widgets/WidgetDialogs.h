@@ -2,7 +2,9 @@
 
 #include "common/Dialogs.h"
 
-// Message boxes, file dialogs and the wait cursor of the window.
+class ProgressWindow;
+
+// Message boxes, file dialogs, progress dialogs and the wait cursor of the window.
 class WidgetDialogs : public Dialogs {
 public:
     ~WidgetDialogs() override;
@@ -13,7 +15,17 @@ public:
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool on) override;
+    std::unique_ptr<JobProgress> startProgress(const QString &text, bool cancellable) override;
+    void showFilesWritten(const QString &text, const QString &folder) override;
+
+    // How long a job works before its progress dialog shows.
+    void setProgressDelay(int milliseconds) { m_progressDelayMs = milliseconds; }
 
 private:
+    // A box comes in front of nothing: the progress dialog of a running job goes first.
+    void clearTheWay();
+
     bool m_busy = false;
+    int m_progressDelayMs = 500;
+    ProgressWindow *m_progress = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "output/ReportPainter.h"
 #include "output/ReportWriters.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +21,9 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
 
 class PageView : public QWidget {
 public:
@@ -58,13 +63,26 @@ namespace {
 const QString kFitWidth = QStringLiteral("适合页宽");
 const QString kFitPage = QStringLiteral("整页");
 
+// The zoom steps of Ctrl+= and Ctrl+-, in percent.
+constexpr std::array kZoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+
+// The suffix of each type picks the writer (see WriteReport); images and SVG give a file per page.
 QString ExportFilter() {
-    return QStringLiteral("PDF 文件 (*.pdf);;PNG 图片 (*.png);;JPEG 图片 (*.jpg);;BMP 图片 (*.bmp);;"
-                          "SVG 图形 (*.svg);;HTML 网页 (*.html);;Excel 工作簿 (*.xls)");
+    return QStringLiteral(
+        "PDF 文件|*.pdf|PNG 图片（每页一个文件）|*.png|JPEG 图片（每页一个文件）|*.jpg;*.jpeg|"
+        "BMP 图片（每页一个文件）|*.bmp|SVG 图形（每页一个文件）|*.svg|HTML 网页|*.html;*.htm|"
+        "Excel 工作簿|*.xls");
 }
 
 QString PreparedFilter() {
-    return QStringLiteral("报表文件 (*.%1)").arg(kPreparedReportSuffix);
+    return QStringLiteral("报表文件|*.%1").arg(kPreparedReportSuffix);
+}
+
+// Each page kind keeps the orientation its layout was made for, so Qt's page setup does not offer one.
+void HideOrientation(QPageSetupDialog &dialog) {
+    if (auto *portrait = dialog.findChild<QAbstractButton *>(QStringLiteral("portrait"));
+        portrait && portrait->parentWidget() != &dialog)
+        portrait->parentWidget()->hide();
 }
 
 // The printer as the user chose it: its name, or the file it prints to.
@@ -103,9 +121,15 @@ ReportPreview::ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget 
 void ReportPreview::buildToolBar() {
     auto *bar = new QToolBar(this);
     layout()->addWidget(bar);
-    const auto action = [&](const QString &text, const char *name, auto slot) {
+    const auto action = [&](const QString &text, const char *name, auto slot,
+                            const QList<QKeySequence> &keys = {}) {
         QAction *added = bar->addAction(text, this, slot);
         added->setObjectName(QLatin1String(name));
+        // Home and End still move in the find field while it has the focus: it claims them first.
+        added->setShortcuts(keys);
+        if (!keys.isEmpty())
+            added->setToolTip(
+                QStringLiteral("%1 (%2)").arg(text, keys.first().toString(QKeySequence::NativeText)));
         return added;
     };
     m_zoomBox = new QComboBox(bar);
@@ -116,8 +140,9 @@ void ReportPreview::buildToolBar() {
     connect(m_zoomBox, &QComboBox::textActivated, this, &ReportPreview::setZoomText);
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
-    action(QStringLiteral("首页"), "FirstPage", [this] { showPage(0); });
-    action(QStringLiteral("上页"), "PreviousPage", [this] { showPage(m_page - 1); });
+    action(QStringLiteral("首页"), "FirstPage", [this] { showPage(0); }, {QKeySequence(Qt::Key_Home)});
+    action(QStringLiteral("上页"), "PreviousPage", [this] { showPage(m_page - 1); },
+           {QKeySequence(Qt::Key_PageUp)});
     m_pageBox = new QSpinBox(bar);
     m_pageBox->setObjectName(QStringLiteral("PageBox"));
     m_pageBox->setRange(1, std::max<int>(1, int(m_document.pages.size())));
@@ -125,8 +150,10 @@ void ReportPreview::buildToolBar() {
     bar->addWidget(m_pageBox);
     m_pageCount = new QLabel(bar);
     bar->addWidget(m_pageCount);
-    action(QStringLiteral("下页"), "NextPage", [this] { showPage(m_page + 1); });
-    action(QStringLiteral("末页"), "LastPage", [this] { showPage(int(m_document.pages.size()) - 1); });
+    action(QStringLiteral("下页"), "NextPage", [this] { showPage(m_page + 1); },
+           {QKeySequence(Qt::Key_PageDown)});
+    action(QStringLiteral("末页"), "LastPage", [this] { showPage(int(m_document.pages.size()) - 1); },
+           {QKeySequence(Qt::Key_End)});
     bar->addSeparator();
     m_findEdit = new QLineEdit(bar);
     m_findEdit->setObjectName(QStringLiteral("FindEdit"));
@@ -134,14 +161,48 @@ void ReportPreview::buildToolBar() {
     m_findEdit->setMaximumWidth(140);
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] { findNext(m_findEdit->text()); });
     bar->addWidget(m_findEdit);
-    action(QStringLiteral("查找下一个"), "FindNext", [this] { findNext(m_findEdit->text()); });
+    action(QStringLiteral("查找下一个"), "FindNext", [this] { findNext(m_findEdit->text()); },
+           {QKeySequence(QKeySequence::FindNext)});
     bar->addSeparator();
-    action(QStringLiteral("打开"), "Open", &ReportPreview::openDocument);
-    action(QStringLiteral("保存"), "Save", &ReportPreview::saveDocument);
-    action(QStringLiteral("导出"), "Export", &ReportPreview::exportDocument);
-    action(QStringLiteral("页面设置"), "PageSetup", &ReportPreview::pageSetup);
-    action(QStringLiteral("打印"), "Print", &ReportPreview::print);
-    action(QStringLiteral("关闭"), "Close", &QDialog::accept);
+    action(QStringLiteral("打开"), "Open", &ReportPreview::openDocument, {QKeySequence(QKeySequence::Open)});
+    action(QStringLiteral("保存"), "Save", &ReportPreview::saveDocument, {QKeySequence(QKeySequence::Save)});
+    action(QStringLiteral("导出"), "Export", &ReportPreview::exportDocument,
+           {QKeySequence(Qt::CTRL | Qt::Key_E)});
+    action(QStringLiteral("页面设置"), "PageSetup", &ReportPreview::pageSetup,
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)});
+    action(QStringLiteral("打印"), "Print", &ReportPreview::print, {QKeySequence(QKeySequence::Print)});
+    action(QStringLiteral("关闭"), "Close", &QDialog::accept, {QKeySequence(Qt::Key_Escape)});
+
+    // Keys without a button of their own.
+    const auto key = [this](const char *name, const QList<QKeySequence> &keys, auto slot) {
+        auto *added = new QAction(this);
+        added->setObjectName(QLatin1String(name));
+        added->setShortcuts(keys);
+        connect(added, &QAction::triggered, this, slot);
+        addAction(added);
+    };
+    key("Find", {QKeySequence(QKeySequence::Find)}, [this] {
+        m_findEdit->setFocus(Qt::ShortcutFocusReason);
+        m_findEdit->selectAll();
+    });
+    // Ctrl+= is Ctrl++ without Shift on most keyboards.
+    key("ZoomIn", {QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(QKeySequence::ZoomIn)},
+        [this] { zoomStep(+1); });
+    key("ZoomOut", {QKeySequence(QKeySequence::ZoomOut)}, [this] { zoomStep(-1); });
+}
+
+void ReportPreview::zoomStep(int direction) {
+    const int current = int(std::lround(zoom() * 100));
+    int next = direction > 0 ? kZoomSteps.back() : kZoomSteps.front();
+    for (int step : kZoomSteps) {
+        if (direction > 0 && step > current) {
+            next = step;
+            break;
+        }
+        if (direction < 0 && step < current)
+            next = step;
+    }
+    setZoomText(QStringLiteral("%1%").arg(next));
 }
 
 void ReportPreview::showPage(int index) {
@@ -231,8 +292,9 @@ void ReportPreview::openDocument() {
 }
 
 void ReportPreview::saveDocument() {
-    const QString path = m_dialogs.chooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
-                                                  QStringLiteral("报表.") + kPreparedReportSuffix);
+    const QString path =
+        m_dialogs.chooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
+                                 QDir(m_folder).filePath(QStringLiteral("报表.") + kPreparedReportSuffix));
     if (path.isEmpty())
         return;
     QString error;
@@ -241,8 +303,8 @@ void ReportPreview::saveDocument() {
 }
 
 void ReportPreview::exportDocument() {
-    const QString path =
-        m_dialogs.chooseSaveFile(QStringLiteral("导出报表"), ExportFilter(), QStringLiteral("报表.pdf"));
+    const QString path = m_dialogs.chooseSaveFile(QStringLiteral("导出报表"), ExportFilter(),
+                                                  QDir(m_folder).filePath(QStringLiteral("报表.pdf")));
     if (path.isEmpty())
         return;
     QStringList written;
@@ -254,10 +316,34 @@ void ReportPreview::exportDocument() {
         m_dialogs.showError(error);
 }
 
+QPageLayout ReportPreview::printedLayout(int index) const {
+    QPageLayout layout = m_document.pages.at(size_t(index)).layout;
+    if (m_paper)
+        layout.setPageSize(*m_paper);
+    if (m_margins) {
+        layout.setUnits(QPageLayout::Millimeter);
+        layout.setMargins(*m_margins);
+    }
+    return layout;
+}
+
 void ReportPreview::pageSetup() {
+    if (m_document.pages.empty())
+        return;
+    // The dialog starts from what the current page prints on, in its own orientation.
+    const QPageLayout shown = printedLayout(m_page);
+    m_printer.setPageLayout(shown);
     QPageSetupDialog dialog(&m_printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_paperChosen = true;
+    HideOrientation(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // What the user changed applies to every page; what was left alone stays each page kind's own.
+    const QPageLayout chosen = m_printer.pageLayout();
+    if (!chosen.pageSize().isEquivalentTo(shown.pageSize()))
+        m_paper = chosen.pageSize();
+    const QMarginsF margins = chosen.margins(QPageLayout::Millimeter);
+    if (margins != shown.margins(QPageLayout::Millimeter))
+        m_margins = margins;
 }
 
 void ReportPreview::print() {
@@ -281,14 +367,7 @@ void ReportPreview::print() {
 }
 
 bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
-    const auto layoutOf = [&](int index) {
-        QPageLayout layout = m_document.pages.at(size_t(index)).layout;
-        // The paper chosen in the page setup replaces A4; orientation and margins stay the page's own.
-        if (m_paperChosen)
-            layout.setPageSize(printer.pageLayout().pageSize());
-        return layout;
-    };
-    printer.setPageLayout(layoutOf(first));
+    printer.setPageLayout(printedLayout(first));
     QPainter painter;
     if (!painter.begin(&printer)) {
         m_dialogs.showError(QStringLiteral("无法开始打印：打印机 %1 不可用。").arg(printer.printerName()));
@@ -298,7 +377,7 @@ bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
     bool pagesTaken = true;
     for (int index = first; index <= last; ++index) {
         if (index > first) {
-            printer.setPageLayout(layoutOf(index));
+            printer.setPageLayout(printedLayout(index));
             // The printer could not take the page before (a full disk, a printer gone): stop here.
             pagesTaken = printer.newPage();
             if (!pagesTaken)

@@ -3,7 +3,11 @@
 #include "output/PreparedReport.h"
 
 #include <QDialog>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QPrinter>
+
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -15,18 +19,24 @@ class PageView;
 
 // The modal preview over a built document: zoom, page navigation, find, page setup, print, and the
 // prepared-report file and export formats. Files are chosen and failures told through `dialogs`.
+// Keys: Ctrl+P print, Ctrl+F find (F3 the next match), Ctrl+S save, Ctrl+O open, Ctrl+E export,
+// Ctrl+Shift+P page setup, PgUp/PgDn and Home/End pages, Ctrl+= / Ctrl+- zoom, Esc close.
 class ReportPreview : public QDialog {
     Q_OBJECT
 
 public:
     ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget *parent = nullptr);
 
+    // The folder the save and export dialogs start in (the exam folder).
+    void setFolder(const QString &folder) { m_folder = folder; }
     const PreparedReport &document() const { return m_document; }
     int currentPage() const { return m_page; }
     void showPage(int index);
     // "适合页宽", "整页" or a percentage such as "100%".
     void setZoomText(const QString &text);
     double zoom() const;
+    // To the next zoom step up (+1) or down (-1) from the current zoom.
+    void zoomStep(int direction);
     // Moves to the next item after the highlighted one whose text holds `text`, across pages; false
     // (and a message) when there is none.
     bool findNext(const QString &text);
@@ -36,7 +46,11 @@ public:
     void openDocument();
     void saveDocument();
     void exportDocument();
+    // Qt's page setup over the current page's paper and margins, without orientation, which each page
+    // kind keeps; what the user changes there applies to every page printed.
     void pageSetup();
+    // Page `index` (from 0) as printed: its own layout with the paper and margins of the page setup.
+    QPageLayout printedLayout(int index) const;
     // Asks with the print dialog, then prints the pages chosen on the chosen printer.
     void print();
     // Prints pages `first` to `last` (from 0) on `printer`, each page in its own layout. False, told in
@@ -52,10 +66,12 @@ private:
 
     PreparedReport m_document;
     Dialogs &m_dialogs;
+    QString m_folder;
     int m_page = 0;
     int m_highlighted = -1;
     QPrinter m_printer;
-    bool m_paperChosen = false;
+    std::optional<QPageSize> m_paper;
+    std::optional<QMarginsF> m_margins; // millimetres
 
     QScrollArea *m_scroll = nullptr;
     PageView *m_view = nullptr;

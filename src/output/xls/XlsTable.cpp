@@ -73,9 +73,9 @@ bool XlsTableWriter::Save(const QString &path, QString *error) {
     return m_book.Save(path, error);
 }
 
-bool XlsTableWriter::Write(QIODevice &device, QString *error) {
+bool XlsTableWriter::Write(QIODevice &device, QString *error, const XlsRowProgress &progress) {
     SetColumnWidths();
-    return m_book.Write(device, error);
+    return m_book.Write(device, error, progress);
 }
 
 bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,

@@ -30,8 +30,9 @@ public:
 
     // Replaces the file only by a complete one; `error` names the file.
     bool Save(const QString &path, QString *error);
-    // To an open device; `error` says why without a file name, as XlsWorkbook::Write.
-    bool Write(QIODevice &device, QString *error);
+    // To an open device; `error` says why without a file name, as XlsWorkbook::Write, which also says
+    // what `progress` hears.
+    bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
 
 private:
     void StartSheet();

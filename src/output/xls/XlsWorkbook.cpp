@@ -355,7 +355,9 @@ void WriteCells(Biff &out, int row, const std::vector<XlsWorksheet::Cell> &cells
     }
 }
 
-QByteArray EncodeSheet(const XlsWorksheet &sheet, bool active, quint32 *textCells) {
+// Empty (never a sheet's encoding, which holds at least its BOF) when `progress` stopped it.
+QByteArray EncodeSheet(const XlsWorksheet &sheet, bool active, quint32 *textCells,
+                       const XlsRowProgress &progress, qint64 *rowsDone) {
     QByteArray body;
     Biff out(&body);
     WriteBof(out, kWorksheetType);
@@ -421,6 +423,9 @@ QByteArray EncodeSheet(const XlsWorksheet &sheet, bool active, quint32 *textCell
         }
         for (int row = block; row < blockEnd; ++row)
             WriteCells(out, row, sheet.Row(row), textCells);
+        *rowsDone += blockEnd - block;
+        if (progress && !progress(*rowsDone))
+            return {};
     }
 
     out.Begin(kWindow2);
@@ -565,7 +570,7 @@ bool XlsWorkbook::Save(const QString &path, QString *error) const {
         path, [this](QIODevice &device, QString *reason) { return Write(device, reason); }, error);
 }
 
-bool XlsWorkbook::Write(QIODevice &device, QString *error) const {
+bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress &progress) const {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
@@ -585,9 +590,13 @@ bool XlsWorkbook::Write(QIODevice &device, QString *error) const {
     }
 
     quint32 textCells = 0;
+    qint64 rowsDone = 0;
     std::vector<QByteArray> sheets;
-    for (size_t i = 0; i < m_sheets.size(); ++i)
-        sheets.push_back(EncodeSheet(*m_sheets[i], i == 0, &textCells));
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        sheets.push_back(EncodeSheet(*m_sheets[i], i == 0, &textCells, progress, &rowsDone));
+        if (sheets.back().isEmpty())
+            return fail(QStringLiteral("已取消"));
+    }
     std::vector<qsizetype> offsetFields;
     QByteArray globals = EncodeGlobals(*this, m_strings.Strings(), textCells, &offsetFields);
     quint64 streamSize = quint64(globals.size());

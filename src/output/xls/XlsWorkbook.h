@@ -6,10 +6,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class XlsWorkbook;
+
+// Rows of all sheets written so far; false stops the writing.
+using XlsRowProgress = std::function<bool(qint64 rows)>;
 
 // The strings of a workbook, stored once and referred to by index from the cells (Excel's shared
 // string table).
@@ -100,7 +104,9 @@ public:
     bool Save(const QString &path, QString *error) const;
     // Writes the workbook to an open device, e.g. an AtomicFile's, so that a caller can commit several
     // files together. On failure `error` says why, without a file name: the caller knows the file.
-    bool Write(QIODevice &device, QString *error) const;
+    // `progress` hears of the rows as they are encoded; when it returns false the writing stops (and
+    // fails) before anything reaches the device.
+    bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {}) const;
 
 private:
     XlsSharedStrings m_strings;

@@ -1,0 +1,121 @@
+#include "app/widgets/ReportPreviewer.h"
+
+#include "common/widgets/WidgetDialogs.h"
+#include "output/widgets/ReportPreview.h"
+
+#include "ModalDialogs.h"
+#include "RecordingDialogs.h"
+#include "ReportFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace {
+
+int VisibleProgress() {
+    int visible = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        visible += qobject_cast<QProgressDialog *>(widget) && widget->isVisible();
+    return visible;
+}
+
+struct Box {
+    QString text;
+    int progressBehind = 0;
+};
+
+// Previews with the window's own dialogs (a progress would show at once) and answers every box,
+// noting what was on screen with it.
+QList<Box> PreviewAnsweringBoxes(ProgramDatabase &dm) {
+    WidgetDialogs dialogs;
+    dialogs.setProgressDelay(0);
+    QList<Box> boxes;
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            boxes.append({box->text(), VisibleProgress()});
+            box->accept();
+        } else if (auto *preview = qobject_cast<ReportPreview *>(modal)) {
+            preview->accept();
+        }
+        return false;
+    });
+    ReportPreviewer(dialogs).previewReports(dm, nullptr);
+    delete watch;
+    return boxes;
+}
+
+} // namespace
+
+// Before any run: the boxes of what is missing, and no progress behind them.
+TEST(ReportPreviewer, BeforeAnyRunShowsExactlyItsErrorBoxesWithNoProgress) {
+    RecordingDialogs dialogs;
+    StartedProgram program(dialogs);
+    ASSERT_TRUE(dialogs.shown().isEmpty());
+    ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
+    // The SQL error box of the first statement that needs the score table.
+    const QStringList told = dialogs.texts();
+    EXPECT_EQ(told, QStringList({QStringLiteral(
+                        "执行下列SQL语句时出现错误：\r\n\r\n UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK "
+                        "WHERE CJK.考号 = XMK.考号\r\n\r\n错误信息:\r\n\r\n no such table: CJK")}));
+    // A progress never advanced never shows.
+    ASSERT_EQ(dialogs.progress().size(), 1);
+    EXPECT_TRUE(dialogs.progress().first().steps.isEmpty());
+
+    const QList<Box> boxes = PreviewAnsweringBoxes(program.dm);
+    ASSERT_EQ(boxes.size(), told.size());
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        EXPECT_EQ(boxes[i].text, told[i]);
+        EXPECT_EQ(boxes[i].progressBehind, 0) << i;
+    }
+}
+
+TEST(ReportPreviewer, AnEmptyScoreTableIsToldWithNoProgress) {
+    RecordingDialogs dialogs;
+    ResultsProgram program(dialogs);
+    program.createScores({QStringLiteral("选择")});
+    program.createItemStats();
+    ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
+    EXPECT_EQ(dialogs.texts(), QStringList({kNoReportToPreview}));
+    // A progress never advanced never shows.
+    ASSERT_EQ(dialogs.progress().size(), 1);
+    EXPECT_TRUE(dialogs.progress().first().steps.isEmpty());
+
+    const QList<Box> boxes = PreviewAnsweringBoxes(program.dm);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, kNoReportToPreview);
+    EXPECT_EQ(boxes[0].progressBehind, 0);
+}
+
+// The layout of a run reports its pages to a progress that ends at its total; the preview then opens.
+TEST(ReportPreviewer, BuildingAReportFollowsItsProgressThenOpensThePreview) {
+    RecordingDialogs dialogs;
+    ResultsProgram program(dialogs);
+    program.createScores({QStringLiteral("选择")});
+    for (int i = 1; i <= 200; ++i)
+        program.addScore(QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("学生"), 50,
+                         {50}, i);
+    program.createItemStats();
+    program.addQuestion(1, QStringLiteral("A"), 50, 1);
+    int pages = 0;
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        if (preview) {
+            pages = int(preview->document().pages.size());
+            preview->accept();
+        }
+        return preview != nullptr;
+    });
+    ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
+    delete watch;
+    EXPECT_GT(pages, 4);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs.progress().size(), 1);
+    const RecordingDialogs::Progress &progress = dialogs.progress().first();
+    EXPECT_EQ(progress.text, QStringLiteral("正在生成报表…"));
+    EXPECT_FALSE(progress.cancellable);
+    ASSERT_GE(progress.steps.size(), 2);
+    EXPECT_EQ(progress.steps.last().first, progress.steps.last().second);
+}
