@@ -10,7 +10,8 @@
 #include "store/RunInfo.h"
 
 ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
-                                 const LayoutProgress &progress, PreparedReport *document) {
+                                 const LayoutProgress &progress, PreparedReport *document,
+                                 [[maybe_unused]] const AnalysisPagesRequest &analysis) {
     if (!CopyNamesTellingTheUser(dm, dialogs))
         return ReportOutcome::Failed;
 

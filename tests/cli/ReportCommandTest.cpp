@@ -128,3 +128,21 @@ TEST(ReportCommand, AReportKilledWhileItWritesLeavesThePreviousOne) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), previous);
 }
+
+// --only names the class analysis's reports by their captions; a name that is none of them, or none at
+// all, is a usage error that lists them, and nothing is written.
+TEST(ReportCommand, OnlyRefusesNamesThatAreNoReport) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    for (const QString &only :
+         {QStringLiteral("班级成绩分析,成绩单"), QStringLiteral("考试成绩表"), QStringLiteral(",")}) {
+        const ProgramRun run = RunQuillmark({QStringLiteral("report"), QStringLiteral("--only"), only,
+                                             QStringLiteral("--to"), QStringLiteral("r.pdf")},
+                                            folder.path());
+        EXPECT_EQ(run.exitCode, 2) << only.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("可选：班级成绩分析、分数段统计、数据检查")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("--only NAME"))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+    }
+}
