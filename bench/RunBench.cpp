@@ -1,15 +1,17 @@
-// The whole statistics run (schema, scoring with inserts, ranking, average row, item statistics) on
-// synthetic exams of 100 questions and three groups. Peak memory is the process's own high-water mark,
-// so measure one size per process: RunBench --benchmark_filter=/1000000
+// The whole statistics run (schema, scoring with inserts, ranking, average row, item statistics, class
+// analysis) on synthetic exams of 100 questions and three groups in four card files, and the same run
+// without the class analysis, to see what it adds. Peak memory is the process's own high-water mark,
+// so measure one size and one kind per process: RunBench --benchmark_filter='Run/1000000'
 #include "SyntheticProgram.h"
 
-static void BM_StatisticsRun(benchmark::State &state) {
+static void RunStatisticsBench(benchmark::State &state, bool classAnalysis) {
     SyntheticProgram program;
     QString error;
     if (!MakeSyntheticProgram(state.range(0), &program, &error)) {
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
+    program.request.classAnalysis = classAnalysis;
     for (auto _ : state) {
         RunSummary summary;
         if (!RunStatistics(*program.dm, program.request, RunObserver(), &summary, &error)) {
@@ -21,8 +23,22 @@ static void BM_StatisticsRun(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * program.cards);
     RecordPeakMemory(state);
 }
+
+static void BM_StatisticsRun(benchmark::State &state) {
+    RunStatisticsBench(state, true);
+}
+
+static void BM_StatisticsRunWithoutClassAnalysis(benchmark::State &state) {
+    RunStatisticsBench(state, false);
+}
+
 BENCHMARK(BM_StatisticsRun)
     ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_StatisticsRunWithoutClassAnalysis)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

@@ -2,8 +2,14 @@
 
 #include "common/Dialogs.h"
 #include "output/NameCopy.h"
+#include "store/ResultReads.h"
 
 bool CopyNamesTellingTheUser(ProgramDatabase &dm, Dialogs &dialogs) {
+    // Before the first run the copy would fail on the missing table; say what to do instead.
+    if (!HasScoreTable(dm)) {
+        dialogs.showError(kNoResultsYet);
+        return false;
+    }
     QString warning;
     QString error;
     if (!CopyNamesBeforeOutput(dm, &warning, &error)) {

@@ -1,6 +1,7 @@
 #include "app/StatisticsRun.h"
 
 #include "analysis/ItemStats.h"
+#include "app/ClassAnalysis.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "store/ExamNoSetting.h"
@@ -11,6 +12,8 @@
 #include "store/Schema.h"
 #include "store/ScoreRows.h"
 #include "store/Transaction.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -55,13 +58,23 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         scoring.cardFiles.append(dm.folder() + card);
     scoring.mode = request.mode;
     scoring.width = request.width;
+    std::unique_ptr<ClassAnalyzer> analyzer;
+    if (request.classAnalysis) {
+        CardOrigins origins;
+        for (const QString &card : request.cardFiles)
+            origins.files.append(QFileInfo(card).fileName());
+        if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &analyzer, error))
+            return false;
+    }
     if (!StoreCardScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
-                         error) ||
+                         analyzer.get(), error) ||
         !AppendAverageRow(dm, groups, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);
     if (!CreateItemStatsTable(dm, error) || !StoreItemStats(dm, keys, error))
+        return false;
+    if (analyzer && !WriteClassAnalysis(dm, *analyzer, FullMarks(keys.paperA), &summary->checks, error))
         return false;
     summary->questions = questionCount;
     return true;
@@ -102,14 +115,22 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
 
 bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
                      int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, QString *error) {
+                     qint64 *cardCount, ClassAnalyzer *analyzer, QString *error) {
     CardTotals totals;
     ScoreRowWriter writer;
     return TotalCardFiles(keys, request, progress, &totals, error) &&
            writer.prepare(dm, groups, questionCount, error) &&
            ScoreCardFiles(
                keys, groups, questionCount, request, totals, progress,
-               [&](const CardScoreRow &row, QString *failure) { return writer.write(row, failure); },
+               [&](const CardScoreRow &row, QString *failure) {
+                   if (!writer.write(row, failure))
+                       return false;
+                   if (analyzer) {
+                       analyzer->addOrigin(row.file, row.line);
+                       analyzer->addCard(writer.lastId(), row.examNumber, row.total, row.groupScores.data());
+                   }
+                   return true;
+               },
                cardCount, error);
 }
 
@@ -118,4 +139,18 @@ QString RunSummaryText(const RunSummary &summary) {
         .arg(summary.cards)
         .arg(summary.questions)
         .arg(summary.average);
+}
+
+QString DataCheckText(const DataCheckSummary &checks) {
+    if (checks.isEmpty())
+        return QString();
+    QStringList counts;
+    if (checks.duplicateNumbers)
+        counts.append(QStringLiteral("%1 个考号重复").arg(checks.duplicateNumbers));
+    if (checks.notInRoster)
+        counts.append(QStringLiteral("%1 张答题卡的考号不在姓名库中").arg(checks.notInRoster));
+    if (checks.withoutCard)
+        counts.append(QStringLiteral("姓名库中 %1 个考号没有答题卡").arg(checks.withoutCard));
+    return QStringLiteral("数据检查：%1。\n").arg(counts.join(QStringLiteral("，"))) +
+           checks.firstLines.join(QLatin1Char('\n'));
 }

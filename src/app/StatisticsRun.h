@@ -1,6 +1,8 @@
 #pragma once
 
+#include "analysis/ClassAnalysis.h"
 #include "exam/AnswerKeys.h"
+#include "exam/ClassRows.h"
 #include "exam/QuestionGroup.h"
 #include "scoring/CardFiles.h"
 
@@ -18,6 +20,8 @@ struct RunRequest {
     QStringList cardFiles;
     int mode = 0;
     int width = 9;
+    // Builds the class tables too; the benchmark turns it off to measure what they cost.
+    bool classAnalysis = true;
 };
 
 // The run tells how it goes: each step's status text (empty at the end) and the cards done so far.
@@ -30,6 +34,7 @@ struct RunSummary {
     qint64 cards = 0;
     int questions = 0;
     double average = 0;
+    DataCheckSummary checks; // the data checks of the class analysis; they never stop a run
 };
 
 // The one line that sums a run up, as the command line prints it and the window's status bar keeps it:
@@ -47,15 +52,21 @@ inline const QString kChooseCardFiles = QStringLiteral("请选择读卡文件!")
 // The choices a run needs, the key file first: false with the message that asks for the missing one.
 bool CheckRunChoices(const RunRequest &request, QString *message);
 
-// Stores the exam-number setting in KHSet, recreates CJK and ZdlTmp from the key and the cards and
-// records in RunInfo when it started, in one transaction: the run either completes or leaves the
-// previous results, setting and time exactly as they were, with `*error` saying what failed.
+// Stores the exam-number setting in KHSet, recreates CJK and ZdlTmp from the key and the cards, the
+// class tables from them (see BuildClassTables) and records in RunInfo when it started, in one
+// transaction: the run either completes or leaves the previous results, setting and time exactly as
+// they were, with `*error` saying what failed.
 bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
                    RunSummary *summary, QString *error);
 
 // Scores every line of every card file into a freshly created CJK, each row with its rank among all
-// cards (see TotalCardFiles and ScoreCardFiles). On failure `*error` names the file and line (or the
-// statement) and the caller rolls back.
+// cards (see TotalCardFiles and ScoreCardFiles). `*analyzer` (when given) takes each card with its file
+// and line as it is stored, so that the class analysis need not read the cards back.
+// On failure `*error` names the file and line (or the statement) and the caller rolls back.
 bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
                      int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, QString *error);
+                     qint64 *cardCount, ClassAnalyzer *analyzer, QString *error);
+
+// The text of the data checks after a run: the count of each kind and the first lines; empty when
+// nothing was found.
+QString DataCheckText(const DataCheckSummary &checks);

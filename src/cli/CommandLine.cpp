@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "cli/AnalyzeCommand.h"
 #include "cli/CommandSupport.h"
 #include "cli/ExportCommand.h"
 #include "cli/GroupsCommand.h"
@@ -29,6 +30,7 @@ const SubcommandEntry kSubcommands[] = {
     {"groups", "list, add or clear the question groups", &RunGroupsCommand},
     {"roster", "import the roster of names from an Excel workbook", &RunRosterCommand},
     {"export", "write the score and statistics workbooks of the last run", &RunExportCommand},
+    {"analyze", "rebuild the class analysis of the last run and print the class table", &RunAnalyzeCommand},
     {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand,
      true},
 };

@@ -81,5 +81,9 @@ int RunRunCommand(const QStringList &args) {
         return command.fail(error);
     QTextStream out(stdout);
     out << QStringLiteral("统计完毕!") << '\n' << RunSummaryText(summary) << '\n';
+    // The data checks never stop a run; they are told beside its result.
+    const QString checks = DataCheckText(summary.checks);
+    if (!checks.isEmpty())
+        std::fprintf(stderr, "%s\n", checks.toUtf8().constData());
     return kExitSuccess;
 }

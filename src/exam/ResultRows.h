@@ -17,6 +17,8 @@ struct CardScoreRow {
     int rank = 0;
     std::string_view answers;
     std::vector<std::string_view> questionColumns; // T1 … Tn
+    int file = 0;                                  // index of the card file in the request
+    qint64 line = 0;                               // 1-based line of the card in that file
 };
 
 // One row of per-question statistics of one paper type.

@@ -8,4 +8,5 @@ struct RosterRow {
     int sheetRow = 0;
     QString examNo;
     QString name;
+    QString className; // the optional third column headed "班级"; empty when the sheet has none
 };

@@ -241,3 +241,12 @@ bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, Q
     *questionCount = count;
     return true;
 }
+
+double FullMarks(const PaperKey &key) {
+    double sum = 0;
+    for (const KeyEntry &entry : key) {
+        if (entry.answer != '.')
+            sum += entry.score;
+    }
+    return sum;
+}

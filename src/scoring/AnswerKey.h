@@ -26,3 +26,6 @@ bool CountKeyFileQuestions(const QString &path, int *questionCount, QString *err
 // Reads paperA (lines 1-4) and paperB (lines 5-8) with one entry per question. On failure the keys are
 // left unchanged and the error names the file, the line and the item.
 bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, QString *error);
+
+// Full marks of a paper: the sum of the full scores of the questions whose answer is given (not ".").
+double FullMarks(const PaperKey &key);

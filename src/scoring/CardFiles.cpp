@@ -123,6 +123,8 @@ bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &gr
                     row.groupScores[g] = ScoreCardRange(keys, type, given, true, groups[g].firstQuestion,
                                                         groups[g].lastQuestion);
                 row.rank = totals.ranks[cards];
+                row.file = int(file);
+                row.line = lineNumber;
                 row.answers = texts.Of(given);
                 const PaperKey &kindKey = ColumnKeyFor(keys, type);
                 // Column values point into static storage, so they outlive the row.

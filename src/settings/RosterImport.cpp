@@ -200,11 +200,20 @@ bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QS
         *error = QStringLiteral("工作表 %1 只有 %2 列，应有 考号、姓名 两列。").arg(sheet).arg(columnCount);
         return false;
     }
+    // The class column is there when its header says so.
+    unsigned short columnsRead = 2;
+    if (columnCount >= 3) {
+        FreeXL_CellValue header;
+        header.type = FREEXL_CELL_NULL;
+        if (freexl_get_cell_value(m_handle, 0, 2, &header) == FREEXL_OK &&
+            TrimControl(CellText(header)) == QStringLiteral("班级"))
+            columnsRead = 3;
+    }
     for (int row = 1; row < rowsToRead; ++row) {
         RosterRow entry;
         entry.sheetRow = row + 1;
-        QString values[2];
-        for (unsigned short column = 0; column < 2; ++column) {
+        QString values[3];
+        for (unsigned short column = 0; column < columnsRead; ++column) {
             const CellRecord record = records.cells.value({row, int(column)});
             if (!CheckCellKind(record, entry.sheetRow, column, error))
                 return false;
@@ -223,10 +232,12 @@ bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QS
         }
         entry.examNo = values[0];
         entry.name = values[1];
+        entry.className = values[2];
         if (entry.examNo.isEmpty() || entry.name.isEmpty())
             continue;
         if (!CheckLength(entry, QStringLiteral("考号"), entry.examNo, kExamNumberLength, error) ||
-            !CheckLength(entry, QStringLiteral("姓名"), entry.name, kCandidateNameLength, error))
+            !CheckLength(entry, QStringLiteral("姓名"), entry.name, kCandidateNameLength, error) ||
+            !CheckLength(entry, QStringLiteral("班级"), entry.className, kRosterClassLength, error))
             return false;
         result.append(entry);
     }

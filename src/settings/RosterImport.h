@@ -34,6 +34,8 @@ public:
     // trimmed; rows with either value empty are left out. Refuses a sheet with data rows but fewer than
     // two columns, a value longer than its column, a formula, error or logical cell in those columns,
     // and a sheet whose records break off or disagree with what FreeXL read, naming the row and column.
+    // When the header of column 3 is "班级", that column is each row's class, under the same rules
+    // (a row may leave it empty).
     bool readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error);
 
 private:

@@ -246,7 +246,7 @@ void NoteCells(const CellRecordType &type, QByteArrayView data, WorkbookRecords:
         if (stored && sheet->declared &&
             (quint32(row) >= sheet->rowLimit || quint32(column) >= sheet->columnLimit))
             NoteFault(sheet, CellName(row + 1, column) + QStringLiteral("超出了工作表声明的范围"));
-        if (row < 1 || column > 1)
+        if (row < 1 || column > 2)
             continue;
         if (cell.kind == CellKind::Blank)
             sheet->cells.remove({row, column});

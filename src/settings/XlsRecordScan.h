@@ -24,7 +24,7 @@ struct WorkbookRecords {
         bool declared = false; // the range it declares, which FreeXL holds every value to
         quint32 rowLimit = 0;
         quint32 columnLimit = 0;
-        QMap<std::pair<int, int>, Cell> cells; // the data rows' columns A and B, blank cells left out
+        QMap<std::pair<int, int>, Cell> cells; // the data rows' columns A to C, blank cells left out
     };
     bool complete = false; // the workbook's own records, with the list of sheets, reached their end
     QList<Sheet> sheets;   // in the order of the list, as FreeXL numbers them

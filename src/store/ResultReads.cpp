@@ -3,6 +3,7 @@
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
+#include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
 
 #include <QSqlField>
@@ -87,4 +88,8 @@ QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount)
 bool OpenScoreExport(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, RowCursor *rows,
                      QString *error) {
     return rows->open(dm, ScoreExportSql(groupNames, questionCount), error);
+}
+
+bool HasScoreTable(ProgramDatabase &dm) {
+    return TableExists(dm.connection(), kScoreTable);
 }

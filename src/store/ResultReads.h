@@ -10,6 +10,9 @@
 class ProgramDatabase;
 class QSqlQuery;
 
+// True once a run has made the score table: before it there is nothing to show or export.
+bool HasScoreTable(ProgramDatabase &dm);
+
 // The results the export and the report read, each in the order it is printed or written.
 enum class ResultRows {
     ScoreReport,       // every column of CJK by exam number

@@ -1,5 +1,6 @@
 #include "store/RosterTable.h"
 
+#include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
@@ -33,6 +34,8 @@ bool WriteRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, 
         }
     }
     command.finish();
+    if (!ReplaceRosterClasses(dm, rows, error))
+        return false;
 
     const QString countSql = QStringLiteral("select count(*) from %1").arg(kRosterTable);
     QSqlQuery counter(dm.connection());

@@ -18,7 +18,8 @@ struct NameMatch {
 // `*error` is the SQL error box text (or says who holds the database).
 bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error);
 
-// Replaces the whole roster with `rows` in one transaction: on failure the previous roster stays as it
-// was, and `*error` names the sheet row that could not be written (or says who holds the database).
+// Replaces the whole roster with `rows`, and the roster's classes (XMBJ) with theirs, in one transaction:
+// on failure the previous roster stays as it was, and `*error` names the sheet row that could not be written
+// (or says who holds the database).
 // `*count` gets the number of rows in XMK afterwards.
 bool ReplaceRosterRows(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error);

@@ -14,6 +14,7 @@
 
 bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount, QString *error) {
     const QStringList fixed = ScoreTableLayout({}, questionCount).columnNames();
+    const QStringList classFixed = ClassStatsTableLayout({}).columnNames();
     for (size_t i = 0; i < groups.size(); ++i) {
         const QString &name = groups[i].name;
         QString problem;
@@ -23,6 +24,10 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
                        return SameNameIgnoringAsciiCase(column, name);
                    })) {
             problem = QStringLiteral("大题名称“%1”与成绩表的固定列同名").arg(name);
+        } else if (std::any_of(classFixed.begin(), classFixed.end(), [&](const QString &column) {
+                       return SameNameIgnoringAsciiCase(column, name);
+                   })) {
+            problem = QStringLiteral("大题名称“%1”与班级分析表的固定列同名").arg(name);
         } else {
             for (size_t j = 0; j < i; ++j) {
                 if (SameNameIgnoringAsciiCase(groups[j].name, name))

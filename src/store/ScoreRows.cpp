@@ -45,6 +45,10 @@ bool ScoreRowWriter::write(const CardScoreRow &row, QString *error) {
     return m_insert->Execute(error);
 }
 
+qint64 ScoreRowWriter::lastId() const {
+    return m_insert->LastInsertRowId();
+}
+
 bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, double *average,
                       QString *error) {
     // SQLite's own round(avg()) gives the figures the reports have always shown.

@@ -30,6 +30,8 @@ public:
     bool prepare(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
                  QString *error);
     bool write(const CardScoreRow &row, QString *error);
+    // The ID of the row written last.
+    qint64 lastId() const;
 
 private:
     std::unique_ptr<SqliteStatement> m_insert;

@@ -101,6 +101,83 @@ TableLayout RunInfoTableLayout() {
             }};
 }
 
+TableLayout ClassCardTableLayout() {
+    return {kClassCardTable,
+            {
+                {kIdColumn, ColumnType::Integer},
+                {kExamNumberColumn, ColumnType::Varchar, kExamNumberLength},
+                {kClassColumn, ColumnType::Varchar, kClassNameLength},
+                {kFileColumn, ColumnType::Varchar, kClassNameLength},
+                {kLineColumn, ColumnType::Integer},
+                {kClassRankColumn, ColumnType::Integer},
+            }};
+}
+
+TableLayout ClassStatsTableLayout(const QStringList &groupNames) {
+    TableLayout layout = {kClassStatsTable,
+                          {
+                              {kClassColumn, ColumnType::Varchar, kClassNameLength},
+                              {kCountColumn, ColumnType::Integer},
+                              {kFullMarksColumn, ColumnType::Float},
+                              {QStringLiteral("平均分"), ColumnType::Float},
+                              {QStringLiteral("标准差"), ColumnType::Float},
+                              {QStringLiteral("最高分"), ColumnType::Float},
+                              {QStringLiteral("最低分"), ColumnType::Float},
+                              {QStringLiteral("中位数"), ColumnType::Float},
+                              {QStringLiteral("及格人数"), ColumnType::Integer},
+                              {QStringLiteral("及格率"), ColumnType::Float},
+                              {QStringLiteral("优秀人数"), ColumnType::Integer},
+                              {QStringLiteral("优秀率"), ColumnType::Float},
+                              {QStringLiteral("低分人数"), ColumnType::Integer},
+                              {QStringLiteral("低分率"), ColumnType::Float},
+                              {QStringLiteral("均分差"), ColumnType::Float},
+                          }};
+    for (const QString &group : groupNames)
+        layout.columns.append({group, ColumnType::Float});
+    return layout;
+}
+
+TableLayout ScoreBandTableLayout() {
+    return {kScoreBandTable,
+            {
+                {kClassColumn, ColumnType::Varchar, kClassNameLength},
+                {QStringLiteral("下限"), ColumnType::Float},
+                {QStringLiteral("上限"), ColumnType::Float},
+                {kCountColumn, ColumnType::Integer},
+                {QStringLiteral("比例"), ColumnType::Float},
+            }};
+}
+
+TableLayout AnalysisSettingTableLayout() {
+    return {kAnalysisSettingTable,
+            {
+                {QStringLiteral("及格线"), ColumnType::Varchar, 20},
+                {QStringLiteral("优秀线"), ColumnType::Varchar, 20},
+                {QStringLiteral("低分线"), ColumnType::Varchar, 20},
+                {QStringLiteral("分数段"), ColumnType::Varchar, 20},
+                {QStringLiteral("班级来源"), ColumnType::Varchar, 10},
+            }};
+}
+
+TableLayout RosterClassTableLayout() {
+    return {kRosterClassTable,
+            {
+                {kExamNumberColumn, ColumnType::Varchar, kExamNumberLength},
+                {kClassColumn, ColumnType::Varchar, kRosterClassLength},
+            }};
+}
+
+TableLayout DataCheckTableLayout() {
+    return {kDataCheckTable,
+            {
+                {QStringLiteral("类别"), ColumnType::Varchar, 10},
+                {kExamNumberColumn, ColumnType::Varchar, kExamNumberLength},
+                {kCandidateNameColumn, ColumnType::Varchar, kCandidateNameLength},
+                {kFileColumn, ColumnType::Varchar, kClassNameLength},
+                {kLineColumn, ColumnType::Integer},
+            }};
+}
+
 QString ExamNoSettingReadSql() {
     return QStringLiteral("select * from khSet");
 }

@@ -34,6 +34,14 @@ inline const QString kExamNoSettingTable = QStringLiteral("KHSet");
 inline const QString kRosterTable = QStringLiteral("XMK");
 inline const QString kGroupTable = QStringLiteral("DTSet");
 inline const QString kRunInfoTable = QStringLiteral("RunInfo");
+// The class analysis: each card's class and class rank, the class table, the score bands, the
+// analysis settings, the roster's classes and the data checks.
+inline const QString kClassCardTable = QStringLiteral("KSBJ");
+inline const QString kClassStatsTable = QStringLiteral("BJTJ");
+inline const QString kScoreBandTable = QStringLiteral("FSD");
+inline const QString kAnalysisSettingTable = QStringLiteral("FXSet");
+inline const QString kRosterClassTable = QStringLiteral("XMBJ");
+inline const QString kDataCheckTable = QStringLiteral("SJJC");
 
 inline const QString kIdColumn = QStringLiteral("ID");
 inline const QString kPaperTypeColumn = QStringLiteral("试卷类型");
@@ -51,12 +59,22 @@ inline const QString kLastQuestionColumn = QStringLiteral("终止题号");
 inline const QString kExamNoModeColumn = QStringLiteral("ModeIndex");
 inline const QString kExamNoWidthColumn = QStringLiteral("Ws");
 inline const QString kRunTimeColumn = QStringLiteral("RunTime");
+inline const QString kClassColumn = QStringLiteral("班级");
+inline const QString kFileColumn = QStringLiteral("文件");
+inline const QString kLineColumn = QStringLiteral("行号");
+inline const QString kClassRankColumn = QStringLiteral("班级名次");
+inline const QString kCountColumn = QStringLiteral("人数");
+inline const QString kFullMarksColumn = QStringLiteral("满分");
 
 // The width of a candidate's name, in the roster and in the score table; the exam number's is
 // kExamNumberLength.
 inline constexpr int kCandidateNameLength = 20;
 // The width of a group's name in DTSet.
 inline constexpr int kGroupNameLength = 10;
+// The width of a class in the roster, and of a class or file name in the analysis tables (a class named
+// after its card file is as long as the file's name may be).
+inline constexpr int kRosterClassLength = 20;
+inline constexpr int kClassNameLength = 255;
 
 // T1 … Tn of the score table: the answer to question q.
 QString QuestionColumn(int question);
@@ -77,6 +95,19 @@ TableLayout GroupTableLayout();
 // RunInfo: when the results in CJK and ZdlTmp were made, one row written with them ("yyyy-MM-dd
 // HH:mm:ss", local time). Databases of earlier versions do not have it.
 TableLayout RunInfoTableLayout();
+// KSBJ: ID (the card's CJK.ID), 考号, 班级, 文件 (the card file's name), 行号 (1-based), 班级名次.
+TableLayout ClassCardTableLayout();
+// BJTJ: 班级, 人数, 满分, 平均分, 标准差, 最高分, 最低分, 中位数, 及格人数, 及格率, 优秀人数, 优秀率,
+// 低分人数, 低分率, 均分差, then the mean of each group's subtotal under the group's name.
+TableLayout ClassStatsTableLayout(const QStringList &groupNames);
+// FSD: 班级, 下限, 上限, 人数, 比例.
+TableLayout ScoreBandTableLayout();
+// FXSet: the analysis settings, one row: 及格线, 优秀线, 低分线 ("60%" or "72"), 分数段, 班级来源.
+TableLayout AnalysisSettingTableLayout();
+// XMBJ: 考号, 班级 of the roster.
+TableLayout RosterClassTableLayout();
+// SJJC: 类别, 考号, 姓名, 文件, 行号 of each finding of the data checks.
+TableLayout DataCheckTableLayout();
 
 // Statements the program has always spelled this way; they reach the user in error boxes as written.
 // The database compares table names without regard to ASCII case.

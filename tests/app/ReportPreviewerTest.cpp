@@ -1,5 +1,6 @@
 #include "app/widgets/ReportPreviewer.h"
 
+#include "app/NameCopyFlow.h"
 #include "common/widgets/WidgetDialogs.h"
 #include "output/widgets/ReportPreview.h"
 
@@ -55,11 +56,9 @@ TEST(ReportPreviewer, BeforeAnyRunShowsExactlyItsErrorBoxesWithNoProgress) {
     StartedProgram program(dialogs);
     ASSERT_TRUE(dialogs.shown().isEmpty());
     ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
-    // The SQL error box of the first statement that needs the score table.
+    // One box that says to run first, in words rather than the statement that would fail.
     const QStringList told = dialogs.texts();
-    EXPECT_EQ(told, QStringList({QStringLiteral(
-                        "执行下列SQL语句时出现错误：\r\n\r\n UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK "
-                        "WHERE CJK.考号 = XMK.考号\r\n\r\n错误信息:\r\n\r\n no such table: CJK")}));
+    EXPECT_EQ(told, QStringList({kNoResultsYet}));
     // A progress never advanced never shows.
     ASSERT_EQ(dialogs.progress().size(), 1);
     EXPECT_TRUE(dialogs.progress().first().steps.isEmpty());

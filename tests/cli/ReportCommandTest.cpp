@@ -1,3 +1,5 @@
+#include "app/NameCopyFlow.h"
+
 #include "FileSizeLimit.h"
 #include "ProgramFolder.h"
 #include "RunProgram.h"
@@ -64,7 +66,8 @@ TEST(ReportCommand, FailuresExitNonZeroWithTheReason) {
         RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path(),
                       QStringLiteral("--to"), folder.file(QStringLiteral("r.pdf"))});
     EXPECT_NE(noRun.exitCode, 0);
-    EXPECT_TRUE(noRun.err.contains(QStringLiteral("no such table: CJK"))) << noRun.err.toStdString();
+    EXPECT_TRUE(noRun.err.contains(kNoResultsYet)) << noRun.err.toStdString();
+    EXPECT_FALSE(noRun.err.contains(QStringLiteral("no such table"))) << noRun.err.toStdString();
     EXPECT_TRUE(noRun.err.contains(QStringLiteral("没有可输出的报表"))) << noRun.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("r.pdf"))));
 

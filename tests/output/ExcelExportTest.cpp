@@ -1,6 +1,7 @@
 #include "output/ExcelExport.h"
 
 #include "app/ExcelExportFlow.h"
+#include "app/NameCopyFlow.h"
 #include "app/StatisticsRun.h"
 #include "settings/GroupTable.h"
 #include "store/sqlite/SqliteHandle.h"
@@ -177,8 +178,8 @@ TEST(ExcelExport, WithoutAScoreTableNothingIsWritten) {
     EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown().at(0).caption, QStringLiteral("警告信息"));
-    EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("no such table: CJK")));
+    EXPECT_EQ(dialogs.shown().at(0).caption, kErrorCaption);
+    EXPECT_EQ(dialogs.shown().at(0).text, kNoResultsYet);
     EXPECT_TRUE(dialogs.fileRequests().isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "output/ReportRun.h"
 
+#include "app/NameCopyFlow.h"
 #include "app/ReportFlow.h"
 #include "output/ReportTemplate.h"
 
@@ -133,15 +134,12 @@ TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
               QList<QVariantList>({{QStringLiteral("赵六")}}));
 }
 
-TEST_F(ReportRun, NoScoreTableShowsTheSqlBoxOfTheNameCopyAndNoDocument) {
+TEST_F(ReportRun, NoScoreTableSaysToRunFirstAndBuildsNoDocument) {
     EXPECT_EQ(preview(), ReportOutcome::Failed);
     EXPECT_TRUE(document.pages.empty());
-    const QStringList expected = {
-        kSqlBox.arg(QStringLiteral("UPDATE CJK SET 姓名 = XMK.姓名 FROM XMK WHERE CJK.考号 = XMK.考号"),
-                    QStringLiteral("no such table: CJK"))};
-    EXPECT_EQ(dialogs.texts(), expected);
-    for (const RecordingDialogs::Shown &shown : dialogs.shown())
-        EXPECT_EQ(shown.caption, QStringLiteral("警告信息"));
+    EXPECT_EQ(dialogs.texts(), QStringList({kNoResultsYet}));
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().at(0).caption, kErrorCaption);
 }
 
 TEST_F(ReportRun, AnEmptyScoreTableEndsSilently) {

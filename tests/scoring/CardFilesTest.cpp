@@ -32,7 +32,8 @@ protected:
             request.cardFiles.append(program.folder.file(file));
         request.mode = mode;
         request.width = width;
-        return StoreCardScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, &error);
+        return StoreCardScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, nullptr,
+                               &error);
     }
 
     RecordingDialogs dialogs;

@@ -199,6 +199,69 @@ TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：8"));
 }
 
+// A third column headed "班级" is the roster's class, stored in XMBJ beside XMK; a roster without it
+// empties XMBJ, and a third column under another header is no class.
+TEST(RosterImport, TheClassColumnIsStoredBesideTheRoster) {
+    RecordingDialogs dialogs;
+    StartedProgram program(dialogs);
+    QString error;
+    int count = 0;
+    const auto classes = [&] {
+        return QueryRows(program.dm, QStringLiteral("SELECT 考号, 班级 FROM XMBJ ORDER BY rowid"));
+    };
+    const QString withClasses = WriteWorkbook(
+        program.folder, QStringLiteral("classes.xls"),
+        {Sheet(QStringLiteral("Sheet1"),
+               {QJsonArray{"考号", "姓名", " 班级 "}, QJsonArray{"202300001", "甲", "高一(2)班"},
+                QJsonArray{"202300002", "乙", QJsonValue()}, QJsonArray{"202300003", "丙", 3}})});
+    ASSERT_TRUE(ImportRosterFile(program.dm, withClasses, &count, &error)) << error.toStdString();
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(classes(), Pairs({{"202300001", "高一(2)班"}, {"202300003", "3"}}));
+
+    const QString otherHeader =
+        WriteWorkbook(program.folder, QStringLiteral("notes.xls"),
+                      {Sheet(QStringLiteral("Sheet1"), {QJsonArray{"考号", "姓名", "备注"},
+                                                        QJsonArray{"202300001", "甲", Formula("1+2")}})});
+    ASSERT_TRUE(ImportRosterFile(program.dm, otherHeader, &count, &error)) << error.toStdString();
+    EXPECT_EQ(Roster(program.dm), Pairs({{"202300001", "甲"}}));
+    EXPECT_EQ(classes(), QList<QVariantList>());
+}
+
+// A class cell is refused as the other cells are, and the refusal keeps the roster and its classes.
+TEST(RosterImport, ARefusedClassCellKeepsTheRosterAndItsClasses) {
+    RecordingDialogs dialogs;
+    StartedProgram program(dialogs);
+    QString error;
+    int count = 0;
+    const QJsonArray header{"考号", "姓名", "班级"};
+    ASSERT_TRUE(ImportRosterFile(
+        program.dm,
+        WriteWorkbook(program.folder, QStringLiteral("old.xls"),
+                      {Sheet(QStringLiteral("Sheet1"), {header, QJsonArray{"202300001", "旧名一", "1班"}})}),
+        &count, &error))
+        << error.toStdString();
+    const QList<QVariantList> before =
+        QueryRows(program.dm, QStringLiteral("SELECT * FROM XMK JOIN XMBJ USING (考号)"));
+    ASSERT_EQ(before.size(), 1);
+    const struct {
+        QJsonValue cell;
+        QString message;
+    } cases[] = {
+        {QStringLiteral("一二三四五六七八九十一二三四五六七八九十一"),
+         QStringLiteral("第 2 行的班级“一二三四五六七八九十一二三四五六七八九十一”超过 20 个字符。")},
+        {Formula("1+2"), QStringLiteral("第 2 行第 C 列是公式，不能导入；请先把公式换成它的值。")},
+        {ErrorValue("#DIV/0!"), QStringLiteral("第 2 行第 C 列是错误值 #DIV/0!，不能导入。")},
+    };
+    for (const auto &c : cases) {
+        const QString path = WriteWorkbook(
+            program.folder, QStringLiteral("new.xls"),
+            {Sheet(QStringLiteral("Sheet1"), {header, QJsonArray{"202300002", "新名", c.cell}})});
+        EXPECT_FALSE(ImportRosterFile(program.dm, path, &count, &error));
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT * FROM XMK JOIN XMBJ USING (考号)")), before);
+    }
+}
+
 TEST(RosterImport, AHeaderOnlySheetEmptiesTheRosterAndCountsNothing) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};

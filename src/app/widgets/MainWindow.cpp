@@ -496,10 +496,15 @@ void MainWindow::runStatistics() {
     setCommandsEnabled(true);
     busy.end();
     m_running = false;
-    if (completed)
+    if (completed) {
         m_dialogs.showInfo(QStringLiteral("统计完毕!"));
-    else
+        // The data checks never stop a run: what they found follows its result in one box.
+        const QString checks = DataCheckText(summary.checks);
+        if (!checks.isEmpty())
+            m_dialogs.showWarning(checks);
+    } else {
         m_dialogs.showError(error);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {

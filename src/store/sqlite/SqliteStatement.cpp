@@ -71,6 +71,10 @@ std::string_view SqliteStatement::ColumnText(int index) const {
     return text ? std::string_view(text, size_t(sqlite3_column_bytes(m_stmt, index))) : std::string_view();
 }
 
+qint64 SqliteStatement::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(m_db);
+}
+
 bool SqliteStatement::ColumnIsNull(int index) const {
     return sqlite3_column_type(m_stmt, index) == SQLITE_NULL;
 }

@@ -32,6 +32,9 @@ public:
     bool Execute(QString *error);
     void Reset();
 
+    // The rowid of the row the connection inserted last.
+    qint64 LastInsertRowId() const;
+
     // Columns of the current row of a query, from 0.
     std::string_view ColumnText(int index) const;
     bool ColumnIsNull(int index) const;

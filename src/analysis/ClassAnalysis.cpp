@@ -1,0 +1,489 @@
+#include "analysis/ClassAnalysis.h"
+
+#include "common/Files.h"
+#include "common/StringHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+using Int128 = WideInt;
+
+// A decimal without sign or exponent, as `*scaled` = value × 10^decimals; at most `decimals` digits
+// after the point and nine before it.
+bool ParseDecimal(const QString &text, int decimals, qint64 *scaled) {
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? text : text.left(point);
+    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
+    if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > 9 || fraction.size() > decimals)
+        return false;
+    qint64 value = 0;
+    for (const QChar c : whole + fraction.leftJustified(decimals, QLatin1Char('0'))) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    *scaled = value;
+    return true;
+}
+
+// num / den rounded to a whole number, halves away from zero; den > 0.
+Int128 RoundDiv(Int128 num, Int128 den) {
+    const Int128 magnitude = (2 * (num < 0 ? -num : num) + den) / (2 * den);
+    return num < 0 ? -magnitude : magnitude;
+}
+
+// num / den to two decimals, as stored.
+double Hundredths(Int128 num, Int128 den) {
+    return double(qint64(RoundDiv(num * 100, den))) / 100.0;
+}
+
+double Points(qint64 units) {
+    return double(units) / double(kUnitsPerPoint);
+}
+
+qint64 Units(double points) {
+    return std::llround(points * double(kUnitsPerPoint));
+}
+
+// The largest whole number whose square is at most `value`.
+Int128 IntegerSquareRoot(Int128 value) {
+    if (value <= 0)
+        return 0;
+    Int128 root = Int128(std::sqrt(static_cast<long double>(value)));
+    while (root > 0 && root * root > value)
+        --root;
+    while ((root + 1) * (root + 1) <= value)
+        ++root;
+    return root;
+}
+
+// A line as a comparison in units: total × den ≥ num.
+struct Threshold {
+    Int128 num = 0;
+    Int128 den = 1;
+    bool reachedBy(qint64 total) const { return Int128(total) * den >= num; }
+};
+
+Threshold ThresholdOf(const ScoreLine &line, qint64 fullMarks) {
+    if (line.percent) // full × p / 100, p in ten-thousandths of a percent
+        return {Int128(fullMarks) * line.value, Int128(100) * 10000};
+    return {line.value, 1};
+}
+
+// What one class (or the whole run) adds up to.
+struct ClassFigures {
+    qint64 count = 0;
+    Int128 sum = 0;
+    Int128 squares = 0;
+    qint64 highest = 0;
+    qint64 lowest = 0;
+    Int128 medianTwice = 0; // the two middle values added (the middle one twice)
+    qint64 pass = 0;
+    qint64 excellent = 0;
+    qint64 low = 0;
+    std::vector<qint64> bands;
+};
+
+struct Bands {
+    qint64 width = 1;
+    qint64 count = 1;
+    qint64 fullMarks = 0;
+
+    // A total below 0 counts in the lowest band, one above full marks in the top band.
+    qint64 of(qint64 total) const { return total < 0 ? 0 : std::min(total / width, count - 1); }
+};
+
+// Figures of `units` (reordered).
+ClassFigures Figure(std::vector<qint64> &units, const Threshold &pass, const Threshold &excellent,
+                    const Threshold &low, const Bands &bands) {
+    ClassFigures f;
+    f.count = qint64(units.size());
+    f.bands.assign(size_t(bands.count), 0);
+    if (units.empty())
+        return f;
+    f.highest = f.lowest = units.front();
+    for (const qint64 u : units) {
+        f.sum += u;
+        f.squares += Int128(u) * u;
+        f.highest = std::max(f.highest, u);
+        f.lowest = std::min(f.lowest, u);
+        f.pass += pass.reachedBy(u);
+        f.excellent += excellent.reachedBy(u);
+        f.low += !low.reachedBy(u);
+        ++f.bands[size_t(bands.of(u))];
+    }
+    const size_t middle = units.size() / 2;
+    std::nth_element(units.begin(), units.begin() + qint64(middle), units.end());
+    const qint64 upper = units[middle];
+    const qint64 lower =
+        units.size() % 2 ? upper : *std::max_element(units.begin(), units.begin() + qint64(middle));
+    f.medianTwice = Int128(lower) + upper;
+    return f;
+}
+
+ClassStatsRow StatsRow(const QString &name, const ClassFigures &f, const ClassFigures &whole,
+                       qint64 fullMarks, const std::vector<Int128> &groupSums) {
+    ClassStatsRow row;
+    row.className = name;
+    row.count = f.count;
+    row.fullMarks = Points(fullMarks);
+    if (f.count == 0)
+        return row;
+    const Int128 n = f.count;
+    row.mean = Hundredths(f.sum, n * kUnitsPerPoint);
+    // sd × 100 = sqrt(N) / q with N = n·Σu² − (Σu)² and q = n·10^4 units; rounded half up that is
+    // floor((sqrt(4N) + q) / 2q), and the floor of sqrt(4N) is enough to get it exactly.
+    const Int128 spread = n * f.squares - f.sum * f.sum;
+    const Int128 q = n * (kUnitsPerPoint / 100);
+    row.standardDeviation = double(qint64((IntegerSquareRoot(4 * spread) + q) / (2 * q))) / 100.0;
+    row.highest = Points(f.highest);
+    row.lowest = Points(f.lowest);
+    row.median = Hundredths(f.medianTwice, 2 * kUnitsPerPoint);
+    row.passCount = f.pass;
+    row.passRate = Hundredths(Int128(f.pass) * 100, n);
+    row.excellentCount = f.excellent;
+    row.excellentRate = Hundredths(Int128(f.excellent) * 100, n);
+    row.lowCount = f.low;
+    row.lowRate = Hundredths(Int128(f.low) * 100, n);
+    // The exact class mean minus the exact mean of all, rounded once.
+    row.meanDifference = Hundredths(f.sum * whole.count - whole.sum * n, n * whole.count * kUnitsPerPoint);
+    for (const Int128 sum : groupSums)
+        row.groupMeans.push_back(Hundredths(sum, n * kUnitsPerPoint));
+    return row;
+}
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A class named after its card file: the name without its extension.
+QString FileClass(const QString &file) {
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? file.left(dot) : file;
+}
+
+QString ShownNumber(const QString &number) {
+    return number.isEmpty() ? QStringLiteral("（空）") : number;
+}
+
+} // namespace
+
+bool ParseScoreLine(const QString &text, const QString &what, ScoreLine *line, QString *error) {
+    const QString trimmed = TrimControl(text);
+    ScoreLine parsed;
+    parsed.percent = trimmed.endsWith(QLatin1Char('%'));
+    const bool read = parsed.percent ? ParseDecimal(trimmed.chopped(1), 4, &parsed.value)
+                                     : ParseDecimal(trimmed, 6, &parsed.value);
+    if (!read) {
+        *error = QStringLiteral("%1“%2”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，"
+                                "最多六位小数）。")
+                     .arg(what, text);
+        return false;
+    }
+    if (parsed.percent && parsed.value > 100 * 10000) {
+        *error = QStringLiteral("%1“%2”超过 100%。").arg(what, text);
+        return false;
+    }
+    *line = parsed;
+    return true;
+}
+
+bool ParseBandWidth(const QString &text, qint64 *units, QString *error) {
+    qint64 value = 0;
+    if (!ParseDecimal(TrimControl(text), 6, &value) || value == 0) {
+        *error = QStringLiteral("分数段宽度“%1”应是大于 0 的分数（最多六位小数）。").arg(text);
+        return false;
+    }
+    *units = value;
+    return true;
+}
+
+bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error) {
+    AnalysisLines parsed;
+    parsed.classSource = settings.classSource;
+    if (!ParseScoreLine(settings.passLine, QStringLiteral("及格线"), &parsed.pass, error) ||
+        !ParseScoreLine(settings.excellentLine, QStringLiteral("优秀线"), &parsed.excellent, error) ||
+        !ParseScoreLine(settings.lowLine, QStringLiteral("低分线"), &parsed.low, error) ||
+        !ParseBandWidth(settings.bandWidth, &parsed.bandWidth, error))
+        return false;
+    *lines = parsed;
+    return true;
+}
+
+ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
+                             std::vector<RosterClassEntry> roster, RankFunction ranks)
+    : m_lines(lines), m_ranks(ranks), m_groupNames(std::move(groupNames)), m_origins(std::move(origins)),
+      m_roster(std::move(roster)) {
+    m_fileClass.assign(size_t(m_origins.files.size()), -1);
+    if (m_lines.classSource == ClassSource::Roster) {
+        // The first entry of an exam number decides its class, as it decides its name.
+        for (const RosterClassEntry &entry : m_roster) {
+            if (!entry.className.isEmpty() && !m_rosterClass.contains(entry.examNumber))
+                m_rosterClass.insert(entry.examNumber, entry.className);
+        }
+    }
+    const size_t cards = size_t(m_origins.cardCount());
+    m_cards.examNumbers.reserve(cards);
+    m_cards.classOf.reserve(cards);
+    m_totals.reserve(cards);
+}
+
+int ClassAnalyzer::classNamed(const QString &name) {
+    const auto found = m_classIndex.constFind(name);
+    if (found != m_classIndex.constEnd())
+        return found.value();
+    m_classNames.append(name);
+    m_classIndex.insert(name, int(m_classNames.size() - 1));
+    m_groupSums.resize(size_t(m_classNames.size()), std::vector<WideInt>(size_t(m_groupNames.size())));
+    return int(m_classNames.size() - 1);
+}
+
+int ClassAnalyzer::classOfCard(std::string_view examNumber) {
+    if (m_lines.classSource == ClassSource::File) {
+        const qint64 card = qint64(m_cards.ids.size());
+        while (m_file < m_origins.fileEnds.size() && m_origins.fileEnds[m_file] <= card)
+            ++m_file;
+        // A card beyond the origins is refused in finish().
+        if (m_file >= m_fileClass.size())
+            return classNamed(kNoClass);
+        if (m_fileClass[m_file] < 0)
+            m_fileClass[m_file] = classNamed(FileClass(m_origins.files.at(qsizetype(m_file))));
+        return m_fileClass[m_file];
+    }
+    return classNamed(m_rosterClass.value(Utf8(examNumber), kNoClass));
+}
+
+void ClassAnalyzer::addCard(qint64 id, std::string_view examNumber, double total, const double *groupScores) {
+    const int cls = classOfCard(examNumber);
+    m_cards.ids.append(id);
+    m_cards.examNumbers.append(examNumber);
+    m_cards.classOf.push_back(quint32(cls));
+    m_totals.push_back(total);
+    m_largest = std::max(m_largest, std::abs(total));
+    for (qsizetype g = 0; g < m_groupNames.size(); ++g) {
+        m_largest = std::max(m_largest, std::abs(groupScores[g]));
+        m_groupSums[size_t(cls)][size_t(g)] += Units(groupScores[g]);
+    }
+}
+
+bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString *error) {
+    const size_t n = m_totals.size();
+    // Files without cards end where the one before them does.
+    m_origins.fileEnds.resize(size_t(m_origins.files.size()), 0);
+    for (size_t f = 1; f < m_origins.fileEnds.size(); ++f)
+        m_origins.fileEnds[f] = std::max(m_origins.fileEnds[f], m_origins.fileEnds[f - 1]);
+    if (qint64(n) != m_origins.cardCount()) {
+        *error =
+            QStringLiteral("成绩表 CJK 有 %1 张答题卡，上次统计记下的答题卡来源有 %2 张：成绩表在统计之后"
+                           "被改过。请重新统计。")
+                .arg(n)
+                .arg(m_origins.cardCount());
+        return false;
+    }
+    // Sums of a million scores and their squares must stay exact in 128 bits.
+    const double largest = std::max(m_largest, std::abs(fullMarksPoints));
+    if (!(largest * double(kUnitsPerPoint) * double(std::max<size_t>(n, 1)) < std::ldexp(1.0, 61))) {
+        *error = QStringLiteral("成绩或满分太大（%1 分），班级分析不能精确计算。请检查答案文件中的分数。")
+                     .arg(largest);
+        return false;
+    }
+    const qint64 fullMarks = Units(fullMarksPoints);
+    Bands bands;
+    bands.width = m_lines.bandWidth;
+    bands.fullMarks = fullMarks;
+    if (fullMarks > 0) {
+        const qint64 count = (fullMarks + bands.width - 1) / bands.width;
+        if (count > kMostBands) {
+            *error =
+                QStringLiteral("分数段宽度 %1 分把满分 %2 分成 %3 段，最多可以分 %4 段。请加大分数段宽度。")
+                    .arg(Points(bands.width))
+                    .arg(fullMarksPoints)
+                    .arg(count)
+                    .arg(kMostBands);
+            return false;
+        }
+        bands.count = count;
+    }
+
+    // Classes in natural name order.
+    const qsizetype classCount = m_classNames.size();
+    std::vector<int> order(static_cast<size_t>(classCount));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return NaturalLess(m_classNames.at(a), m_classNames.at(b)); });
+    std::vector<quint32> newIndex(static_cast<size_t>(classCount));
+    QStringList names;
+    for (qsizetype i = 0; i < classCount; ++i) {
+        newIndex[size_t(order[size_t(i)])] = quint32(i);
+        names.append(m_classNames.at(order[size_t(i)]));
+    }
+    for (quint32 &cls : m_cards.classOf)
+        cls = newIndex[cls];
+
+    // The cards of each class together, in card order.
+    std::vector<size_t> starts(size_t(classCount) + 1, 0);
+    for (const quint32 cls : m_cards.classOf)
+        ++starts[cls + 1];
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<quint32> byClass(n);
+    {
+        std::vector<size_t> next(starts.begin(), starts.end() - 1);
+        for (size_t i = 0; i < n; ++i)
+            byClass[next[m_cards.classOf[i]]++] = quint32(i);
+    }
+
+    const Threshold pass = ThresholdOf(m_lines.pass, fullMarks);
+    const Threshold excellent = ThresholdOf(m_lines.excellent, fullMarks);
+    const Threshold low = ThresholdOf(m_lines.low, fullMarks);
+    std::vector<ClassFigures> figures;
+    m_cards.classRanks.assign(n, 0);
+    for (qsizetype c = 0; c < classCount; ++c) {
+        std::vector<qint64> units;
+        std::vector<double> totals;
+        for (size_t at = starts[size_t(c)]; at < starts[size_t(c) + 1]; ++at) {
+            units.push_back(Units(m_totals[byClass[at]]));
+            totals.push_back(m_totals[byClass[at]]);
+        }
+        // Ranked as 名次 is: totals compared exactly.
+        const std::vector<int> ranks = m_ranks(totals);
+        for (size_t k = 0; k < ranks.size(); ++k)
+            m_cards.classRanks[byClass[starts[size_t(c)] + k]] = ranks[k];
+        figures.push_back(Figure(units, pass, excellent, low, bands));
+    }
+    byClass = {};
+    std::vector<qint64> all(n);
+    for (size_t i = 0; i < n; ++i)
+        all[i] = Units(m_totals[i]);
+    const ClassFigures whole = Figure(all, pass, excellent, low, bands);
+    all = {};
+    std::vector<Int128> wholeGroups(size_t(m_groupNames.size()), 0);
+
+    ClassTables result;
+    result.groupNames = m_groupNames;
+    result.classNames = names;
+    for (qsizetype c = 0; c <= classCount; ++c) {
+        const bool last = c == classCount;
+        const ClassFigures &f = last ? whole : figures[size_t(c)];
+        const QString &name = last ? kWholeRunClass : names.at(c);
+        const std::vector<Int128> &groups = last ? wholeGroups : m_groupSums[size_t(order[size_t(c)])];
+        if (!last) {
+            for (size_t g = 0; g < groups.size(); ++g)
+                wholeGroups[g] += groups[g];
+        }
+        result.stats.push_back(StatsRow(name, f, whole, fullMarks, groups));
+        for (qint64 b = bands.count - 1; b >= 0; --b) {
+            ScoreBandRow band;
+            band.className = name;
+            band.lower = Points(b * bands.width);
+            band.upper = Points(b == bands.count - 1 ? fullMarks : (b + 1) * bands.width);
+            band.count = f.bands[size_t(b)];
+            band.share = f.count ? Hundredths(Int128(band.count) * 100, f.count) : 0;
+            result.bands.push_back(band);
+        }
+    }
+
+    // Data checks. Exam numbers in byte order, each one's cards in card order.
+    const ExamNumberList &numbers = m_cards.examNumbers;
+    std::vector<quint32> sorted(n);
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](quint32 a, quint32 b) { return numbers.at(a) < numbers.at(b); });
+    QHash<QString, QString> rosterNames;
+    for (const RosterClassEntry &entry : m_roster) {
+        if (!rosterNames.contains(entry.examNumber))
+            rosterNames.insert(entry.examNumber, entry.name);
+    }
+    const auto origin = [&](quint32 card, DataCheckRow *row) {
+        const auto end = std::upper_bound(m_origins.fileEnds.begin(), m_origins.fileEnds.end(), qint64(card));
+        row->file = m_origins.files.at(qsizetype(end - m_origins.fileEnds.begin()));
+        row->line = m_origins.lines[card];
+    };
+    for (size_t at = 0; at < n;) {
+        size_t end = at + 1;
+        while (end < n && numbers.at(sorted[end]) == numbers.at(sorted[at]))
+            ++end;
+        if (end - at > 1) {
+            const QString number = Utf8(numbers.at(sorted[at]));
+            for (size_t k = at; k < end; ++k) {
+                DataCheckRow row;
+                row.kind = DataCheckKind::DuplicateExamNumber;
+                row.examNumber = number;
+                row.name = rosterNames.value(number);
+                origin(sorted[k], &row);
+                result.checks.push_back(row);
+            }
+        }
+        at = end;
+    }
+    if (!m_roster.empty()) {
+        for (size_t i = 0; i < n; ++i) {
+            const QString number = Utf8(numbers.at(i));
+            if (rosterNames.contains(number))
+                continue;
+            DataCheckRow row;
+            row.kind = DataCheckKind::NotInRoster;
+            row.examNumber = number;
+            origin(quint32(i), &row);
+            result.checks.push_back(row);
+        }
+        for (const RosterClassEntry &entry : m_roster) {
+            const QByteArray key = entry.examNumber.toUtf8();
+            const std::string_view wanted(key.constData(), size_t(key.size()));
+            const auto found = std::lower_bound(
+                sorted.begin(), sorted.end(), wanted,
+                [&](quint32 card, std::string_view number) { return numbers.at(card) < number; });
+            if (found != sorted.end() && numbers.at(*found) == wanted)
+                continue;
+            DataCheckRow row;
+            row.kind = DataCheckKind::NoCard;
+            row.examNumber = entry.examNumber;
+            row.name = entry.name;
+            result.checks.push_back(row);
+        }
+    }
+
+    result.cards = std::move(m_cards);
+    result.origins = std::move(m_origins);
+    *tables = std::move(result);
+    return true;
+}
+
+DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, int lineLimit) {
+    DataCheckSummary summary;
+    const auto add = [&](const QString &line) {
+        if (summary.firstLines.size() < lineLimit)
+            summary.firstLines.append(line);
+    };
+    const auto where = [](const DataCheckRow &row) {
+        return QStringLiteral("%1 第 %2 行").arg(row.file).arg(row.line);
+    };
+    for (size_t at = 0; at < checks.size();) {
+        const DataCheckRow &row = checks[at];
+        size_t end = at + 1;
+        switch (row.kind) {
+        case DataCheckKind::DuplicateExamNumber: {
+            QStringList places = {where(row)};
+            while (end < checks.size() && checks[end].kind == row.kind &&
+                   checks[end].examNumber == row.examNumber)
+                places.append(where(checks[end++]));
+            ++summary.duplicateNumbers;
+            add(QStringLiteral("考号 %1 重复：%2")
+                    .arg(ShownNumber(row.examNumber), places.join(QStringLiteral("，"))));
+            break;
+        }
+        case DataCheckKind::NotInRoster:
+            ++summary.notInRoster;
+            add(QStringLiteral("考号 %1 不在姓名库：%2").arg(ShownNumber(row.examNumber), where(row)));
+            break;
+        case DataCheckKind::NoCard:
+            ++summary.withoutCard;
+            add(QStringLiteral("姓名库中的考号 %1（%2）没有答题卡").arg(row.examNumber, row.name));
+            break;
+        }
+        at = end;
+    }
+    return summary;
+}

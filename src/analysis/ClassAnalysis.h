@@ -1,0 +1,105 @@
+#pragma once
+
+#include "exam/ClassRows.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+#include <vector>
+
+// The class analysis: per class and for the whole run the count, mean, deviation, extremes, median, the
+// pass, excellence and low-score rates, score bands and each card's rank in its class, and the data
+// checks. Plain computation: the store reads the cards for it and writes what it finds.
+//
+// Figures are exact: every score becomes a whole number of millionths of a point (a key score with up
+// to six decimals, and any sum of such, converts without loss), and sums, counts, medians, line
+// comparisons and rates are integer arithmetic, rounded once, halves away from zero.
+
+inline constexpr qint64 kUnitsPerPoint = 1000000;
+// Sums of squares of a million scores need more than 64 bits.
+__extension__ typedef __int128 WideInt;
+
+// A pass, excellence or low line: a share of full marks (`percent`, in ten-thousandths of a percent)
+// or a number of points (in units).
+struct ScoreLine {
+    bool percent = false;
+    qint64 value = 0;
+};
+
+struct AnalysisLines {
+    ScoreLine pass;
+    ScoreLine excellent;
+    ScoreLine low;
+    qint64 bandWidth = 0; // units
+    ClassSource classSource = ClassSource::File;
+};
+
+// Reads a line as the user typed it: "60%" (0 to 100, up to four decimals) or "72" (points, up to six
+// decimals). `what` names it in the message ("及格线").
+bool ParseScoreLine(const QString &text, const QString &what, ScoreLine *line, QString *error);
+// The band width: points greater than 0, up to six decimals.
+bool ParseBandWidth(const QString &text, qint64 *units, QString *error);
+// All of the settings; the message names the first that is refused.
+bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error);
+
+// The most bands a class is split into, so that a tiny width cannot flood the band table.
+inline constexpr qint64 kMostBands = 1000;
+
+// Competition ranks of totals in their order, as 名次 has them; the scoring's rule is handed in, so that
+// class ranks follow it exactly.
+using RankFunction = std::vector<int> (*)(const std::vector<double> &totals);
+
+// Takes the cards of a run one by one in card order and computes the class tables.
+class ClassAnalyzer {
+public:
+    // `origins` tells each card's file and line, in card order: all of them when the cards come from
+    // the stored results, or only the files when each card's origin comes with it (addOrigin);
+    // `roster` is XMK's entries with their classes (empty without a roster), for the class by roster
+    // and the data checks. A class is made by its first card, so none is empty.
+    ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
+                  std::vector<RosterClassEntry> roster, RankFunction ranks);
+
+    // The file (index into the origins' files) and line of the card that addCard takes next.
+    void addOrigin(int file, qint64 line) { m_origins.add(file, line); }
+    // The next card: its CJK ID, exam number (UTF-8), total and one score per group.
+    void addCard(qint64 id, std::string_view examNumber, double total, const double *groupScores);
+
+    // Computes everything into `*tables` (which takes over the cards). Refuses cards that do not
+    // match the origins (the score table changed since the run), scores too large to count exactly,
+    // and a band width that splits full marks into more than kMostBands bands.
+    bool finish(double fullMarks, ClassTables *tables, QString *error);
+
+private:
+    int classOfCard(std::string_view examNumber);
+    int classNamed(const QString &name);
+
+    AnalysisLines m_lines;
+    RankFunction m_ranks;
+    QStringList m_groupNames;
+    CardOrigins m_origins;
+    std::vector<RosterClassEntry> m_roster;
+    QHash<QString, QString> m_rosterClass; // exam number -> class, by roster
+    QStringList m_classNames;              // in the order first met
+    QHash<QString, int> m_classIndex;
+    std::vector<int> m_fileClass; // by file
+    size_t m_file = 0;            // the file of the next card
+    ClassCards m_cards;
+    std::vector<double> m_totals;
+    std::vector<std::vector<WideInt>> m_groupSums; // per class, per group, in units
+    double m_largest = 0;                          // the largest magnitude of any score seen
+};
+
+// What the window and the command line tell after a run: how many findings of each kind, and the
+// first lines of text, such as "考号 2025001 重复：Class1.Txt 第 3 行，Class2.Txt 第 7 行".
+struct DataCheckSummary {
+    qint64 duplicateNumbers = 0; // exam numbers that occur more than once
+    qint64 notInRoster = 0;      // cards
+    qint64 withoutCard = 0;      // roster entries
+    QStringList firstLines;
+
+    bool isEmpty() const { return duplicateNumbers == 0 && notInRoster == 0 && withoutCard == 0; }
+};
+
+DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, int lineLimit = 10);

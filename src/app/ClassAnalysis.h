@@ -1,0 +1,36 @@
+#pragma once
+
+#include "analysis/ClassAnalysis.h"
+#include "exam/ClassRows.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ProgramDatabase;
+
+// The analyzer of a run with the stored settings and roster: `origins` holds the card files (and,
+// for a rebuild, each card's file and line). Fails on stored settings that are refused.
+bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, CardOrigins origins,
+                          std::unique_ptr<ClassAnalyzer> *analyzer, QString *error);
+// Computes and writes the class tables once every card has been added, inside the caller's
+// transaction; `*checks` sums up the data checks.
+bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double fullMarks,
+                        DataCheckSummary *checks, QString *error);
+
+// Builds the class tables (KSBJ, BJTJ, FSD, SJJC) from the cards stored in CJK with the stored
+// analysis settings, inside the caller's transaction: `origins` tells each card's file and line,
+// `fullMarks` the run's full marks, `groupNames` CJK's group columns. `*checks` sums up the data checks.
+bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double fullMarks,
+                      CardOrigins origins, DataCheckSummary *checks, QString *error);
+
+// What the user is told when the database holds no run to analyse.
+inline const QString kClassAnalysisNeedsRun =
+    QStringLiteral("数据库中还没有班级分析所需的统计结果（上次统计之前的版本没有它们），请先统计。");
+
+// Stores `settings` and rebuilds the class tables from the results of the last run, without scoring
+// again, in one transaction: on failure the settings and the tables stay as they were. The analysis
+// settings dialog and `quillmark analyze` both call this.
+bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
+                          QString *error);

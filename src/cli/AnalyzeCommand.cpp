@@ -1,0 +1,170 @@
+#include "cli/AnalyzeCommand.h"
+
+#include "app/ClassAnalysis.h"
+#include "app/StatisticsRun.h"
+#include "cli/CommandSupport.h"
+#include "common/ConsoleDialogs.h"
+#include "store/ClassTables.h"
+#include "store/ProgramDatabase.h"
+#include "store/Tables.h"
+
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+const char *const kUsage = "quillmark analyze [--folder DIR] [--class-by file|roster] [--pass X] "
+                           "[--excellent X] [--low X] [--band W] [--csv]";
+
+// Columns a terminal gives the text: East Asian characters take two.
+int DisplayWidth(const QString &text) {
+    int width = 0;
+    for (const QChar c : text)
+        width += c.isLowSurrogate() ? 0 : (c.unicode() >= 0x1100 ? 2 : 1);
+    return width;
+}
+
+QString CsvField(const QString &text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString Fixed(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+QString Plain(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+QList<QStringList> ClassTableText(const std::vector<ClassStatsRow> &rows, const QStringList &groupNames) {
+    QList<QStringList> table = {ClassStatsTableLayout(groupNames).columnNames()};
+    for (const ClassStatsRow &s : rows) {
+        QStringList cells = {s.className,
+                             QString::number(s.count),
+                             Plain(s.fullMarks),
+                             Fixed(s.mean),
+                             Fixed(s.standardDeviation),
+                             Plain(s.highest),
+                             Plain(s.lowest),
+                             Fixed(s.median),
+                             QString::number(s.passCount),
+                             Fixed(s.passRate),
+                             QString::number(s.excellentCount),
+                             Fixed(s.excellentRate),
+                             QString::number(s.lowCount),
+                             Fixed(s.lowRate),
+                             Fixed(s.meanDifference)};
+        for (const double mean : s.groupMeans)
+            cells.append(Fixed(mean));
+        table.append(cells);
+    }
+    return table;
+}
+
+// The first column left-aligned, the figures right-aligned, two spaces apart.
+QString Aligned(const QList<QStringList> &table) {
+    std::vector<int> widths;
+    for (const QStringList &row : table)
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            widths.resize(std::max(widths.size(), size_t(c) + 1), 0);
+            widths[size_t(c)] = std::max(widths[size_t(c)], DisplayWidth(row.at(c)));
+        }
+    QString text;
+    for (const QStringList &row : table) {
+        QString line;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QString pad(widths[size_t(c)] - DisplayWidth(row.at(c)), QLatin1Char(' '));
+            line += c == 0 ? row.at(c) + pad : QStringLiteral("  ") + pad + row.at(c);
+        }
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString Csv(const QList<QStringList> &table) {
+    QString text;
+    for (const QStringList &row : table) {
+        QStringList fields;
+        for (const QString &cell : row)
+            fields.append(CsvField(cell));
+        text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+} // namespace
+
+int RunAnalyzeCommand(const QStringList &args) {
+    ConsoleDialogs console;
+    Subcommand command(
+        console, QString::fromLatin1(kUsage),
+        {{QStringLiteral("class-by"), QStringLiteral("class of a card: its card file or the roster"),
+          QStringLiteral("file|roster")},
+         {QStringLiteral("pass"), QStringLiteral("pass line: 60% of full marks or 72 points"),
+          QStringLiteral("X")},
+         {QStringLiteral("excellent"), QStringLiteral("excellence line"), QStringLiteral("X")},
+         {QStringLiteral("low"), QStringLiteral("low-score line"), QStringLiteral("X")},
+         {QStringLiteral("band"), QStringLiteral("score band width in points"), QStringLiteral("W")},
+         {QStringLiteral("csv"), QStringLiteral("print the class table as CSV")}});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    if (!command.positionalArguments().isEmpty())
+        return command.usageError(
+            QStringLiteral("多余的参数：%1").arg(command.positionalArguments().join(' ')));
+    const QString classBy = command.value(QStringLiteral("class-by"));
+    if (command.isSet(QStringLiteral("class-by")) && classBy != kClassSourceFile &&
+        classBy != kClassSourceRoster)
+        return command.usageError(QStringLiteral("--class-by 只能是 file 或 roster"));
+    // Each given line is checked before anything is opened.
+    QString error;
+    const struct {
+        const char *option;
+        const char *what;
+    } lineOptions[] = {{"pass", "及格线"}, {"excellent", "优秀线"}, {"low", "低分线"}};
+    for (const auto &option : lineOptions) {
+        ScoreLine line;
+        if (command.isSet(QLatin1String(option.option)) &&
+            !ParseScoreLine(command.value(QLatin1String(option.option)), QString::fromUtf8(option.what),
+                            &line, &error))
+            return command.usageError(error);
+    }
+    qint64 width = 0;
+    if (command.isSet(QStringLiteral("band")) &&
+        !ParseBandWidth(command.value(QStringLiteral("band")), &width, &error))
+        return command.usageError(error);
+
+    ProgramDatabase *const opened = command.openFolder();
+    if (!opened)
+        return kExitFailure;
+    ProgramDatabase &dm = *opened;
+    AnalysisSettings settings;
+    if (!LoadAnalysisSettings(dm, &settings, &error))
+        return command.fail(error);
+    if (command.isSet(QStringLiteral("class-by")))
+        settings.classSource = classBy == kClassSourceRoster ? ClassSource::Roster : ClassSource::File;
+    for (const auto &[option, target] :
+         {std::pair{"pass", &settings.passLine}, std::pair{"excellent", &settings.excellentLine},
+          std::pair{"low", &settings.lowLine}, std::pair{"band", &settings.bandWidth}}) {
+        if (command.isSet(QLatin1String(option)))
+            *target = command.value(QLatin1String(option)).trimmed();
+    }
+    DataCheckSummary checks;
+    if (!RebuildClassAnalysis(dm, settings, &checks, &error))
+        return command.fail(error);
+    std::vector<ClassStatsRow> rows;
+    QStringList groupNames;
+    if (!LoadClassStats(dm, &rows, &groupNames, &error))
+        return command.fail(error);
+    const QList<QStringList> table = ClassTableText(rows, groupNames);
+    QTextStream(stdout) << (command.isSet(QStringLiteral("csv")) ? Csv(table) : Aligned(table));
+    const QString found = DataCheckText(checks);
+    if (!found.isEmpty())
+        QTextStream(stderr) << found << '\n';
+    return kExitSuccess;
+}

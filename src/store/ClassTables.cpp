@@ -1,0 +1,430 @@
+#include "store/ClassTables.h"
+
+#include "store/ProgramDatabase.h"
+#include "store/SqlHelpers.h"
+#include "store/Tables.h"
+#include "store/sqlite/Catalog.h"
+#include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
+
+#include <QHash>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string_view View(const QByteArray &bytes) {
+    return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
+}
+
+QString InsertSql(const TableLayout &layout) {
+    QStringList quoted;
+    for (const QString &column : layout.columnNames())
+        quoted.append(QuoteIdent(column));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QuoteIdent(layout.name), quoted.join(QLatin1Char(',')),
+             QStringList(quoted.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+QString SelectSql(const TableLayout &layout, const QString &order) {
+    QStringList quoted;
+    for (const QString &column : layout.columnNames())
+        quoted.append(QuoteIdent(column));
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+        .arg(quoted.join(QLatin1Char(',')), QuoteIdent(layout.name), order);
+}
+
+bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error) {
+    QSqlQuery command(dm.connection());
+    return RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) &&
+           RunSql(command, CreateTableSql(layout), error);
+}
+
+// Runs `statement` over `rows`, each bound by `bind`.
+template <typename Rows, typename Bind>
+bool InsertRows(ProgramDatabase &dm, const TableLayout &layout, const Rows &rows, Bind bind, QString *error) {
+    SqliteStatement insert;
+    if (!insert.Prepare(dm.connection(), InsertSql(layout), error))
+        return false;
+    for (const auto &row : rows) {
+        bind(insert, row);
+        if (!insert.Execute(error))
+            return false;
+    }
+    return true;
+}
+
+// Steps through a query, calling `take` per row.
+bool ReadRows(ProgramDatabase &dm, const QString &sql, const std::function<void(SqliteStatement &)> &take,
+              QString *error) {
+    SqliteStatement query;
+    if (!query.Prepare(dm.connection(), sql, error))
+        return false;
+    QString stepError;
+    while (query.Step(&stepError))
+        take(query);
+    query.Reset();
+    if (!stepError.isEmpty()) {
+        *error = stepError;
+        return false;
+    }
+    return true;
+}
+
+DataCheckKind KindOf(const QString &text) {
+    for (const DataCheckKind kind : {DataCheckKind::DuplicateExamNumber, DataCheckKind::NotInRoster})
+        if (text == DataCheckKindText(kind))
+            return kind;
+    return DataCheckKind::NoCard;
+}
+
+} // namespace
+
+bool LoadAnalysisSettings(ProgramDatabase &dm, AnalysisSettings *settings, QString *error) {
+    AnalysisSettings loaded;
+    if (TableExists(dm.connection(), kAnalysisSettingTable) &&
+        !ReadRows(
+            dm,
+            QStringLiteral("%1 LIMIT 1")
+                .arg(SelectSql(AnalysisSettingTableLayout(), QStringLiteral("rowid"))),
+            [&](SqliteStatement &row) {
+                loaded.passLine = Utf8(row.ColumnText(0));
+                loaded.excellentLine = Utf8(row.ColumnText(1));
+                loaded.lowLine = Utf8(row.ColumnText(2));
+                loaded.bandWidth = Utf8(row.ColumnText(3));
+                loaded.classSource =
+                    Utf8(row.ColumnText(4)) == kClassSourceRoster ? ClassSource::Roster : ClassSource::File;
+            },
+            error))
+        return false;
+    *settings = loaded;
+    return true;
+}
+
+bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, QString *error) {
+    const TableLayout layout = AnalysisSettingTableLayout();
+    QSqlQuery command(dm.connection());
+    if (!RunSql(command, CreateTableSql(layout, true), error) ||
+        !RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error))
+        return false;
+    const QByteArray texts[] = {
+        settings.passLine.toUtf8(), settings.excellentLine.toUtf8(), settings.lowLine.toUtf8(),
+        settings.bandWidth.toUtf8(),
+        (settings.classSource == ClassSource::Roster ? kClassSourceRoster : kClassSourceFile).toUtf8()};
+    return InsertRows(
+        dm, layout, std::vector<int>{0},
+        [&](SqliteStatement &insert, int) {
+            for (int i = 0; i < 5; ++i)
+                insert.BindText(i + 1, View(texts[i]));
+        },
+        error);
+}
+
+bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error) {
+    const TableLayout layout = RosterClassTableLayout();
+    QSqlQuery command(dm.connection());
+    if (!RunSql(command, CreateTableSql(layout, true), error) ||
+        !RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error))
+        return false;
+    SqliteStatement insert;
+    if (!insert.Prepare(dm.connection(), InsertSql(layout), error))
+        return false;
+    for (const RosterRow &row : rows) {
+        if (row.className.isEmpty())
+            continue;
+        const QByteArray number = row.examNo.toUtf8();
+        const QByteArray cls = row.className.toUtf8();
+        insert.BindText(1, View(number));
+        insert.BindText(2, View(cls));
+        QString failure;
+        if (!insert.Execute(&failure)) {
+            *error = QStringLiteral("第 %1 行的班级不能写入名单。\r\n").arg(row.sheetRow) + failure;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LoadRosterClasses(ProgramDatabase &dm, std::vector<RosterClassEntry> *roster, QString *error) {
+    QHash<QString, QString> classes;
+    if (TableExists(dm.connection(), kRosterClassTable) &&
+        !ReadRows(
+            dm, SelectSql(RosterClassTableLayout(), QStringLiteral("rowid")),
+            [&](SqliteStatement &row) {
+                const QString number = Utf8(row.ColumnText(0));
+                if (!classes.contains(number))
+                    classes.insert(number, Utf8(row.ColumnText(1)));
+            },
+            error))
+        return false;
+    std::vector<RosterClassEntry> entries;
+    if (!ReadRows(
+            dm,
+            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL ORDER BY %4")
+                .arg(kExamNumberColumn, kCandidateNameColumn, kRosterTable, kIdColumn),
+            [&](SqliteStatement &row) {
+                RosterClassEntry entry;
+                entry.examNumber = Utf8(row.ColumnText(0));
+                entry.name = Utf8(row.ColumnText(1));
+                entry.className = classes.value(entry.examNumber);
+                entries.push_back(entry);
+            },
+            error))
+        return false;
+    *roster = std::move(entries);
+    return true;
+}
+
+bool LoadStoredClassRun(ProgramDatabase &dm, StoredClassRun *run, QString *error) {
+    StoredClassRun stored;
+    if (!TableExists(dm.connection(), kClassStatsTable) || !TableExists(dm.connection(), kClassCardTable)) {
+        *run = stored;
+        return true;
+    }
+    const QSqlRecord record = dm.connection().record(kClassStatsTable);
+    const qsizetype fixed = ClassStatsTableLayout({}).columns.size();
+    for (int i = int(fixed); i < record.count(); ++i)
+        stored.groupNames.append(record.fieldName(i));
+    bool hasRow = false;
+    if (!ReadRows(
+            dm,
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
+                .arg(kFullMarksColumn, kClassStatsTable),
+            [&](SqliteStatement &row) {
+                stored.fullMarks = row.ColumnDouble(0);
+                hasRow = true;
+            },
+            error))
+        return false;
+    stored.present = hasRow;
+    *run = stored;
+    return true;
+}
+
+bool LoadCardOrigins(ProgramDatabase &dm, CardOrigins *origins, QString *error) {
+    CardOrigins read;
+    QHash<QString, int> fileIndex;
+    int lastFile = -1;
+    QByteArray lastName;
+    const bool done = ReadRows(
+        dm,
+        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
+            .arg(kFileColumn, kLineColumn, kClassCardTable, kIdColumn),
+        [&](SqliteStatement &row) {
+            const std::string_view file = row.ColumnText(0);
+            // Cards of one file come together; look the name up only when it changes.
+            if (lastFile < 0 || View(lastName) != file) {
+                const QString name = Utf8(file);
+                lastName = name.toUtf8();
+                const auto found = fileIndex.constFind(name);
+                if (found == fileIndex.constEnd()) {
+                    read.files.append(name);
+                    lastFile = int(read.files.size() - 1);
+                    fileIndex.insert(name, lastFile);
+                } else {
+                    lastFile = found.value();
+                }
+            }
+            read.add(lastFile, row.ColumnInt(1));
+        },
+        error);
+    if (!done)
+        return false;
+    *origins = std::move(read);
+    return true;
+}
+
+bool ForEachAnalysisCard(ProgramDatabase &dm, const QStringList &groupNames, const AnalysisCardSink &take,
+                         QString *error) {
+    QStringList columns = {kIdColumn, kExamNumberColumn, kTotalColumn};
+    for (const QString &group : groupNames)
+        columns.append(QuoteIdent(group));
+    std::vector<double> groups(size_t(groupNames.size()));
+    return ReadRows(
+        dm,
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL ORDER BY %4")
+            .arg(columns.join(QLatin1Char(',')), kScoreTable, kExamNumberColumn, kIdColumn),
+        [&](SqliteStatement &row) {
+            for (size_t g = 0; g < groups.size(); ++g)
+                groups[g] = row.ColumnDouble(int(g) + 3);
+            take(row.ColumnInt(0), row.ColumnText(1), row.ColumnDouble(2), groups.data());
+        },
+        error);
+}
+
+bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *error) {
+    const TableLayout cardLayout = ClassCardTableLayout();
+    const TableLayout statsLayout = ClassStatsTableLayout(tables.groupNames);
+    const TableLayout bandLayout = ScoreBandTableLayout();
+    const TableLayout checkLayout = DataCheckTableLayout();
+    for (const TableLayout *layout : {&cardLayout, &statsLayout, &bandLayout, &checkLayout})
+        if (!ReplaceTable(dm, *layout, error))
+            return false;
+
+    std::vector<QByteArray> classes;
+    for (const QString &name : tables.classNames)
+        classes.push_back(name.toUtf8());
+    std::vector<QByteArray> files;
+    for (const QString &name : tables.origins.files)
+        files.push_back(name.toUtf8());
+    SqliteStatement insert;
+    if (!insert.Prepare(dm.connection(), InsertSql(cardLayout), error))
+        return false;
+    const ClassCards &cards = tables.cards;
+    size_t file = 0;
+    for (size_t i = 0; i < cards.ids.size(); ++i) {
+        while (file < tables.origins.fileEnds.size() && tables.origins.fileEnds[file] <= qint64(i))
+            ++file;
+        insert.BindInt(1, cards.ids.at(i));
+        insert.BindText(2, cards.examNumbers.at(i));
+        insert.BindText(3, View(classes[cards.classOf[i]]));
+        insert.BindText(4, View(files[file]));
+        insert.BindInt(5, tables.origins.lines[i]);
+        insert.BindInt(6, cards.classRanks[i]);
+        if (!insert.Execute(error))
+            return false;
+    }
+
+    QByteArray className;
+    const auto bindClass = [&](SqliteStatement &statement, const QString &name) {
+        className = name.toUtf8();
+        statement.BindText(1, View(className));
+    };
+    QByteArray number, name, fileName;
+    return InsertRows(
+               dm, statsLayout, tables.stats,
+               [&](SqliteStatement &row, const ClassStatsRow &s) {
+                   bindClass(row, s.className);
+                   int at = 2;
+                   row.BindInt(at++, s.count);
+                   for (const double value :
+                        {s.fullMarks, s.mean, s.standardDeviation, s.highest, s.lowest, s.median})
+                       row.BindDouble(at++, value);
+                   row.BindInt(at++, s.passCount);
+                   row.BindDouble(at++, s.passRate);
+                   row.BindInt(at++, s.excellentCount);
+                   row.BindDouble(at++, s.excellentRate);
+                   row.BindInt(at++, s.lowCount);
+                   row.BindDouble(at++, s.lowRate);
+                   row.BindDouble(at++, s.meanDifference);
+                   for (const double mean : s.groupMeans)
+                       row.BindDouble(at++, mean);
+               },
+               error) &&
+           InsertRows(
+               dm, bandLayout, tables.bands,
+               [&](SqliteStatement &row, const ScoreBandRow &b) {
+                   bindClass(row, b.className);
+                   row.BindDouble(2, b.lower);
+                   row.BindDouble(3, b.upper);
+                   row.BindInt(4, b.count);
+                   row.BindDouble(5, b.share);
+               },
+               error) &&
+           InsertRows(
+               dm, checkLayout, tables.checks,
+               [&](SqliteStatement &row, const DataCheckRow &c) {
+                   bindClass(row, DataCheckKindText(c.kind));
+                   number = c.examNumber.toUtf8();
+                   row.BindText(2, View(number));
+                   name = c.name.toUtf8();
+                   if (c.name.isEmpty())
+                       row.BindNull(3);
+                   else
+                       row.BindText(3, View(name));
+                   fileName = c.file.toUtf8();
+                   if (c.line == 0) {
+                       row.BindNull(4);
+                       row.BindNull(5);
+                   } else {
+                       row.BindText(4, View(fileName));
+                       row.BindInt(5, c.line);
+                   }
+               },
+               error);
+}
+
+bool LoadClassStats(ProgramDatabase &dm, std::vector<ClassStatsRow> *rows, QStringList *groupNames,
+                    QString *error) {
+    StoredClassRun run;
+    if (!LoadStoredClassRun(dm, &run, error))
+        return false;
+    std::vector<ClassStatsRow> read;
+    if (TableExists(dm.connection(), kClassStatsTable) &&
+        !ReadRows(
+            dm, SelectSql(ClassStatsTableLayout(run.groupNames), QStringLiteral("rowid")),
+            [&](SqliteStatement &row) {
+                ClassStatsRow s;
+                int at = 0;
+                s.className = Utf8(row.ColumnText(at++));
+                s.count = row.ColumnInt(at++);
+                for (double *value :
+                     {&s.fullMarks, &s.mean, &s.standardDeviation, &s.highest, &s.lowest, &s.median})
+                    *value = row.ColumnDouble(at++);
+                s.passCount = row.ColumnInt(at++);
+                s.passRate = row.ColumnDouble(at++);
+                s.excellentCount = row.ColumnInt(at++);
+                s.excellentRate = row.ColumnDouble(at++);
+                s.lowCount = row.ColumnInt(at++);
+                s.lowRate = row.ColumnDouble(at++);
+                s.meanDifference = row.ColumnDouble(at++);
+                for (qsizetype g = 0; g < run.groupNames.size(); ++g)
+                    s.groupMeans.push_back(row.ColumnDouble(at++));
+                read.push_back(s);
+            },
+            error))
+        return false;
+    *rows = std::move(read);
+    if (groupNames)
+        *groupNames = run.groupNames;
+    return true;
+}
+
+bool LoadScoreBands(ProgramDatabase &dm, std::vector<ScoreBandRow> *rows, QString *error) {
+    std::vector<ScoreBandRow> read;
+    if (TableExists(dm.connection(), kScoreBandTable) &&
+        !ReadRows(
+            dm, SelectSql(ScoreBandTableLayout(), QStringLiteral("rowid")),
+            [&](SqliteStatement &row) {
+                read.push_back({Utf8(row.ColumnText(0)), row.ColumnDouble(1), row.ColumnDouble(2),
+                                row.ColumnInt(3), row.ColumnDouble(4)});
+            },
+            error))
+        return false;
+    *rows = std::move(read);
+    return true;
+}
+
+bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QString *error) {
+    std::vector<DataCheckRow> read;
+    if (TableExists(dm.connection(), kDataCheckTable) &&
+        !ReadRows(
+            dm, SelectSql(DataCheckTableLayout(), QStringLiteral("rowid")),
+            [&](SqliteStatement &row) {
+                read.push_back({KindOf(Utf8(row.ColumnText(0))), Utf8(row.ColumnText(1)),
+                                Utf8(row.ColumnText(2)), Utf8(row.ColumnText(3)), row.ColumnInt(4)});
+            },
+            error))
+        return false;
+    *rows = std::move(read);
+    return true;
+}
+
+bool LoadClassCards(ProgramDatabase &dm, std::vector<ClassCardRow> *rows, QString *error) {
+    std::vector<ClassCardRow> read;
+    if (TableExists(dm.connection(), kClassCardTable) &&
+        !ReadRows(
+            dm, SelectSql(ClassCardTableLayout(), QuoteIdent(kIdColumn)),
+            [&](SqliteStatement &row) {
+                read.push_back({row.ColumnInt(0), Utf8(row.ColumnText(1)), Utf8(row.ColumnText(2)),
+                                Utf8(row.ColumnText(3)), row.ColumnInt(4), int(row.ColumnInt(5))});
+            },
+            error))
+        return false;
+    *rows = std::move(read);
+    return true;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "exam/ClassRows.h"
+#include "exam/RosterRow.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+class ProgramDatabase;
+
+// Reads and writes of the class analysis's tables (KSBJ, BJTJ, FSD, SJJC), its settings (FXSet) and the
+// roster's classes (XMBJ). On failure `*error` is the SQL error box text unless said otherwise.
+
+// FXSet's row; the defaults when the table or its row is missing. A stored class source other than
+// "roster" reads as by file.
+bool LoadAnalysisSettings(ProgramDatabase &dm, AnalysisSettings *settings, QString *error);
+// Replaces FXSet's row (creating the table when missing); the caller holds the transaction.
+bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, QString *error);
+
+// Replaces XMBJ with the classes of `rows` (those that have one); the caller holds the transaction in
+// which XMK is replaced, so that both always belong to the same roster.
+bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error);
+// XMK's entries in ID order, each with its class from XMBJ (the first for its exam number; empty when
+// XMBJ is missing or has none).
+bool LoadRosterClasses(ProgramDatabase &dm, std::vector<RosterClassEntry> *roster, QString *error);
+
+// What the last run left for the analysis: whether the class tables are there (a database of an
+// older version, or without a run, lacks them), the run's full marks and its group columns.
+struct StoredClassRun {
+    bool present = false;
+    double fullMarks = 0;
+    QStringList groupNames;
+};
+bool LoadStoredClassRun(ProgramDatabase &dm, StoredClassRun *run, QString *error);
+
+// KSBJ's files and lines in ID order, as the run recorded them.
+bool LoadCardOrigins(ProgramDatabase &dm, CardOrigins *origins, QString *error);
+
+// Calls `take` with every card of CJK in ID order (the average row, which has no exam number, left
+// out): its ID, exam number (UTF-8), total and the subtotal of each of `groupNames`.
+using AnalysisCardSink =
+    std::function<void(qint64 id, std::string_view examNumber, double total, const double *groupScores)>;
+bool ForEachAnalysisCard(ProgramDatabase &dm, const QStringList &groupNames, const AnalysisCardSink &take,
+                         QString *error);
+
+// Drops and recreates KSBJ, BJTJ, FSD and SJJC with `tables`; the caller holds the transaction.
+bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *error);
+
+// The stored tables, for the reports, the slips and the workbook, in the order they were written:
+// BJTJ's rows (classes in natural order, 全体 last) with its group columns' names,
+bool LoadClassStats(ProgramDatabase &dm, std::vector<ClassStatsRow> *rows, QStringList *groupNames,
+                    QString *error);
+// FSD's rows (per class, top band first),
+bool LoadScoreBands(ProgramDatabase &dm, std::vector<ScoreBandRow> *rows, QString *error);
+// SJJC's rows,
+bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QString *error);
+
+// and KSBJ's rows in ID order.
+struct ClassCardRow {
+    qint64 id = 0;
+    QString examNumber;
+    QString className;
+    QString file;
+    qint64 line = 0;
+    int classRank = 0;
+};
+bool LoadClassCards(ProgramDatabase &dm, std::vector<ClassCardRow> *rows, QString *error);

@@ -1,0 +1,116 @@
+#include "Database.h"
+#include "RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// A copy of the sample exam.
+class AnalyzeCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
+        for (const QString &name :
+             {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")})
+            ASSERT_TRUE(QFile::copy(examples.filePath(name), folder.file(name))) << name.toStdString();
+    }
+
+    ProgramRun Quillmark(QStringList args) {
+        args.insert(1, QStringLiteral("--folder"));
+        args.insert(2, folder.path());
+        return RunQuillmark(args);
+    }
+
+    QList<QVariantList> Rows(const QString &sql) {
+        ProgramDatabase dm(folder.path());
+        QString error;
+        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
+        return QueryRows(dm, sql);
+    }
+
+    ProgramFolder folder;
+};
+
+} // namespace
+
+TEST_F(AnalyzeCommandTest, WithoutARunItSaysARunIsNeededFirst) {
+    const ProgramRun analyzed = Quillmark({QStringLiteral("analyze")});
+    EXPECT_EQ(analyzed.exitCode, 1);
+    EXPECT_EQ(analyzed.out, QString());
+    EXPECT_EQ(analyzed.err,
+              QStringLiteral("数据库中还没有班级分析所需的统计结果（上次统计之前的版本没有它们），"
+                             "请先统计。\n"));
+}
+
+TEST_F(AnalyzeCommandTest, RefusedOptionsAreNamedAndChangeNothing) {
+    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
+    const QList<QVariantList> before = Rows(QStringLiteral("select * from BJTJ"));
+    const struct {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{"--pass", "120%"}, "及格线“120%”超过 100%。"},
+        {{"--excellent", "-5"},
+         "优秀线“-5”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，最多六位小数）。"},
+        {{"--low", "40 分"},
+         "低分线“40 分”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，最多六位小数）。"},
+        {{"--pass", "60.00001%"},
+         "及格线“60.00001%”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，最多六位小数）。"},
+        {{"--band", "0"}, "分数段宽度“0”应是大于 0 的分数（最多六位小数）。"},
+        {{"--band", "1e1"}, "分数段宽度“1e1”应是大于 0 的分数（最多六位小数）。"},
+        {{"--class-by", "room"}, "--class-by 只能是 file 或 roster"},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun analyzed = Quillmark(QStringList{QStringLiteral("analyze")} + c.args);
+        EXPECT_EQ(analyzed.exitCode, 2) << c.message;
+        EXPECT_TRUE(analyzed.err.startsWith(QString::fromUtf8(c.message) +
+                                            QStringLiteral("\n用法: quillmark analyze")))
+            << analyzed.err.toStdString();
+        EXPECT_EQ(analyzed.out, QString());
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select * from BJTJ")), before);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name = 'FXSet'")),
+              QList<QVariantList>({{0}}));
+}
+
+// The class table printed with its columns aligned (a Chinese character is two columns wide), or as
+// CSV; the settings given are stored and decide the figures.
+TEST_F(AnalyzeCommandTest, PrintsTheClassTableAlignedOrAsCsv) {
+    ASSERT_EQ(Quillmark({"groups", "--add", "单选", "1", "30"}).exitCode, 0);
+    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
+    const ProgramRun aligned = Quillmark({QStringLiteral("analyze")});
+    ASSERT_EQ(aligned.exitCode, 0) << aligned.err.toStdString();
+    EXPECT_EQ(aligned.out,
+              QStringLiteral(
+                  "班级    人数  满分  平均分  标准差  最高分  最低分  中位数  及格人数  及格率  优秀人数  "
+                  "优秀率  低分人数  低分率  均分差   单选\n"
+                  "Class1    58   110   53.98   16.69    92.5    18.5   50.50        12   20.69         "
+                  "0    0.00        15   25.86   -0.60  33.07\n"
+                  "Class2    62   110   55.15   19.18      98    21.5   52.00        19   30.65         "
+                  "1    1.61        20   32.26    0.56  34.69\n"
+                  "全体     120   110   54.58   18.03      98    18.5   51.25        31   25.83         "
+                  "1    0.83        35   29.17    0.00  33.91\n"));
+
+    const ProgramRun csv =
+        Quillmark({"analyze", "--pass", "66", "--excellent", "80%", "--band", "20", "--csv"});
+    ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+    const QStringList lines = csv.out.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[0],
+              QStringLiteral("班级,人数,满分,平均分,标准差,最高分,最低分,中位数,及格人数,及格率,优秀人数,"
+                             "优秀率,低分人数,低分率,均分差,单选"));
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("全体,120,110,54.58,18.03,98,18.5,51.25,")))
+        << lines[3].toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("select * from FXSet")),
+              QList<QVariantList>({{"66", "80%", "40%", "20", "file"}}));
+    EXPECT_EQ(Rows(QStringLiteral(
+                  "select count(*), sum(成绩 >= 66), sum(成绩 >= 88) from CJK where 考号 is not null")),
+              QList<QVariantList>(
+                  {{120, Rows(QStringLiteral("select 及格人数 from BJTJ where 班级 = '全体'"))[0][0],
+                    Rows(QStringLiteral("select 优秀人数 from BJTJ where 班级 = '全体'"))[0][0]}}));
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from FSD where 班级 = '全体'")),
+              QList<QVariantList>({{6}}));
+}
