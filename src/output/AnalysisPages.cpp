@@ -3,20 +3,52 @@
 #include "output/BarChart.h"
 #include "output/ReportData.h"
 #include "output/TablePages.h"
+#include "store/ClassTables.h"
+#include "store/Tables.h"
 
 #include <algorithm>
 #include <map>
 
 namespace {
 
-const QString kWholeRun = QStringLiteral("全体");
-
 QString Points(double value) {
     return PlainText(value, true);
 }
 
+// Means, deviations, medians and rates are stored rounded to two decimals; printed with both.
+QString Hundredths(double value) {
+    return QString::number(value, 'f', 2);
+}
+
 QString Percent(double value) {
-    return QString::number(value, 'f', 2) + QLatin1Char('%');
+    return Hundredths(value) + QLatin1Char('%');
+}
+
+QStringList ClassRowTexts(const ClassStatsRow &row) {
+    QStringList texts = {row.className,
+                         QString::number(row.count),
+                         Points(row.fullMarks),
+                         Hundredths(row.mean),
+                         Hundredths(row.standardDeviation),
+                         Points(row.highest),
+                         Points(row.lowest),
+                         Hundredths(row.median),
+                         QString::number(row.passCount),
+                         Percent(row.passRate),
+                         QString::number(row.excellentCount),
+                         Percent(row.excellentRate),
+                         QString::number(row.lowCount),
+                         Percent(row.lowRate),
+                         Hundredths(row.meanDifference)};
+    for (const double mean : row.groupMeans)
+        texts.append(Hundredths(mean));
+    return texts;
+}
+
+QStringList CheckRowTexts(const DataCheckRow &row) {
+    // A roster entry without a card has no file and line.
+    return {DataCheckKindText(row.kind), row.examNumber, row.name, row.file,
+            row.line > 0 ? QString::number(row.line) : QString()};
 }
 
 QString BandLabel(double lower, double upper) {
@@ -36,7 +68,7 @@ void AppendScoreBands(PreparedReport *document, const AnalysisReportData &data) 
                        QStringLiteral("人数"), QStringLiteral("比例")},
                       {},
                       QStringLiteral("没有分数段统计。")};
-    for (const ScoreBandCount &band : data.bands)
+    for (const ScoreBandRow &band : data.bands)
         table.rows.append({band.className, Points(band.lower), Points(band.upper),
                            QString::number(band.count), Percent(band.share)});
     const TableEnd end = AppendTablePages(document, table);
@@ -56,18 +88,18 @@ void AppendDataChecks(PreparedReport *document, const AnalysisReportData &data) 
 
 } // namespace
 
-BarChart ScoreBandChart(const std::vector<ScoreBandCount> &bands) {
+BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands) {
     std::vector<std::pair<double, double>> ranges;
     QStringList classes;
-    for (const ScoreBandCount &band : bands) {
+    for (const ScoreBandRow &band : bands) {
         ranges.emplace_back(band.lower, band.upper);
         if (!classes.contains(band.className))
             classes.append(band.className);
     }
     std::sort(ranges.begin(), ranges.end());
     ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
-    if (classes.removeOne(kWholeRun))
-        classes.prepend(kWholeRun);
+    if (classes.removeOne(kWholeRunClass))
+        classes.prepend(kWholeRunClass);
 
     BarChart chart{QStringLiteral("各分数段人数"), QStringLiteral("分数段"), QStringLiteral("人数"), {}, {}};
     for (const auto &[lower, upper] : ranges)
@@ -77,12 +109,35 @@ BarChart ScoreBandChart(const std::vector<ScoreBandCount> &bands) {
         seriesOf[name] = chart.series.size();
         chart.series.push_back({name, std::vector<qint64>(ranges.size(), 0)});
     }
-    for (const ScoreBandCount &band : bands) {
+    for (const ScoreBandRow &band : bands) {
         const auto at =
             std::lower_bound(ranges.begin(), ranges.end(), std::make_pair(band.lower, band.upper));
         chart.series[seriesOf.at(band.className)].counts[size_t(at - ranges.begin())] = band.count;
     }
     return chart;
+}
+
+bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *present, QString *error) {
+    StoredClassRun run;
+    if (!LoadStoredClassRun(dm, &run, error))
+        return false;
+    *present = run.present;
+    if (!run.present)
+        return true;
+    std::vector<ClassStatsRow> stats;
+    std::vector<DataCheckRow> checks;
+    QStringList groupNames;
+    AnalysisReportData read;
+    if (!LoadClassStats(dm, &stats, &groupNames, error) || !LoadScoreBands(dm, &read.bands, error) ||
+        !LoadDataChecks(dm, &checks, error))
+        return false;
+    read.classHeader = ClassStatsTableLayout(groupNames).columnNames();
+    for (const ClassStatsRow &row : stats)
+        read.classRows.append(ClassRowTexts(row));
+    for (const DataCheckRow &row : checks)
+        read.checkRows.append(CheckRowTexts(row));
+    *data = std::move(read);
+    return true;
 }
 
 QList<AnalysisReport> AllAnalysisReports() {

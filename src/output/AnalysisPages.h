@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exam/ClassRows.h"
 #include "output/PreparedReport.h"
 
 #include <QList>
@@ -20,28 +21,23 @@ QList<AnalysisReport> AllAnalysisReports();
 QString AnalysisReportCaption(AnalysisReport report);
 std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption);
 
-// One score band of a class: cards with a total in [lower, upper) (the top band includes its upper end)
-// and their percentage of the class.
-struct ScoreBandCount {
-    QString className;
-    double lower = 0;
-    double upper = 0;
-    qint64 count = 0;
-    double share = 0;
-};
-
 // The stored tables as the pages print them.
 struct AnalysisReportData {
-    QStringList classHeader;           // the class table's columns
-    QList<QStringList> classRows;      // its rows, classes in order, 全体 last
-    std::vector<ScoreBandCount> bands; // per class (全体 last), top band first
-    QList<QStringList> checkRows;      // 类别, 考号, 姓名, 文件, 行号
+    QStringList classHeader;         // the class table's columns
+    QList<QStringList> classRows;    // its rows, classes in order, 全体 last
+    std::vector<ScoreBandRow> bands; // per class (全体 last), top band first
+    QList<QStringList> checkRows;    // 类别, 考号, 姓名, 文件, 行号
 };
 
+class ProgramDatabase;
 struct BarChart;
 // The chart of the score bands: bands from low to high, a series for 全体 first, then one per class in
 // the bands' order; a band a class does not list counts 0.
-BarChart ScoreBandChart(const std::vector<ScoreBandCount> &bands);
+BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands);
+
+// Reads the stored class tables into their printed texts; false with the SQL error box text. `*present`
+// is false, and nothing read, when the database has none (its results were made before the analysis).
+bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *present, QString *error);
 
 // Appends the pages of the chosen reports, in their order.
 void AppendAnalysisPages(PreparedReport *document, const AnalysisReportData &data,
