@@ -1,13 +1,19 @@
 #include "app/widgets/MainWindow.h"
 
+#include "output/widgets/ReportPreview.h"
+
+#include "ModalDialogs.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
+#include "RunProgram.h"
 #include "TemporarySettings.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -21,6 +27,38 @@ void PressSpaceOn(QListWidget *list, int row) {
     list->setFocus();
     list->setCurrentRow(row);
     QTest::keyClick(list, Qt::Key_Space);
+}
+
+// The sample exam scored by the program itself, class tables and all.
+void ScoreSampleExam(const ProgramFolder &folder) {
+    const QString examples = qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/");
+    for (const QString &name :
+         {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")}) {
+        QFile file(examples + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        folder.write(name, file.readAll());
+    }
+    const ProgramRun run =
+        RunQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), folder.path(),
+                      QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// Presses 报表预览 and returns the title of every page the preview shows.
+QStringList PreviewedTitles(MainWindow &window) {
+    QStringList titles;
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        if (!preview)
+            return false;
+        for (const PreparedPage &page : preview->document().pages)
+            titles.append(page.items.front().text.section(QLatin1Char('\n'), 0, 0).trimmed());
+        preview->accept();
+        return true;
+    });
+    Child<QPushButton>(window, "previewButton")->click();
+    delete watch;
+    return titles;
 }
 
 } // namespace
@@ -60,4 +98,46 @@ TEST(MainWindowReportList, OnlyTheAnalysisReportsToggleAndTheChoiceIsRemembered)
     EXPECT_EQ(again.window.chosenAnalysisReports(),
               QList<AnalysisReport>({AnalysisReport::ClassStats, AnalysisReport::DataChecks}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// The preview holds the last run's three reports and the ticked ones of the class analysis: unticking
+// 分数段统计 leaves its table and chart out.
+TEST(MainWindowReportList, AnUntickedReportIsLeftOutOfThePreview) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    StartedWindow started(folder.path(), dialogs);
+    const QStringList seed = {QStringLiteral("考试成绩表"),   QStringLiteral("考试成绩表"),
+                              QStringLiteral("考试成绩表"),   QStringLiteral("正答率统计表"),
+                              QStringLiteral("正答率统计表"), QStringLiteral("试题错答表")};
+    EXPECT_EQ(PreviewedTitles(started.window),
+              seed + QStringList({QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计"),
+                                  QStringLiteral("分数段统计"), QStringLiteral("数据检查")}));
+    PressSpaceOn(Child<QListWidget>(started.window, "reportList"), 4);
+    EXPECT_EQ(PreviewedTitles(started.window),
+              seed + QStringList({QStringLiteral("班级成绩分析"), QStringLiteral("数据检查")}));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Results from before the class analysis: the preview shows the last run's three reports, and one
+// information message says why the ticked others are not there.
+TEST(MainWindowReportList, ResultsFromBeforeTheAnalysisArePreviewedWithAMessage) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                 QStringLiteral("import sqlite3, sys\n"
+                                                                "db = sqlite3.connect(sys.argv[1])\n"
+                                                                "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"
+                                                                "    db.execute('DROP TABLE ' + t)\n"
+                                                                "db.commit()\n"),
+                                                 folder.file(QStringLiteral("DB.mdb"))});
+    StartedWindow started(folder.path(), dialogs);
+    PressSpaceOn(Child<QListWidget>(started.window, "reportList"), 3);
+    EXPECT_EQ(PreviewedTitles(started.window).size(), 6);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），"
+                                          "未生成分数段统计、数据检查；重新统计后即可生成。")}));
 }
