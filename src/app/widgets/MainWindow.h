@@ -60,6 +60,8 @@ public:
     void editQuestionGroups();
     void importRoster();
     void previewReports();
+    // The class analysis's reports ticked in the list "统计报表", which the preview adds.
+    QList<AnalysisReport> chosenAnalysisReports() const;
     void showAbout();
 
 protected:
@@ -71,6 +73,7 @@ protected:
 
 private:
     void buildControls();
+    void fillReportList();
     void buildMenu();
     void showRecentFolders();
     void orderTabs();
