@@ -9,6 +9,7 @@
 namespace {
 
 const QString kRecentKey = QStringLiteral("recentFolders");
+const QString kLeftOutReportsKey = QStringLiteral("reports/leftOut");
 
 class ProgramSettings : public QSettings {
 public:
@@ -89,4 +90,23 @@ std::optional<ExamNoSetting> RememberedSetting(const FolderChoices &choices,
     if (choices.storedSetting && storedNow && !SameSetting(*choices.storedSetting, *storedNow))
         return std::nullopt;
     return choices.shownSetting;
+}
+
+QList<AnalysisReport> ChosenAnalysisReports() {
+    const QStringList leftOut = ProgramSettings().value(kLeftOutReportsKey).toStringList();
+    QList<AnalysisReport> chosen;
+    for (const AnalysisReport report : AllAnalysisReports()) {
+        if (!leftOut.contains(AnalysisReportCaption(report)))
+            chosen.append(report);
+    }
+    return chosen;
+}
+
+void SaveChosenAnalysisReports(const QList<AnalysisReport> &chosen) {
+    QStringList leftOut;
+    for (const AnalysisReport report : AllAnalysisReports()) {
+        if (!chosen.contains(report))
+            leftOut.append(AnalysisReportCaption(report));
+    }
+    ProgramSettings().setValue(kLeftOutReportsKey, leftOut);
 }

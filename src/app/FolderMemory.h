@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/AnalysisPages.h"
 #include "store/ExamNoSetting.h"
 
 #include <QString>
@@ -34,3 +35,8 @@ void SaveFolderChoices(const QString &folder, const FolderChoices &choices);
 // remembered one, unless the database changed since (a run from the command line), when its own wins.
 std::optional<ExamNoSetting> RememberedSetting(const FolderChoices &choices,
                                                const std::optional<ExamNoSetting> &storedNow);
+
+// The class analysis's reports the preview shows: all but those the user unticked (a report added by a
+// later version is therefore shown until unticked).
+QList<AnalysisReport> ChosenAnalysisReports();
+void SaveChosenAnalysisReports(const QList<AnalysisReport> &chosen);

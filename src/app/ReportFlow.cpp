@@ -9,8 +9,40 @@
 #include "store/ProgramDatabase.h"
 #include "store/RunInfo.h"
 
+namespace {
+
+// The class analysis's pages after the last run's; without them (results made before the analysis, or
+// tables that cannot be read) the last run's pages are still worth having.
+void AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPagesRequest &analysis,
+                      PreparedReport *document) {
+    AnalysisReportData data;
+    bool present = false;
+    QString error;
+    if (!ReadAnalysisReport(dm, &data, &present, &error)) {
+        dialogs.showWarning(error);
+        return;
+    }
+    if (present) {
+        AppendAnalysisPages(document, data, analysis.reports);
+        return;
+    }
+    QStringList captions;
+    for (const AnalysisReport report : analysis.reports)
+        captions.append(AnalysisReportCaption(report));
+    const QString text =
+        QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），未生成%1；重新统计后即可生成。")
+            .arg(captions.join(QStringLiteral("、")));
+    if (analysis.tellLeftOut)
+        analysis.tellLeftOut(text);
+    else
+        dialogs.showInfo(text);
+}
+
+} // namespace
+
 ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
-                                 const LayoutProgress &progress, PreparedReport *document) {
+                                 const LayoutProgress &progress, PreparedReport *document,
+                                 const AnalysisPagesRequest &analysis) {
     if (!CopyNamesTellingTheUser(dm, dialogs))
         return ReportOutcome::Failed;
 
@@ -40,6 +72,8 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTe
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
+    if (!analysis.reports.isEmpty())
+        AddAnalysisPages(dm, dialogs, analysis, document);
     // Without its time (a table that cannot be read) the report is still worth having.
     PageFooter footer{FolderDisplayName(dm.folder()), {}};
     if (!LoadRunTime(dm, &footer.runTime, &error))

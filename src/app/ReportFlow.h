@@ -1,7 +1,10 @@
 #pragma once
 
+#include "output/AnalysisPages.h"
 #include "output/PreparedReport.h"
 #include "output/ReportLayout.h"
+
+#include <functional>
 
 class Dialogs;
 class ProgramDatabase;
@@ -9,11 +12,21 @@ class ReportTemplate;
 
 enum class ReportOutcome { Built, Empty, Failed };
 
+// The class analysis's pages to add after the last run's three.
+struct AnalysisPagesRequest {
+    QList<AnalysisReport> reports = AllAnalysisReports();
+    // Says that the database has no class analysis (made before it), so its pages are left out; by
+    // default an information message through the dialogs.
+    std::function<void(const QString &)> tellLeftOut;
+};
+
 // The preview command up to the built document: copies the roster's names into CJK, binds the score
 // report's group columns to the first ten groups (the bindings stay in `reportTemplate`), checks that
 // the score table has every column the pages print, reads the three reports' data once and builds the
-// pages, each with its footer (the folder's name, the page number, the run's time when it is stored).
+// pages, then those of the class analysis that `analysis` asks for, each page with its footer (the
+// folder's name, the page number counting every page, the run's time when it is stored).
 // Failed when something went wrong, told through `dialogs` (SQL error box, error box); Empty,
 // silently, when the score table has no rows.
 ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
-                                 const LayoutProgress &progress, PreparedReport *document);
+                                 const LayoutProgress &progress, PreparedReport *document,
+                                 const AnalysisPagesRequest &analysis = {});

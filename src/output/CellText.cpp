@@ -76,6 +76,10 @@ double TextFitter::width(const QString &text) const {
     return WidestLine(m_metrics, text);
 }
 
+QString TextFitter::breakInTwo(const QString &text) const {
+    return BreakInTwo(m_metrics, text);
+}
+
 FittedText TextFitter::fit(const QString &text, const QSizeF &space) const {
     const double widest = width(text);
     if (widest <= space.width() || space.width() <= 0)

@@ -45,6 +45,10 @@ public:
     FittedText fit(const QString &text, const QSizeF &space) const;
     // The advance of the widest line of `text`, in px.
     double width(const QString &text) const;
+    // The height of one line, in px.
+    double lineHeight() const { return m_metrics.lineSpacing(); }
+    // `text` broken once where its two lines are narrowest (where lines may break), or empty.
+    QString breakInTwo(const QString &text) const;
 
 private:
     QFontMetricsF m_metrics;

@@ -18,14 +18,6 @@ constexpr int kFooterHeight = 16;
 // Between the page number and the texts beside it.
 constexpr int kFooterSpacing = 12;
 
-int FooterStyle(PreparedReport *document) {
-    const auto found = std::find(document->styles.begin(), document->styles.end(), kFooterStyle);
-    if (found != document->styles.end())
-        return int(found - document->styles.begin());
-    document->styles.push_back(kFooterStyle);
-    return int(document->styles.size()) - 1;
-}
-
 } // namespace
 
 QString PageNumberText(int page, int pageCount) {
@@ -43,7 +35,7 @@ bool InBottomMargin(const PreparedPage &page, const PreparedItem &item) {
 }
 
 void AddPageFooters(PreparedReport *document, const PageFooter &footer) {
-    const int style = FooterStyle(document);
+    const int style = DocumentStyle(document, kFooterStyle);
     // Each text gets a cell just as wide as itself, so that, centred in it, it stands at the left edge,
     // in the middle or at the right edge. Too long a folder name is drawn smaller.
     const TextFitter fitter(StyleFont(kFooterStyle, nullptr), nullptr);

@@ -2,24 +2,53 @@
 
 #include "output/ReportStyle.h"
 
+#include <QLineF>
 #include <QPageLayout>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
 
-// A built document: its pages with their paper and the texts placed on them. Positions in px
+// A built document: its pages with their paper and the texts and shapes placed on them. Positions in px
 // (1/96 inch) from the top-left corner of the page's margins.
 
 struct PreparedItem {
     QRect rect;
     QString text;
     int style = 0; // index into PreparedReport::styles
+    // A chart's label (legend, axis, count): the .xls report, which holds tables, leaves it out with the
+    // chart's shapes.
+    bool drawing = false;
+};
+
+// Lines across a rectangle, so that the series of a chart stay apart in black and white.
+enum class Hatch : quint8 { None, Diagonal, BackDiagonal, Cross, Horizontal, Vertical };
+
+// A rectangle or a line, drawn beneath the page's texts: a chart's bars, axes and grid, a cut line.
+struct PreparedShape {
+    enum class Kind : quint8 { Rectangle, Line };
+
+    Kind kind = Kind::Rectangle;
+    QRectF rect;       // a rectangle
+    QLineF line;       // a line
+    int fillGrey = -1; // a rectangle's fill from 0 (black) to 255 (white); -1 for none
+    Hatch hatch = Hatch::None;
+    int penGrey = 0;     // the outline's or the line's grey
+    double penWidth = 1; // px; 0 for a rectangle without outline
+    bool dashed = false;
+
+    static PreparedShape Rectangle(const QRectF &rect, int fillGrey, Hatch hatch = Hatch::None,
+                                   double penWidth = 1);
+    static PreparedShape Line(const QLineF &line, double penWidth = 1, bool dashed = false, int penGrey = 0);
+
+    bool operator==(const PreparedShape &) const = default;
 };
 
 struct PreparedPage {
     QPageLayout layout;
     std::vector<PreparedItem> items;
+    std::vector<PreparedShape> shapes = {};
 };
 
 struct PreparedReport {
@@ -27,7 +56,19 @@ struct PreparedReport {
     std::vector<PreparedPage> pages;
 };
 
+// The index of `style` in the document's styles, added when it is not there yet.
+int DocumentStyle(PreparedReport *document, const ReportStyle &style);
+
 // Page sizes and margins in px.
 inline constexpr double kPxPerMm = 96.0 / 25.4;
 QRectF PagePxRect(const QPageLayout &layout);    // the whole paper
 QRectF ContentPxRect(const QPageLayout &layout); // inside the margins, in paper coordinates
+
+// Hatching is drawn thinner than outlines, so that a hatched bar keeps its edge; a dashed line's dashes
+// and gaps are in pen widths.
+inline constexpr double kHatchPenWidth = 0.6;
+inline constexpr double kDashLength = 4;
+inline constexpr double kDashGap = 3;
+
+// The lines that hatch `rect`, clipped to it, a few px apart.
+std::vector<QLineF> HatchLines(const QRectF &rect, Hatch hatch);

@@ -7,10 +7,44 @@
 #include <QMarginsF>
 #include <QPageSize>
 
+#include <algorithm>
+
 namespace {
 
 constexpr quint32 kMagic = 0x514D5250; // "QMRP"
-constexpr quint32 kVersion = 1;
+// Version 1 holds texts only; version 2 adds shapes and marks a chart's labels. A document without
+// either is saved as version 1, so that earlier versions of the program still open it.
+constexpr quint32 kTextsVersion = 1;
+constexpr quint32 kShapesVersion = 2;
+
+quint32 VersionFor(const PreparedReport &document) {
+    for (const PreparedPage &page : document.pages) {
+        if (!page.shapes.empty() || std::any_of(page.items.begin(), page.items.end(),
+                                                [](const PreparedItem &item) { return item.drawing; }))
+            return kShapesVersion;
+    }
+    return kTextsVersion;
+}
+
+void WriteShape(QDataStream &out, const PreparedShape &shape) {
+    out << quint8(shape.kind) << shape.rect << shape.line << qint32(shape.fillGrey) << quint8(shape.hatch)
+        << qint32(shape.penGrey) << shape.penWidth << shape.dashed;
+}
+
+bool ReadShape(QDataStream &in, PreparedShape *shape) {
+    quint8 kind = 0, hatch = 0;
+    qint32 fillGrey = 0, penGrey = 0;
+    in >> kind >> shape->rect >> shape->line >> fillGrey >> hatch >> penGrey >> shape->penWidth >>
+        shape->dashed;
+    if (kind > quint8(PreparedShape::Kind::Line) || hatch > quint8(Hatch::Vertical) || fillGrey < -1 ||
+        fillGrey > 255 || penGrey < 0 || penGrey > 255)
+        return false;
+    shape->kind = PreparedShape::Kind(kind);
+    shape->hatch = Hatch(hatch);
+    shape->fillGrey = fillGrey;
+    shape->penGrey = penGrey;
+    return true;
+}
 
 } // namespace
 
@@ -20,7 +54,8 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
         [&document](QIODevice &device, QString *reason) {
             QDataStream out(&device);
             out.setVersion(QDataStream::Qt_6_0);
-            out << kMagic << kVersion << quint32(document.styles.size());
+            const quint32 version = VersionFor(document);
+            out << kMagic << version << quint32(document.styles.size());
             for (const ReportStyle &style : document.styles)
                 out << style.fontFamily << style.pointSize << style.bold << style.framed;
             out << quint32(document.pages.size());
@@ -29,8 +64,16 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
                 out << qint32(page.layout.pageSize().id()) << qint32(page.layout.orientation())
                     << margins.left() << margins.top() << margins.right() << margins.bottom()
                     << quint32(page.items.size());
-                for (const PreparedItem &item : page.items)
+                for (const PreparedItem &item : page.items) {
                     out << item.rect << item.text << qint32(item.style);
+                    if (version >= kShapesVersion)
+                        out << item.drawing;
+                }
+                if (version >= kShapesVersion) {
+                    out << quint32(page.shapes.size());
+                    for (const PreparedShape &shape : page.shapes)
+                        WriteShape(out, shape);
+                }
             }
             if (out.status() == QDataStream::Ok)
                 return true;
@@ -51,7 +94,7 @@ bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0, version = 0, styleCount = 0, pageCount = 0;
     in >> magic >> version;
-    if (magic != kMagic || version != kVersion) {
+    if (magic != kMagic || (version != kTextsVersion && version != kShapesVersion)) {
         *error = notOurs;
         return false;
     }
@@ -77,12 +120,25 @@ bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *
             PreparedItem item;
             qint32 style = 0;
             in >> item.rect >> item.text >> style;
+            if (version >= kShapesVersion)
+                in >> item.drawing;
             if (style < 0 || quint32(style) >= styleCount) {
                 *error = notOurs;
                 return false;
             }
             item.style = style;
             page.items.push_back(std::move(item));
+        }
+        quint32 shapeCount = 0;
+        if (version >= kShapesVersion)
+            in >> shapeCount;
+        for (quint32 i = 0; i < shapeCount && in.status() == QDataStream::Ok; ++i) {
+            PreparedShape shape;
+            if (!ReadShape(in, &shape)) {
+                *error = notOurs;
+                return false;
+            }
+            page.shapes.push_back(shape);
         }
         loaded.pages.push_back(std::move(page));
     }

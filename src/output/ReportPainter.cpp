@@ -4,6 +4,44 @@
 
 #include <QPainter>
 
+namespace {
+
+QColor Grey(int level) {
+    return QColor(level, level, level);
+}
+
+QPen ShapePen(const PreparedShape &shape) {
+    if (shape.penWidth <= 0)
+        return Qt::NoPen;
+    QPen pen(Grey(shape.penGrey), shape.penWidth);
+    pen.setCapStyle(Qt::FlatCap);
+    if (shape.dashed)
+        pen.setDashPattern({kDashLength, kDashGap});
+    return pen;
+}
+
+void PaintShape(QPainter &painter, const PreparedShape &shape) {
+    if (shape.kind == PreparedShape::Kind::Line) {
+        painter.setPen(ShapePen(shape));
+        painter.drawLine(shape.line);
+        return;
+    }
+    if (shape.fillGrey >= 0)
+        painter.fillRect(shape.rect, Grey(shape.fillGrey));
+    const std::vector<QLineF> hatching = HatchLines(shape.rect, shape.hatch);
+    if (!hatching.empty()) {
+        painter.setPen(QPen(Qt::black, kHatchPenWidth));
+        painter.drawLines(hatching.data(), int(hatching.size()));
+    }
+    if (shape.penWidth > 0) {
+        painter.setPen(ShapePen(shape));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(shape.rect);
+    }
+}
+
+} // namespace
+
 void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex, int highlighted) {
     const PreparedPage &page = document.pages.at(size_t(pageIndex));
     std::vector<QFont> fonts;
@@ -12,6 +50,9 @@ void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex,
         fonts.push_back(StyleFont(style, painter.device()));
         fitters.emplace_back(fonts.back(), painter.device());
     }
+    // Shapes lie beneath the texts: a count above a bar or a label on a grid line stays readable.
+    for (const PreparedShape &shape : page.shapes)
+        PaintShape(painter, shape);
     const QPen frame(Qt::black, 1.0);
     int currentStyle = -1;
     for (size_t i = 0; i < page.items.size(); ++i) {

@@ -33,6 +33,66 @@ QString HtmlEscaped(const QString &text) {
     return text.toHtmlEscaped();
 }
 
+QString SvgNumber(double value) {
+    return QString::number(value, 'g', 7);
+}
+
+QString SvgGrey(int level) {
+    return QStringLiteral("rgb(%1,%1,%1)").arg(level);
+}
+
+QString SvgStroke(const PreparedShape &shape) {
+    if (shape.penWidth <= 0)
+        return QStringLiteral(" stroke=\"none\"");
+    QString stroke = QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\"")
+                         .arg(SvgGrey(shape.penGrey), SvgNumber(shape.penWidth));
+    if (shape.dashed)
+        stroke += QStringLiteral(" stroke-dasharray=\"%1 %2\"")
+                      .arg(SvgNumber(kDashLength * shape.penWidth), SvgNumber(kDashGap * shape.penWidth));
+    return stroke;
+}
+
+// A page's shapes as one inline SVG over its margins' corner, beneath the cells, drawn as the painter
+// draws them: fill, hatching, outline.
+QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
+    if (page.shapes.empty())
+        return QString();
+    const QRectF content = ContentPxRect(page.layout);
+    QString svg = QStringLiteral("<svg class=\"shapes\" style=\"left:%1px;top:%2px\" width=\"%3\" "
+                                 "height=\"%4\">\n")
+                      .arg(qRound(origin.x()))
+                      .arg(qRound(origin.y()))
+                      .arg(qRound(content.width()))
+                      .arg(qRound(content.height()));
+    for (const PreparedShape &shape : page.shapes) {
+        if (shape.kind == PreparedShape::Kind::Line) {
+            svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"%5/>\n")
+                       .arg(SvgNumber(shape.line.x1()), SvgNumber(shape.line.y1()),
+                            SvgNumber(shape.line.x2()), SvgNumber(shape.line.y2()), SvgStroke(shape));
+            continue;
+        }
+        const QString box = QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
+                                .arg(SvgNumber(shape.rect.x()), SvgNumber(shape.rect.y()),
+                                     SvgNumber(shape.rect.width()), SvgNumber(shape.rect.height()));
+        if (shape.fillGrey >= 0)
+            svg +=
+                QStringLiteral("<rect %1 fill=\"%2\" stroke=\"none\"/>\n").arg(box, SvgGrey(shape.fillGrey));
+        const std::vector<QLineF> hatching = HatchLines(shape.rect, shape.hatch);
+        if (!hatching.empty()) {
+            QString path;
+            for (const QLineF &line : hatching)
+                path += QStringLiteral("M%1 %2L%3 %4")
+                            .arg(SvgNumber(line.x1()), SvgNumber(line.y1()), SvgNumber(line.x2()),
+                                 SvgNumber(line.y2()));
+            svg += QStringLiteral("<path d=\"%1\" stroke=\"black\" stroke-width=\"%2\"/>\n")
+                       .arg(path, SvgNumber(kHatchPenWidth));
+        }
+        if (shape.penWidth > 0)
+            svg += QStringLiteral("<rect %1 fill=\"none\"%2/>\n").arg(box, SvgStroke(shape));
+    }
+    return svg + QStringLiteral("</svg>\n");
+}
+
 // The per-page formats write every page to its own temporary and replace the pages of an earlier
 // report only once all new pages are complete, so a failure never leaves a mix of old and new pages.
 bool WritePages(const PreparedReport &document, const QString &path,
@@ -205,6 +265,7 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
         ".cell { position: absolute; box-sizing: border-box; display: flex; align-items: center;\n"
         "        justify-content: center; text-align: center; white-space: pre; color: #000; }\n"
         ".framed { border: 1px solid #000; }\n"
+        ".shapes { position: absolute; overflow: visible; }\n"
         ".links { text-align: center; font-family: 'MS Sans Serif', sans-serif; font-size: 24px; }\n"
         ".links a { color: blue; margin: 0 12px; }\n</style></head><body>\n");
     // Texts too wide for their cells get the smaller size (and line break) the printed page gives them.
@@ -226,6 +287,7 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
         html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
                     .arg(qRound(paper.width()))
                     .arg(qRound(paper.height()));
+        html += HtmlShapes(page, origin);
         for (const PreparedItem &item : page.items) {
             const ReportStyle &style = document.styles.at(size_t(item.style));
             const FittedText fitted = fitters.at(size_t(item.style)).fit(item.text, CellTextSpace(item.rect));
@@ -264,8 +326,11 @@ bool WriteWorkbook(const PreparedReport &document, const QString &path, QString 
         XlsWorksheet &sheet = workbook.AddSheet(QStringLiteral("第%1页").arg(i + 1));
         // The page's table becomes the sheet's cells; its footer the sheet's printed footer.
         std::vector<const PreparedItem *> table, footer;
-        for (const PreparedItem &item : page.items)
-            (InBottomMargin(page, item) ? footer : table).push_back(&item);
+        // A chart's shapes and labels are left out: a sheet holds the tables.
+        for (const PreparedItem &item : page.items) {
+            if (!item.drawing)
+                (InBottomMargin(page, item) ? footer : table).push_back(&item);
+        }
         // The table's distinct left edges and tops become the sheet's columns and rows.
         std::set<int> lefts, tops;
         for (const PreparedItem *item : table) {

@@ -104,7 +104,7 @@ TableLayout RunInfoTableLayout() {
 TableLayout ClassCardTableLayout() {
     return {kClassCardTable,
             {
-                {kIdColumn, ColumnType::Integer},
+                {kIdColumn, ColumnType::Key},
                 {kExamNumberColumn, ColumnType::Varchar, kExamNumberLength},
                 {kClassColumn, ColumnType::Varchar, kClassNameLength},
                 {kFileColumn, ColumnType::Varchar, kClassNameLength},

@@ -12,7 +12,9 @@
 // Every table of DB.mdb is described here once: its name, its columns in order, their types and widths.
 // The statements build their column lists from these, and the tables are created from the layouts.
 
-enum class ColumnType { Counter, Varchar, Integer, Float };
+// Counter numbers new rows itself; Key is a row's own number given by the writer (the table is stored
+// in its order, so rows written in that order are appended).
+enum class ColumnType { Counter, Key, Varchar, Integer, Float };
 
 struct ColumnDef {
     QString name;

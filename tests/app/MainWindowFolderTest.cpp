@@ -154,8 +154,10 @@ TEST_F(MainWindowFolderTest, AFolderThatCannotHoldTheDatabaseIsRefusedAndTheShow
         trigger("openFolderAction");
         ASSERT_EQ(dialogs.shown().size(), 1) << c.folder.toStdString();
         EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
-        EXPECT_TRUE(dialogs.shown().first().text.startsWith(c.message)) << dialogs.shown().first().text.toStdString();
-        EXPECT_TRUE(dialogs.shown().first().text.endsWith(c.ending)) << dialogs.shown().first().text.toStdString();
+        EXPECT_TRUE(dialogs.shown().first().text.startsWith(c.message))
+            << dialogs.shown().first().text.toStdString();
+        EXPECT_TRUE(dialogs.shown().first().text.endsWith(c.ending))
+            << dialogs.shown().first().text.toStdString();
 
         EXPECT_EQ(window().windowTitle(), Title(QStringLiteral("期中 语文")));
         EXPECT_EQ(&window().database(), &started->dm);
@@ -240,10 +242,10 @@ TEST_F(MainWindowFolderTest, AMissingRecentFolderIsSaidAndLeavesTheList) {
 
 TEST_F(MainWindowFolderTest, TabAndShiftTabLeaveEveryFieldTheWidthFieldIncluded) {
     activate();
-    // The tab order of the enabled fields, round to the first again.
-    const QStringList order = {"cardFileList",  "runButton",    "closeButton",       "keyFileBox",
-                               "previewButton", "selectAllBox", "examNumberSideBox", "examNumberWidthEdit",
-                               "exportButton",  "cardFileList"};
+    // The tab order of the enabled fields (the report list among them), round to the first again.
+    const QStringList order = {"cardFileList",        "reportList",    "runButton",    "closeButton",
+                               "keyFileBox",          "previewButton", "selectAllBox", "examNumberSideBox",
+                               "examNumberWidthEdit", "exportButton",  "cardFileList"};
     Find<QWidget>("cardFileList")->setFocus();
     QStringList forward = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < order.size(); ++i) {

@@ -76,11 +76,13 @@ TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
         EXPECT_EQ(text.toString(), control.caption) << control.name;
     }
 
+    // The last run's three reports, then the class analysis's (the list's use: MainWindowReportListTest).
     const auto *reports = Child<QListWidget>(window, "reportList");
-    EXPECT_FALSE(reports->isEnabled());
-    EXPECT_EQ(Items(reports), QStringList({QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"),
-                                           QStringLiteral("试题错答表")}));
-    EXPECT_EQ(Checks(reports), QList<Qt::CheckState>({Qt::Checked, Qt::Checked, Qt::Checked}));
+    EXPECT_TRUE(reports->isEnabled());
+    EXPECT_EQ(Items(reports).mid(0, 3),
+              QStringList({QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"),
+                           QStringLiteral("试题错答表")}));
+    EXPECT_EQ(Checks(reports).mid(0, 3), QList<Qt::CheckState>({Qt::Checked, Qt::Checked, Qt::Checked}));
 
     const auto *mode = Child<QComboBox>(window, "examNumberSideBox");
     EXPECT_EQ(mode->count(), 2);

@@ -42,22 +42,26 @@ TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
                                         folder.path());
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
     EXPECT_TRUE(pdf.out.contains(folder.file(QStringLiteral("成绩.pdf")))) << pdf.out.toStdString();
-    // 121 score rows on three pages, 40 questions on two landscape pages, 40 lines on one page.
+    // 121 score rows on three pages, 40 questions on two landscape pages, 40 lines on one page; then the
+    // class table, the band table, the band chart and the data checks.
     const QString info = RunTool(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("成绩.pdf"))});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+10\\n")))) << info.toStdString();
     const QString text =
         RunTool(QStringLiteral("pdftotext"),
                 {QStringLiteral("-layout"), folder.file(QStringLiteral("成绩.pdf")), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("平均分")));
     EXPECT_EQ(text.count(QStringLiteral("考试成绩表")), 3);
     EXPECT_EQ(text.count(QStringLiteral("正答率统计表")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("班级成绩分析")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("分数段统计")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("数据检查")), 1);
 
     const ProgramRun png = RunQuillmark(
         {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("页.png")}, folder.path());
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
-    for (int page = 1; page <= 6; ++page)
+    for (int page = 1; page <= 10; ++page)
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("页_%1.png").arg(page)))) << page;
-    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_7.png"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_11.png"))));
 }
 
 TEST(ReportCommand, FailuresExitNonZeroWithTheReason) {
@@ -130,4 +134,83 @@ TEST(ReportCommand, AReportKilledWhileItWritesLeavesThePreviousOne) {
     QFile file(folder.file(QStringLiteral("r.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), previous);
+}
+
+// --only names the class analysis's reports by their captions; a name that is none of them, or none at
+// all, is a usage error that lists them, and nothing is written.
+TEST(ReportCommand, OnlyRefusesNamesThatAreNoReport) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    for (const QString &only :
+         {QStringLiteral("班级成绩分析,成绩单"), QStringLiteral("考试成绩表"), QStringLiteral(",")}) {
+        const ProgramRun run = RunQuillmark({QStringLiteral("report"), QStringLiteral("--only"), only,
+                                             QStringLiteral("--to"), QStringLiteral("r.pdf")},
+                                            folder.path());
+        EXPECT_EQ(run.exitCode, 2) << only.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("可选：班级成绩分析、分数段统计、数据检查")))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("--only NAME"))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+    }
+}
+
+// --only writes the last run's three reports and the named ones of the class analysis, in the list's
+// order; the page numbers count every page written.
+TEST(ReportCommand, OnlyWritesTheNamedAnalysisReportsAfterTheLastRunsThree) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    struct Case {
+        QString only;
+        int pages;
+        QStringList written, left;
+    };
+    const Case cases[] = {
+        {QStringLiteral("数据检查"),
+         7,
+         {QStringLiteral("数据检查")},
+         {QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计")}},
+        {QStringLiteral("分数段统计，班级成绩分析"),
+         9,
+         {QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计")},
+         {QStringLiteral("数据检查")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.only.toStdString());
+        const ProgramRun run = RunQuillmark({QStringLiteral("report"), QStringLiteral("--only"), c.only,
+                                             QStringLiteral("--to"), QStringLiteral("r.pdf")},
+                                            folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString text =
+            RunTool(QStringLiteral("pdftotext"), {folder.file(QStringLiteral("r.pdf")), QStringLiteral("-")});
+        EXPECT_EQ(text.count(QStringLiteral("考试成绩表")), 3);
+        EXPECT_TRUE(text.contains(QStringLiteral("第 %1 页 共 %1 页").arg(c.pages)));
+        EXPECT_FALSE(text.contains(QStringLiteral("共 %1 页").arg(c.pages + 1)));
+        for (const QString &title : c.written)
+            EXPECT_TRUE(text.contains(title)) << title.toStdString();
+        for (const QString &title : c.left)
+            EXPECT_FALSE(text.contains(title)) << title.toStdString();
+    }
+}
+
+// Results made before the class analysis (no class tables) still give the last run's three reports;
+// one line on stderr says why the others are left out, and the command succeeds.
+TEST(ReportCommand, ResultsFromBeforeTheAnalysisGiveTheLastRunsReportsAndSaySo) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                 QStringLiteral("import sqlite3, sys\n"
+                                                                "db = sqlite3.connect(sys.argv[1])\n"
+                                                                "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"
+                                                                "    db.execute('DROP TABLE ' + t)\n"
+                                                                "db.commit()\n"),
+                                                 folder.file(QStringLiteral("DB.mdb"))});
+    const ProgramRun run = RunQuillmark(
+        {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("r.pdf")}, folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString line = QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），未生成班级成绩分析、分数"
+                                        "段统计、数据检查；重新统计后即可生成。");
+    EXPECT_EQ(run.err.count(line), 1) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(line));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("r.pdf"))});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QMarginsF>
+#include <QLineF>
 #include <QPageSize>
 
 namespace {
@@ -59,4 +60,39 @@ TEST(PreparedReportFile, AFileSavedEarlierOpensAndIsSavedToTheSameBytes) {
     ASSERT_TRUE(SavePreparedReport(expected, folder.file(QStringLiteral("报表.qmr")), &error))
         << error.toStdString();
     EXPECT_EQ(FileBytes(folder.file(QStringLiteral("报表.qmr"))).toHex(), saved.toHex());
+}
+
+// A document with shapes is saved in the newer version: every shape and every chart label comes back as it
+// was. A shape the program would not draw (a grey beyond white) makes the file refused as not its own.
+TEST(PreparedReportFile, ShapesAndChartLabelsComeBack) {
+    PreparedReport document = SmallDocument();
+    document.pages[0].items.push_back({QRect(10, 90, 40, 12), QStringLiteral("全体"), 1, true});
+    document.pages[0].shapes = {PreparedShape::Rectangle(QRectF(10.5, 100.25, 12.75, 80), 80),
+                                PreparedShape::Rectangle(QRectF(30, 120, 12.75, 60.5), 255, Hatch::Cross),
+                                PreparedShape::Line(QLineF(0, 200.5, 700, 200.5), 0.5, true, 150)};
+    document.pages[1].shapes = {PreparedShape::Rectangle(QRectF(0, 0, 5, 5), -1, Hatch::BackDiagonal, 0)};
+
+    ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("图.qmr"));
+    QString error;
+    ASSERT_TRUE(SavePreparedReport(document, path, &error)) << error.toStdString();
+    EXPECT_EQ(FileBytes(path).mid(4, 4).toHex(), QByteArray("00000002"));
+    PreparedReport loaded;
+    ASSERT_TRUE(LoadPreparedReport(path, &loaded, &error)) << error.toStdString();
+    ASSERT_EQ(loaded.pages.size(), document.pages.size());
+    for (size_t page = 0; page < document.pages.size(); ++page) {
+        EXPECT_EQ(loaded.pages[page].shapes, document.pages[page].shapes) << page;
+        ASSERT_EQ(loaded.pages[page].items.size(), document.pages[page].items.size()) << page;
+        for (size_t i = 0; i < document.pages[page].items.size(); ++i) {
+            EXPECT_EQ(loaded.pages[page].items[i].text, document.pages[page].items[i].text);
+            EXPECT_EQ(loaded.pages[page].items[i].drawing, document.pages[page].items[i].drawing);
+        }
+    }
+
+    document.pages[1].shapes.front().fillGrey = 300;
+    const QString odd = folder.file(QStringLiteral("odd.qmr"));
+    ASSERT_TRUE(SavePreparedReport(document, odd, &error)) << error.toStdString();
+    EXPECT_FALSE(LoadPreparedReport(odd, &loaded, &error));
+    EXPECT_EQ(error, QStringLiteral("文件 %1 不是本程序保存的报表").arg(odd));
+    EXPECT_EQ(loaded.pages[1].shapes.front().fillGrey, -1) << "the document read before is kept";
 }

@@ -102,3 +102,29 @@ QList<PdfWord> PdfWords(const QString &pdf, int page) {
     }
     return words;
 }
+
+void ExpectTextsWholeInTheirCells(const QString &pdf, const PreparedReport &document, int page) {
+    constexpr double kPtPerPx = 0.75;
+    constexpr double kRounding = 0.01; // poppler prints six decimals of its own arithmetic
+    const PreparedPage &prepared = document.pages.at(size_t(page));
+    const QList<PdfWord> words = PdfWords(pdf, page + 1);
+    const QPointF origin = ContentPxRect(prepared.layout).topLeft();
+    for (const PreparedItem &item : prepared.items) {
+        if (item.text.isEmpty())
+            continue;
+        SCOPED_TRACE(item.text.toStdString());
+        const QRectF cell(QPointF(origin + item.rect.topLeft()) * kPtPerPx,
+                          QSizeF(item.rect.size()) * kPtPerPx);
+        QString drawn;
+        for (const PdfWord &w : words) {
+            if (!cell.contains(w.box.center()))
+                continue;
+            drawn += w.text;
+            EXPECT_GE(w.box.left(), cell.left() - kRounding) << w.text.toStdString();
+            EXPECT_LE(w.box.right(), cell.right() + kRounding) << w.text.toStdString();
+            EXPECT_GE(w.box.top(), cell.top() - kRounding) << w.text.toStdString();
+            EXPECT_LE(w.box.bottom(), cell.bottom() + kRounding) << w.text.toStdString();
+        }
+        EXPECT_EQ(drawn, QString(item.text).remove(QRegularExpression(QStringLiteral("\\s"))));
+    }
+}

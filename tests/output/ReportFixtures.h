@@ -40,3 +40,8 @@ struct PdfWord {
 };
 // The words on page `page` (from 1), in poppler's reading order.
 QList<PdfWord> PdfWords(const QString &pdf, int page);
+
+// Checks that every text of page `page` (from 0) of `document`, written as `pdf`, is drawn whole inside its
+// cell: the words poppler finds in the cell make up the text (spaces and line breaks aside), and none
+// reaches outside the cell.
+void ExpectTextsWholeInTheirCells(const QString &pdf, const PreparedReport &document, int page);

@@ -22,7 +22,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMarginsF>
+#include <QPageSize>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -52,7 +55,8 @@ struct WrittenReport : ::testing::Test {
         QString error;
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
         document = {};
-        EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document),
+        // The last run's reports only: a database without class tables would add a message.
+        EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document, {{}, {}}),
                   ReportOutcome::Built);
     }
 
@@ -373,4 +377,73 @@ TEST(PageFiles, AFullDiskKeepsEveryOldPage) {
             EXPECT_EQ(FileBytes(PageFileName(path, page)), kOldBytes) << name.toStdString() << page;
         EXPECT_EQ(TemporariesIn(folder.path()), QStringList()) << name.toStdString();
     }
+}
+
+// Shapes reach every writer: the PNG shows a filled bar, a hatched bar and a line where they were put;
+// the HTML page carries them as an inline SVG (read back with an XML reader) beneath the cells; the .xls
+// report keeps the table's texts and leaves the chart's labels out.
+TEST(PageShapes, EveryWriterDrawsThemOrLeavesTheChartOut) {
+    PreparedReport document;
+    document.styles = {{QStringLiteral("宋体"), 10, false, true}, {QStringLiteral("宋体"), 8, false, false}};
+    PreparedPage page{QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 15, 10, 15),
+                                  QPageLayout::Millimeter),
+                      {{QRect(0, 0, 80, 18), QStringLiteral("班级"), 0},
+                       {QRect(200, 100, 60, 14), QStringLiteral("图例全体"), 1, true}}};
+    page.shapes = {PreparedShape::Rectangle(QRectF(100, 200, 40, 100), 0),
+                   PreparedShape::Rectangle(QRectF(200, 200, 40, 100), 255, Hatch::Cross),
+                   PreparedShape::Line(QLineF(100, 400, 500, 400), 2, true)};
+    document.pages.push_back(page);
+
+    ProgramFolder folder;
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(WriteReport(document, folder.file(QStringLiteral("图.png")), &written, &error))
+        << error.toStdString();
+    const QImage image(written.value(0));
+    ASSERT_FALSE(image.isNull());
+    const QPoint origin = ContentPxRect(page.layout).topLeft().toPoint();
+    EXPECT_EQ(qGray(image.pixel(origin + QPoint(120, 250))), 0);   // the black bar
+    EXPECT_EQ(qGray(image.pixel(origin + QPoint(120, 320))), 255); // below it
+    int dark = 0, light = 0;                                       // the hatched bar: lines and gaps
+    for (int x = 205; x < 235; ++x)
+        (qGray(image.pixel(origin + QPoint(x, 250))) < 128 ? dark : light)++;
+    EXPECT_GT(dark, 3);
+    EXPECT_GT(light, 10);
+    int dashes = 0; // along the dashed line: ink and gaps
+    for (int x = 110; x < 490; ++x)
+        dashes += qGray(image.pixel(origin + QPoint(x, 400))) < 128 ? 1 : 0;
+    EXPECT_GT(dashes, 100);
+    EXPECT_LT(dashes, 300);
+
+    const QString htmlPath = folder.file(QStringLiteral("图.html"));
+    ASSERT_TRUE(WriteReport(document, htmlPath, &written, &error)) << error.toStdString();
+    const QString html = QString::fromUtf8(FileBytes(htmlPath));
+    const qsizetype svgStart = html.indexOf(QStringLiteral("<svg"));
+    const qsizetype svgEnd = html.indexOf(QStringLiteral("</svg>"));
+    ASSERT_GE(svgStart, 0);
+    EXPECT_LT(svgEnd, html.indexOf(QStringLiteral(">班级</div>"))) << "beneath the cells";
+    QXmlStreamReader svg(html.mid(svgStart, svgEnd + 6 - svgStart));
+    QStringList elements;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = svg.attributes();
+        QString element = svg.name().toString();
+        if (a.hasAttribute(QStringLiteral("fill")))
+            element += QLatin1Char(':') + a.value(QStringLiteral("fill")).toString();
+        if (a.hasAttribute(QStringLiteral("stroke-dasharray")))
+            element += QStringLiteral(":dashed");
+        elements.append(element);
+    }
+    EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
+    EXPECT_EQ(elements, QStringList({QStringLiteral("svg"), QStringLiteral("rect:rgb(0,0,0)"),
+                                     QStringLiteral("rect:none"), QStringLiteral("rect:rgb(255,255,255)"),
+                                     QStringLiteral("path"), QStringLiteral("rect:none"),
+                                     QStringLiteral("line:dashed")}));
+
+    const QString xls = folder.file(QStringLiteral("图.xls"));
+    ASSERT_TRUE(WriteReport(document, xls, &written, &error)) << error.toStdString();
+    const ReadBook book = ReadWithXlrd(xls);
+    ASSERT_EQ(book.sheets.size(), 1);
+    EXPECT_TRUE(SameCells(Normalized(book.sheets[0].rows), {{QStringLiteral("班级")}}));
 }

@@ -20,6 +20,7 @@ namespace {
 QString DeclaredType(ColumnType type) {
     switch (type) {
     case ColumnType::Counter:
+    case ColumnType::Key:
     case ColumnType::Integer:
         return QStringLiteral("INTEGER");
     case ColumnType::Varchar:
@@ -72,7 +73,8 @@ TEST(Tables, TheCreatedTablesAreTheLayouts) {
             EXPECT_EQ(info.at(i).at(0).toString(), column.name);
             EXPECT_EQ(info.at(i).at(1).toString(), DeclaredType(column.type));
             EXPECT_EQ(info.at(i).at(2), column.defaultZero ? QVariant(QStringLiteral("0")) : QVariant());
-            EXPECT_EQ(info.at(i).at(3).toInt(), column.type == ColumnType::Counter ? 1 : 0);
+            EXPECT_EQ(info.at(i).at(3).toInt(),
+                      column.type == ColumnType::Counter || column.type == ColumnType::Key ? 1 : 0);
             if (column.type != ColumnType::Varchar)
                 continue;
             // Widths count characters.

@@ -217,10 +217,7 @@ void MainWindow::buildControls() {
 
     MakeLabel(client, "reportsLabel", QStringLiteral("统计报表"), 232, 72, 48, 12);
     m_reportList = MakeCheckList(client, "reportList", 232, 87, 175, 217);
-    for (const QString &report :
-         {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"), QStringLiteral("试题错答表")})
-        AddCheckItem(m_reportList, report, Qt::Checked)->setFlags(Qt::ItemIsUserCheckable);
-    m_reportList->setEnabled(false);
+    fillReportList();
 
     MakeLabel(client, "examNumberLabel", QStringLiteral("考号提取："), 24, 252, 60, 12);
     m_modeBox = Place(new QComboBox(client), "examNumberSideBox", 85, 248, 59, 20);
@@ -266,6 +263,36 @@ void MainWindow::buildControls() {
     m_progressPanel = new QLabel(m_statusBar);
     m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
     m_statusBar->addWidget(m_progressPanel, 1);
+}
+
+void MainWindow::fillReportList() {
+    // The last run's three reports are always built: ticked, and not to be unticked.
+    for (const QString &report :
+         {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"), QStringLiteral("试题错答表")})
+        AddCheckItem(m_reportList, report, Qt::Checked)->setFlags(Qt::ItemIsEnabled);
+    const QList<AnalysisReport> chosen = ChosenAnalysisReports();
+    for (const AnalysisReport report : AllAnalysisReports()) {
+        QListWidgetItem *item = AddCheckItem(m_reportList, AnalysisReportCaption(report),
+                                             chosen.contains(report) ? Qt::Checked : Qt::Unchecked);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setData(Qt::UserRole, int(report));
+    }
+    // Space toggles the current item: start at the first one that can be toggled.
+    m_reportList->setCurrentRow(m_reportList->count() - int(AllAnalysisReports().size()),
+                                QItemSelectionModel::NoUpdate);
+    connect(m_reportList, &QListWidget::itemChanged, this,
+            [this] { SaveChosenAnalysisReports(chosenAnalysisReports()); });
+}
+
+QList<AnalysisReport> MainWindow::chosenAnalysisReports() const {
+    QList<AnalysisReport> chosen;
+    for (int i = 0; i < m_reportList->count(); ++i) {
+        const QListWidgetItem *item = m_reportList->item(i);
+        const QVariant report = item->data(Qt::UserRole);
+        if (report.isValid() && item->checkState() == Qt::Checked)
+            chosen.append(AnalysisReport(report.toInt()));
+    }
+    return chosen;
 }
 
 void MainWindow::orderTabs() {
@@ -429,7 +456,7 @@ void MainWindow::editQuestionGroups() {
 
 void MainWindow::previewReports() {
     startWaitingDatabase();
-    m_report.previewReports(*m_dm, this);
+    m_report.previewReports(*m_dm, this, chosenAnalysisReports());
 }
 
 void MainWindow::showAbout() {
@@ -437,9 +464,9 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::setCommandsEnabled(bool enabled) {
-    for (QWidget *widget :
-         std::initializer_list<QWidget *>{m_cardList, m_selectAll, m_modeBox, m_widthEdit, m_keyBox,
-                                          m_runButton, m_previewButton, m_exportButton, m_closeButton})
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_cardList, m_reportList, m_selectAll, m_modeBox,
+                                                            m_widthEdit, m_keyBox, m_runButton,
+                                                            m_previewButton, m_exportButton, m_closeButton})
         widget->setEnabled(enabled);
     menuBar()->setEnabled(enabled);
 }

@@ -63,6 +63,8 @@ public:
     void importRoster();
     void previewReports();
     void editAnalysisSettings();
+    // The class analysis's reports ticked in the list "统计报表", which the preview adds.
+    QList<AnalysisReport> chosenAnalysisReports() const;
     void showAbout();
 
 protected:
@@ -74,6 +76,7 @@ protected:
 
 private:
     void buildControls();
+    void fillReportList();
     void buildMenu();
     void buildAnalysisMenu(QMenuBar *menu);
     // The warning box of what the data checks found, after a run or a rebuild of the class analysis.

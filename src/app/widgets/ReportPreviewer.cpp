@@ -11,7 +11,8 @@ ReportPreviewer::ReportPreviewer(Dialogs &dialogs) : m_dialogs(dialogs) {
     ReportTemplate::LoadDefault(&m_template, &m_loadError);
 }
 
-void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
+void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent,
+                                     const QList<AnalysisReport> &analysisReports) {
     if (!m_loadError.isEmpty()) {
         m_dialogs.showError(m_loadError);
         return;
@@ -22,7 +23,8 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent) {
     std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在生成报表…"), false);
     const LayoutProgress progress = [&](qint64 done, qint64 total) { job->advance(done, total); };
     PreparedReport document;
-    const ReportOutcome outcome = BuildLastRunReport(dm, m_dialogs, m_template, progress, &document);
+    const ReportOutcome outcome =
+        BuildLastRunReport(dm, m_dialogs, m_template, progress, &document, {analysisReports, {}});
     job.reset();
     if (outcome == ReportOutcome::Empty)
         m_dialogs.showInfo(kNoReportToPreview);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/AnalysisPages.h"
 #include "output/ReportTemplate.h"
 
 #include <QString>
@@ -17,8 +18,9 @@ public:
     explicit ReportPreviewer(Dialogs &dialogs);
 
     // Builds the document of the last run and shows it in the preview. A long layout shows its progress;
-    // an empty score table is told.
-    void previewReports(ProgramDatabase &dm, QWidget *parent);
+    // an empty score table is told. The class analysis's pages follow, those of `analysisReports`.
+    void previewReports(ProgramDatabase &dm, QWidget *parent,
+                        const QList<AnalysisReport> &analysisReports = AllAnalysisReports());
 
 private:
     Dialogs &m_dialogs;

@@ -224,6 +224,12 @@ void ReportPreview::updateView() {
     m_view->setZoom(zoom());
 }
 
+ReportPreview::~ReportPreview() {
+    // The zoom box reports its text when it loses the focus, which it does while the dialog's children
+    // are deleted, after the document: it must not reach the dialog then.
+    m_zoomBox->disconnect(this);
+}
+
 double ReportPreview::zoom() const {
     const QString text = m_zoomBox->currentText().trimmed();
     if (m_document.pages.empty())

@@ -26,6 +26,7 @@ class ReportPreview : public QDialog {
 
 public:
     ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~ReportPreview() override;
 
     // The folder the save and export dialogs start in (the exam folder).
     void setFolder(const QString &folder) { m_folder = folder; }

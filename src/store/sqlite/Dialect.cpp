@@ -14,6 +14,8 @@ QString ColumnSql(const ColumnDef &column) {
     switch (column.type) {
     case ColumnType::Counter:
         return sql + QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ColumnType::Key:
+        return sql + QStringLiteral(" INTEGER PRIMARY KEY");
     case ColumnType::Varchar:
         sql += QStringLiteral(" TEXT CHECK(length(%1) <= %2)").arg(name).arg(column.length);
         break;

@@ -1,0 +1,184 @@
+#include "output/AnalysisPages.h"
+
+#include "output/BarChart.h"
+#include "output/ReportData.h"
+#include "output/TablePages.h"
+#include "store/ClassTables.h"
+#include "store/Tables.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+QString Points(double value) {
+    return PlainText(value, true);
+}
+
+// Means, deviations, medians and rates are stored rounded to two decimals; printed with both.
+QString Hundredths(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+QString Percent(double value) {
+    return Hundredths(value) + QLatin1Char('%');
+}
+
+QStringList ClassRowTexts(const ClassStatsRow &row) {
+    QStringList texts = {row.className,
+                         QString::number(row.count),
+                         Points(row.fullMarks),
+                         Hundredths(row.mean),
+                         Hundredths(row.standardDeviation),
+                         Points(row.highest),
+                         Points(row.lowest),
+                         Hundredths(row.median),
+                         QString::number(row.passCount),
+                         Percent(row.passRate),
+                         QString::number(row.excellentCount),
+                         Percent(row.excellentRate),
+                         QString::number(row.lowCount),
+                         Percent(row.lowRate),
+                         Hundredths(row.meanDifference)};
+    for (const double mean : row.groupMeans)
+        texts.append(Hundredths(mean));
+    return texts;
+}
+
+QStringList CheckRowTexts(const DataCheckRow &row) {
+    // A roster entry without a card has no file and line.
+    return {DataCheckKindText(row.kind), row.examNumber, row.name, row.file,
+            row.line > 0 ? QString::number(row.line) : QString()};
+}
+
+QString BandLabel(double lower, double upper) {
+    return Points(lower) + QLatin1Char('-') + Points(upper);
+}
+
+void AppendClassStats(PreparedReport *document, const AnalysisReportData &data) {
+    AppendTablePages(document, {AnalysisReportCaption(AnalysisReport::ClassStats), data.classHeader,
+                                data.classRows, QStringLiteral("没有班级成绩。")});
+}
+
+// The band table, then the chart of the counts: bands low to high, 全体 first, then each class.
+void AppendScoreBands(PreparedReport *document, const AnalysisReportData &data) {
+    const QString title = AnalysisReportCaption(AnalysisReport::ScoreBands);
+    TitledTable table{title,
+                      {QStringLiteral("班级"), QStringLiteral("下限"), QStringLiteral("上限"),
+                       QStringLiteral("人数"), QStringLiteral("比例")},
+                      {},
+                      QStringLiteral("没有分数段统计。")};
+    for (const ScoreBandRow &band : data.bands)
+        table.rows.append({band.className, Points(band.lower), Points(band.upper),
+                           QString::number(band.count), Percent(band.share)});
+    const TableEnd end = AppendTablePages(document, table);
+    if (data.bands.empty())
+        return;
+
+    AppendBarChart(document, title, ScoreBandChart(data.bands), end);
+}
+
+void AppendDataChecks(PreparedReport *document, const AnalysisReportData &data) {
+    AppendTablePages(document, {AnalysisReportCaption(AnalysisReport::DataChecks),
+                                {QStringLiteral("类别"), QStringLiteral("考号"), QStringLiteral("姓名"),
+                                 QStringLiteral("文件"), QStringLiteral("行号")},
+                                data.checkRows,
+                                QStringLiteral("未发现问题：没有重复的考号，答题卡与姓名库相符。")});
+}
+
+} // namespace
+
+BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands) {
+    std::vector<std::pair<double, double>> ranges;
+    QStringList classes;
+    for (const ScoreBandRow &band : bands) {
+        ranges.emplace_back(band.lower, band.upper);
+        if (!classes.contains(band.className))
+            classes.append(band.className);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
+    if (classes.removeOne(kWholeRunClass))
+        classes.prepend(kWholeRunClass);
+
+    BarChart chart{QStringLiteral("各分数段人数"), QStringLiteral("分数段"), QStringLiteral("人数"), {}, {}};
+    for (const auto &[lower, upper] : ranges)
+        chart.categories.append(BandLabel(lower, upper));
+    std::map<QString, size_t> seriesOf;
+    for (const QString &name : classes) {
+        seriesOf[name] = chart.series.size();
+        chart.series.push_back({name, std::vector<qint64>(ranges.size(), 0)});
+    }
+    for (const ScoreBandRow &band : bands) {
+        const auto at =
+            std::lower_bound(ranges.begin(), ranges.end(), std::make_pair(band.lower, band.upper));
+        chart.series[seriesOf.at(band.className)].counts[size_t(at - ranges.begin())] = band.count;
+    }
+    return chart;
+}
+
+bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *present, QString *error) {
+    StoredClassRun run;
+    if (!LoadStoredClassRun(dm, &run, error))
+        return false;
+    *present = run.present;
+    if (!run.present)
+        return true;
+    std::vector<ClassStatsRow> stats;
+    std::vector<DataCheckRow> checks;
+    QStringList groupNames;
+    AnalysisReportData read;
+    if (!LoadClassStats(dm, &stats, &groupNames, error) || !LoadScoreBands(dm, &read.bands, error) ||
+        !LoadDataChecks(dm, &checks, error))
+        return false;
+    read.classHeader = ClassStatsTableLayout(groupNames).columnNames();
+    for (const ClassStatsRow &row : stats)
+        read.classRows.append(ClassRowTexts(row));
+    for (const DataCheckRow &row : checks)
+        read.checkRows.append(CheckRowTexts(row));
+    *data = std::move(read);
+    return true;
+}
+
+QList<AnalysisReport> AllAnalysisReports() {
+    return {AnalysisReport::ClassStats, AnalysisReport::ScoreBands, AnalysisReport::DataChecks};
+}
+
+QString AnalysisReportCaption(AnalysisReport report) {
+    switch (report) {
+    case AnalysisReport::ClassStats:
+        return QStringLiteral("班级成绩分析");
+    case AnalysisReport::ScoreBands:
+        return QStringLiteral("分数段统计");
+    case AnalysisReport::DataChecks:
+        break;
+    }
+    return QStringLiteral("数据检查");
+}
+
+std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption) {
+    for (const AnalysisReport report : AllAnalysisReports()) {
+        if (AnalysisReportCaption(report) == caption)
+            return report;
+    }
+    return std::nullopt;
+}
+
+void AppendAnalysisPages(PreparedReport *document, const AnalysisReportData &data,
+                         const QList<AnalysisReport> &chosen) {
+    for (const AnalysisReport report : AllAnalysisReports()) {
+        if (!chosen.contains(report))
+            continue;
+        switch (report) {
+        case AnalysisReport::ClassStats:
+            AppendClassStats(document, data);
+            break;
+        case AnalysisReport::ScoreBands:
+            AppendScoreBands(document, data);
+            break;
+        case AnalysisReport::DataChecks:
+            AppendDataChecks(document, data);
+            break;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "exam/ClassRows.h"
+#include "output/PreparedReport.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// The class analysis's reports, printed after the three of the last run: the class table, the score
+// bands with their chart, and the data checks.
+
+enum class AnalysisReport { ClassStats, ScoreBands, DataChecks };
+
+// Every one, in the order the window lists them and the document holds them.
+QList<AnalysisReport> AllAnalysisReports();
+// The caption the window's list and `report --only` name it by: 班级成绩分析, 分数段统计, 数据检查.
+QString AnalysisReportCaption(AnalysisReport report);
+std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption);
+
+// The stored tables as the pages print them.
+struct AnalysisReportData {
+    QStringList classHeader;         // the class table's columns
+    QList<QStringList> classRows;    // its rows, classes in order, 全体 last
+    std::vector<ScoreBandRow> bands; // per class (全体 last), top band first
+    QList<QStringList> checkRows;    // 类别, 考号, 姓名, 文件, 行号
+};
+
+class ProgramDatabase;
+struct BarChart;
+// The chart of the score bands: bands from low to high, a series for 全体 first, then one per class in
+// the bands' order; a band a class does not list counts 0.
+BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands);
+
+// Reads the stored class tables into their printed texts; false with the SQL error box text. `*present`
+// is false, and nothing read, when the database has none (its results were made before the analysis).
+bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *present, QString *error);
+
+// Appends the pages of the chosen reports, in their order.
+void AppendAnalysisPages(PreparedReport *document, const AnalysisReportData &data,
+                         const QList<AnalysisReport> &chosen);

@@ -1,0 +1,90 @@
+#include "output/PreparedReport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Hatching lines stand about a millimetre apart: dense enough to read as a tone, open enough to tell
+// from a grey fill.
+constexpr double kHatchSpacing = 4;
+
+void AddStraight(const QRectF &rect, bool horizontal, std::vector<QLineF> *lines) {
+    const double from = horizontal ? rect.top() : rect.left();
+    const double to = horizontal ? rect.bottom() : rect.right();
+    for (double at = from + kHatchSpacing; at < to - 0.5; at += kHatchSpacing) {
+        lines->push_back(horizontal ? QLineF(rect.left(), at, rect.right(), at)
+                                    : QLineF(at, rect.top(), at, rect.bottom()));
+    }
+}
+
+// Lines x + y = c ("/" on the page, where y runs down) or x - y = c ("\"), clipped to the rectangle.
+void AddSlanted(const QRectF &rect, bool rising, std::vector<QLineF> *lines) {
+    const double step = kHatchSpacing * std::sqrt(2.0);
+    const double l = rect.left(), r = rect.right(), t = rect.top(), b = rect.bottom();
+    const double first = rising ? l + t : l - b;
+    const double last = rising ? r + b : r - t;
+    for (double c = first + step; c < last - 0.5; c += step) {
+        const double x1 = rising ? std::max(l, c - b) : std::max(l, c + t);
+        const double x2 = rising ? std::min(r, c - t) : std::min(r, c + b);
+        if (x2 <= x1)
+            continue;
+        const auto y = [&](double x) { return rising ? c - x : x - c; };
+        lines->push_back(QLineF(x1, y(x1), x2, y(x2)));
+    }
+}
+
+} // namespace
+
+int DocumentStyle(PreparedReport *document, const ReportStyle &style) {
+    const auto found = std::find(document->styles.begin(), document->styles.end(), style);
+    if (found != document->styles.end())
+        return int(found - document->styles.begin());
+    document->styles.push_back(style);
+    return int(document->styles.size()) - 1;
+}
+
+PreparedShape PreparedShape::Rectangle(const QRectF &rect, int fillGrey, Hatch hatch, double penWidth) {
+    PreparedShape shape;
+    shape.kind = Kind::Rectangle;
+    shape.rect = rect;
+    shape.fillGrey = fillGrey;
+    shape.hatch = hatch;
+    shape.penWidth = penWidth;
+    return shape;
+}
+
+PreparedShape PreparedShape::Line(const QLineF &line, double penWidth, bool dashed, int penGrey) {
+    PreparedShape shape;
+    shape.kind = Kind::Line;
+    shape.line = line;
+    shape.penWidth = penWidth;
+    shape.dashed = dashed;
+    shape.penGrey = penGrey;
+    return shape;
+}
+
+std::vector<QLineF> HatchLines(const QRectF &rect, Hatch hatch) {
+    std::vector<QLineF> lines;
+    switch (hatch) {
+    case Hatch::None:
+        break;
+    case Hatch::Diagonal:
+        AddSlanted(rect, true, &lines);
+        break;
+    case Hatch::BackDiagonal:
+        AddSlanted(rect, false, &lines);
+        break;
+    case Hatch::Cross:
+        AddStraight(rect, true, &lines);
+        AddStraight(rect, false, &lines);
+        break;
+    case Hatch::Horizontal:
+        AddStraight(rect, true, &lines);
+        break;
+    case Hatch::Vertical:
+        AddStraight(rect, false, &lines);
+        break;
+    }
+    return lines;
+}

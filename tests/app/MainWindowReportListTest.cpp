@@ -1,0 +1,143 @@
+#include "app/widgets/MainWindow.h"
+
+#include "output/widgets/ReportPreview.h"
+
+#include "ModalDialogs.h"
+#include "ProgramFolder.h"
+#include "RecordingDialogs.h"
+#include "RunProgram.h"
+#include "TemporarySettings.h"
+#include "WindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QStringList kReports = {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"),
+                              QStringLiteral("试题错答表"), QStringLiteral("班级成绩分析"),
+                              QStringLiteral("分数段统计"), QStringLiteral("数据检查")};
+
+// Presses Space on the list's item `row`, as a keyboard user does after moving to it.
+void PressSpaceOn(QListWidget *list, int row) {
+    list->setFocus();
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
+// The sample exam scored by the program itself, class tables and all.
+void ScoreSampleExam(const ProgramFolder &folder) {
+    const QString examples = qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/");
+    for (const QString &name :
+         {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")}) {
+        QFile file(examples + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        folder.write(name, file.readAll());
+    }
+    const ProgramRun run =
+        RunQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), folder.path(),
+                      QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+// Presses 报表预览 and returns the title of every page the preview shows.
+QStringList PreviewedTitles(MainWindow &window) {
+    QStringList titles;
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        if (!preview)
+            return false;
+        for (const PreparedPage &page : preview->document().pages)
+            titles.append(page.items.front().text.section(QLatin1Char('\n'), 0, 0).trimmed());
+        preview->accept();
+        return true;
+    });
+    Child<QPushButton>(window, "previewButton")->click();
+    delete watch;
+    return titles;
+}
+
+} // namespace
+
+// The last run's three reports stay ticked whatever the user presses; the class analysis's can be
+// unticked and ticked again from the keyboard, and the window started again shows the last choice.
+TEST(MainWindowReportList, OnlyTheAnalysisReportsToggleAndTheChoiceIsRemembered) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    {
+        StartedWindow started(folder.path(), dialogs);
+        auto *list = Child<QListWidget>(started.window, "reportList");
+        ASSERT_EQ(Items(list), kReports);
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_NE(list->focusPolicy() & Qt::TabFocus, 0);
+        EXPECT_EQ(Checks(list), QList<Qt::CheckState>(6, Qt::Checked));
+        EXPECT_EQ(started.window.chosenAnalysisReports(), AllAnalysisReports());
+
+        for (int row = 0; row < 3; ++row) {
+            PressSpaceOn(list, row);
+            EXPECT_EQ(list->item(row)->checkState(), Qt::Checked) << row;
+            EXPECT_FALSE(list->item(row)->flags() & Qt::ItemIsUserCheckable) << row;
+        }
+        PressSpaceOn(list, 4);
+        PressSpaceOn(list, 5);
+        PressSpaceOn(list, 5);
+        EXPECT_EQ(Checks(list), QList<Qt::CheckState>({Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked,
+                                                       Qt::Unchecked, Qt::Checked}));
+        EXPECT_EQ(started.window.chosenAnalysisReports(),
+                  QList<AnalysisReport>({AnalysisReport::ClassStats, AnalysisReport::DataChecks}));
+    }
+    StartedWindow again(folder.path(), dialogs);
+    auto *list = Child<QListWidget>(again.window, "reportList");
+    EXPECT_EQ(Checks(list), QList<Qt::CheckState>({Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked,
+                                                   Qt::Unchecked, Qt::Checked}));
+    EXPECT_EQ(again.window.chosenAnalysisReports(),
+              QList<AnalysisReport>({AnalysisReport::ClassStats, AnalysisReport::DataChecks}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// The preview holds the last run's three reports and the ticked ones of the class analysis: unticking
+// 分数段统计 leaves its table and chart out.
+TEST(MainWindowReportList, AnUntickedReportIsLeftOutOfThePreview) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    StartedWindow started(folder.path(), dialogs);
+    const QStringList seed = {QStringLiteral("考试成绩表"),   QStringLiteral("考试成绩表"),
+                              QStringLiteral("考试成绩表"),   QStringLiteral("正答率统计表"),
+                              QStringLiteral("正答率统计表"), QStringLiteral("试题错答表")};
+    EXPECT_EQ(PreviewedTitles(started.window),
+              seed + QStringList({QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计"),
+                                  QStringLiteral("分数段统计"), QStringLiteral("数据检查")}));
+    PressSpaceOn(Child<QListWidget>(started.window, "reportList"), 4);
+    EXPECT_EQ(PreviewedTitles(started.window),
+              seed + QStringList({QStringLiteral("班级成绩分析"), QStringLiteral("数据检查")}));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// Results from before the class analysis: the preview shows the last run's three reports, and one
+// information message says why the ticked others are not there.
+TEST(MainWindowReportList, ResultsFromBeforeTheAnalysisArePreviewedWithAMessage) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+                                                 QStringLiteral("import sqlite3, sys\n"
+                                                                "db = sqlite3.connect(sys.argv[1])\n"
+                                                                "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"
+                                                                "    db.execute('DROP TABLE ' + t)\n"
+                                                                "db.commit()\n"),
+                                                 folder.file(QStringLiteral("DB.mdb"))});
+    StartedWindow started(folder.path(), dialogs);
+    PressSpaceOn(Child<QListWidget>(started.window, "reportList"), 3);
+    EXPECT_EQ(PreviewedTitles(started.window).size(), 6);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），"
+                                          "未生成分数段统计、数据检查；重新统计后即可生成。")}));
+}

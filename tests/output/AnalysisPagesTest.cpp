@@ -1,0 +1,133 @@
+#include "output/AnalysisPages.h"
+
+#include "output/BarChart.h"
+#include "output/ReportWriters.h"
+
+#include "ProgramFolder.h"
+#include "ReportFixtures.h"
+#include "RunProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+// Two classes and the whole run, full marks 30, bands 10 points wide; two findings.
+AnalysisReportData TwoClasses() {
+    AnalysisReportData data;
+    data.classHeader = {QStringLiteral("班级"),     QStringLiteral("人数"),     QStringLiteral("满分"),
+                        QStringLiteral("平均分"),   QStringLiteral("标准差"),   QStringLiteral("最高分"),
+                        QStringLiteral("最低分"),   QStringLiteral("中位数"),   QStringLiteral("及格人数"),
+                        QStringLiteral("及格率"),   QStringLiteral("优秀人数"), QStringLiteral("优秀率"),
+                        QStringLiteral("低分人数"), QStringLiteral("低分率"),   QStringLiteral("均分差"),
+                        QStringLiteral("选择"),     QStringLiteral("填空")};
+    for (const char *name : {"Class1", "Class2", "全体"}) {
+        QStringList row = {QString::fromUtf8(name), QStringLiteral("5"), QStringLiteral("30")};
+        while (row.size() < data.classHeader.size())
+            row.append(QStringLiteral("18.40"));
+        data.classRows.append(row);
+    }
+    const auto bands = [&](const QString &name, qint64 top, qint64 middle, qint64 low) {
+        const qint64 all = top + middle + low;
+        data.bands.push_back({name, 20, 30, top, 100.0 * top / all});
+        data.bands.push_back({name, 10, 20, middle, 100.0 * middle / all});
+        data.bands.push_back({name, 0, 10, low, 100.0 * low / all});
+    };
+    bands(QStringLiteral("Class1"), 2, 3, 0);
+    bands(QStringLiteral("Class2"), 1, 1, 3);
+    bands(QStringLiteral("全体"), 3, 4, 3);
+    data.checkRows = {{QStringLiteral("考号重复"), QStringLiteral("20230101"), QStringLiteral("张三"),
+                       QStringLiteral("Class1.Txt"), QStringLiteral("3")},
+                      {QStringLiteral("考号重复"), QStringLiteral("20230101"), QStringLiteral("张三"),
+                       QStringLiteral("Class2.Txt"), QStringLiteral("1")}};
+    return data;
+}
+
+// The title of each page, in order.
+QStringList PageTitles(const PreparedReport &document) {
+    QStringList titles;
+    for (const PreparedPage &page : document.pages)
+        titles.append(page.items.front().text.section(QLatin1Char('\n'), 0, 0));
+    return titles;
+}
+
+} // namespace
+
+// The chart counts each class's bands where the table lists them: low to high, 全体 first.
+TEST(AnalysisPages, TheBandChartCountsEachClassInItsBand) {
+    AnalysisReportData data = TwoClasses();
+    data.bands.erase(data.bands.begin() + 3); // Class2 lists no top band
+    const BarChart chart = ScoreBandChart(data.bands);
+    EXPECT_EQ(chart.categories,
+              QStringList({QStringLiteral("0-10"), QStringLiteral("10-20"), QStringLiteral("20-30")}));
+    ASSERT_EQ(chart.series.size(), 3u);
+    EXPECT_EQ(chart.series[0].name, QStringLiteral("全体"));
+    EXPECT_EQ(chart.series[0].counts, std::vector<qint64>({3, 4, 3}));
+    EXPECT_EQ(chart.series[1].name, QStringLiteral("Class1"));
+    EXPECT_EQ(chart.series[1].counts, std::vector<qint64>({0, 3, 2}));
+    EXPECT_EQ(chart.series[2].name, QStringLiteral("Class2"));
+    EXPECT_EQ(chart.series[2].counts, std::vector<qint64>({3, 1, 0}));
+}
+
+// Each chosen report gives its pages, in the list's order whatever the order chosen; one left out
+// gives none. The class table with its group columns is landscape; the checks without findings say so.
+TEST(AnalysisPages, TheChosenReportsGiveTheirPagesInOrder) {
+    const QString classes = QStringLiteral("班级成绩分析"), bands = QStringLiteral("分数段统计"),
+                  checks = QStringLiteral("数据检查");
+    struct Case {
+        QList<AnalysisReport> chosen;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {AllAnalysisReports(), {classes, bands, checks}},
+        {{AnalysisReport::DataChecks, AnalysisReport::ClassStats}, {classes, checks}},
+        {{AnalysisReport::ScoreBands}, {bands}},
+        {{}, {}},
+    };
+    for (const Case &c : cases) {
+        PreparedReport document;
+        AppendAnalysisPages(&document, TwoClasses(), c.chosen);
+        EXPECT_EQ(PageTitles(document), c.titles);
+    }
+    EXPECT_EQ(AnalysisReportByCaption(bands), AnalysisReport::ScoreBands);
+    EXPECT_EQ(AnalysisReportByCaption(QStringLiteral("考试成绩表")), std::nullopt);
+
+    PreparedReport document;
+    AppendAnalysisPages(&document, TwoClasses(), AllAnalysisReports());
+    EXPECT_EQ(document.pages[0].layout.orientation(), QPageLayout::Landscape);
+    // Class1's middle band (3 of 5) and Class2's lowest (3 of 5); Class1's top band (2 of 5) and the whole
+    // run's middle one (4 of 10).
+    EXPECT_EQ(CountOnPage(document, 1, QStringLiteral("60.00%")), 2);
+    EXPECT_EQ(CountOnPage(document, 1, QStringLiteral("40.00%")), 2);
+    EXPECT_EQ(CountOnPage(document, 2, QStringLiteral("Class2.Txt")), 1);
+
+    AnalysisReportData clean = TwoClasses();
+    clean.checkRows.clear();
+    PreparedReport none;
+    AppendAnalysisPages(&none, clean, {AnalysisReport::DataChecks});
+    ASSERT_EQ(none.pages.size(), 1u);
+    EXPECT_EQ(PageTexts(none, 0).last(), QStringLiteral("未发现问题：没有重复的考号，答题卡与姓名库相符。"));
+}
+
+// Every page in the PDF: titles, the table's texts and the chart's legend, as poppler reads them.
+TEST(AnalysisPages, ThePdfHoldsEveryPage) {
+    PreparedReport document;
+    AppendAnalysisPages(&document, TwoClasses(), AllAnalysisReports());
+    ProgramFolder folder;
+    const QString pdf = folder.file(QStringLiteral("分析.pdf"));
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(WriteReport(document, pdf, &written, &error)) << error.toStdString();
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(
+        info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(document.pages.size()))))
+        << info.toStdString();
+    const QString text =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    for (const char *word :
+         {"班级成绩分析", "及格人数", "分数段统计", "各分数段人数", "数据检查", "Class2.Txt"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+    for (int page = 0; page < int(document.pages.size()); ++page)
+        ExpectTextsWholeInTheirCells(pdf, document, page);
+}
