@@ -13,14 +13,16 @@ QString Q(const QString &name) {
     return QuoteIdent(name);
 }
 
-// KSBJ as k, each card's class ordered by the class table's row (the first of a name), and only one
-// class's cards when a class is bound to the one parameter.
-QString SlipFrom(bool oneClass) {
-    const QString from =
-        QStringLiteral(
-            "%1 AS k LEFT JOIN (SELECT %2, min(rowid) AS o FROM %3 GROUP BY %2) AS c ON c.%2 = k.%2")
-            .arg(Q(kClassCardTable), Q(kClassColumn), Q(kClassStatsTable));
-    return oneClass ? from + QStringLiteral(" WHERE k.%1 = ?").arg(Q(kClassColumn)) : from;
+// KSBJ as k with c.o, the row of its class in the class table (the first of that name).
+QString SlipFrom() {
+    return QStringLiteral(
+               "%1 AS k LEFT JOIN (SELECT %2, min(rowid) AS o FROM %3 GROUP BY %2) AS c ON c.%2 = k.%2")
+        .arg(Q(kClassCardTable), Q(kClassColumn), Q(kClassStatsTable));
+}
+
+// Only one class's cards: the class is bound to the one parameter.
+QString SlipWhere(bool oneClass) {
+    return oneClass ? QStringLiteral(" WHERE k.%1 = ?").arg(Q(kClassColumn)) : QString();
 }
 
 std::string_view View(const QByteArray &bytes) {
@@ -56,8 +58,10 @@ bool LoadSlipClasses(ProgramDatabase &dm, QStringList *classes, QString *error) 
 
 bool CountSlipCards(ProgramDatabase &dm, const QString &className, qint64 *count, QString *error) {
     SqliteStatement query;
-    if (!query.Prepare(dm.connection(),
-                       QStringLiteral("SELECT count(*) FROM %1").arg(SlipFrom(!className.isEmpty())), error))
+    if (!query.Prepare(
+            dm.connection(),
+            QStringLiteral("SELECT count(*) FROM %1%2").arg(SlipFrom(), SlipWhere(!className.isEmpty())),
+            error))
         return false;
     const QByteArray name = className.toUtf8();
     if (!className.isEmpty())
@@ -84,9 +88,9 @@ bool ForEachSlipCard(ProgramDatabase &dm, const QStringList &groupNames, const Q
     for (const QString &group : groupNames)
         columns.append(QStringLiteral("s.") + Q(group));
     const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 JOIN %3 AS s ON s.%4 = k.%4 ORDER BY c.o, k.%5, s.%6, k.%4")
-            .arg(columns.join(QLatin1Char(',')), SlipFrom(!className.isEmpty()), Q(kScoreTable), Q(kIdColumn),
-                 Q(kClassRankColumn), Q(kExamNumberColumn));
+        QStringLiteral("SELECT %1 FROM %2 JOIN %3 AS s ON s.%4 = k.%4%5 ORDER BY c.o, k.%6, s.%7, k.%4")
+            .arg(columns.join(QLatin1Char(',')), SlipFrom(), Q(kScoreTable), Q(kIdColumn),
+                 SlipWhere(!className.isEmpty()), Q(kClassRankColumn), Q(kExamNumberColumn));
     SqliteStatement query;
     if (!query.Prepare(dm.connection(), sql, error))
         return false;

@@ -10,6 +10,7 @@
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/ExamFileLists.h"
 #include "app/widgets/GradientSeparator.h"
+#include "app/widgets/SlipsPreview.h"
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
@@ -147,10 +148,22 @@ void MainWindow::buildMenu() {
     m_rosterAction->setObjectName(QStringLiteral("rosterAction"));
     connect(m_rosterAction, &QAction::triggered, this, &MainWindow::importRoster);
 
+    addSlipsCommand(menu);
+
     QMenu *help = menu->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("helpMenu"));
     help->addAction(QStringLiteral("关于 Quillmark(&A)"), this, &MainWindow::showAbout)
         ->setObjectName(QStringLiteral("aboutAction"));
+}
+
+void MainWindow::addSlipsCommand(QMenuBar *menu) {
+    auto *analysis = menu->findChild<QMenu *>(QStringLiteral("analysisMenu"));
+    if (!analysis) {
+        analysis = menu->addMenu(QStringLiteral("分析(&N)"));
+        analysis->setObjectName(QStringLiteral("analysisMenu"));
+    }
+    analysis->addAction(QStringLiteral("预览成绩单…(&L)"), this, &MainWindow::previewSlips)
+        ->setObjectName(QStringLiteral("previewSlipsAction"));
 }
 
 void MainWindow::showRecentFolders() {
@@ -435,6 +448,11 @@ void MainWindow::editQuestionGroups() {
 void MainWindow::previewReports() {
     startWaitingDatabase();
     m_report.previewReports(*m_dm, this, chosenAnalysisReports());
+}
+
+void MainWindow::previewSlips() {
+    startWaitingDatabase();
+    PreviewSlips(*m_dm, m_dialogs, this);
 }
 
 void MainWindow::showAbout() {

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QStatusBar;
 class Dialogs;
@@ -60,6 +61,8 @@ public:
     void editQuestionGroups();
     void importRoster();
     void previewReports();
+    // "分析 → 预览成绩单…": the result slips of a class or of all.
+    void previewSlips();
     // The class analysis's reports ticked in the list "统计报表", which the preview adds.
     QList<AnalysisReport> chosenAnalysisReports() const;
     void showAbout();
@@ -75,6 +78,8 @@ private:
     void buildControls();
     void fillReportList();
     void buildMenu();
+    // The menu "分析" and its commands.
+    void addSlipsCommand(QMenuBar *menu);
     void showRecentFolders();
     void orderTabs();
     // While a run works, the window paints and shows progress but takes no commands.
