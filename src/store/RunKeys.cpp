@@ -93,11 +93,11 @@ bool LoadRunKeys(ProgramDatabase &dm, AnswerKeys *keys, bool *present, QString *
             ++p;
         // A question number no key file can have means the table was changed by hand.
         if (p == kPaperTypes.size() || number < 1 || number > 255) {
-            query.Reset();
             *error = QStringLiteral("数据库中的标准答案表 %1 有无法识别的行（试卷类型“%2”，题号 %3），"
                                     "可能已损坏。请重新统计。")
                          .arg(kRunKeyTable, QString::fromUtf8(paperType.data(), qsizetype(paperType.size())))
                          .arg(number);
+            query.Reset();
             return false;
         }
         PaperKey &key = *papers[p];
