@@ -107,7 +107,8 @@ TEST(ReportPreviewer, BuildingAReportFollowsItsProgressThenOpensThePreview) {
         }
         return preview != nullptr;
     });
-    ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
+    // The last run's reports only: this database has no class tables, which would add a message.
+    ReportPreviewer(dialogs).previewReports(program.dm, nullptr, {});
     delete watch;
     EXPECT_GT(pages, 4);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();

@@ -89,7 +89,7 @@ TEST(CommandLine, AnswersWithoutADisplayAndExitsWithTheStatusOfTheOutcome) {
         {{QStringLiteral("report"), QStringLiteral("--folder"), folder.path()},
          2,
          QString(),
-         QStringLiteral("用法: quillmark report [--folder DIR] --to FILE")},
+         QStringLiteral("用法: quillmark report [--folder DIR] [--only NAME[,NAME...]] --to FILE")},
         {{QStringLiteral("status"), QStringLiteral("--folder"), folder.file(QStringLiteral("nope"))},
          1,
          QString(),

@@ -21,7 +21,8 @@ struct ReportRun : ::testing::Test {
 
     ReportOutcome preview() {
         document = PreparedReport();
-        return BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document);
+        // The last run's reports only: a database without class tables would add a message.
+        return BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document, {{}, {}});
     }
 
     QStringList columnTitles() const { return PageTexts(document, 0).mid(5, 10); }

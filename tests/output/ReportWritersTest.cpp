@@ -55,7 +55,8 @@ struct WrittenReport : ::testing::Test {
         QString error;
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
         document = {};
-        EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document),
+        // The last run's reports only: a database without class tables would add a message.
+        EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document, {{}, {}}),
                   ReportOutcome::Built);
     }
 
