@@ -139,6 +139,12 @@ void SlipPages::add(const SlipCard &card) {
     if (m_document->pages.empty() || m_onPage == m_perPage) {
         m_document->pages.push_back({ReportPageLayout(QPageLayout::Portrait), {}});
         m_onPage = 0;
+        // Room for the page's slips and its footer at once: a vector grown by doubling would hold up to
+        // twice the items' memory, which a district's slips cannot spare.
+        const size_t perSlip = size_t(1 + 2 * std::size(kInfoLabels) + 2 * m_groupNames.size() +
+                                      4 * m_blocks + 4 * m_questionCount);
+        m_document->pages.back().items.reserve(size_t(m_perPage) * perSlip + 3);
+        m_document->pages.back().shapes.reserve(size_t(m_perPage - 1));
     }
     PreparedPage &page = m_document->pages.back();
     const int slot = m_onPage * m_slotHeight;
