@@ -9,6 +9,7 @@
 #include "store/ItemStatsRows.h"
 #include "store/ProgramDatabase.h"
 #include "store/RunInfo.h"
+#include "store/RunKeys.h"
 #include "store/Schema.h"
 #include "store/ScoreRows.h"
 #include "store/Transaction.h"
@@ -49,7 +50,8 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
     Announce(observer, kStatusAnswerKeys);
     AnswerKeys keys;
     int loadedCount = 0;
-    if (!LoadAnswerKeys(keyPath, &keys, &loadedCount, error))
+    // The key is kept with the results it made, so that the slips show marks that agree with them.
+    if (!LoadAnswerKeys(keyPath, &keys, &loadedCount, error) || !SaveRunKeys(dm, keys, error))
         return false;
 
     Announce(observer, kStatusScoring);

@@ -52,9 +52,9 @@ inline const QString kChooseCardFiles = QStringLiteral("请选择读卡文件!")
 // The choices a run needs, the key file first: false with the message that asks for the missing one.
 bool CheckRunChoices(const RunRequest &request, QString *message);
 
-// Stores the exam-number setting in KHSet, recreates CJK and ZdlTmp from the key and the cards, the
-// class tables from them (see BuildClassTables) and records in RunInfo when it started, in one
-// transaction: the run either completes or leaves the previous results, setting and time exactly as
+// Stores the exam-number setting in KHSet, recreates CJK and ZdlTmp from the key and the cards, keeps
+// the key in BZDA, the class tables from them (see BuildClassTables) and records in RunInfo when it started,
+// in one transaction: the run either completes or leaves the previous results, setting and time exactly as
 // they were, with `*error` saying what failed.
 bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
                    RunSummary *summary, QString *error);

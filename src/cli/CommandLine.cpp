@@ -7,6 +7,7 @@
 #include "cli/ReportCommand.h"
 #include "cli/RosterCommand.h"
 #include "cli/RunCommand.h"
+#include "cli/SlipsCommand.h"
 #include "cli/StatusCommand.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Version.h"
@@ -33,6 +34,8 @@ const SubcommandEntry kSubcommands[] = {
     {"analyze", "rebuild the class analysis of the last run and print the class table", &RunAnalyzeCommand},
     {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand,
      true},
+    {"slips", "write a result slip for every card of the last run to a .pdf .html .png .svg or .xls file",
+     &RunSlipsCommand, true},
 };
 
 const SubcommandEntry *FindSubcommand(const QString &word) {

@@ -57,7 +57,8 @@ bool TotalCardFiles(const AnswerKeys &keys, const ScoreRequest &request, const P
                     progress(found.lines, -1);
                 if (!IsBlankBytes(View(line))) {
                     const QByteArray answers = CardAnswers(line);
-                    found.totals.push_back(ScoreCard(keys, View(CardPaperType(line)), View(answers), true));
+                    found.totals.push_back(
+                        ScoreCard(keys, View(CardPaperType(line)), View(answers), kRunScoresOnPaperA));
                 }
                 return true;
             },
@@ -120,8 +121,8 @@ bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &gr
                 row.examNumber = texts.Of(examNumber);
                 row.total = totals.totals[cards];
                 for (size_t g = 0; g < groups.size(); ++g)
-                    row.groupScores[g] = ScoreCardRange(keys, type, given, true, groups[g].firstQuestion,
-                                                        groups[g].lastQuestion);
+                    row.groupScores[g] = ScoreCardRange(keys, type, given, kRunScoresOnPaperA,
+                                                        groups[g].firstQuestion, groups[g].lastQuestion);
                 row.rank = totals.ranks[cards];
                 row.file = int(file);
                 row.line = lineNumber;

@@ -52,8 +52,9 @@ const PartialTable &PartialCredit() {
     return table;
 }
 
-// The key for a paper type, or nullptr when none applies.
-const PaperKey *KeyForPaper(const AnswerKeys &keys, std::string_view paperType, bool wholeExam) {
+} // namespace
+
+const PaperKey *ScoringKey(const AnswerKeys &keys, std::string_view paperType, bool wholeExam) {
     int index = -1;
     if (!paperType.empty()) {
         const size_t at = std::string_view("ABCD").find(paperType);
@@ -74,8 +75,6 @@ const PaperKey *KeyForPaper(const AnswerKeys &keys, std::string_view paperType, 
         return nullptr;
     }
 }
-
-} // namespace
 
 double ScoreRange(const PaperKey &key, std::string_view answers, int first, int last) {
     if (last == 0) {
@@ -109,8 +108,15 @@ double ScoreCard(const AnswerKeys &keys, std::string_view paperType, std::string
 
 double ScoreCardRange(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
                       bool wholeExam, int first, int last) {
-    const PaperKey *key = KeyForPaper(keys, paperType, wholeExam);
+    const PaperKey *key = ScoringKey(keys, paperType, wholeExam);
     return key ? ScoreRange(*key, answers, first, last) : 0;
+}
+
+std::vector<double> QuestionMarks(const PaperKey &key, std::string_view answers) {
+    std::vector<double> marks(key.size());
+    for (size_t q = 1; q <= key.size(); ++q)
+        marks[q - 1] = ScoreRange(key, answers, int(q), int(q));
+    return marks;
 }
 
 QByteArray CardPaperType(const QByteArray &line) {

@@ -6,6 +6,11 @@
 #include <QString>
 
 #include <string_view>
+#include <vector>
+
+// A statistics run scores every card against paper A, whatever its paper type: the whole exam is
+// on one key. What shows a run's marks again (the result slips) passes the same.
+inline constexpr bool kRunScoresOnPaperA = true;
 
 // Score of the answer string against the key over questions first..last (last = 0: the whole key).
 // Questions outside the key or beyond the end of the answers earn nothing.
@@ -17,6 +22,13 @@ double ScoreCard(const AnswerKeys &keys, std::string_view paperType, std::string
                  bool wholeExam);
 double ScoreCardRange(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
                       bool wholeExam, int first, int last);
+
+// The key ScoreCard applies to a paper type, or nullptr when none applies (the card scores 0).
+const PaperKey *ScoringKey(const AnswerKeys &keys, std::string_view paperType, bool wholeExam);
+
+// The marks of each question of `key` (entry q-1 for question q) as ScoreRange earns them: added up
+// from the first question on they give ScoreRange's total exactly.
+std::vector<double> QuestionMarks(const PaperKey &key, std::string_view answers);
 
 // Column 1 of a card line, empty for an empty line.
 QByteArray CardPaperType(const QByteArray &line);

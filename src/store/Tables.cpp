@@ -178,6 +178,18 @@ TableLayout DataCheckTableLayout() {
             }};
 }
 
+TableLayout RunKeyTableLayout() {
+    return {kRunKeyTable,
+            {
+                {kPaperTypeColumn, ColumnType::Varchar, 1},
+                {kQuestionNumberColumn, ColumnType::Integer},
+                {kAnswersColumn, ColumnType::Varchar, 1},
+                {QStringLiteral("分值"), ColumnType::Float},
+                {QStringLiteral("题型"), ColumnType::Varchar, 1},
+                {QStringLiteral("部分分"), ColumnType::Float},
+            }};
+}
+
 QString ExamNoSettingReadSql() {
     return QStringLiteral("select * from khSet");
 }

@@ -44,6 +44,8 @@ inline const QString kScoreBandTable = QStringLiteral("FSD");
 inline const QString kAnalysisSettingTable = QStringLiteral("FXSet");
 inline const QString kRosterClassTable = QStringLiteral("XMBJ");
 inline const QString kDataCheckTable = QStringLiteral("SJJC");
+// The answer key the last run scored with, kept with its results.
+inline const QString kRunKeyTable = QStringLiteral("BZDA");
 
 inline const QString kIdColumn = QStringLiteral("ID");
 inline const QString kPaperTypeColumn = QStringLiteral("试卷类型");
@@ -110,6 +112,9 @@ TableLayout AnalysisSettingTableLayout();
 TableLayout RosterClassTableLayout();
 // SJJC: 类别, 考号, 姓名, 文件, 行号 of each finding of the data checks.
 TableLayout DataCheckTableLayout();
+
+// BZDA: 试卷类型, 题号, 答案, 分值, 题型, 部分分: every question of the papers the last run loaded.
+TableLayout RunKeyTableLayout();
 
 // Statements the program has always spelled this way; they reach the user in error boxes as written.
 // The database compares table names without regard to ASCII case.

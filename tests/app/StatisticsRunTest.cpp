@@ -16,6 +16,7 @@ const QString kAllScores = QStringLiteral("select * from CJK order by ID");
 const QString kAllStats = QStringLiteral("select * from ZdlTmp order by 题号");
 const QString kSetting = QStringLiteral("select ModeIndex, Ws from KHSet");
 const QString kRunTime = QStringLiteral("select RunTime from RunInfo");
+const QString kStoredKey = QStringLiteral("select * from BZDA order by 试卷类型, 题号");
 
 // Text as a Windows editor saves it in "Unicode": UTF-16 little endian, optionally with its mark.
 QByteArray Utf16(const QString &text, bool byteOrderMark) {
@@ -92,6 +93,22 @@ TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
 // The run reads the card files twice: first the totals and ranks, then the rows. A file that another
 // program rewrites in between must fail the run, not mix the totals of one version with the rows of
 // the other. The observer rewrites it at the moment the case names.
+TEST_F(StatisticsRunTest, KeepsTheKeyItScoredWith) {
+    ASSERT_TRUE(Run()) << error.toStdString();
+    EXPECT_EQ(QueryColumns(program.dm, kStoredKey),
+              QStringList({"试卷类型", "题号", "答案", "分值", "题型", "部分分"}));
+    EXPECT_EQ(QueryRows(program.dm, kStoredKey), QList<QVariantList>({{"A", 1, "C", 2.0, "S", 0.0},
+                                                                      {"A", 2, "A", 2.0, "S", 0.0},
+                                                                      {"A", 3, "D", 2.0, "S", 0.0},
+                                                                      {"A", 4, "H", 4.0, "M", 2.0},
+                                                                      {"A", 5, "W", 4.0, "M", 2.0},
+                                                                      {"B", 1, "A", 2.0, "S", 0.0},
+                                                                      {"B", 2, "C", 2.0, "S", 0.0},
+                                                                      {"B", 3, "H", 4.0, "M", 2.0},
+                                                                      {"B", 4, "D", 2.0, "S", 0.0},
+                                                                      {"B", 5, "W", 4.0, "M", 2.0}}));
+}
+
 TEST_F(StatisticsRunTest, ACardFileRewrittenBetweenThePassesFailsTheRun) {
     ASSERT_TRUE(Run()) << error.toStdString();
     const QList<QVariantList> scores = QueryRows(program.dm, kAllScores);
@@ -200,6 +217,8 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     Exec(program.dm, QStringLiteral("update RunInfo set RunTime = '2020-01-02 03:04:05'"));
     request.mode = 0;
     request.width = 9;
+    const QList<QVariantList> key = QueryRows(program.dm, kStoredKey);
+    ASSERT_EQ(key.size(), 10);
     failing.prepare(program, request);
     const QList<QVariantList> stats = QueryRows(program.dm, kAllStats);
     statuses.clear();
@@ -216,6 +235,7 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     EXPECT_EQ(QueryRows(program.dm, kAllStats), stats);
     EXPECT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
     EXPECT_EQ(QueryRows(program.dm, kRunTime), QList<QVariantList>({{"2020-01-02 03:04:05"}}));
+    EXPECT_EQ(QueryRows(program.dm, kStoredKey), key);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -285,6 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
                        r.keyFile = QStringLiteral("Bad.DA");
                    },
                    QStringLiteral("{folder}Bad.DA 第 3 行第 17 项“x”不是数字")},
+        // The new key is read and stored before the cards fail the run: the old one stays.
+        FailingRun{"AnotherKeyThenCardsThatAreNoText",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(QStringLiteral("Other.DA"),
+                                      FiveQuestionKey().replace("CADHW", "ACDWH"));
+                       p.folder.write(QStringLiteral("c.Txt"),
+                                      Utf16(QStringLiteral("A123456791----CADHW\r\n"), true));
+                       r.keyFile = QStringLiteral("Other.DA");
+                       r.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("c.Txt")};
+                   },
+                   QStringLiteral("读卡文件 {folder}c.Txt 第 1 行：文件是 UTF-16 编码")},
         FailingRun{"MissingCardFile",
                    [](StartedProgram &, RunRequest &r) { r.cardFiles.append(QStringLiteral("gone.Txt")); },
                    QStringLiteral("{folder}gone.Txt")},

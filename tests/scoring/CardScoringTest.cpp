@@ -70,6 +70,43 @@ TEST(CardScoring, ScoresTheExampleCard) {
         EXPECT_EQ(CutExamNumber(line, cut.mode, cut.width), cut.examNumber) << cut.mode << "/" << cut.width;
 }
 
+// Each question's marks as the run earns them: full, partial or none, and their sum the run's total to
+// the last bit (scores like 0.1 do not add up exactly in another order).
+TEST(CardScoring, QuestionMarksAddUpToTheTotal) {
+    PaperKey key = kMixedKey;
+    key[0].score = 0.1;
+    key[1].partialScore = 0.7;
+    key[2].partialScore = 0.2;
+    const struct {
+        const char *answers;
+        std::vector<double> marks;
+    } cards[] = {
+        // Question 4 has no key answer but is multiple choice: its blank matches the blank key
+        // letter by letter and earns the partial score, as the run gives it.
+        {"BGW.BH>", {0.1, 4, 4, 1, 0, 8, 6}},
+        {"AHG.....", {0, 0.7, 0.2, 1, 0, 0, 0}}, // AB within ABC, ABC within ABCE: partial credit
+        {"BA", {0.1, 0.7, 0, 0, 0, 0, 0}},       // A within ABC; the answers end early
+        {"B.AE", {0.1, 0, 0.2, 0, 0, 0, 0}},     // A within ABCE; E against a blank key: nothing
+        {"..C..F", {0, 0, 0.2, 1, 0, 0, 0}},     // BC against AB of kind X: nothing
+    };
+    for (const auto &card : cards) {
+        const std::vector<double> marks = QuestionMarks(key, card.answers);
+        EXPECT_EQ(marks, card.marks) << card.answers;
+        double sum = 0;
+        for (const double mark : marks)
+            sum += mark;
+        EXPECT_EQ(sum, ScoreRange(key, card.answers, 0, 0)) << card.answers;
+    }
+}
+
+TEST(CardScoring, TheRunsKeyIsPaperAForEveryPaperType) {
+    const AnswerKeys keys = LoadExample();
+    for (const char *paperType : {"A", "B", "C", "", "X"})
+        EXPECT_EQ(ScoringKey(keys, paperType, kRunScoresOnPaperA), &keys.paperA) << paperType;
+    EXPECT_EQ(ScoringKey(keys, "B", false), &keys.paperB);
+    EXPECT_EQ(ScoringKey(keys, "X", false), nullptr);
+}
+
 TEST(CardScoring, PaperBIsScoredAgainstKeyAButShownWithTheKindsOfKeyB) {
     const AnswerKeys keys = LoadExample();
     const QByteArray answers = "ACHDW";                        // paper B's key

@@ -11,6 +11,7 @@
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/ExamFileLists.h"
 #include "app/widgets/GradientSeparator.h"
+#include "app/widgets/SlipsPreview.h"
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
@@ -160,6 +161,8 @@ void MainWindow::buildAnalysisMenu(QMenuBar *menu) {
     analysis->setObjectName(QStringLiteral("analysisMenu"));
     analysis->addAction(QStringLiteral("分析设置…(&A)"), this, &MainWindow::editAnalysisSettings)
         ->setObjectName(QStringLiteral("analysisSettingsAction"));
+    analysis->addAction(QStringLiteral("预览成绩单…(&L)"), this, &MainWindow::previewSlips)
+        ->setObjectName(QStringLiteral("previewSlipsAction"));
 }
 
 void MainWindow::editAnalysisSettings() {
@@ -457,6 +460,11 @@ void MainWindow::editQuestionGroups() {
 void MainWindow::previewReports() {
     startWaitingDatabase();
     m_report.previewReports(*m_dm, this, chosenAnalysisReports());
+}
+
+void MainWindow::previewSlips() {
+    startWaitingDatabase();
+    PreviewSlips(*m_dm, m_dialogs, this);
 }
 
 void MainWindow::showAbout() {

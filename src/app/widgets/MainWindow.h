@@ -63,6 +63,8 @@ public:
     void importRoster();
     void previewReports();
     void editAnalysisSettings();
+    // "分析 → 预览成绩单…": the result slips of a class or of all.
+    void previewSlips();
     // The class analysis's reports ticked in the list "统计报表", which the preview adds.
     QList<AnalysisReport> chosenAnalysisReports() const;
     void showAbout();
@@ -78,6 +80,7 @@ private:
     void buildControls();
     void fillReportList();
     void buildMenu();
+    // The menu "分析": its settings and the result slips.
     void buildAnalysisMenu(QMenuBar *menu);
     // The warning box of what the data checks found, after a run or a rebuild of the class analysis.
     void showDataChecks(const DataCheckSummary &checks);

@@ -1,0 +1,142 @@
+#include "app/SlipsFlow.h"
+
+#include "app/NameCopyFlow.h"
+#include "common/Dialogs.h"
+#include "common/Files.h"
+#include "common/GbkText.h"
+#include "output/PageFooter.h"
+#include "output/SlipPages.h"
+#include "scoring/CardScoring.h"
+#include "store/ClassTables.h"
+#include "store/ProgramDatabase.h"
+#include "store/ResultReads.h"
+#include "store/RunInfo.h"
+#include "store/RunKeys.h"
+#include "store/Schema.h"
+#include "store/SlipReads.h"
+#include "store/Tables.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The card's answer codes as the card line had them: positions are bytes of the line, so a stored
+// text that is not plain ASCII goes back to GBK.
+QByteArray AnswerBytes(std::string_view stored) {
+    if (IsPlainAscii(stored))
+        return QByteArray(stored.data(), qsizetype(stored.size()));
+    return EncodeGbk(Utf8(stored));
+}
+
+// The stored key and the class tables the slips need; false, told, when the results have none.
+bool LoadSlipBasis(ProgramDatabase &dm, Dialogs &dialogs, AnswerKeys *keys, StoredClassRun *run) {
+    bool keyPresent = false;
+    QString error;
+    if (!LoadRunKeys(dm, keys, &keyPresent, &error) || !LoadStoredClassRun(dm, run, &error)) {
+        dialogs.showWarning(error);
+        return false;
+    }
+    if (!keyPresent || !run->present) {
+        dialogs.showError(kSlipsNeedNewRun);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ListSlipClasses(ProgramDatabase &dm, Dialogs &dialogs, QStringList *classes) {
+    if (!HasScoreTable(dm)) {
+        dialogs.showError(kNoResultsYet);
+        return false;
+    }
+    AnswerKeys keys;
+    StoredClassRun run;
+    if (!LoadSlipBasis(dm, dialogs, &keys, &run))
+        return false;
+    QString error;
+    if (!LoadSlipClasses(dm, classes, &error)) {
+        dialogs.showWarning(error);
+        return false;
+    }
+    return true;
+}
+
+ReportOutcome BuildSlips(ProgramDatabase &dm, Dialogs &dialogs, const QString &className,
+                         const LayoutProgress &progress, PreparedReport *document) {
+    if (!CopyNamesTellingTheUser(dm, dialogs))
+        return ReportOutcome::Failed;
+    AnswerKeys keys;
+    StoredClassRun run;
+    if (!LoadSlipBasis(dm, dialogs, &keys, &run))
+        return ReportOutcome::Failed;
+
+    QString error;
+    QStringList classes;
+    if (!LoadSlipClasses(dm, &classes, &error)) {
+        dialogs.showWarning(error);
+        return ReportOutcome::Failed;
+    }
+    if (!className.isEmpty() && !classes.contains(className)) {
+        dialogs.showError(QStringLiteral("没有班级“%1”。统计结果中的班级：%2")
+                              .arg(className, classes.join(QStringLiteral("、"))));
+        return ReportOutcome::Failed;
+    }
+    // The groups or the key may have changed CJK's columns behind the class tables' back.
+    if (!CheckScoreTable(dm, QStringList({kPaperTypeColumn, kAnswersColumn}) + run.groupNames, {}, &error)) {
+        dialogs.showError(error);
+        return ReportOutcome::Failed;
+    }
+    qint64 total = 0;
+    if (!CountSlipCards(dm, className, &total, &error)) {
+        dialogs.showWarning(error);
+        return ReportOutcome::Failed;
+    }
+    if (total == 0)
+        return ReportOutcome::Empty;
+
+    const size_t questionCount =
+        std::max({keys.paperA.size(), keys.paperB.size(), keys.paperC.size(), keys.paperD.size()});
+    PreparedReport built;
+    SlipPages pages(&built, FolderDisplayName(dm.folder()) + QStringLiteral("  成绩单"), run.groupNames,
+                    int(questionCount));
+    SlipCard slip;
+    slip.groupScores.resize(size_t(run.groupNames.size()));
+    qint64 done = 0;
+    const bool read = ForEachSlipCard(
+        dm, run.groupNames, className,
+        [&](const SlipCardRow &card, QString *) {
+            slip.examNumber = Utf8(card.examNumber);
+            slip.name = Utf8(card.name);
+            slip.className = Utf8(card.className);
+            slip.total = card.total;
+            slip.classRank = card.classRank;
+            slip.rank = card.rank;
+            std::copy_n(card.groupScores, slip.groupScores.size(), slip.groupScores.begin());
+            slip.answers = AnswerBytes(card.answers);
+            // Marked as the run marked it: the same key for the paper type, question by question.
+            const std::string_view answers(slip.answers.constData(), size_t(slip.answers.size()));
+            slip.key = ScoringKey(keys, card.paperType, kRunScoresOnPaperA);
+            slip.marks = slip.key ? QuestionMarks(*slip.key, answers) : std::vector<double>();
+            pages.add(slip);
+            if (progress)
+                progress(++done, total);
+            return true;
+        },
+        &error);
+    if (!read) {
+        dialogs.showWarning(error);
+        return ReportOutcome::Failed;
+    }
+    // Without its time (a table that cannot be read) the slips are still worth having.
+    PageFooter footer{FolderDisplayName(dm.folder()), {}};
+    if (!LoadRunTime(dm, &footer.runTime, &error))
+        dialogs.showWarning(error);
+    AddPageFooters(&built, footer);
+    *document = std::move(built);
+    return ReportOutcome::Built;
+}

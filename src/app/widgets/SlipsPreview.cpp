@@ -1,0 +1,39 @@
+#include "app/widgets/SlipsPreview.h"
+
+#include "app/SlipsFlow.h"
+#include "common/Dialogs.h"
+#include "output/widgets/ReportPreview.h"
+#include "store/ProgramDatabase.h"
+
+#include <QInputDialog>
+
+#include <memory>
+
+void PreviewSlips(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent) {
+    QStringList classes;
+    if (!ListSlipClasses(dm, dialogs, &classes))
+        return;
+    QInputDialog choice(parent);
+    choice.setObjectName(QStringLiteral("slipClassDialog"));
+    choice.setWindowTitle(QStringLiteral("预览成绩单"));
+    choice.setLabelText(QStringLiteral("班级："));
+    choice.setComboBoxItems(QStringList(kAllClasses) + classes);
+    choice.setComboBoxEditable(false);
+    choice.setTextValue(kAllClasses);
+    if (choice.exec() != QDialog::Accepted)
+        return;
+    const QString className = choice.textValue() == kAllClasses ? QString() : choice.textValue();
+
+    std::unique_ptr<JobProgress> job = dialogs.startProgress(QStringLiteral("正在生成成绩单…"), false);
+    PreparedReport document;
+    const ReportOutcome outcome = BuildSlips(
+        dm, dialogs, className, [&](qint64 done, qint64 total) { job->advance(done, total); }, &document);
+    job.reset();
+    if (outcome == ReportOutcome::Empty)
+        dialogs.showInfo(QStringLiteral("没有可预览的成绩单：成绩表为空，请先统计。"));
+    if (outcome != ReportOutcome::Built)
+        return;
+    ReportPreview preview(std::move(document), dialogs, parent);
+    preview.setFolder(dm.folder());
+    preview.exec();
+}

@@ -1,0 +1,56 @@
+#include "cli/SlipsCommand.h"
+
+#include "app/SlipsFlow.h"
+#include "cli/CommandSupport.h"
+#include "common/ConsoleDialogs.h"
+#include "output/ReportWriters.h"
+#include "store/ProgramDatabase.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+const char *const kUsage = "quillmark slips [--folder DIR] [--class NAME] "
+                           "--to FILE.pdf|.html|.png|.jpg|.bmp|.svg|.xls|.qmr";
+
+} // namespace
+
+int RunSlipsCommand(const QStringList &args) {
+    ConsoleDialogs console;
+    Subcommand command(
+        console, QString::fromLatin1(kUsage),
+        {{QStringLiteral("to"), QStringLiteral("the file to write"), QStringLiteral("FILE")},
+         {QStringLiteral("class"), QStringLiteral("only the slips of this class"), QStringLiteral("NAME")}});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    if (!command.isSet(QStringLiteral("to")) || !command.positionalArguments().isEmpty())
+        return command.usageError();
+    const QString className = command.value(QStringLiteral("class"));
+    if (command.isSet(QStringLiteral("class")) && className.isEmpty())
+        return command.usageError(QStringLiteral("--class 没有给出班级"));
+    const QString target = QDir::current().absoluteFilePath(command.value(QStringLiteral("to")));
+    ProgramDatabase *const opened = command.openFolder();
+    if (!opened)
+        return kExitFailure;
+
+    PreparedReport document;
+    switch (BuildSlips(*opened, console, className, ConsoleProgress(), &document)) {
+    case ReportOutcome::Built:
+        break;
+    case ReportOutcome::Empty:
+        return command.fail(QStringLiteral("没有可输出的成绩单：成绩表为空，请先统计。"));
+    case ReportOutcome::Failed:
+        // The reason has been printed.
+        return command.fail(QStringLiteral("没有可输出的成绩单。"));
+    }
+    QString error;
+    QStringList written;
+    if (!WriteReport(document, target, &written, &error))
+        return command.fail(error);
+    QTextStream out(stdout);
+    out << QStringLiteral("成绩单共 %1 页").arg(document.pages.size()) << '\n';
+    for (const QString &file : written)
+        out << QDir::toNativeSeparators(file) << '\n';
+    return kExitSuccess;
+}

@@ -1,0 +1,116 @@
+#include "store/RunKeys.h"
+
+#include "store/ProgramDatabase.h"
+#include "store/SqlHelpers.h"
+#include "store/Tables.h"
+#include "store/sqlite/Catalog.h"
+#include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace {
+
+constexpr std::array<char, 4> kPaperTypes = {'A', 'B', 'C', 'D'};
+
+std::array<PaperKey *, 4> Papers(AnswerKeys &keys) {
+    return {&keys.paperA, &keys.paperB, &keys.paperC, &keys.paperD};
+}
+
+// Codes and kinds are single bytes of the key file, any byte above a blank: stored as the Latin-1
+// character of that byte, so that every byte comes back as it was.
+QByteArray ByteText(char byte) {
+    return QString(QChar(uchar(byte))).toUtf8();
+}
+
+char TextByte(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    return text.isEmpty() ? '.' : char(text.at(0).unicode() & 0xFF);
+}
+
+QString ColumnList(const TableLayout &layout) {
+    QStringList quoted;
+    for (const QString &column : layout.columnNames())
+        quoted.append(QuoteIdent(column));
+    return quoted.join(QLatin1Char(','));
+}
+
+} // namespace
+
+bool SaveRunKeys(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
+    const TableLayout layout = RunKeyTableLayout();
+    QSqlQuery command(dm.connection());
+    if (!RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) ||
+        !RunSql(command, CreateTableSql(layout), error))
+        return false;
+    SqliteStatement insert;
+    if (!insert.Prepare(dm.connection(),
+                        QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)")
+                            .arg(QuoteIdent(layout.name), ColumnList(layout)),
+                        error))
+        return false;
+    const std::array<const PaperKey *, 4> papers = {&keys.paperA, &keys.paperB, &keys.paperC, &keys.paperD};
+    for (size_t p = 0; p < papers.size(); ++p) {
+        const char paperType[] = {kPaperTypes[p], '\0'};
+        for (const KeyEntry &entry : *papers[p]) {
+            const QByteArray answer = ByteText(entry.answer);
+            const QByteArray kind = ByteText(entry.kind);
+            insert.BindText(1, paperType);
+            insert.BindInt(2, entry.number);
+            insert.BindText(3, std::string_view(answer.constData(), size_t(answer.size())));
+            insert.BindDouble(4, entry.score);
+            insert.BindText(5, std::string_view(kind.constData(), size_t(kind.size())));
+            insert.BindDouble(6, entry.partialScore);
+            if (!insert.Execute(error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool LoadRunKeys(ProgramDatabase &dm, AnswerKeys *keys, bool *present, QString *error) {
+    *present = TableExists(dm.connection(), kRunKeyTable);
+    if (!*present)
+        return true;
+    const TableLayout layout = RunKeyTableLayout();
+    SqliteStatement query;
+    if (!query.Prepare(dm.connection(),
+                       QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
+                           .arg(ColumnList(layout), QuoteIdent(layout.name), QuoteIdent(kPaperTypeColumn),
+                                QuoteIdent(kQuestionNumberColumn)),
+                       error))
+        return false;
+    AnswerKeys read;
+    const std::array<PaperKey *, 4> papers = Papers(read);
+    QString stepError;
+    while (query.Step(&stepError)) {
+        const std::string_view paperType = query.ColumnText(0);
+        const qint64 number = query.ColumnInt(1);
+        size_t p = 0;
+        while (p < kPaperTypes.size() && paperType != std::string_view(&kPaperTypes[p], 1))
+            ++p;
+        // A question number no key file can have means the table was changed by hand.
+        if (p == kPaperTypes.size() || number < 1 || number > 255) {
+            *error = QStringLiteral("数据库中的标准答案表 %1 有无法识别的行（试卷类型“%2”，题号 %3），"
+                                    "可能已损坏。请重新统计。")
+                         .arg(kRunKeyTable, QString::fromUtf8(paperType.data(), qsizetype(paperType.size())))
+                         .arg(number);
+            query.Reset();
+            return false;
+        }
+        PaperKey &key = *papers[p];
+        while (key.size() < size_t(number))
+            key.push_back({int(key.size()) + 1, '.', 0, '.', 0});
+        key[size_t(number - 1)] = {int(number), TextByte(query.ColumnText(2)), query.ColumnDouble(3),
+                                   TextByte(query.ColumnText(4)), query.ColumnDouble(5)};
+    }
+    query.Reset();
+    if (!stepError.isEmpty()) {
+        *error = stepError;
+        return false;
+    }
+    *keys = std::move(read);
+    return true;
+}
