@@ -288,6 +288,8 @@ TEST_F(AnalysisSettingsDialogTest, TheAnalysisMenuFollowsTheRosterImport) {
                                    QStringLiteral("帮助(&H)")}));
     const auto *menu = started.window.findChild<QMenu *>(QStringLiteral("analysisMenu"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
-    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("分析设置…(&A)"));
+    QStringList items;
+    for (QAction *action : menu->actions())
+        items.append(action->text());
+    EXPECT_EQ(items, QStringList({QStringLiteral("分析设置…(&A)"), QStringLiteral("预览成绩单…(&L)")}));
 }
