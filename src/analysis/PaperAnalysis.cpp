@@ -1,0 +1,340 @@
+#include "analysis/PaperAnalysis.h"
+
+#include "exam/AnswerCodes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+using Int128 = WideInt;
+__extension__ typedef unsigned __int128 Unsigned128;
+
+// Products of two moments need up to 256 bits; only comparisons of them are ever needed.
+struct Unsigned256 {
+    Unsigned128 high = 0, low = 0;
+};
+
+Unsigned256 Multiply(Unsigned128 a, Unsigned128 b) {
+    const Unsigned128 mask = ~Unsigned128(0) >> 64;
+    const Unsigned128 a0 = a & mask, a1 = a >> 64, b0 = b & mask, b1 = b >> 64;
+    const Unsigned128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const Unsigned128 middle = (p00 >> 64) + (p01 & mask) + (p10 & mask);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64), (p00 & mask) | (middle << 64)};
+}
+
+// x × m, false when it needs more than 256 bits.
+bool MultiplySmall(const Unsigned256 &x, quint64 m, Unsigned256 *result) {
+    const Unsigned128 mask = ~Unsigned128(0) >> 64;
+    const Unsigned128 limbs[4] = {x.low & mask, x.low >> 64, x.high & mask, x.high >> 64};
+    Unsigned128 out[4];
+    Unsigned128 carry = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Unsigned128 product = limbs[i] * m + carry;
+        out[i] = product & mask;
+        carry = product >> 64;
+    }
+    if (carry != 0)
+        return false;
+    *result = {out[2] | (out[3] << 64), out[0] | (out[1] << 64)};
+    return true;
+}
+
+bool NotAbove(const Unsigned256 &a, const Unsigned256 &b) {
+    return a.high != b.high ? a.high < b.high : a.low <= b.low;
+}
+
+// sqrt((a1·a2) / (b1·b2)) rounded half up; all factors ≥ 0, b1·b2 > 0. t is the result when
+// (2t − 1)² · b1·b2 ≤ 4 · a1·a2 holds for t and fails for t + 1.
+qint64 RoundedSquareRoot(Int128 a1, Int128 a2, Int128 b1, Int128 b2) {
+    Unsigned256 fourA;
+    MultiplySmall(Multiply(Unsigned128(a1), Unsigned128(a2)), 4, &fourA);
+    const Unsigned256 b = Multiply(Unsigned128(b1), Unsigned128(b2));
+    const auto fits = [&](qint64 t) {
+        if (t <= 0)
+            return true;
+        const quint64 odd = quint64(2 * t - 1);
+        Unsigned256 once, twice;
+        return MultiplySmall(b, odd, &once) && MultiplySmall(once, odd, &twice) && NotAbove(twice, fourA);
+    };
+    const long double estimate = std::sqrt(static_cast<long double>(a1) * static_cast<long double>(a2) /
+                                           (static_cast<long double>(b1) * static_cast<long double>(b2)));
+    qint64 t = qint64(std::llround(estimate));
+    while (!fits(t))
+        --t;
+    while (fits(t + 1))
+        ++t;
+    return t;
+}
+
+// Checked arithmetic: a figure too large for 127 bits is refused, never wrapped.
+struct Exact {
+    bool overflow = false;
+    Int128 mul(Int128 a, Int128 b) {
+        Int128 r;
+        overflow |= __builtin_mul_overflow(a, b, &r);
+        return r;
+    }
+    Int128 add(Int128 a, Int128 b) {
+        Int128 r;
+        overflow |= __builtin_add_overflow(a, b, &r);
+        return r;
+    }
+    Int128 sub(Int128 a, Int128 b) {
+        Int128 r;
+        overflow |= __builtin_sub_overflow(a, b, &r);
+        return r;
+    }
+    // n·Σv² − (Σv)²: n² times the population variance.
+    Int128 spread(Int128 n, Int128 sum, Int128 squares) { return sub(mul(n, squares), mul(sum, sum)); }
+};
+
+// num / den rounded to a whole number, halves away from zero; den > 0.
+Int128 RoundDiv(Int128 num, Int128 den) {
+    const Int128 magnitude = (2 * (num < 0 ? -num : num) + den) / (2 * den);
+    return num < 0 ? -magnitude : magnitude;
+}
+
+double Scaled(Int128 value, double scale) {
+    return double(qint64(value)) / scale;
+}
+
+qint64 Units(double points) {
+    return std::llround(points * double(kUnitsPerPoint));
+}
+
+QString BandOf(qint64 discriminationTenThousandths) {
+    if (discriminationTenThousandths >= 4000)
+        return QStringLiteral("优");
+    if (discriminationTenThousandths >= 3000)
+        return QStringLiteral("良");
+    if (discriminationTenThousandths >= 2000)
+        return QStringLiteral("中");
+    return QStringLiteral("差");
+}
+
+} // namespace
+
+bool IsPaperItem(const KeyEntry &entry) {
+    return entry.answer != '.' && entry.score > 0;
+}
+
+PaperAnalyzer::PaperAnalyzer(const PaperKey &key, int groupPercent, QStringList classNames)
+    : m_key(key), m_groupPercent(groupPercent), m_classNames(std::move(classNames)) {
+    for (size_t q = 0; q < m_key.size(); ++q) {
+        if (!IsPaperItem(m_key[q]))
+            continue;
+        Item item;
+        item.question = int(q);
+        item.fullMarks = Units(m_key[q].score);
+        item.singleChoice = m_key[q].kind == 'S';
+        m_items.push_back(item);
+        m_largest = std::max(m_largest, std::fabs(m_key[q].score));
+    }
+    m_classCounts.assign(size_t(m_classNames.size()), 0);
+    m_classSums.assign(size_t(m_classNames.size()) * m_items.size(), 0);
+}
+
+qint64 PaperAnalyzer::itemUnits(const Item &item, const double *marks) const {
+    return Units(marks[item.question]);
+}
+
+void PaperAnalyzer::addCard(qint64 id, double total, int classIndex, std::string_view answers,
+                            const double *marks) {
+    m_largest = std::max(m_largest, std::fabs(total));
+    qint64 x = 0;
+    for (const Item &item : m_items)
+        x += itemUnits(item, marks);
+    const bool hasClass = classIndex >= 0 && classIndex < int(m_classNames.size());
+    if (hasClass)
+        ++m_classCounts[size_t(classIndex)];
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        Item &item = m_items[i];
+        const qint64 y = itemUnits(item, marks);
+        item.sum += y;
+        item.squares += Int128(y) * y;
+        item.withTotal += Int128(y) * x;
+        if (hasClass)
+            m_classSums[size_t(classIndex) * m_items.size() + i] += y;
+        if (item.singleChoice && size_t(item.question) < answers.size()) {
+            const int option = OptionIndex(answers[size_t(item.question)]);
+            if (option >= 0)
+                ++item.chosen[size_t(option)];
+        }
+    }
+    m_totalSum += x;
+    m_totalSquares += Int128(x) * x;
+    m_cards.push_back({Units(total), id});
+}
+
+void PaperAnalyzer::chooseGroups() {
+    const size_t n = m_cards.size();
+    std::vector<quint32> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        const Card &ca = m_cards[a], &cb = m_cards[b];
+        return ca.total != cb.total ? ca.total > cb.total : ca.id < cb.id;
+    });
+    const size_t size = n == 0 ? 0 : std::max<size_t>(1, (size_t(m_groupPercent) * n + 50) / 100);
+    m_group.assign(n, 0);
+    for (size_t k = 0; k < size; ++k) {
+        m_group[order[k]] |= kUpper;
+        m_group[order[n - 1 - k]] |= kLower;
+    }
+    m_secondPass = 0;
+}
+
+void PaperAnalyzer::addGroupCard(std::string_view answers, const double *marks) {
+    const size_t card = m_secondPass++;
+    if (card >= m_group.size() || m_group[card] == 0)
+        return;
+    const quint8 group = m_group[card];
+    for (Item &item : m_items) {
+        const qint64 y = itemUnits(item, marks);
+        const int option = item.singleChoice && size_t(item.question) < answers.size()
+                               ? OptionIndex(answers[size_t(item.question)])
+                               : -1;
+        if (group & kUpper) {
+            item.upperSum += y;
+            if (option >= 0)
+                ++item.upperChosen[size_t(option)];
+        }
+        if (group & kLower) {
+            item.lowerSum += y;
+            if (option >= 0)
+                ++item.lowerChosen[size_t(option)];
+        }
+    }
+}
+
+bool PaperAnalyzer::finish(PaperAnalysisTables *tables, QString *error) {
+    if (m_secondPass != m_cards.size()) {
+        *error = QStringLiteral("试卷分析第二遍读到 %1 张答题卡，第一遍读到 %2 张：成绩表在分析时变了。")
+                     .arg(m_secondPass)
+                     .arg(m_cards.size());
+        return false;
+    }
+    // Scores up to a million points keep every moment of ten million cards within 127 bits.
+    if (m_largest >= 1e6) {
+        *error = QStringLiteral("成绩或满分太大（%1 分），试卷分析不能精确计算。请检查答案文件中的分数。")
+                     .arg(m_largest);
+        return false;
+    }
+    Exact e;
+    const Int128 n = Int128(m_cards.size());
+    const Int128 k = Int128(m_items.size());
+    const qint64 groupSize =
+        n == 0 ? 0 : std::max<qint64>(1, (qint64(m_groupPercent) * qint64(n) + 50) / 100);
+    PaperAnalysisTables result;
+    PaperFigures &paper = result.paper;
+    paper.itemCount = int(k);
+    paper.cardCount = qint64(n);
+    paper.groupPercent = m_groupPercent;
+    paper.groupSize = groupSize;
+    qint64 fullMarks = 0;
+    for (const Item &item : m_items)
+        fullMarks += item.fullMarks;
+    paper.fullMarks = double(fullMarks) / double(kUnitsPerPoint);
+
+    const Int128 totalSpread = e.spread(n, m_totalSum, m_totalSquares);
+    Int128 itemSpreads = 0;
+    for (const Item &item : m_items)
+        itemSpreads = e.add(itemSpreads, e.spread(n, item.sum, item.squares));
+    if (n > 0) {
+        paper.mean = Scaled(RoundDiv(e.mul(m_totalSum, 100), e.mul(n, kUnitsPerPoint)), 100);
+        const Int128 scale = e.mul(n, kUnitsPerPoint / 100);
+        paper.standardDeviation = Scaled(RoundedSquareRoot(totalSpread, 1, scale, scale), 100);
+    }
+    const bool reliable = n >= 2 && k >= 2 && totalSpread > 0;
+    if (reliable) {
+        paper.reliability = Scaled(
+            RoundDiv(e.mul(e.mul(k, e.sub(totalSpread, itemSpreads)), 10000), e.mul(k - 1, totalSpread)),
+            1e4);
+        // SEM² = (k·ΣV − V) / ((k − 1)·n²) in units², V the spreads (n² times the variances).
+        const Int128 error2 = e.sub(e.mul(k, itemSpreads), totalSpread);
+        paper.measurementError = Scaled(RoundedSquareRoot(error2, 1, e.mul(k - 1, 10000), e.mul(n, n)), 1e4);
+    }
+
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items[i];
+        const KeyEntry &entry = m_key[size_t(item.question)];
+        ItemFigures row;
+        row.number = item.question + 1;
+        row.answer = QString(QLatin1Char(entry.answer));
+        row.fullMarks = entry.score;
+        const Int128 full = item.fullMarks;
+        Int128 difference = 0;
+        if (n > 0) {
+            row.mean = Scaled(RoundDiv(e.mul(item.sum, 100), e.mul(n, kUnitsPerPoint)), 100);
+            row.difficulty = Scaled(RoundDiv(e.mul(item.sum, 10000), e.mul(n, full)), 1e4);
+            difference = e.sub(item.upperSum, item.lowerSum);
+            const Int128 d = RoundDiv(e.mul(difference, 10000), e.mul(groupSize, full));
+            row.discrimination = Scaled(d, 1e4);
+            row.discriminationBand = BandOf(qint64(d));
+        }
+        // The rest R = X − y: ΣR, ΣyR and ΣR² from the item's and the total's moments.
+        const Int128 itemSpread = e.spread(n, item.sum, item.squares);
+        const Int128 restSum = e.sub(m_totalSum, item.sum);
+        const Int128 restSquares = e.add(e.sub(m_totalSquares, e.mul(2, item.withTotal)), item.squares);
+        const Int128 restSpread = e.spread(n, restSum, restSquares);
+        const Int128 covariance =
+            e.sub(e.mul(n, e.sub(item.withTotal, item.squares)), e.mul(item.sum, restSum));
+        bool negative = false;
+        if (itemSpread > 0 && restSpread > 0) {
+            const Int128 scaled = e.mul(covariance < 0 ? -covariance : covariance, 10000);
+            const qint64 r = RoundedSquareRoot(scaled, scaled, itemSpread, restSpread);
+            row.correlation = (covariance < 0 ? -r : r) / 1e4;
+            negative = covariance < 0;
+        }
+        if (n >= 2 && k >= 3 && restSpread > 0) {
+            const Int128 others = e.sub(itemSpreads, itemSpread);
+            row.alphaIfDeleted = Scaled(
+                RoundDiv(e.mul(e.mul(k - 1, e.sub(restSpread, others)), 10000), e.mul(k - 2, restSpread)),
+                1e4);
+        }
+        QStringList warnings;
+        if (negative && difference < 0)
+            warnings.append(kWarningWrongKey);
+        if (item.singleChoice && n > 0) {
+            QString unchosen, upper;
+            const int keyOption = OptionIndex(entry.answer);
+            for (int option = 0; option < int(OptionLetters.size()); ++option) {
+                const size_t o = size_t(option);
+                const QString letter = QString::fromLatin1(OptionLetters[o].data(), 1);
+                if (item.chosen[o] > 0)
+                    result.options.push_back(
+                        {row.number, letter, item.chosen[o], item.upperChosen[o], item.lowerChosen[o]});
+                if (option == keyOption)
+                    continue;
+                if (option < 5 && item.chosen[o] == 0)
+                    unchosen += letter;
+                if (item.upperChosen[o] > item.lowerChosen[o])
+                    upper += letter;
+            }
+            if (!unchosen.isEmpty())
+                warnings.append(QStringLiteral("%1（%2）").arg(kWarningUnchosen, unchosen));
+            if (!upper.isEmpty())
+                warnings.append(QStringLiteral("%1（%2）").arg(kWarningUpperDistractor, upper));
+        }
+        row.warnings = warnings.join(QStringLiteral("；"));
+        result.items.push_back(row);
+    }
+
+    for (size_t c = 0; c < size_t(m_classNames.size()); ++c) {
+        if (m_classCounts[c] == 0)
+            continue;
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            const Int128 sum = m_classSums[c * m_items.size() + i];
+            const Int128 rate = RoundDiv(e.mul(sum, 10000), e.mul(m_classCounts[c], m_items[i].fullMarks));
+            result.classRates.push_back(
+                {m_classNames.at(qsizetype(c)), m_items[i].question + 1, Scaled(rate, 100)});
+        }
+    }
+    if (e.overflow) {
+        *error = QStringLiteral("答题卡太多或分数太大，试卷分析不能精确计算。");
+        return false;
+    }
+    *tables = std::move(result);
+    return true;
+}

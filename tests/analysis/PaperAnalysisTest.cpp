@@ -1,0 +1,213 @@
+#include "analysis/PaperAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TestCard {
+    qint64 id;
+    std::string answers;
+    std::vector<double> marks; // per question of the key
+    int classIndex;
+};
+
+KeyEntry Entry(int number, char answer, double score, char kind, double partial = 0) {
+    return {number, answer, score, kind, partial};
+}
+
+// Q3 is multiple choice worth 4 with 2 for part of it; Q5 has no answer and is no item.
+PaperKey FixtureKey() {
+    return {Entry(1, 'A', 2, 'S'), Entry(2, 'B', 2, 'S'), Entry(3, 'F', 4, 'M', 2), Entry(4, 'C', 2, 'S'),
+            Entry(5, '.', 2, 'S')};
+}
+
+// Totals 10, 6, 8, 4, 4, 2: cards 4 and 5 tie at the boundary of the lower group, which card 5 (the
+// higher ID) joins.
+std::vector<TestCard> FixtureCards() {
+    return {{1, "ABFC.", {2, 2, 4, 2, 0}, 0}, {2, "ABAD.", {2, 2, 2, 0, 0}, 0},
+            {3, "CBFC.", {0, 2, 4, 2, 0}, 0}, {4, "AC.C.", {2, 0, 0, 2, 0}, 1},
+            {5, "BBAA.", {0, 2, 2, 0, 0}, 1}, {6, "AD.B.", {2, 0, 0, 0, 0}, 1}};
+}
+
+PaperAnalysisTables Analyze(const PaperKey &key, const std::vector<TestCard> &cards, int percent = 27) {
+    PaperAnalyzer analyzer(key, percent, {QStringLiteral("一班"), QStringLiteral("二班")});
+    for (const TestCard &card : cards) {
+        double total = 0;
+        for (const double mark : card.marks)
+            total += mark;
+        analyzer.addCard(card.id, total, card.classIndex, card.answers, card.marks.data());
+    }
+    analyzer.chooseGroups();
+    for (const TestCard &card : cards)
+        analyzer.addGroupCard(card.answers, card.marks.data());
+    PaperAnalysisTables tables;
+    QString error;
+    EXPECT_TRUE(analyzer.finish(&tables, &error)) << error.toStdString();
+    return tables;
+}
+
+TEST(PaperAnalysisTest, HandComputedFixtureGivesEveryFigure) {
+    const PaperAnalysisTables t = Analyze(FixtureKey(), FixtureCards());
+    EXPECT_EQ(t.paper.itemCount, 4);
+    EXPECT_EQ(t.paper.cardCount, 6);
+    EXPECT_EQ(t.paper.fullMarks, 10);
+    EXPECT_EQ(t.paper.mean, 5.67);               // 34 / 6
+    EXPECT_EQ(t.paper.standardDeviation, 2.69);  // √(65/9)
+    EXPECT_EQ(t.paper.reliability, 0.3282);      // 4/3 × (1 − (8/9+5/9+2+1)/(65/9))
+    EXPECT_EQ(t.paper.measurementError, 2.2027); // √(65/9 × (1 − α))
+    EXPECT_EQ(t.paper.groupSize, 2);             // round(0.27 × 6)
+
+    struct Expected {
+        int number;
+        double mean, p, d;
+        const char *band;
+        std::optional<double> r, alphaWithout;
+        const char *warnings;
+    };
+    const Expected expected[] = {
+        {1, 1.33, 0.6667, 0, "差", -0.4029, 0.7013, "干扰项无人选（DE）；干扰项高分组多选（C）"},
+        {2, 1.33, 0.6667, 0.5, "优", 0.4417, 0, "干扰项无人选（AE）"},
+        {3, 2, 0.5, 0.75, "优", 0.5941, -0.7059, ""},
+        {4, 1, 0.5, 1, "优", 0.3015, 0.1364, "干扰项无人选（E）"},
+    };
+    ASSERT_EQ(t.items.size(), std::size(expected));
+    for (size_t i = 0; i < t.items.size(); ++i) {
+        const ItemFigures &row = t.items[i];
+        const Expected &want = expected[i];
+        SCOPED_TRACE(want.number);
+        EXPECT_EQ(row.number, want.number);
+        EXPECT_EQ(row.mean, want.mean);
+        EXPECT_EQ(row.difficulty, want.p);
+        EXPECT_EQ(row.discrimination, want.d);
+        EXPECT_EQ(row.discriminationBand, QString::fromUtf8(want.band));
+        EXPECT_EQ(row.correlation, want.r);
+        EXPECT_EQ(row.alphaIfDeleted, want.alphaWithout);
+        EXPECT_EQ(row.warnings, QString::fromUtf8(want.warnings));
+    }
+    EXPECT_EQ(t.items[2].answer, QStringLiteral("F"));
+    EXPECT_EQ(t.items[2].fullMarks, 4);
+
+    // Upper group cards 1 and 3, lower group 5 and 6.
+    const std::vector<std::tuple<int, QString, qint64, qint64, qint64>> options = {
+        {1, "A", 4, 1, 1}, {1, "B", 1, 0, 1}, {1, "C", 1, 1, 0}, {2, "B", 4, 2, 1}, {2, "C", 1, 0, 0},
+        {2, "D", 1, 0, 1}, {4, "A", 1, 0, 1}, {4, "B", 1, 0, 1}, {4, "C", 3, 2, 0}, {4, "D", 1, 0, 0}};
+    ASSERT_EQ(t.options.size(), options.size());
+    for (size_t i = 0; i < options.size(); ++i) {
+        const OptionCount &o = t.options[i];
+        EXPECT_EQ(std::make_tuple(o.number, o.letter, o.count, o.upperCount, o.lowerCount), options[i]) << i;
+    }
+
+    const std::vector<std::tuple<QString, int, double>> rates = {
+        {"一班", 1, 66.67}, {"一班", 2, 100},   {"一班", 3, 83.33}, {"一班", 4, 66.67},
+        {"二班", 1, 66.67}, {"二班", 2, 33.33}, {"二班", 3, 16.67}, {"二班", 4, 33.33}};
+    ASSERT_EQ(t.classRates.size(), rates.size());
+    for (size_t i = 0; i < rates.size(); ++i)
+        EXPECT_EQ(std::make_tuple(t.classRates[i].className, t.classRates[i].number, t.classRates[i].rate),
+                  rates[i])
+            << i;
+}
+
+TEST(PaperAnalysisTest, GroupSizeFollowsTheFractionHalvesUpAtLeastOne) {
+    // N, percent, n: 0.25 × 6 = 1.5 rounds up; 0.27 × 3 = 0.81 rounds to 1; 0.33 × 6 = 1.98.
+    const std::vector<std::tuple<size_t, int, qint64>> cases = {{6, 25, 2}, {6, 33, 2}, {3, 27, 1},
+                                                                {1, 27, 1}, {2, 25, 1}, {6, 27, 2}};
+    for (const auto &[count, percent, size] : cases) {
+        std::vector<TestCard> cards = FixtureCards();
+        cards.resize(count);
+        EXPECT_EQ(Analyze(FixtureKey(), cards, percent).paper.groupSize, size) << count << " " << percent;
+    }
+}
+
+TEST(PaperAnalysisTest, ThreeCardsMakeGroupsOfOne) {
+    std::vector<TestCard> cards = FixtureCards();
+    cards.resize(3); // totals 10, 6, 8: card 1 upper, card 2 lower
+    const PaperAnalysisTables t = Analyze(FixtureKey(), cards);
+    // Q4: card 1 has 2, card 2 has 0; Q1: both 2.
+    EXPECT_EQ(t.items[3].discrimination, 1);
+    EXPECT_EQ(t.items[0].discrimination, 0);
+    EXPECT_EQ(t.items[2].discrimination, 0.5); // 4 − 2 of 4
+}
+
+TEST(PaperAnalysisTest, FiguresWithoutVarianceAreEmpty) {
+    {
+        std::vector<TestCard> cards = FixtureCards();
+        cards.resize(1);
+        const PaperAnalysisTables t = Analyze(FixtureKey(), cards);
+        EXPECT_EQ(t.paper.mean, 10);
+        EXPECT_EQ(t.paper.standardDeviation, 0);
+        EXPECT_FALSE(t.paper.reliability);
+        EXPECT_FALSE(t.paper.measurementError);
+        for (const ItemFigures &row : t.items) {
+            EXPECT_EQ(row.discrimination, 0); // the one card is both groups
+            EXPECT_FALSE(row.correlation);
+            EXPECT_FALSE(row.alphaIfDeleted);
+            EXPECT_EQ(row.difficulty, 1);
+        }
+    }
+    {
+        std::vector<TestCard> cards(4, FixtureCards()[1]);
+        for (size_t i = 0; i < cards.size(); ++i)
+            cards[i].id = qint64(i) + 1;
+        const PaperAnalysisTables t = Analyze(FixtureKey(), cards);
+        EXPECT_FALSE(t.paper.reliability);
+        EXPECT_FALSE(t.paper.measurementError);
+        EXPECT_EQ(t.paper.standardDeviation, 0);
+        for (const ItemFigures &row : t.items)
+            EXPECT_FALSE(row.correlation);
+    }
+    {
+        // Everyone right on Q2: its r is empty; the others still correlate.
+        const PaperAnalysisTables t = Analyze(FixtureKey(), [] {
+            std::vector<TestCard> cards = FixtureCards();
+            for (TestCard &card : cards) {
+                card.answers[1] = 'B';
+                card.marks[1] = 2;
+            }
+            return cards;
+        }());
+        EXPECT_FALSE(t.items[1].correlation);
+        EXPECT_EQ(t.items[1].difficulty, 1);
+        EXPECT_EQ(t.items[1].discrimination, 0);
+        EXPECT_TRUE(t.items[2].correlation);
+        EXPECT_TRUE(t.paper.reliability);
+    }
+}
+
+TEST(PaperAnalysisTest, WrongKeyIsWarned) {
+    // The key says D for Q4, but the strong cards chose C: only the weak ones earn it.
+    PaperKey key = FixtureKey();
+    key[3].answer = 'D';
+    std::vector<TestCard> cards = FixtureCards();
+    for (TestCard &card : cards)
+        card.marks[3] = card.answers[3] == 'D' ? 2 : 0;
+    cards[1].answers[3] = 'A';
+    cards[1].marks[3] = 0;
+    cards[5].answers[3] = 'D';
+    cards[5].marks[3] = 2;
+    const PaperAnalysisTables t = Analyze(key, cards);
+    ASSERT_TRUE(t.items[3].correlation);
+    EXPECT_LT(*t.items[3].correlation, 0);
+    EXPECT_LT(*t.items[3].discrimination, 0);
+    EXPECT_TRUE(t.items[3].warnings.startsWith(kWarningWrongKey)) << t.items[3].warnings.toStdString();
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_FALSE(t.items[i].warnings.contains(kWarningWrongKey)) << i;
+}
+
+TEST(PaperAnalysisTest, SecondPassMustSeeTheSameCards) {
+    PaperAnalyzer analyzer(FixtureKey(), 27, {});
+    const TestCard card = FixtureCards()[0];
+    analyzer.addCard(card.id, 10, -1, card.answers, card.marks.data());
+    analyzer.addCard(2, 10, -1, card.answers, card.marks.data());
+    analyzer.chooseGroups();
+    analyzer.addGroupCard(card.answers, card.marks.data());
+    PaperAnalysisTables tables;
+    QString error;
+    EXPECT_FALSE(analyzer.finish(&tables, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("第二遍读到 1 张"))) << error.toStdString();
+}
+
+} // namespace
