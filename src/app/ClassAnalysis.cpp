@@ -1,6 +1,8 @@
 #include "app/ClassAnalysis.h"
 
+#include "app/PaperAnalysis.h"
 #include "scoring/Ranking.h"
+#include "store/RunKeys.h"
 #include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/Transaction.h"
@@ -70,9 +72,16 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, bool
             }
             if (!SaveAnalysisSettings(dm, settings, failure))
                 return false;
-            return !present ||
-                   (LoadCardOrigins(dm, &origins, failure) &&
-                    BuildClassTables(dm, run.groupNames, run.fullMarks, std::move(origins), &found, failure));
+            if (!present)
+                return true;
+            AnswerKeys keys;
+            bool keysKept = false;
+            // Results of a version without BZDA get the class analysis only: the paper analysis needs
+            // the key they were scored with.
+            return LoadCardOrigins(dm, &origins, failure) &&
+                   BuildClassTables(dm, run.groupNames, run.fullMarks, std::move(origins), &found, failure) &&
+                   LoadRunKeys(dm, &keys, &keysKept, failure) &&
+                   (!keysKept || BuildPaperTables(dm, keys, failure));
         },
         error);
     if (!done)

@@ -2,6 +2,7 @@
 
 #include "analysis/ItemStats.h"
 #include "app/ClassAnalysis.h"
+#include "app/PaperAnalysis.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "store/ExamNoSetting.h"
@@ -77,6 +78,9 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
     if (!CreateItemStatsTable(dm, error) || !StoreItemStats(dm, keys, error))
         return false;
     if (analyzer && !WriteClassAnalysis(dm, *analyzer, FullMarks(keys.paperA), &summary->checks, error))
+        return false;
+    // After the class analysis, whose classes it rates each item for.
+    if (!BuildPaperTables(dm, keys, error))
         return false;
     summary->questions = questionCount;
     return true;

@@ -2,6 +2,7 @@
 
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
+#include "store/TableRows.h"
 #include "store/Tables.h"
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
@@ -19,60 +20,6 @@ QString Utf8(std::string_view text) {
 
 std::string_view View(const QByteArray &bytes) {
     return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
-}
-
-QString InsertSql(const TableLayout &layout) {
-    QStringList quoted;
-    for (const QString &column : layout.columnNames())
-        quoted.append(QuoteIdent(column));
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(QuoteIdent(layout.name), quoted.join(QLatin1Char(',')),
-             QStringList(quoted.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-}
-
-QString SelectSql(const TableLayout &layout, const QString &order) {
-    QStringList quoted;
-    for (const QString &column : layout.columnNames())
-        quoted.append(QuoteIdent(column));
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-        .arg(quoted.join(QLatin1Char(',')), QuoteIdent(layout.name), order);
-}
-
-bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error) {
-    QSqlQuery command(dm.connection());
-    return RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) &&
-           RunSql(command, CreateTableSql(layout), error);
-}
-
-// Runs `statement` over `rows`, each bound by `bind`.
-template <typename Rows, typename Bind>
-bool InsertRows(ProgramDatabase &dm, const TableLayout &layout, const Rows &rows, Bind bind, QString *error) {
-    SqliteStatement insert;
-    if (!insert.Prepare(dm.connection(), InsertSql(layout), error))
-        return false;
-    for (const auto &row : rows) {
-        bind(insert, row);
-        if (!insert.Execute(error))
-            return false;
-    }
-    return true;
-}
-
-// Steps through a query, calling `take` per row.
-bool ReadRows(ProgramDatabase &dm, const QString &sql, const std::function<void(SqliteStatement &)> &take,
-              QString *error) {
-    SqliteStatement query;
-    if (!query.Prepare(dm.connection(), sql, error))
-        return false;
-    QString stepError;
-    while (query.Step(&stepError))
-        take(query);
-    query.Reset();
-    if (!stepError.isEmpty()) {
-        *error = stepError;
-        return false;
-    }
-    return true;
 }
 
 DataCheckKind KindOf(const QString &text) {

@@ -205,3 +205,58 @@ QString ItemStatsReportSql() {
 QString WrongCountReportSql() {
     return QStringLiteral("Select 题号, 错答人数 from zdltmp order by 题号");
 }
+
+TableLayout PaperFiguresTableLayout() {
+    return {kPaperFiguresTable,
+            {
+                {QStringLiteral("题数"), ColumnType::Integer},
+                {kCountColumn, ColumnType::Integer},
+                {kFullMarksColumn, ColumnType::Float},
+                {QStringLiteral("平均分"), ColumnType::Float},
+                {QStringLiteral("标准差"), ColumnType::Float},
+                {QStringLiteral("信度"), ColumnType::Float},
+                {QStringLiteral("测量标准误"), ColumnType::Float},
+                {kGroupFractionColumn, ColumnType::Float},
+                {QStringLiteral("分组人数"), ColumnType::Integer},
+            }};
+}
+
+TableLayout ItemFiguresTableLayout() {
+    return {kItemFiguresTable,
+            {
+                {kQuestionNumberColumn, ColumnType::Integer},
+                {kAnswersColumn, ColumnType::Varchar, 1},
+                {kFullMarksColumn, ColumnType::Float},
+                {QStringLiteral("平均分"), ColumnType::Float},
+                {QStringLiteral("难度"), ColumnType::Float},
+                {QStringLiteral("区分度"), ColumnType::Float},
+                {QStringLiteral("区分度评价"), ColumnType::Varchar, 1},
+                {QStringLiteral("相关"), ColumnType::Float},
+                {QStringLiteral("删除后信度"), ColumnType::Float},
+                {QStringLiteral("警告"), ColumnType::Varchar, 100},
+            }};
+}
+
+TableLayout OptionCountTableLayout() {
+    return {kOptionCountTable,
+            {
+                {kQuestionNumberColumn, ColumnType::Integer},
+                {QStringLiteral("选项"), ColumnType::Varchar, 1},
+                {kCountColumn, ColumnType::Integer},
+                {QStringLiteral("高分组人数"), ColumnType::Integer},
+                {QStringLiteral("低分组人数"), ColumnType::Integer},
+            }};
+}
+
+TableLayout ClassItemTableLayout() {
+    return {kClassItemTable,
+            {
+                {kClassColumn, ColumnType::Varchar, kClassNameLength},
+                {kQuestionNumberColumn, ColumnType::Integer},
+                {QStringLiteral("得分率"), ColumnType::Float},
+            }};
+}
+
+TableLayout PaperSettingTableLayout() {
+    return {kPaperSettingTable, {{kGroupFractionColumn, ColumnType::Float}}};
+}

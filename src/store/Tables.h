@@ -122,3 +122,22 @@ QString ExamNoSettingReadSql();
 QString GroupTableDropSql();
 QString ItemStatsReportSql();
 QString WrongCountReportSql();
+
+// The paper quality analysis. SJFX: the paper's figures, one row: 题数, 人数, 满分, 平均分, 标准差, 信度,
+// 测量标准误, 分组比例, 分组人数.
+inline const QString kPaperFiguresTable = QStringLiteral("SJFX");
+// STFX: one row per item: 题号, 答案, 满分, 平均分, 难度, 区分度, 区分度评价, 相关, 删除后信度, 警告.
+inline const QString kItemFiguresTable = QStringLiteral("STFX");
+// XXFX: the options chosen on single-choice items: 题号, 选项, 人数, 高分组人数, 低分组人数.
+inline const QString kOptionCountTable = QStringLiteral("XXFX");
+// BJXT: 班级, 题号, 得分率 (percent) of each class and item.
+inline const QString kClassItemTable = QStringLiteral("BJXT");
+// SJFXSet: the paper analysis's setting, one row: 分组比例 (0.25, 0.27 or 0.33).
+inline const QString kPaperSettingTable = QStringLiteral("SJFXSet");
+inline const QString kGroupFractionColumn = QStringLiteral("分组比例");
+
+TableLayout PaperFiguresTableLayout();
+TableLayout ItemFiguresTableLayout();
+TableLayout OptionCountTableLayout();
+TableLayout ClassItemTableLayout();
+TableLayout PaperSettingTableLayout();

@@ -1,0 +1,48 @@
+#include "app/PaperAnalysis.h"
+
+#include "analysis/PaperAnalysis.h"
+#include "scoring/CardScoring.h"
+#include "store/ClassTables.h"
+#include "store/PaperTables.h"
+#include "store/SlipReads.h"
+
+#include <QHash>
+
+bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
+    const PaperKey &key = *ScoringKey(keys, "A", kRunScoresOnPaperA);
+    int percent = kDefaultGroupPercent;
+    QStringList classes;
+    StoredClassRun classRun;
+    if (!LoadGroupPercent(dm, &percent, error) || !LoadStoredClassRun(dm, &classRun, error) ||
+        (classRun.present && !LoadSlipClasses(dm, &classes, error)))
+        return false;
+    QHash<QString, int> classIndex;
+    for (qsizetype c = 0; c < classes.size(); ++c)
+        classIndex.insert(classes.at(c), int(c));
+    PaperAnalyzer analyzer(key, percent, classes);
+    QByteArray lastClass;
+    int lastIndex = -1;
+    PaperAnalysisTables tables;
+    return ForEachPaperCard(
+               dm,
+               [&](qint64 id, double total, std::string_view className, std::string_view answers) {
+                   // Cards of one class mostly come together; look the name up only when it changes.
+                   if (std::string_view(lastClass.constData(), size_t(lastClass.size())) != className) {
+                       lastClass = QByteArray(className.data(), qsizetype(className.size()));
+                       lastIndex = classIndex.value(QString::fromUtf8(lastClass), -1);
+                   }
+                   analyzer.addCard(id, total, lastIndex, answers, QuestionMarks(key, answers).data());
+               },
+               error) &&
+           [&] {
+               analyzer.chooseGroups();
+               return true;
+           }() &&
+           ForEachPaperCard(
+               dm,
+               [&](qint64, double, std::string_view, std::string_view answers) {
+                   analyzer.addGroupCard(answers, QuestionMarks(key, answers).data());
+               },
+               error) &&
+           analyzer.finish(&tables, error) && WritePaperTables(dm, tables, error);
+}

@@ -1,0 +1,210 @@
+#include "store/PaperTables.h"
+
+#include "store/ProgramDatabase.h"
+#include "store/TableRows.h"
+#include "store/Tables.h"
+#include "store/sqlite/Catalog.h"
+#include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string_view View(const QByteArray &bytes) {
+    return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
+}
+
+void BindOptional(SqliteStatement &row, int at, const std::optional<double> &value) {
+    if (value)
+        row.BindDouble(at, *value);
+    else
+        row.BindNull(at);
+}
+
+std::optional<double> OptionalColumn(const SqliteStatement &row, int at) {
+    if (row.ColumnIsNull(at))
+        return std::nullopt;
+    return row.ColumnDouble(at);
+}
+
+} // namespace
+
+bool LoadGroupPercent(ProgramDatabase &dm, int *percent, QString *error) {
+    int loaded = kDefaultGroupPercent;
+    if (TableExists(dm.connection(), kPaperSettingTable) &&
+        !ReadRows(
+            dm,
+            QStringLiteral("%1 LIMIT 1").arg(SelectSql(PaperSettingTableLayout(), QStringLiteral("rowid"))),
+            [&](SqliteStatement &row) {
+                const int stored = int(std::lround(row.ColumnDouble(0) * 100));
+                for (const int allowed : kGroupPercents)
+                    if (stored == allowed)
+                        loaded = stored;
+            },
+            error))
+        return false;
+    *percent = loaded;
+    return true;
+}
+
+bool SaveGroupPercent(ProgramDatabase &dm, int percent, QString *error) {
+    const TableLayout layout = PaperSettingTableLayout();
+    const int rows[] = {percent};
+    return ReplaceTable(dm, layout, error) &&
+           InsertRows(
+               dm, layout, rows, [](SqliteStatement &row, int p) { row.BindDouble(1, p / 100.0); }, error);
+}
+
+bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *error) {
+    const bool classes = TableExists(dm.connection(), kClassCardTable);
+    const QString className =
+        classes ? QStringLiteral("k.%1").arg(QuoteIdent(kClassColumn)) : QStringLiteral("NULL");
+    const QString join =
+        classes
+            ? QStringLiteral("LEFT JOIN %1 AS k ON k.%2 = c.%2").arg(QuoteIdent(kClassCardTable), kIdColumn)
+            : QString();
+    return ReadRows(
+        dm,
+        QStringLiteral("SELECT c.%1, c.%2, %3, c.%4 FROM %5 AS c %6 WHERE c.%7 IS NOT NULL ORDER BY c.%1")
+            .arg(kIdColumn, QuoteIdent(kTotalColumn), className, QuoteIdent(kAnswersColumn),
+                 QuoteIdent(kScoreTable), join, QuoteIdent(kExamNumberColumn)),
+        [&](SqliteStatement &row) {
+            take(row.ColumnInt(0), row.ColumnDouble(1), row.ColumnText(2), row.ColumnText(3));
+        },
+        error);
+}
+
+bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QString *error) {
+    const TableLayout paperLayout = PaperFiguresTableLayout();
+    const TableLayout itemLayout = ItemFiguresTableLayout();
+    const TableLayout optionLayout = OptionCountTableLayout();
+    const TableLayout classLayout = ClassItemTableLayout();
+    for (const TableLayout *layout : {&paperLayout, &itemLayout, &optionLayout, &classLayout})
+        if (!ReplaceTable(dm, *layout, error))
+            return false;
+    QByteArray text, band, warnings;
+    const PaperFigures papers[] = {tables.paper};
+    return InsertRows(
+               dm, paperLayout, papers,
+               [](SqliteStatement &row, const PaperFigures &p) {
+                   row.BindInt(1, p.itemCount);
+                   row.BindInt(2, p.cardCount);
+                   row.BindDouble(3, p.fullMarks);
+                   BindOptional(row, 4, p.mean);
+                   BindOptional(row, 5, p.standardDeviation);
+                   BindOptional(row, 6, p.reliability);
+                   BindOptional(row, 7, p.measurementError);
+                   row.BindDouble(8, p.groupPercent / 100.0);
+                   row.BindInt(9, p.groupSize);
+               },
+               error) &&
+           InsertRows(
+               dm, itemLayout, tables.items,
+               [&](SqliteStatement &row, const ItemFigures &item) {
+                   text = item.answer.toUtf8();
+                   band = item.discriminationBand.toUtf8();
+                   warnings = item.warnings.toUtf8();
+                   row.BindInt(1, item.number);
+                   row.BindText(2, View(text));
+                   row.BindDouble(3, item.fullMarks);
+                   BindOptional(row, 4, item.mean);
+                   BindOptional(row, 5, item.difficulty);
+                   BindOptional(row, 6, item.discrimination);
+                   if (band.isEmpty())
+                       row.BindNull(7);
+                   else
+                       row.BindText(7, View(band));
+                   BindOptional(row, 8, item.correlation);
+                   BindOptional(row, 9, item.alphaIfDeleted);
+                   row.BindText(10, View(warnings));
+               },
+               error) &&
+           InsertRows(
+               dm, optionLayout, tables.options,
+               [&](SqliteStatement &row, const OptionCount &o) {
+                   text = o.letter.toUtf8();
+                   row.BindInt(1, o.number);
+                   row.BindText(2, View(text));
+                   row.BindInt(3, o.count);
+                   row.BindInt(4, o.upperCount);
+                   row.BindInt(5, o.lowerCount);
+               },
+               error) &&
+           InsertRows(
+               dm, classLayout, tables.classRates,
+               [&](SqliteStatement &row, const ClassItemRate &r) {
+                   text = r.className.toUtf8();
+                   row.BindText(1, View(text));
+                   row.BindInt(2, r.number);
+                   row.BindDouble(3, r.rate);
+               },
+               error);
+}
+
+bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *present, QString *error) {
+    *present = false;
+    for (const QString &name : {kPaperFiguresTable, kItemFiguresTable, kOptionCountTable, kClassItemTable})
+        if (!TableExists(dm.connection(), name))
+            return true;
+    PaperAnalysisTables read;
+    bool hasPaper = false;
+    const bool done =
+        ReadRows(
+            dm,
+            QStringLiteral("%1 LIMIT 1").arg(SelectSql(PaperFiguresTableLayout(), QStringLiteral("rowid"))),
+            [&](SqliteStatement &row) {
+                PaperFigures &p = read.paper;
+                p.itemCount = int(row.ColumnInt(0));
+                p.cardCount = row.ColumnInt(1);
+                p.fullMarks = row.ColumnDouble(2);
+                p.mean = OptionalColumn(row, 3);
+                p.standardDeviation = OptionalColumn(row, 4);
+                p.reliability = OptionalColumn(row, 5);
+                p.measurementError = OptionalColumn(row, 6);
+                p.groupPercent = int(std::lround(row.ColumnDouble(7) * 100));
+                p.groupSize = row.ColumnInt(8);
+                hasPaper = true;
+            },
+            error) &&
+        ReadRows(
+            dm, SelectSql(ItemFiguresTableLayout(), QStringLiteral("rowid")),
+            [&](SqliteStatement &row) {
+                ItemFigures item;
+                item.number = int(row.ColumnInt(0));
+                item.answer = Utf8(row.ColumnText(1));
+                item.fullMarks = row.ColumnDouble(2);
+                item.mean = OptionalColumn(row, 3);
+                item.difficulty = OptionalColumn(row, 4);
+                item.discrimination = OptionalColumn(row, 5);
+                item.discriminationBand = Utf8(row.ColumnText(6));
+                item.correlation = OptionalColumn(row, 7);
+                item.alphaIfDeleted = OptionalColumn(row, 8);
+                item.warnings = Utf8(row.ColumnText(9));
+                read.items.push_back(item);
+            },
+            error) &&
+        ReadRows(
+            dm, SelectSql(OptionCountTableLayout(), QStringLiteral("rowid")),
+            [&](SqliteStatement &row) {
+                read.options.push_back({int(row.ColumnInt(0)), Utf8(row.ColumnText(1)), row.ColumnInt(2),
+                                        row.ColumnInt(3), row.ColumnInt(4)});
+            },
+            error) &&
+        ReadRows(
+            dm, SelectSql(ClassItemTableLayout(), QStringLiteral("rowid")),
+            [&](SqliteStatement &row) {
+                read.classRates.push_back(
+                    {Utf8(row.ColumnText(0)), int(row.ColumnInt(1)), row.ColumnDouble(2)});
+            },
+            error);
+    if (!done)
+        return false;
+    *present = hasPaper;
+    *tables = std::move(read);
+    return true;
+}

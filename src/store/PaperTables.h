@@ -1,0 +1,30 @@
+#pragma once
+
+#include "exam/PaperRows.h"
+
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+class ProgramDatabase;
+
+// Reads and writes of the paper quality analysis's tables (SJFX, STFX, XXFX, BJXT) and its setting
+// (SJFXSet). On failure `*error` is the SQL error box text.
+
+// The group fraction in hundredths; kDefaultGroupPercent when the table or its row is missing.
+bool LoadGroupPercent(ProgramDatabase &dm, int *percent, QString *error);
+// Replaces SJFXSet's row (creating the table when missing); the caller holds the transaction.
+bool SaveGroupPercent(ProgramDatabase &dm, int percent, QString *error);
+
+// Calls `take` with every card of CJK in ID order (the average row left out): its ID, 成绩, class from
+// KSBJ (empty without one) and answer string. Texts are UTF-8 and valid only during the call.
+using PaperCardSink =
+    std::function<void(qint64 id, double total, std::string_view className, std::string_view answers)>;
+bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *error);
+
+// Drops and recreates SJFX, STFX, XXFX and BJXT with `tables`; the caller holds the transaction.
+bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QString *error);
+
+// The stored tables; `*present` is false when the database has none (no run of this version yet).
+bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *present, QString *error);

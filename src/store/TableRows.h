@@ -1,0 +1,34 @@
+#pragma once
+
+#include "store/ProgramDatabase.h"
+#include "store/Tables.h"
+#include "store/sqlite/SqliteStatement.h"
+
+#include <QString>
+
+#include <functional>
+
+// What the analysis tables' reads and writes share: statements built from a layout, a table replaced,
+// rows inserted and read with SQLite's own statements. On failure `*error` is the SQL error box text.
+
+QString InsertSql(const TableLayout &layout);
+QString SelectSql(const TableLayout &layout, const QString &order);
+// Drops the table when present and creates it from `layout`.
+bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error);
+// Calls `take` with each row of `sql`.
+bool ReadRows(ProgramDatabase &dm, const QString &sql, const std::function<void(SqliteStatement &)> &take,
+              QString *error);
+
+// Inserts `rows` into the table of `layout`, each bound by `bind`.
+template <typename Rows, typename Bind>
+bool InsertRows(ProgramDatabase &dm, const TableLayout &layout, const Rows &rows, Bind bind, QString *error) {
+    SqliteStatement insert;
+    if (!insert.Prepare(dm.connection(), InsertSql(layout), error))
+        return false;
+    for (const auto &row : rows) {
+        bind(insert, row);
+        if (!insert.Execute(error))
+            return false;
+    }
+    return true;
+}
