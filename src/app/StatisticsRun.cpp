@@ -2,12 +2,12 @@
 
 #include "analysis/ItemStats.h"
 #include "app/ClassAnalysis.h"
-#include "app/PaperAnalysis.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "store/ExamNoSetting.h"
 #include "store/GroupTable.h"
 #include "store/ItemStatsRows.h"
+#include "store/PaperTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/RunInfo.h"
 #include "store/RunKeys.h"
@@ -79,8 +79,10 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         return false;
     if (analyzer && !WriteClassAnalysis(dm, *analyzer, FullMarks(keys.paperA), &summary->checks, error))
         return false;
-    // After the class analysis, whose classes it rates each item for.
-    if (!BuildPaperTables(dm, keys, error))
+    // The paper analysis is not built here yet: its two passes over the stored answers would double a
+    // large run's time. `quillmark analyze` builds it until it adds up while the cards are scored; the
+    // figures of an earlier run go.
+    if (!DropPaperTables(dm, error))
         return false;
     summary->questions = questionCount;
     return true;

@@ -1,6 +1,7 @@
 #include "store/PaperTables.h"
 
 #include "store/ProgramDatabase.h"
+#include "store/SqlHelpers.h"
 #include "store/TableRows.h"
 #include "store/Tables.h"
 #include "store/sqlite/Catalog.h"
@@ -206,5 +207,13 @@ bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *pre
         return false;
     *present = hasPaper;
     *tables = std::move(read);
+    return true;
+}
+
+bool DropPaperTables(ProgramDatabase &dm, QString *error) {
+    QSqlQuery command(dm.connection());
+    for (const QString &table : {kPaperFiguresTable, kItemFiguresTable, kOptionCountTable, kClassItemTable})
+        if (!RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(table)), error))
+            return false;
     return true;
 }

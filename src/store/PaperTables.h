@@ -26,5 +26,8 @@ bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *e
 // Drops and recreates SJFX, STFX, XXFX and BJXT with `tables`; the caller holds the transaction.
 bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QString *error);
 
+// Drops SJFX, STFX, XXFX and BJXT: figures of an earlier run must not pass for the new run's.
+bool DropPaperTables(ProgramDatabase &dm, QString *error);
+
 // The stored tables; `*present` is false when the database has none (no run of this version yet).
 bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *present, QString *error);

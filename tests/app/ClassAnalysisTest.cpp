@@ -3,6 +3,7 @@
 #include "app/StatisticsRun.h"
 #include "settings/GroupTable.h"
 #include "store/ClassTables.h"
+#include "store/PaperTables.h"
 #include "store/RosterTable.h"
 
 #include "Database.h"
@@ -148,6 +149,25 @@ TEST_F(ClassAnalysisTest, LinesInPointsAndAnotherBandWidth) {
     AnalysisSettings stored;
     ASSERT_TRUE(LoadAnalysisSettings(program.dm, &stored, &error));
     EXPECT_EQ(stored.lowLine, QStringLiteral("40.5"));
+}
+
+// The rebuild adds the paper analysis from the kept key; a new run takes those figures away again
+// rather than leaving an earlier run's beside its own results.
+TEST_F(ClassAnalysisTest, TheRebuildAddsThePaperAnalysisAndANewRunDropsIt) {
+    ASSERT_TRUE(Run()) << error.toStdString();
+    bool present = true;
+    PaperAnalysisTables paper;
+    ASSERT_TRUE(LoadPaperTables(program.dm, &paper, &present, &error)) << error.toStdString();
+    EXPECT_FALSE(present);
+
+    ASSERT_TRUE(RebuildClassAnalysis(program.dm, AnalysisSettings(), nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadPaperTables(program.dm, &paper, &present, &error)) << error.toStdString();
+    EXPECT_TRUE(present);
+    EXPECT_EQ(Rows(QStringLiteral("select 人数 from SJFX")), QList<QVariantList>({{9}}));
+
+    ASSERT_TRUE(Run()) << error.toStdString();
+    ASSERT_TRUE(LoadPaperTables(program.dm, &paper, &present, &error)) << error.toStdString();
+    EXPECT_FALSE(present);
 }
 
 // With the class source set to roster, a card's class is its exam number's roster class; a card the
