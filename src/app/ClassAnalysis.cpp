@@ -4,6 +4,7 @@
 #include "scoring/Ranking.h"
 #include "store/RunKeys.h"
 #include "store/ClassTables.h"
+#include "store/PaperTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/Transaction.h"
 
@@ -47,8 +48,8 @@ namespace {
 
 // Stores `settings` and rebuilds the tables in one transaction; without a run to rebuild from it stores
 // them alone when `storeWithoutRun`, and otherwise fails. `*rebuilt` tells which happened.
-bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, bool storeWithoutRun,
-                     bool *rebuilt, DataCheckSummary *checks, QString *error) {
+bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, std::optional<int> groupPercent,
+                     bool storeWithoutRun, bool *rebuilt, DataCheckSummary *checks, QString *error) {
     if (!dm.isConnected()) {
         *error = QStringLiteral("数据库 %1 没有打开，无法分析。").arg(dm.databasePath());
         return false;
@@ -70,7 +71,8 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, bool
                 *failure = kClassAnalysisNeedsRun;
                 return false;
             }
-            if (!SaveAnalysisSettings(dm, settings, failure))
+            if (!SaveAnalysisSettings(dm, settings, failure) ||
+                (groupPercent && !SaveGroupPercent(dm, *groupPercent, failure)))
                 return false;
             if (!present)
                 return true;
@@ -95,15 +97,15 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, bool
 } // namespace
 
 bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
-                          QString *error) {
+                          QString *error, std::optional<int> groupPercent) {
     bool rebuilt = false;
-    return StoreAndRebuild(dm, settings, false, &rebuilt, checks, error);
+    return StoreAndRebuild(dm, settings, groupPercent, false, &rebuilt, checks, error);
 }
 
 bool ApplyAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, SettingsApplied *applied,
                            DataCheckSummary *checks, QString *error) {
     bool rebuilt = false;
-    if (!StoreAndRebuild(dm, settings, true, &rebuilt, checks, error))
+    if (!StoreAndRebuild(dm, settings, std::nullopt, true, &rebuilt, checks, error))
         return false;
     *applied = rebuilt ? SettingsApplied::Rebuilt : SettingsApplied::StoredForNextRun;
     return true;

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class ProgramDatabase;
 
@@ -32,8 +33,10 @@ inline const QString kClassAnalysisNeedsRun =
 // Stores `settings` and rebuilds the class tables from the results of the last run, without scoring
 // again, in one transaction: on failure the settings and the tables stay as they were. The analysis
 // settings dialog and `quillmark analyze` both call this.
+// `groupPercent`, when given, is the paper analysis's upper/lower group share in hundredths (one of
+// kGroupPercents), stored in the same transaction.
 bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
-                          QString *error);
+                          QString *error, std::optional<int> groupPercent = std::nullopt);
 
 // What the analysis settings dialog's OK did.
 enum class SettingsApplied { Rebuilt, StoredForNextRun };

@@ -3,6 +3,7 @@
 #include "app/ClassAnalysis.h"
 #include "app/StatisticsRun.h"
 #include "cli/CommandSupport.h"
+#include "exam/PaperRows.h"
 #include "common/ConsoleDialogs.h"
 #include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
@@ -11,11 +12,12 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
 const char *const kUsage = "quillmark analyze [--folder DIR] [--class-by file|roster] [--pass X] "
-                           "[--excellent X] [--low X] [--band W] [--csv]";
+                           "[--excellent X] [--low X] [--band W] [--groups 0.25|0.27|0.33] [--csv]";
 
 // Columns a terminal gives the text: East Asian characters take two.
 int DisplayWidth(const QString &text) {
@@ -111,6 +113,8 @@ int RunAnalyzeCommand(const QStringList &args) {
          {QStringLiteral("excellent"), QStringLiteral("excellence line"), QStringLiteral("X")},
          {QStringLiteral("low"), QStringLiteral("low-score line"), QStringLiteral("X")},
          {QStringLiteral("band"), QStringLiteral("score band width in points"), QStringLiteral("W")},
+         {QStringLiteral("groups"), QStringLiteral("share of the cards in the upper and the lower group"),
+          QStringLiteral("0.25|0.27|0.33")},
          {QStringLiteral("csv"), QStringLiteral("print the class table as CSV")}});
     if (const std::optional<int> status = command.parse(args))
         return *status;
@@ -139,6 +143,16 @@ int RunAnalyzeCommand(const QStringList &args) {
         !ParseBandWidth(command.value(QStringLiteral("band")), &width, &error))
         return command.usageError(error);
 
+    std::optional<int> groupPercent;
+    if (command.isSet(QStringLiteral("groups"))) {
+        const QString share = command.value(QStringLiteral("groups")).trimmed();
+        for (const int percent : kGroupPercents)
+            if (share == QStringLiteral("0.%1").arg(percent))
+                groupPercent = percent;
+        if (!groupPercent)
+            return command.usageError(QStringLiteral("--groups 只能是 0.25、0.27 或 0.33"));
+    }
+
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
@@ -155,7 +169,7 @@ int RunAnalyzeCommand(const QStringList &args) {
             *target = command.value(QLatin1String(option)).trimmed();
     }
     DataCheckSummary checks;
-    if (!RebuildClassAnalysis(dm, settings, &checks, &error))
+    if (!RebuildClassAnalysis(dm, settings, &checks, &error, groupPercent))
         return command.fail(error);
     std::vector<ClassStatsRow> rows;
     QStringList groupNames;

@@ -62,6 +62,7 @@ TEST_F(AnalyzeCommandTest, RefusedOptionsAreNamedAndChangeNothing) {
         {{"--band", "0"}, "分数段宽度“0”应是大于 0 的分数（最多六位小数）。"},
         {{"--band", "1e1"}, "分数段宽度“1e1”应是大于 0 的分数（最多六位小数）。"},
         {{"--class-by", "room"}, "--class-by 只能是 file 或 roster"},
+        {{"--groups", "0.3"}, "--groups 只能是 0.25、0.27 或 0.33"},
     };
     for (const auto &c : cases) {
         const ProgramRun analyzed = Quillmark(QStringList{QStringLiteral("analyze")} + c.args);
@@ -72,8 +73,20 @@ TEST_F(AnalyzeCommandTest, RefusedOptionsAreNamedAndChangeNothing) {
         EXPECT_EQ(analyzed.out, QString());
     }
     EXPECT_EQ(Rows(QStringLiteral("select * from BJTJ")), before);
-    EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name = 'FXSet'")),
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name in ('FXSet', 'SJFXSet')")),
               QList<QVariantList>({{0}}));
+}
+
+// The group share is stored and decides the size of the upper and the lower group: 32 of 120 cards at
+// 0.27 (32.4), 40 at 0.33 (39.6).
+TEST_F(AnalyzeCommandTest, TheGroupShareIsStoredAndSizesTheGroups) {
+    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
+    ASSERT_EQ(Quillmark({"analyze"}).exitCode, 0);
+    EXPECT_EQ(Rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.27, 32}}));
+    ASSERT_EQ(Quillmark({"analyze", "--groups", "0.33"}).exitCode, 0);
+    EXPECT_EQ(Rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.33, 40}}));
+    ASSERT_EQ(Quillmark({"analyze"}).exitCode, 0);
+    EXPECT_EQ(Rows(QStringLiteral("select 分组人数 from SJFX")), QList<QVariantList>({{40}}));
 }
 
 // The class table printed with its columns aligned (a Chinese character is two columns wide), or as
