@@ -5,6 +5,7 @@
 #include "cli/CommandSupport.h"
 #include "exam/PaperRows.h"
 #include "common/ConsoleDialogs.h"
+#include "common/StringHelpers.h"
 #include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/Tables.h"
@@ -18,14 +19,6 @@ namespace {
 
 const char *const kUsage = "quillmark analyze [--folder DIR] [--class-by file|roster] [--pass X] "
                            "[--excellent X] [--low X] [--band W] [--groups 0.25|0.27|0.33] [--csv]";
-
-// Columns a terminal gives the text: East Asian characters take two.
-int DisplayWidth(const QString &text) {
-    int width = 0;
-    for (const QChar c : text)
-        width += c.isLowSurrogate() ? 0 : (c.unicode() >= 0x1100 ? 2 : 1);
-    return width;
-}
 
 QString CsvField(const QString &text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&

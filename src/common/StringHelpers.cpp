@@ -106,3 +106,20 @@ bool SameNameIgnoringAsciiCase(const QString &a, const QString &b) {
     }
     return true;
 }
+
+namespace {
+
+bool IsWide(char16_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+} // namespace
+
+int DisplayWidth(const QString &text) {
+    int width = 0;
+    for (QChar c : text)
+        width += IsWide(c.unicode()) ? 2 : 1;
+    return width;
+}

@@ -24,5 +24,9 @@ bool SameNameIgnoringAsciiCase(const QString &a, const QString &b);
 // Trims `text` in place, then returns it less one leading and/or one trailing comma.
 QString StripEdgeCommas(QString &text);
 
+// How wide a text shows, in widths of a Latin digit (or terminal columns): East Asian wide characters
+// take two.
+int DisplayWidth(const QString &text);
+
 // Trims the path and appends the directory separator when it is missing.
 QString EnsureTrailingSeparator(const QString &path);

@@ -1,6 +1,7 @@
 #include "output/ReportWriters.h"
 
 #include "common/AtomicFile.h"
+#include "common/StringHelpers.h"
 #include "output/CellText.h"
 #include "output/PageFooter.h"
 #include "output/PreparedReportFile.h"

@@ -1,5 +1,7 @@
 #include "output/xls/XlsTable.h"
 
+#include "common/StringHelpers.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,21 +10,7 @@ constexpr int kMinColumnWidth = 8;  // Excel's default width
 constexpr int kMaxColumnWidth = 60; // long texts wrap off screen rather than make huge columns
 constexpr int kColumnPadding = 2;   // room for the bold captions and the cell margins
 
-// East Asian wide characters take about two widths of a digit.
-bool IsWide(char16_t c) {
-    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6);
-}
-
 } // namespace
-
-int DisplayWidth(const QString &text) {
-    int width = 0;
-    for (QChar c : text)
-        width += IsWide(c.unicode()) ? 2 : 1;
-    return width;
-}
 
 int ColumnWidthFor(int displayWidth) {
     return std::clamp(displayWidth + kColumnPadding, kMinColumnWidth, kMaxColumnWidth);

@@ -67,8 +67,6 @@ private:
     int m_nextRow = 0;
 };
 
-// How wide a text shows, in widths of a Latin digit: East Asian wide characters take two.
-int DisplayWidth(const QString &text);
 // The width in characters a column needs for texts of that display width, with room for bold captions
 // and the cell margins: at least Excel's default, at most 60 (longer texts run off screen instead).
 int ColumnWidthFor(int displayWidth);
