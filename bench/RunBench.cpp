@@ -1,10 +1,10 @@
 // The whole statistics run (schema, scoring with inserts, ranking, average row, item statistics, class
-// analysis) on synthetic exams of 100 questions and three groups in four card files, and the same run
-// without the class analysis, to see what it adds. Peak memory is the process's own high-water mark,
+// analysis, paper analysis) on synthetic exams of 100 questions and three groups in four card files, and
+// the same run without the paper analysis, and without both analyses, to see what each adds. Peak memory is the process's own high-water mark,
 // so measure one size and one kind per process: RunBench --benchmark_filter='Run/1000000'
 #include "SyntheticProgram.h"
 
-static void RunStatisticsBench(benchmark::State &state, bool classAnalysis) {
+static void RunStatisticsBench(benchmark::State &state, bool classAnalysis, bool paperAnalysis) {
     SyntheticProgram program;
     QString error;
     if (!MakeSyntheticProgram(state.range(0), &program, &error)) {
@@ -12,6 +12,7 @@ static void RunStatisticsBench(benchmark::State &state, bool classAnalysis) {
         return;
     }
     program.request.classAnalysis = classAnalysis;
+    program.request.paperAnalysis = paperAnalysis;
     for (auto _ : state) {
         RunSummary summary;
         if (!RunStatistics(*program.dm, program.request, RunObserver(), &summary, &error)) {
@@ -25,11 +26,15 @@ static void RunStatisticsBench(benchmark::State &state, bool classAnalysis) {
 }
 
 static void BM_StatisticsRun(benchmark::State &state) {
-    RunStatisticsBench(state, true);
+    RunStatisticsBench(state, true, true);
 }
 
-static void BM_StatisticsRunWithoutClassAnalysis(benchmark::State &state) {
-    RunStatisticsBench(state, false);
+static void BM_StatisticsRunWithoutPaperAnalysis(benchmark::State &state) {
+    RunStatisticsBench(state, true, false);
+}
+
+static void BM_StatisticsRunWithoutAnalyses(benchmark::State &state) {
+    RunStatisticsBench(state, false, false);
 }
 
 BENCHMARK(BM_StatisticsRun)
@@ -38,7 +43,12 @@ BENCHMARK(BM_StatisticsRun)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_StatisticsRunWithoutClassAnalysis)
+BENCHMARK(BM_StatisticsRunWithoutPaperAnalysis)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_StatisticsRunWithoutAnalyses)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

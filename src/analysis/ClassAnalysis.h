@@ -69,6 +69,9 @@ public:
     void addOrigin(int file, qint64 line) { m_origins.add(file, line); }
     // The next card: its CJK ID, exam number (UTF-8), total and one score per group.
     void addCard(qint64 id, std::string_view examNumber, double total, const double *groupScores);
+    // The class of the card addCard took last, as an index into classNamesAsMet().
+    int lastClass() const { return m_cards.classOf.empty() ? -1 : int(m_cards.classOf.back()); }
+    const QStringList &classNamesAsMet() const { return m_classNames; }
 
     // Computes everything into `*tables` (which takes over the cards). Refuses cards that do not
     // match the origins (the score table changed since the run), scores too large to count exactly,

@@ -1,5 +1,6 @@
 #include "analysis/PaperAnalysis.h"
 
+#include "common/Files.h"
 #include "exam/AnswerCodes.h"
 
 #include <algorithm>
@@ -120,99 +121,107 @@ bool IsPaperItem(const KeyEntry &entry) {
     return entry.answer != '.' && entry.score > 0;
 }
 
-PaperAnalyzer::PaperAnalyzer(const PaperKey &key, int groupPercent, QStringList classNames)
-    : m_key(key), m_groupPercent(groupPercent), m_classNames(std::move(classNames)) {
+PaperAnalyzer::PaperAnalyzer(const PaperKey &key, int groupPercent)
+    : m_key(key), m_groupPercent(groupPercent) {
     for (size_t q = 0; q < m_key.size(); ++q) {
         if (!IsPaperItem(m_key[q]))
             continue;
         Item item;
         item.question = int(q);
-        item.fullMarks = Units(m_key[q].score);
+        item.fullPoints = m_key[q].score;
+        item.fullMarks = Units(item.fullPoints);
+        item.partialPoints = m_key[q].partialScore;
+        item.partialMarks = Units(item.partialPoints);
         item.singleChoice = m_key[q].kind == 'S';
         m_items.push_back(item);
-        m_largest = std::max(m_largest, std::fabs(m_key[q].score));
+        m_largest = std::max({m_largest, std::fabs(item.fullPoints), std::fabs(item.partialPoints)});
     }
-    m_classCounts.assign(size_t(m_classNames.size()), 0);
-    m_classSums.assign(size_t(m_classNames.size()) * m_items.size(), 0);
+    m_units.resize(m_items.size());
 }
 
-qint64 PaperAnalyzer::itemUnits(const Item &item, const double *marks) const {
-    return Units(marks[item.question]);
+// A mark is the item's full score, its partial score or nothing: known units, no rounding per card.
+qint64 PaperAnalyzer::itemUnits(const Item &item, const double *marks) {
+    const double mark = marks[item.question];
+    if (mark == 0)
+        return 0;
+    if (mark == item.fullPoints)
+        return item.fullMarks;
+    if (mark == item.partialPoints)
+        return item.partialMarks;
+    m_largest = std::max(m_largest, std::fabs(mark));
+    return Units(mark);
 }
 
-void PaperAnalyzer::addCard(qint64 id, double total, int classIndex, std::string_view answers,
-                            const double *marks) {
-    m_largest = std::max(m_largest, std::fabs(total));
-    qint64 x = 0;
-    for (const Item &item : m_items)
-        x += itemUnits(item, marks);
-    const bool hasClass = classIndex >= 0 && classIndex < int(m_classNames.size());
-    if (hasClass)
-        ++m_classCounts[size_t(classIndex)];
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        Item &item = m_items[i];
-        const qint64 y = itemUnits(item, marks);
-        item.sum += y;
-        item.squares += Int128(y) * y;
-        item.withTotal += Int128(y) * x;
-        if (hasClass)
-            m_classSums[size_t(classIndex) * m_items.size() + i] += y;
-        if (item.singleChoice && size_t(item.question) < answers.size()) {
-            const int option = OptionIndex(answers[size_t(item.question)]);
-            if (option >= 0)
-                ++item.chosen[size_t(option)];
-        }
+void PaperAnalyzer::chooseGroups(const std::vector<double> &totals) {
+    const size_t n = totals.size();
+    std::vector<qint64> units(n);
+    for (size_t i = 0; i < n; ++i) {
+        m_largest = std::max(m_largest, std::fabs(totals[i]));
+        units[i] = Units(totals[i]);
     }
-    m_totalSum += x;
-    m_totalSquares += Int128(x) * x;
-    m_cards.push_back({Units(total), id});
-}
-
-void PaperAnalyzer::chooseGroups() {
-    const size_t n = m_cards.size();
     std::vector<quint32> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
-        const Card &ca = m_cards[a], &cb = m_cards[b];
-        return ca.total != cb.total ? ca.total > cb.total : ca.id < cb.id;
-    });
-    const size_t size = n == 0 ? 0 : std::max<size_t>(1, (size_t(m_groupPercent) * n + 50) / 100);
+    std::sort(order.begin(), order.end(),
+              [&](quint32 a, quint32 b) { return units[a] != units[b] ? units[a] > units[b] : a < b; });
+    m_groupSize = n == 0 ? 0 : std::max<qint64>(1, (qint64(m_groupPercent) * qint64(n) + 50) / 100);
     m_group.assign(n, 0);
-    for (size_t k = 0; k < size; ++k) {
+    for (size_t k = 0; k < size_t(m_groupSize); ++k) {
         m_group[order[k]] |= kUpper;
         m_group[order[n - 1 - k]] |= kLower;
     }
-    m_secondPass = 0;
 }
 
-void PaperAnalyzer::addGroupCard(std::string_view answers, const double *marks) {
-    const size_t card = m_secondPass++;
-    if (card >= m_group.size() || m_group[card] == 0)
-        return;
-    const quint8 group = m_group[card];
-    for (Item &item : m_items) {
-        const qint64 y = itemUnits(item, marks);
-        const int option = item.singleChoice && size_t(item.question) < answers.size()
-                               ? OptionIndex(answers[size_t(item.question)])
-                               : -1;
-        if (group & kUpper) {
-            item.upperSum += y;
-            if (option >= 0)
-                ++item.upperChosen[size_t(option)];
+void PaperAnalyzer::addCard(int classIndex, std::string_view answers, const double *marks) {
+    const size_t card = m_cards++;
+    const quint8 group = card < m_group.size() ? m_group[card] : 0;
+    const size_t k = m_items.size();
+    qint64 x = 0;
+    for (size_t i = 0; i < k; ++i) {
+        m_units[i] = itemUnits(m_items[i], marks);
+        x += m_units[i];
+    }
+    WideInt *classSums = nullptr;
+    if (classIndex >= 0) {
+        const size_t c = size_t(classIndex);
+        if (c >= m_classCounts.size()) {
+            m_classCounts.resize(c + 1, 0);
+            m_classSums.resize((c + 1) * k, 0);
         }
-        if (group & kLower) {
+        ++m_classCounts[c];
+        classSums = &m_classSums[c * k];
+    }
+    for (size_t i = 0; i < k; ++i) {
+        Item &item = m_items[i];
+        const qint64 y = m_units[i];
+        item.sum += y;
+        item.squares += WideInt(y) * y;
+        item.withTotal += WideInt(y) * x;
+        if (classSums)
+            classSums[i] += y;
+        if (group & kUpper)
+            item.upperSum += y;
+        if (group & kLower)
             item.lowerSum += y;
-            if (option >= 0)
-                ++item.lowerChosen[size_t(option)];
+        if (item.singleChoice && size_t(item.question) < answers.size()) {
+            const int option = OptionIndex(answers[size_t(item.question)]);
+            if (option >= 0) {
+                ++item.chosen[size_t(option)];
+                if (group & kUpper)
+                    ++item.upperChosen[size_t(option)];
+                if (group & kLower)
+                    ++item.lowerChosen[size_t(option)];
+            }
         }
     }
+    m_totalSum += x;
+    m_totalSquares += WideInt(x) * x;
 }
 
-bool PaperAnalyzer::finish(PaperAnalysisTables *tables, QString *error) {
-    if (m_secondPass != m_cards.size()) {
-        *error = QStringLiteral("试卷分析第二遍读到 %1 张答题卡，第一遍读到 %2 张：成绩表在分析时变了。")
-                     .arg(m_secondPass)
-                     .arg(m_cards.size());
+bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *tables, QString *error) {
+    if (m_cards != m_group.size()) {
+        *error = QStringLiteral("试卷分析读到 %1 张答题卡，分组时有 %2 张：成绩表在分析时变了。")
+                     .arg(m_cards)
+                     .arg(m_group.size());
         return false;
     }
     // Scores up to a million points keep every moment of ten million cards within 127 bits.
@@ -222,10 +231,9 @@ bool PaperAnalyzer::finish(PaperAnalysisTables *tables, QString *error) {
         return false;
     }
     Exact e;
-    const Int128 n = Int128(m_cards.size());
+    const Int128 n = Int128(m_cards);
     const Int128 k = Int128(m_items.size());
-    const qint64 groupSize =
-        n == 0 ? 0 : std::max<qint64>(1, (qint64(m_groupPercent) * qint64(n) + 50) / 100);
+    const qint64 groupSize = m_groupSize;
     PaperAnalysisTables result;
     PaperFigures &paper = result.paper;
     paper.itemCount = int(k);
@@ -321,14 +329,19 @@ bool PaperAnalyzer::finish(PaperAnalysisTables *tables, QString *error) {
         result.items.push_back(row);
     }
 
-    for (size_t c = 0; c < size_t(m_classNames.size()); ++c) {
-        if (m_classCounts[c] == 0)
-            continue;
+    std::vector<size_t> classOrder;
+    for (size_t c = 0; c < std::min(m_classCounts.size(), size_t(classNames.size())); ++c)
+        if (m_classCounts[c] > 0)
+            classOrder.push_back(c);
+    std::sort(classOrder.begin(), classOrder.end(), [&](size_t a, size_t b) {
+        return NaturalLess(classNames.at(qsizetype(a)), classNames.at(qsizetype(b)));
+    });
+    for (const size_t c : classOrder) {
         for (size_t i = 0; i < m_items.size(); ++i) {
             const Int128 sum = m_classSums[c * m_items.size() + i];
             const Int128 rate = RoundDiv(e.mul(sum, 10000), e.mul(m_classCounts[c], m_items[i].fullMarks));
             result.classRates.push_back(
-                {m_classNames.at(qsizetype(c)), m_items[i].question + 1, Scaled(rate, 100)});
+                {classNames.at(qsizetype(c)), m_items[i].question + 1, Scaled(rate, 100)});
         }
     }
     if (e.overflow) {

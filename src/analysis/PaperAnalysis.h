@@ -21,49 +21,48 @@
 // Whether question `entry` is an item: its answer is given and it is worth something.
 bool IsPaperItem(const KeyEntry &entry);
 
-// The cards come twice in the same order: first all of them (addCard), then again for the groups
-// (addGroupCard), once chooseGroups has ordered them.
+// The cards come in card order (CJK's ID order), after chooseGroups has seen every card's 成绩, so
+// that one pass adds up everything: the run hands over each card as it scores it.
 class PaperAnalyzer {
 public:
-    // `key` is the key the cards were scored against, `groupPercent` one of kGroupPercents, `classNames`
-    // the classes that addCard's class index points into.
-    PaperAnalyzer(const PaperKey &key, int groupPercent, QStringList classNames);
+    // `key` is the key the cards were scored against, `groupPercent` one of kGroupPercents.
+    PaperAnalyzer(const PaperKey &key, int groupPercent);
 
-    // `marks` holds the card's marks for each question of the key (question q at q-1), `total` its 成绩.
-    void addCard(qint64 id, double total, int classIndex, std::string_view answers, const double *marks);
-    // Orders the cards by 成绩 descending, ties by ID ascending, and marks the upper and lower groups.
-    void chooseGroups();
-    void addGroupCard(std::string_view answers, const double *marks);
+    // Every card's 成绩 in card order: orders the cards by 成绩 descending, the earlier card first on
+    // ties, and marks the upper and lower groups.
+    void chooseGroups(const std::vector<double> &totals);
+    // The next card: its class (an index into the names finish takes, -1 for none), its answers and
+    // its marks for each question of the key (question q at q-1).
+    void addCard(int classIndex, std::string_view answers, const double *marks);
 
-    // Refuses a second pass that did not see the same cards, and figures too large to compute exactly.
-    bool finish(PaperAnalysisTables *tables, QString *error);
+    // `classNames` names the class indices; the per-class rates list them in natural order. Refuses
+    // cards that are not the ones chooseGroups saw, and figures too large to compute exactly.
+    bool finish(const QStringList &classNames, PaperAnalysisTables *tables, QString *error);
 
 private:
     struct Item {
         int question = 0; // 0-based index into the key
         qint64 fullMarks = 0;
+        double fullPoints = 0, partialPoints = 0;
+        qint64 partialMarks = 0;
         bool singleChoice = false;
         WideInt sum = 0, squares = 0, withTotal = 0;
         WideInt upperSum = 0, lowerSum = 0;
         std::array<qint64, 10> chosen{}, upperChosen{}, lowerChosen{};
     };
-    struct Card {
-        qint64 total = 0;
-        qint64 id = 0;
-    };
     enum : quint8 { kUpper = 1, kLower = 2 };
 
-    qint64 itemUnits(const Item &item, const double *marks) const;
+    qint64 itemUnits(const Item &item, const double *marks);
 
     PaperKey m_key;
     int m_groupPercent;
-    QStringList m_classNames;
     std::vector<Item> m_items;
-    std::vector<Card> m_cards;
     std::vector<quint8> m_group; // per card, in card order
+    qint64 m_groupSize = 0;
+    size_t m_cards = 0;          // added so far
+    std::vector<qint64> m_units; // one card's item scores, reused
     std::vector<qint64> m_classCounts;
     std::vector<WideInt> m_classSums; // class × item
     WideInt m_totalSum = 0, m_totalSquares = 0;
-    size_t m_secondPass = 0;
     double m_largest = 0;
 };

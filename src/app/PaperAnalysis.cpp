@@ -19,30 +19,30 @@ bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *erro
     QHash<QString, int> classIndex;
     for (qsizetype c = 0; c < classes.size(); ++c)
         classIndex.insert(classes.at(c), int(c));
-    PaperAnalyzer analyzer(key, percent, classes);
+    // The groups need every 成绩 before the first card is added.
+    std::vector<double> totals;
+    if (!ForEachPaperCard(
+            dm, [&](qint64, double total, std::string_view, std::string_view) { totals.push_back(total); },
+            error))
+        return false;
+    PaperAnalyzer analyzer(key, percent);
+    analyzer.chooseGroups(totals);
+    totals = {};
     QByteArray lastClass;
     int lastIndex = -1;
+    std::vector<double> marks;
     PaperAnalysisTables tables;
     return ForEachPaperCard(
                dm,
-               [&](qint64 id, double total, std::string_view className, std::string_view answers) {
+               [&](qint64, double, std::string_view className, std::string_view answers) {
                    // Cards of one class mostly come together; look the name up only when it changes.
                    if (std::string_view(lastClass.constData(), size_t(lastClass.size())) != className) {
                        lastClass = QByteArray(className.data(), qsizetype(className.size()));
                        lastIndex = classIndex.value(QString::fromUtf8(lastClass), -1);
                    }
-                   analyzer.addCard(id, total, lastIndex, answers, QuestionMarks(key, answers).data());
+                   FillQuestionMarks(key, answers, &marks);
+                   analyzer.addCard(lastIndex, answers, marks.data());
                },
                error) &&
-           [&] {
-               analyzer.chooseGroups();
-               return true;
-           }() &&
-           ForEachPaperCard(
-               dm,
-               [&](qint64, double, std::string_view, std::string_view answers) {
-                   analyzer.addGroupCard(answers, QuestionMarks(key, answers).data());
-               },
-               error) &&
-           analyzer.finish(&tables, error) && WritePaperTables(dm, tables, error);
+           analyzer.finish(classes, &tables, error) && WritePaperTables(dm, tables, error);
 }

@@ -4,6 +4,7 @@
 #include "app/ClassAnalysis.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
+#include "scoring/CardScoring.h"
 #include "store/ExamNoSetting.h"
 #include "store/GroupTable.h"
 #include "store/ItemStatsRows.h"
@@ -61,28 +62,36 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         scoring.cardFiles.append(dm.folder() + card);
     scoring.mode = request.mode;
     scoring.width = request.width;
-    std::unique_ptr<ClassAnalyzer> analyzer;
+    std::unique_ptr<ClassAnalyzer> classes;
     if (request.classAnalysis) {
         CardOrigins origins;
         for (const QString &card : request.cardFiles)
             origins.files.append(QFileInfo(card).fileName());
-        if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &analyzer, error))
+        if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &classes, error))
             return false;
     }
+    std::unique_ptr<PaperAnalyzer> paper;
+    if (request.paperAnalysis) {
+        int groupPercent = kDefaultGroupPercent;
+        if (!LoadGroupPercent(dm, &groupPercent, error))
+            return false;
+        paper = std::make_unique<PaperAnalyzer>(*ScoringKey(keys, "A", kRunScoresOnPaperA), groupPercent);
+    }
     if (!StoreCardScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
-                         analyzer.get(), error) ||
+                         {classes.get(), paper.get()}, error) ||
         !AppendAverageRow(dm, groups, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);
     if (!CreateItemStatsTable(dm, error) || !StoreItemStats(dm, keys, error))
         return false;
-    if (analyzer && !WriteClassAnalysis(dm, *analyzer, FullMarks(keys.paperA), &summary->checks, error))
+    if (classes && !WriteClassAnalysis(dm, *classes, FullMarks(keys.paperA), &summary->checks, error))
         return false;
-    // The paper analysis is not built here yet: its two passes over the stored answers would double a
-    // large run's time. `quillmark analyze` builds it until it adds up while the cards are scored; the
-    // figures of an earlier run go.
-    if (!DropPaperTables(dm, error))
+    // Without the paper analysis the figures of an earlier run must go.
+    PaperAnalysisTables paperTables;
+    if (paper ? !paper->finish(classes ? classes->classNamesAsMet() : QStringList(), &paperTables, error) ||
+                    !WritePaperTables(dm, paperTables, error)
+              : !DropPaperTables(dm, error))
         return false;
     summary->questions = questionCount;
     return true;
@@ -123,19 +132,31 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
 
 bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
                      int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, ClassAnalyzer *analyzer, QString *error) {
+                     qint64 *cardCount, const RunAnalyzers &analyzers, QString *error) {
     CardTotals totals;
     ScoreRowWriter writer;
-    return TotalCardFiles(keys, request, progress, &totals, error) &&
-           writer.prepare(dm, groups, questionCount, error) &&
+    if (!TotalCardFiles(keys, request, progress, &totals, error))
+        return false;
+    // The groups of the paper analysis come from the totals, so that it adds up in the one pass below.
+    if (analyzers.paper)
+        analyzers.paper->chooseGroups(totals.totals);
+    const PaperKey &paperKey = *ScoringKey(keys, "A", kRunScoresOnPaperA);
+    std::vector<double> marks;
+    return writer.prepare(dm, groups, questionCount, error) &&
            ScoreCardFiles(
                keys, groups, questionCount, request, totals, progress,
                [&](const CardScoreRow &row, QString *failure) {
                    if (!writer.write(row, failure))
                        return false;
-                   if (analyzer) {
-                       analyzer->addOrigin(row.file, row.line);
-                       analyzer->addCard(writer.lastId(), row.examNumber, row.total, row.groupScores.data());
+                   if (analyzers.classes) {
+                       analyzers.classes->addOrigin(row.file, row.line);
+                       analyzers.classes->addCard(writer.lastId(), row.examNumber, row.total,
+                                                  row.groupScores.data());
+                   }
+                   if (analyzers.paper) {
+                       FillQuestionMarks(paperKey, row.answers, &marks);
+                       analyzers.paper->addCard(analyzers.classes ? analyzers.classes->lastClass() : -1,
+                                                row.answers, marks.data());
                    }
                    return true;
                },

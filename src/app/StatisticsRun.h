@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ClassAnalysis.h"
+#include "analysis/PaperAnalysis.h"
 #include "exam/AnswerKeys.h"
 #include "exam/ClassRows.h"
 #include "exam/QuestionGroup.h"
@@ -20,8 +21,10 @@ struct RunRequest {
     QStringList cardFiles;
     int mode = 0;
     int width = 9;
-    // Builds the class tables too; the benchmark turns it off to measure what they cost.
+    // Builds the class tables and the paper analysis too; the benchmark turns them off to measure what
+    // they cost.
     bool classAnalysis = true;
+    bool paperAnalysis = true;
 };
 
 // The run tells how it goes: each step's status text (empty at the end) and the cards done so far.
@@ -53,19 +56,26 @@ inline const QString kChooseCardFiles = QStringLiteral("请选择读卡文件!")
 bool CheckRunChoices(const RunRequest &request, QString *message);
 
 // Stores the exam-number setting in KHSet, recreates CJK and ZdlTmp from the key and the cards, keeps
-// the key in BZDA, the class tables from them (see BuildClassTables) and records in RunInfo when it started,
+// the key in BZDA, the class tables (see BuildClassTables) and the paper analysis (SJFX, STFX, XXFX,
+// BJXT) from them and records in RunInfo when it started,
 // in one transaction: the run either completes or leaves the previous results, setting and time exactly as
 // they were, with `*error` saying what failed.
 bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
                    RunSummary *summary, QString *error);
 
+// What takes each card as it is stored, so that the analyses need not read the cards back; either may
+// be missing. The paper analysis takes the class the class analysis gave the card.
+struct RunAnalyzers {
+    ClassAnalyzer *classes = nullptr;
+    PaperAnalyzer *paper = nullptr;
+};
+
 // Scores every line of every card file into a freshly created CJK, each row with its rank among all
-// cards (see TotalCardFiles and ScoreCardFiles). `*analyzer` (when given) takes each card with its file
-// and line as it is stored, so that the class analysis need not read the cards back.
+// cards (see TotalCardFiles and ScoreCardFiles), and hands each card to `analyzers`.
 // On failure `*error` names the file and line (or the statement) and the caller rolls back.
 bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
                      int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, ClassAnalyzer *analyzer, QString *error);
+                     qint64 *cardCount, const RunAnalyzers &analyzers, QString *error);
 
 // The text of the data checks after a run: the count of each kind and the first lines; empty when
 // nothing was found.

@@ -52,6 +52,15 @@ const PartialTable &PartialCredit() {
     return table;
 }
 
+// What `answer` earns on the question of `entry`.
+double Earned(const KeyEntry &entry, char answer, const PartialTable &partialCredit) {
+    // Picked by index rather than branched on: right and wrong answers alternate unpredictably.
+    const int full = int(entry.answer == answer) & int(answer != '.');
+    const int partial = int(entry.kind == 'M') & int(partialCredit(answer, entry.answer));
+    const double earned[3] = {0.0, entry.partialScore, entry.score};
+    return earned[2 * full + (partial & (full ^ 1))];
+}
+
 } // namespace
 
 const PaperKey *ScoringKey(const AnswerKeys &keys, std::string_view paperType, bool wholeExam) {
@@ -88,16 +97,9 @@ double ScoreRange(const PaperKey &key, std::string_view answers, int first, int 
     const int to =
         int(std::min<qsizetype>({qsizetype(last), qsizetype(key.size()), qsizetype(answers.size())}));
     const PartialTable &partialCredit = PartialCredit();
-    for (int q = from; q <= to; ++q) {
-        const KeyEntry &entry = key[size_t(q - 1)];
-        const char answer = answers[size_t(q - 1)];
-        // Picked by index rather than branched on: right and wrong answers alternate unpredictably.
-        // Adding 0 for a wrong answer leaves the sum as it was.
-        const int full = int(entry.answer == answer) & int(answer != '.');
-        const int partial = int(entry.kind == 'M') & int(partialCredit(answer, entry.answer));
-        const double earned[3] = {0.0, entry.partialScore, entry.score};
-        total += earned[2 * full + (partial & (full ^ 1))];
-    }
+    // Adding 0 for a wrong answer leaves the sum as it was.
+    for (int q = from; q <= to; ++q)
+        total += Earned(key[size_t(q - 1)], answers[size_t(q - 1)], partialCredit);
     return total;
 }
 
@@ -113,10 +115,17 @@ double ScoreCardRange(const AnswerKeys &keys, std::string_view paperType, std::s
 }
 
 std::vector<double> QuestionMarks(const PaperKey &key, std::string_view answers) {
-    std::vector<double> marks(key.size());
-    for (size_t q = 1; q <= key.size(); ++q)
-        marks[q - 1] = ScoreRange(key, answers, int(q), int(q));
+    std::vector<double> marks;
+    FillQuestionMarks(key, answers, &marks);
     return marks;
+}
+
+void FillQuestionMarks(const PaperKey &key, std::string_view answers, std::vector<double> *marks) {
+    marks->assign(key.size(), 0.0);
+    const PartialTable &partialCredit = PartialCredit();
+    const size_t answered = std::min(key.size(), answers.size());
+    for (size_t q = 0; q < answered; ++q)
+        (*marks)[q] = Earned(key[q], answers[q], partialCredit);
 }
 
 QByteArray CardPaperType(const QByteArray &line) {

@@ -29,6 +29,8 @@ const PaperKey *ScoringKey(const AnswerKeys &keys, std::string_view paperType, b
 // The marks of each question of `key` (entry q-1 for question q) as ScoreRange earns them: added up
 // from the first question on they give ScoreRange's total exactly.
 std::vector<double> QuestionMarks(const PaperKey &key, std::string_view answers);
+// The same into `*marks`, whose storage is reused from card to card.
+void FillQuestionMarks(const PaperKey &key, std::string_view answers, std::vector<double> *marks);
 
 // Column 1 of a card line, empty for an empty line.
 QByteArray CardPaperType(const QByteArray &line);

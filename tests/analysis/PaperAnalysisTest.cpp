@@ -34,19 +34,21 @@ std::vector<TestCard> FixtureCards() {
 }
 
 PaperAnalysisTables Analyze(const PaperKey &key, const std::vector<TestCard> &cards, int percent = 27) {
-    PaperAnalyzer analyzer(key, percent, {QStringLiteral("一班"), QStringLiteral("二班")});
+    PaperAnalyzer analyzer(key, percent);
+    std::vector<double> totals;
     for (const TestCard &card : cards) {
         double total = 0;
         for (const double mark : card.marks)
             total += mark;
-        analyzer.addCard(card.id, total, card.classIndex, card.answers, card.marks.data());
+        totals.push_back(total);
     }
-    analyzer.chooseGroups();
+    analyzer.chooseGroups(totals);
     for (const TestCard &card : cards)
-        analyzer.addGroupCard(card.answers, card.marks.data());
+        analyzer.addCard(card.classIndex, card.answers, card.marks.data());
     PaperAnalysisTables tables;
     QString error;
-    EXPECT_TRUE(analyzer.finish(&tables, &error)) << error.toStdString();
+    EXPECT_TRUE(analyzer.finish({QStringLiteral("一班"), QStringLiteral("二班")}, &tables, &error))
+        << error.toStdString();
     return tables;
 }
 
@@ -197,17 +199,15 @@ TEST(PaperAnalysisTest, WrongKeyIsWarned) {
         EXPECT_FALSE(t.items[i].warnings.contains(kWarningWrongKey)) << i;
 }
 
-TEST(PaperAnalysisTest, SecondPassMustSeeTheSameCards) {
-    PaperAnalyzer analyzer(FixtureKey(), 27, {});
+TEST(PaperAnalysisTest, TheCardsMustBeTheOnesGrouped) {
+    PaperAnalyzer analyzer(FixtureKey(), 27);
     const TestCard card = FixtureCards()[0];
-    analyzer.addCard(card.id, 10, -1, card.answers, card.marks.data());
-    analyzer.addCard(2, 10, -1, card.answers, card.marks.data());
-    analyzer.chooseGroups();
-    analyzer.addGroupCard(card.answers, card.marks.data());
+    analyzer.chooseGroups({10, 10});
+    analyzer.addCard(-1, card.answers, card.marks.data());
     PaperAnalysisTables tables;
     QString error;
-    EXPECT_FALSE(analyzer.finish(&tables, &error));
-    EXPECT_TRUE(error.contains(QStringLiteral("第二遍读到 1 张"))) << error.toStdString();
+    EXPECT_FALSE(analyzer.finish({}, &tables, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("读到 1 张答题卡，分组时有 2 张"))) << error.toStdString();
 }
 
 } // namespace

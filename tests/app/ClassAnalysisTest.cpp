@@ -58,6 +58,12 @@ protected:
             all += Rows(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
         return all;
     }
+    QList<QVariantList> PaperTables() {
+        QList<QVariantList> all;
+        for (const char *table : {"SJFX", "STFX", "XXFX", "BJXT"})
+            all += Rows(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        return all;
+    }
 
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
@@ -153,21 +159,22 @@ TEST_F(ClassAnalysisTest, LinesInPointsAndAnotherBandWidth) {
 
 // The rebuild adds the paper analysis from the kept key; a new run takes those figures away again
 // rather than leaving an earlier run's beside its own results.
-TEST_F(ClassAnalysisTest, TheRebuildAddsThePaperAnalysisAndANewRunDropsIt) {
+// The run adds the paper analysis up while it scores; the rebuild reads the stored cards back. Both
+// must give the same tables, and the run keeps the group share a rebuild stored.
+TEST_F(ClassAnalysisTest, TheRunBuildsThePaperAnalysisAsTheRebuildDoes) {
     ASSERT_TRUE(Run()) << error.toStdString();
-    bool present = true;
-    PaperAnalysisTables paper;
-    ASSERT_TRUE(LoadPaperTables(program.dm, &paper, &present, &error)) << error.toStdString();
-    EXPECT_FALSE(present);
+    const QList<QVariantList> fromRun = PaperTables();
+    EXPECT_EQ(Rows(QStringLiteral("select 人数, 分组人数 from SJFX")), QList<QVariantList>({{9, 2}}));
+    EXPECT_EQ(Rows(QStringLiteral("select distinct 班级 from BJXT order by rowid")),
+              QList<QVariantList>({{"Class1"}, {"Class2"}}));
 
     ASSERT_TRUE(RebuildClassAnalysis(program.dm, AnalysisSettings(), nullptr, &error)) << error.toStdString();
-    ASSERT_TRUE(LoadPaperTables(program.dm, &paper, &present, &error)) << error.toStdString();
-    EXPECT_TRUE(present);
-    EXPECT_EQ(Rows(QStringLiteral("select 人数 from SJFX")), QList<QVariantList>({{9}}));
+    EXPECT_EQ(PaperTables(), fromRun);
 
+    ASSERT_TRUE(RebuildClassAnalysis(program.dm, AnalysisSettings(), nullptr, &error, 33))
+        << error.toStdString();
     ASSERT_TRUE(Run()) << error.toStdString();
-    ASSERT_TRUE(LoadPaperTables(program.dm, &paper, &present, &error)) << error.toStdString();
-    EXPECT_FALSE(present);
+    EXPECT_EQ(Rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.33, 3}}));
 }
 
 // With the class source set to roster, a card's class is its exam number's roster class; a card the
@@ -222,7 +229,9 @@ TEST_F(ClassAnalysisTest, AFailedRunKeepsTheOldTables) {
     ASSERT_TRUE(Run()) << error.toStdString();
     const QList<QVariantList> before = Tables();
     const QList<QVariantList> scores = Rows(QStringLiteral("select * from CJK order by ID"));
+    const QList<QVariantList> paper = PaperTables();
     ASSERT_EQ(before.size(), 9 + 3 + 30);
+    ASSERT_FALSE(paper.isEmpty());
 
     program.folder.write(QStringLiteral("Class1.Txt"), Card("202500001", 50));
     program.folder.write(QStringLiteral("Class2.Txt"), "A1234567890123456789----ABCD\r\n");
@@ -242,6 +251,7 @@ TEST_F(ClassAnalysisTest, AFailedRunKeepsTheOldTables) {
         error,
         QStringLiteral("分数段宽度 0.05 分把满分 100 分成 2000 段，最多可以分 1000 段。请加大分数段宽度。"));
     EXPECT_EQ(Tables(), before);
+    EXPECT_EQ(PaperTables(), paper);
     EXPECT_EQ(Rows(QStringLiteral("select * from CJK order by ID")), scores);
 }
 

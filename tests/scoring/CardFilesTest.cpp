@@ -32,8 +32,7 @@ protected:
             request.cardFiles.append(program.folder.file(file));
         request.mode = mode;
         request.width = width;
-        return StoreCardScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, nullptr,
-                               &error);
+        return StoreCardScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, {}, &error);
     }
 
     RecordingDialogs dialogs;
