@@ -3,16 +3,15 @@
 #include "app/ClassAnalysis.h"
 #include "app/StatisticsRun.h"
 #include "cli/CommandSupport.h"
+#include "cli/TableText.h"
 #include "exam/PaperRows.h"
 #include "common/ConsoleDialogs.h"
-#include "common/StringHelpers.h"
 #include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/Tables.h"
 
 #include <QTextStream>
 
-#include <algorithm>
 #include <optional>
 
 namespace {
@@ -20,77 +19,29 @@ namespace {
 const char *const kUsage = "quillmark analyze [--folder DIR] [--class-by file|roster] [--pass X] "
                            "[--excellent X] [--low X] [--band W] [--groups 0.25|0.27|0.33] [--csv]";
 
-QString CsvField(const QString &text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString Fixed(double value) {
-    return QString::number(value, 'f', 2);
-}
-
-QString Plain(double value) {
-    return QString::number(value, 'g', 15);
-}
-
 QList<QStringList> ClassTableText(const std::vector<ClassStatsRow> &rows, const QStringList &groupNames) {
     QList<QStringList> table = {ClassStatsTableLayout(groupNames).columnNames()};
     for (const ClassStatsRow &s : rows) {
         QStringList cells = {s.className,
                              QString::number(s.count),
-                             Plain(s.fullMarks),
-                             Fixed(s.mean),
-                             Fixed(s.standardDeviation),
-                             Plain(s.highest),
-                             Plain(s.lowest),
-                             Fixed(s.median),
+                             PlainText(s.fullMarks),
+                             FixedText(s.mean),
+                             FixedText(s.standardDeviation),
+                             PlainText(s.highest),
+                             PlainText(s.lowest),
+                             FixedText(s.median),
                              QString::number(s.passCount),
-                             Fixed(s.passRate),
+                             FixedText(s.passRate),
                              QString::number(s.excellentCount),
-                             Fixed(s.excellentRate),
+                             FixedText(s.excellentRate),
                              QString::number(s.lowCount),
-                             Fixed(s.lowRate),
-                             Fixed(s.meanDifference)};
+                             FixedText(s.lowRate),
+                             FixedText(s.meanDifference)};
         for (const double mean : s.groupMeans)
-            cells.append(Fixed(mean));
+            cells.append(FixedText(mean));
         table.append(cells);
     }
     return table;
-}
-
-// The first column left-aligned, the figures right-aligned, two spaces apart.
-QString Aligned(const QList<QStringList> &table) {
-    std::vector<int> widths;
-    for (const QStringList &row : table)
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            widths.resize(std::max(widths.size(), size_t(c) + 1), 0);
-            widths[size_t(c)] = std::max(widths[size_t(c)], DisplayWidth(row.at(c)));
-        }
-    QString text;
-    for (const QStringList &row : table) {
-        QString line;
-        for (qsizetype c = 0; c < row.size(); ++c) {
-            const QString pad(widths[size_t(c)] - DisplayWidth(row.at(c)), QLatin1Char(' '));
-            line += c == 0 ? row.at(c) + pad : QStringLiteral("  ") + pad + row.at(c);
-        }
-        text += line + QLatin1Char('\n');
-    }
-    return text;
-}
-
-QString Csv(const QList<QStringList> &table) {
-    QString text;
-    for (const QStringList &row : table) {
-        QStringList fields;
-        for (const QString &cell : row)
-            fields.append(CsvField(cell));
-        text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    }
-    return text;
 }
 
 } // namespace
@@ -169,7 +120,7 @@ int RunAnalyzeCommand(const QStringList &args) {
     if (!LoadClassStats(dm, &rows, &groupNames, &error))
         return command.fail(error);
     const QList<QStringList> table = ClassTableText(rows, groupNames);
-    QTextStream(stdout) << (command.isSet(QStringLiteral("csv")) ? Csv(table) : Aligned(table));
+    QTextStream(stdout) << (command.isSet(QStringLiteral("csv")) ? CsvText(table) : AlignedText(table));
     const QString found = DataCheckText(checks);
     if (!found.isEmpty())
         QTextStream(stderr) << found << '\n';

@@ -4,6 +4,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/ExportCommand.h"
 #include "cli/GroupsCommand.h"
+#include "cli/ItemsCommand.h"
 #include "cli/ReportCommand.h"
 #include "cli/RosterCommand.h"
 #include "cli/RunCommand.h"
@@ -32,6 +33,8 @@ const SubcommandEntry kSubcommands[] = {
     {"roster", "import the roster of names from an Excel workbook", &RunRosterCommand},
     {"export", "write the score and statistics workbooks of the last run", &RunExportCommand},
     {"analyze", "rebuild the class analysis of the last run and print the class table", &RunAnalyzeCommand},
+    {"items", "print the paper quality analysis of the last run: the paper's figures and the item table",
+     &RunItemsCommand},
     {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand,
      true},
     {"slips", "write a result slip for every card of the last run to a .pdf .html .png .svg or .xls file",

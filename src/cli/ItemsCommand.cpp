@@ -1,0 +1,93 @@
+#include "cli/ItemsCommand.h"
+
+#include "cli/CommandSupport.h"
+#include "cli/TableText.h"
+#include "common/ConsoleDialogs.h"
+#include "exam/PaperRows.h"
+#include "store/PaperTables.h"
+#include "store/ProgramDatabase.h"
+#include "store/RunKeys.h"
+
+#include <QTextStream>
+
+namespace {
+
+const char *const kUsage = "quillmark items [--folder DIR] [--csv]";
+
+QList<QStringList> PaperTableText(const PaperFigures &p) {
+    return {{QStringLiteral("题数"), QStringLiteral("人数"), QStringLiteral("满分"), QStringLiteral("平均分"),
+             QStringLiteral("标准差"), QStringLiteral("信度α"), QStringLiteral("测量标准误"),
+             QStringLiteral("分组比例"), QStringLiteral("分组人数")},
+            {QString::number(p.itemCount), QString::number(p.cardCount), PlainText(p.fullMarks),
+             FixedText(p.mean, 2), FixedText(p.standardDeviation, 2), FixedText(p.reliability, 4),
+             FixedText(p.measurementError, 4), FixedText(p.groupPercent / 100.0, 2),
+             QString::number(p.groupSize)}};
+}
+
+// Difficulty is a score rate: the caption says that larger means easier.
+QList<QStringList> ItemTableText(const std::vector<ItemFigures> &items) {
+    QList<QStringList> table = {{QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("满分"),
+                                 QStringLiteral("平均分"), QStringLiteral("难度P(得分率)"),
+                                 QStringLiteral("区分度D"), QStringLiteral("评价"), QStringLiteral("相关r"),
+                                 QStringLiteral("删除后α"), QStringLiteral("警告")}};
+    for (const ItemFigures &item : items)
+        table.append({QString::number(item.number), item.answer, PlainText(item.fullMarks),
+                      FixedText(item.mean, 2), FixedText(item.difficulty, 4),
+                      FixedText(item.discrimination, 4), item.discriminationBand,
+                      FixedText(item.correlation, 4), FixedText(item.alphaIfDeleted, 4), item.warnings});
+    return table;
+}
+
+// Why the tables are missing decides what to do: results kept with their key can be analysed again,
+// anything else needs a run.
+QString MissingTablesText(ProgramDatabase &dm, QString *error, bool *failed) {
+    AnswerKeys keys;
+    bool keysKept = false;
+    *failed = !LoadRunKeys(dm, &keys, &keysKept, error);
+    if (keysKept)
+        return QStringLiteral("数据库中还没有试卷分析（较早版本的统计不生成它）。"
+                              "请运行 quillmark analyze，从上次统计的结果生成试卷分析。");
+    return QStringLiteral(
+        "数据库中还没有试卷分析，也没有生成它所需的统计结果（较早版本的统计不保存它们），请先统计。");
+}
+
+} // namespace
+
+int RunItemsCommand(const QStringList &args) {
+    ConsoleDialogs console;
+    Subcommand command(console, QString::fromLatin1(kUsage),
+                       {{QStringLiteral("csv"), QStringLiteral("print the tables as CSV")}});
+    if (const std::optional<int> status = command.parse(args))
+        return *status;
+    if (!command.positionalArguments().isEmpty())
+        return command.usageError(
+            QStringLiteral("多余的参数：%1").arg(command.positionalArguments().join(' ')));
+    ProgramDatabase *const opened = command.openFolder();
+    if (!opened)
+        return kExitFailure;
+    ProgramDatabase &dm = *opened;
+
+    QString error;
+    PaperAnalysisTables tables;
+    bool present = false;
+    if (!LoadPaperTables(dm, &tables, &present, &error))
+        return command.fail(error);
+    if (!present) {
+        bool failed = false;
+        const QString missing = MissingTablesText(dm, &error, &failed);
+        return command.fail(failed ? error : missing);
+    }
+
+    const QList<QStringList> paper = PaperTableText(tables.paper);
+    const QList<QStringList> items = ItemTableText(tables.items);
+    const bool csv = command.isSet(QStringLiteral("csv"));
+    // Answers, grades and warnings are words: left-aligned like the item numbers.
+    const QList<int> wordColumns = {0, 1, 6, 9};
+    QTextStream(stdout) << (csv ? CsvText(paper) : AlignedText(paper, {})) << (csv ? "\r\n" : "\n")
+                        << (csv ? CsvText(items) : AlignedText(items, wordColumns));
+    QTextStream warnings(stderr);
+    for (const ItemFigures &item : tables.items)
+        if (!item.warnings.isEmpty())
+            warnings << QStringLiteral("第 %1 题：%2").arg(item.number).arg(item.warnings) << '\n';
+    return kExitSuccess;
+}

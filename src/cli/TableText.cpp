@@ -1,0 +1,65 @@
+#include "cli/TableText.h"
+
+#include "common/StringHelpers.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString CsvField(const QString &text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
+        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QString AlignedText(const QList<QStringList> &table, const QList<int> &leftColumns) {
+    std::vector<int> widths;
+    for (const QStringList &row : table)
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            widths.resize(std::max(widths.size(), size_t(c) + 1), 0);
+            widths[size_t(c)] = std::max(widths[size_t(c)], DisplayWidth(row.at(c)));
+        }
+    QString text;
+    for (const QStringList &row : table) {
+        QString line;
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QString pad(widths[size_t(c)] - DisplayWidth(row.at(c)), QLatin1Char(' '));
+            if (c > 0)
+                line += QStringLiteral("  ");
+            line += leftColumns.contains(int(c)) ? row.at(c) + pad : pad + row.at(c);
+        }
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString CsvText(const QList<QStringList> &table) {
+    QString text;
+    for (const QStringList &row : table) {
+        QStringList fields;
+        for (const QString &cell : row)
+            fields.append(CsvField(cell));
+        text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QString FixedText(double value, int decimals) {
+    return QString::number(value, 'f', decimals);
+}
+
+QString PlainText(double value) {
+    return QString::number(value, 'g', 15);
+}
+
+QString FixedText(const std::optional<double> &value, int decimals) {
+    return value ? FixedText(*value, decimals) : QString();
+}
