@@ -69,17 +69,16 @@ TEST(PaperAnalysisReferenceTest, AlphaAndCorrectedCorrelationsAgreeWithPsych) {
         key.push_back(item < 9 ? KeyEntry{item + 1, 'A', kFull[item], 'S', 0}
                                : KeyEntry{item + 1, 'G', kFull[item], 'M', kFull[item] / 2});
     const std::vector<std::vector<double>> scores = ItemScores();
-    PaperAnalyzer analyzer(key, kDefaultGroupPercent, {});
-    for (int card = 0; card < kCards; ++card) {
-        const std::vector<double> &marks = scores[size_t(card)];
-        analyzer.addCard(card + 1, std::accumulate(marks.begin(), marks.end(), 0.0), -1, {}, marks.data());
-    }
-    analyzer.chooseGroups();
+    PaperAnalyzer analyzer(key, kDefaultGroupPercent);
+    std::vector<double> totals;
     for (const std::vector<double> &marks : scores)
-        analyzer.addGroupCard({}, marks.data());
+        totals.push_back(std::accumulate(marks.begin(), marks.end(), 0.0));
+    analyzer.chooseGroups(totals);
+    for (const std::vector<double> &marks : scores)
+        analyzer.addCard(-1, {}, marks.data());
     PaperAnalysisTables tables;
     QString error;
-    ASSERT_TRUE(analyzer.finish(&tables, &error)) << error.toStdString();
+    ASSERT_TRUE(analyzer.finish({}, &tables, &error)) << error.toStdString();
 
     ASSERT_TRUE(tables.paper.reliability);
     EXPECT_EQ(TenThousandths(*tables.paper.reliability), TenThousandths(kPsychAlpha));

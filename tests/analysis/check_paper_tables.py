@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Recomputes the paper quality analysis (SJFX, STFX, XXFX, BJXT) of a generated exam from its card files
 and its key with exact fractions, by the definitions below, and compares every figure and every warning
-with what quillmark stored: after `quillmark analyze` with the default group share and with 0.33, and
-the figures `quillmark items --csv` prints.
+with what quillmark stored: after the run, after `quillmark analyze` with the default group share and
+with 0.33, after a run that keeps 0.33, and the figures `quillmark items --csv` prints.
 
     check_paper_tables.py QUILLMARK
 
@@ -284,7 +284,9 @@ def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory() as folder:
         cards = write_exam(folder, random.Random(24))
+        # The run adds the figures up while it scores; analyze reads the stored cards back.
         quillmark(program, folder, "run", "--key", "Exam.DA", "--all-cards")
+        check(program, folder, cards, 27)
         quillmark(program, folder, "analyze")
         stfx, ties = check(program, folder, cards, 27)
         # The fixture shows what it is meant to: the wrong key warned, every kind of warning, empty
@@ -298,6 +300,8 @@ def main():
         quillmark(program, folder, "analyze", "--groups", "0.33")
         _, ties = check(program, folder, cards, 33)
         assert all(ties), ties
+        quillmark(program, folder, "run", "--key", "Exam.DA", "--all-cards")
+        check(program, folder, cards, 33)
     print("paper tables agree")
 
 
