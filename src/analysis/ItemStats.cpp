@@ -147,8 +147,7 @@ std::vector<ItemStatsRow> ItemTally::Rows() const {
             continue;
         const Question &question = m_questions[i];
         ItemStatsRow row{m_paperType, int(i) + 1, {}, {}, 0, question.optionCounts, {}};
-        const std::string_view shownKey =
-            m_key[i].kind == 'S' ? AnswerByteText(keyCode) : ExpandAnswerByte(keyCode);
+        const std::string_view shownKey = ShownKeyAnswer(keyCode, m_key[i].kind);
         row.answer = DecodeGbk(QByteArrayView(shownKey.data(), qsizetype(shownKey.size())));
         // Division first, then the product with 100, as the rates have always been computed.
         row.correctRate = FormatRate(double(question.correct) / m_cards * 100, kRateNudge, 2);

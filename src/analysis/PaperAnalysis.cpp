@@ -269,7 +269,8 @@ bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *t
         const KeyEntry &entry = m_key[size_t(item.question)];
         ItemFigures row;
         row.number = item.question + 1;
-        row.answer = QString(QLatin1Char(entry.answer));
+        const std::string_view shownKey = ShownKeyAnswer(entry.answer, entry.kind);
+        row.answer = QString::fromLatin1(shownKey.data(), qsizetype(shownKey.size()));
         row.fullMarks = entry.score;
         const Int128 full = item.fullMarks;
         Int128 difference = 0;

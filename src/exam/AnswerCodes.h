@@ -29,6 +29,12 @@ std::string_view ExpandAnswerByte(char code);
 // The code itself as a one-byte view into static storage.
 std::string_view AnswerByteText(char code);
 
+// A key's answer as the tables show it: a single-choice question's code itself, the option letters of a
+// question of any other kind (kind as in KeyEntry).
+inline std::string_view ShownKeyAnswer(char code, char kind) {
+    return kind == 'S' ? AnswerByteText(code) : ExpandAnswerByte(code);
+}
+
 // 0..9 for the letters A..J in either case, -1 for any other byte.
 int OptionIndex(char c);
 

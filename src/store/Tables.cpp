@@ -225,7 +225,7 @@ TableLayout ItemFiguresTableLayout() {
     return {kItemFiguresTable,
             {
                 {kQuestionNumberColumn, ColumnType::Integer},
-                {kAnswersColumn, ColumnType::Varchar, 1},
+                {kAnswersColumn, ColumnType::Varchar, 10}, // option letters of a multiple-choice key
                 {kFullMarksColumn, ColumnType::Float},
                 {QStringLiteral("平均分"), ColumnType::Float},
                 {QStringLiteral("难度"), ColumnType::Float},

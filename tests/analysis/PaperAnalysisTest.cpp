@@ -90,7 +90,9 @@ TEST(PaperAnalysisTest, HandComputedFixtureGivesEveryFigure) {
         EXPECT_EQ(row.alphaIfDeleted, want.alphaWithout);
         EXPECT_EQ(row.warnings, QString::fromUtf8(want.warnings));
     }
-    EXPECT_EQ(t.items[2].answer, QStringLiteral("F"));
+    // A multiple-choice key shows its letters, as the correct-rate table does.
+    EXPECT_EQ(t.items[0].answer, QStringLiteral("A"));
+    EXPECT_EQ(t.items[2].answer, QStringLiteral("BC"));
     EXPECT_EQ(t.items[2].fullMarks, 4);
 
     // Upper group cards 1 and 3, lower group 5 and 6.

@@ -226,7 +226,8 @@ def expected(db, folder, cards, percent):
                 warnings.append(f"干扰项无人选（{unchosen}）")
             if drawn:
                 warnings.append(f"干扰项高分组多选（{drawn}）")
-        stfx.append((q + 1, key, float(full[q]), rounded(mean(y), 2), rounded(mean(y) / full[q], 4), d, band,
+        shown = key if kind == "S" else CODES.get(key, key)
+        stfx.append((q + 1, shown, float(full[q]), rounded(mean(y), 2), rounded(mean(y) / full[q], 4), d, band,
                      r, None if without is None else rounded(without, 4), "；".join(warnings)))
 
     bjxt = []
