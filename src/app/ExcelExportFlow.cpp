@@ -65,9 +65,10 @@ const QString kPaperAnalysisLeftOut =
 // Why workbooks were left out, one text each.
 QStringList LeftOutNotes(const WorkbookExport &workbooks) {
     QStringList notes;
+    // Without the class tables there is no paper analysis either; one note says why, and what helps.
     if (!workbooks.hasAnalysis())
         notes.append(kAnalysisLeftOut);
-    if (!workbooks.hasPaperAnalysis())
+    else if (!workbooks.hasPaperAnalysis())
         notes.append(kPaperAnalysisLeftOut);
     return notes;
 }

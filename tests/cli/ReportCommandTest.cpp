@@ -208,7 +208,7 @@ TEST(ReportCommand, ResultsFromBeforeTheAnalysisGiveTheLastRunsReportsAndSaySo) 
         {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("r.pdf")}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString line = QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），未生成班级成绩分析、分数"
-                                        "段统计、数据检查；重新统计后即可生成。");
+                                        "段统计、数据检查、试卷质量分析；重新统计后即可生成。");
     EXPECT_EQ(run.err.count(line), 1) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(line));
     const QString info = RunTool(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("r.pdf"))});

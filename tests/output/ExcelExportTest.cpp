@@ -95,6 +95,7 @@ protected:
         request.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("b.Txt")};
         ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
             << error.toStdString();
+        RebuildAnalyses(program.dm);
     }
 
     // The data check sheet's captions, then its rows with the class of each as `classes` gives it.
@@ -130,13 +131,15 @@ TEST_F(ExcelExportTest, WritesTheFourWorkbooksOfTheLastRun) {
     EXPECT_EQ(written,
               QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),
                            Out(QStringLiteral("错答人数表.xls")), Out(QStringLiteral("成绩分析.xls"))}));
-    // One message lists the files written and offers their folder.
+    // One message lists the files written and offers their folder; the run left the paper analysis to
+    // the rebuild, so it says why "试卷分析.xls" is missing.
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Information);
-    EXPECT_EQ(
-        dialogs.shown()[0].text,
-        QStringLiteral("导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls\n成绩分析.xls")
-            .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral(
+                  "导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls\n成绩分析.xls\n\n"
+                  "没有写出 试卷分析.xls：数据库中还没有试卷质量分析的结果，请重新统计后再导出。")
+                  .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
     EXPECT_EQ(dialogs.shown()[0].folder, program.folder.file(QStringLiteral("out")));
 
     const ReadBook scores = ReadWithXlrd(Out(QStringLiteral("年级.xls")));
@@ -257,6 +260,7 @@ TEST(ExcelExport, SeventyThousandRecordsContinueOnASecondSheet) {
     request.cardFiles = {QStringLiteral("big.Txt")};
     QString error;
     ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
+    RebuildAnalyses(program.dm);
 
     const QString target = program.folder.file(QStringLiteral("all.xls"));
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
