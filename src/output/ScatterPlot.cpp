@@ -105,15 +105,43 @@ void Draw(PreparedReport *document, const ScatterPlot &plot, int top, int width)
              QString::number(y, 'f', yDecimals), labelStyle);
     }
 
+    // Dots first, then each label beside its dot where it covers no dot and no label placed before it:
+    // items of like figures cluster, and their numbers must still be read apart.
+    std::vector<QPointF> centres;
+    std::vector<const PlotPoint *> shown;
     for (const PlotPoint &point : plot.points) {
         if (point.x < plot.xAxis.from || point.x > plot.xAxis.to || point.y < plot.yAxis.from ||
             point.y > plot.yAxis.to)
             continue;
-        const QPointF centre(xAt(point.x), yAt(point.y));
-        page.shapes.push_back(PreparedShape::Point(centre, kPointDiameter, 0));
-        text(QRectF(centre.x() + kPointDiameter / 2, centre.y() - pointHeight,
-                    TextWidth(point.label, kPointStyle), pointHeight),
-             point.label, pointStyle);
+        centres.emplace_back(xAt(point.x), yAt(point.y));
+        shown.push_back(&point);
+        page.shapes.push_back(PreparedShape::Point(centres.back(), kPointDiameter, 0));
+    }
+    std::vector<QRectF> taken;
+    for (const QPointF &centre : centres)
+        taken.emplace_back(centre.x() - kPointDiameter / 2, centre.y() - kPointDiameter / 2, kPointDiameter,
+                           kPointDiameter);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const QPointF centre = centres[i];
+        const double w = TextWidth(shown[i]->label, kPointStyle) - 2 * kCellInset,
+                     h = pointHeight - 2 * kCellInset;
+        const double r = kPointDiameter / 2;
+        const QPointF corners[] = {
+            {centre.x() + r, centre.y() - h},         {centre.x() + r, centre.y()},
+            {centre.x() - r - w, centre.y() - h},     {centre.x() - r - w, centre.y()},
+            {centre.x() - w / 2, centre.y() - r - h}, {centre.x() - w / 2, centre.y() + r},
+            {centre.x() + r, centre.y() - h / 2},     {centre.x() - r - w, centre.y() - h / 2}};
+        QRectF place(corners[0], QSizeF(w, h));
+        for (const QPointF &corner : corners) {
+            const QRectF candidate(corner, QSizeF(w, h));
+            if (std::none_of(taken.begin(), taken.end(),
+                             [&](const QRectF &other) { return other.intersects(candidate); })) {
+                place = candidate;
+                break;
+            }
+        }
+        taken.push_back(place);
+        text(place.adjusted(-kCellInset, -kCellInset, kCellInset, kCellInset), shown[i]->label, pointStyle);
     }
 
     // The axes over the bands' edges.
