@@ -20,9 +20,10 @@ namespace {
 
 // The statistics workbooks already beside `target` (a folder of that name is not replaced: the write
 // fails and says so).
-QStringList ExistingCompanions(const QString &target, bool withAnalysis) {
+QStringList ExistingCompanions(const QString &target, const WorkbookExport &workbooks) {
     QStringList existing;
-    for (const QString &companion : CompanionWorkbooks(target, withAnalysis)) {
+    for (const QString &companion :
+         CompanionWorkbooks(target, workbooks.hasAnalysis(), workbooks.hasPaperAnalysis())) {
         if (QFileInfo(companion).isFile())
             existing.append(QFileInfo(companion).fileName());
     }
@@ -32,7 +33,8 @@ QStringList ExistingCompanions(const QString &target, bool withAnalysis) {
 // Asks for the score workbook until the user chooses a name it may have and agrees to replace the
 // statistics workbooks already beside it; empty when cancelled. The save dialog itself asks about the
 // chosen file.
-QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile, bool withAnalysis) {
+QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile,
+                     const WorkbookExport &workbooks) {
     while (true) {
         const QString target = dialogs.chooseSaveFile(QStringLiteral("导出Excel"), kExportFilter,
                                                       dm.folder() + kScoreWorkbookName);
@@ -42,7 +44,7 @@ QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFi
             dialogs.showInfo(refusal);
             continue;
         }
-        const QStringList existing = ExistingCompanions(target, withAnalysis);
+        const QStringList existing = ExistingCompanions(target, workbooks);
         if (existing.isEmpty() ||
             dialogs.askConfirm(QStringLiteral("文件夹 %1 中已有 %2，导出时会一并替换。\n要替换吗？")
                                    .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()),
@@ -56,16 +58,30 @@ const QString kAnalysisLeftOut =
     QStringLiteral("没有写出 %1：数据库中还没有班级分析的结果（上次统计之前的版本没有它们），"
                    "请重新统计后再导出。")
         .arg(kAnalysisWorkbookName);
+const QString kPaperAnalysisLeftOut =
+    QStringLiteral("没有写出 %1：数据库中还没有试卷质量分析的结果，请重新统计后再导出。")
+        .arg(kPaperWorkbookName);
 
-QString WrittenSummary(const std::vector<WrittenWorkbook> &done, bool withAnalysis) {
+// Why workbooks were left out, one text each.
+QStringList LeftOutNotes(const WorkbookExport &workbooks) {
+    QStringList notes;
+    // Without the class tables there is no paper analysis either; one note says why, and what helps.
+    if (!workbooks.hasAnalysis())
+        notes.append(kAnalysisLeftOut);
+    else if (!workbooks.hasPaperAnalysis())
+        notes.append(kPaperAnalysisLeftOut);
+    return notes;
+}
+
+QString WrittenSummary(const std::vector<WrittenWorkbook> &done, const WorkbookExport &workbooks) {
     QStringList names;
     for (const WrittenWorkbook &workbook : done)
         names.append(QFileInfo(workbook.path).fileName());
     QString text = QStringLiteral("导出完毕，已写入文件夹 %1：\n\n%2")
                        .arg(QDir::toNativeSeparators(QFileInfo(done.front().path).absolutePath()),
                             names.join(QLatin1Char('\n')));
-    if (!withAnalysis)
-        text += QStringLiteral("\n\n") + kAnalysisLeftOut;
+    for (const QString &note : LeftOutNotes(workbooks))
+        text += QStringLiteral("\n\n") + note;
     return text;
 }
 
@@ -134,7 +150,7 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
         return ExportOutcome::Failed;
     }
 
-    const QString target = chosenHere ? ChooseTarget(dm, dialogs, keyFile, workbooks.hasAnalysis()) : path;
+    const QString target = chosenHere ? ChooseTarget(dm, dialogs, keyFile, workbooks) : path;
     if (target.isEmpty())
         return ExportOutcome::Cancelled;
     std::vector<WrittenWorkbook> done;
@@ -155,10 +171,11 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
         if (written)
             written->append(workbook.path);
     }
-    if (chosenHere)
-        dialogs.showFilesWritten(WrittenSummary(done, workbooks.hasAnalysis()),
-                                 QFileInfo(target).absolutePath());
-    else if (!workbooks.hasAnalysis())
-        dialogs.showWarning(kAnalysisLeftOut); // not a failure: the command line says it on stderr
+    if (chosenHere) {
+        dialogs.showFilesWritten(WrittenSummary(done, workbooks), QFileInfo(target).absolutePath());
+    } else {
+        for (const QString &note : LeftOutNotes(workbooks))
+            dialogs.showWarning(note); // not a failure: the command line says it on stderr
+    }
     return ExportOutcome::Written;
 }

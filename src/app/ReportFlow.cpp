@@ -11,8 +11,8 @@
 
 namespace {
 
-// The class analysis's pages after the last run's; without them (results made before the analysis, or
-// tables that cannot be read) the last run's pages are still worth having.
+// The analyses' pages after the last run's; without them (results made before an analysis, or tables
+// that cannot be read) the last run's pages are still worth having.
 void AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPagesRequest &analysis,
                       PreparedReport *document) {
     AnalysisReportData data;
@@ -22,16 +22,20 @@ void AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPages
         dialogs.showWarning(error);
         return;
     }
+    QString text;
     if (present) {
         AppendAnalysisPages(document, data, analysis.reports);
-        return;
+        if (data.paperPresent || !analysis.reports.contains(AnalysisReport::PaperQuality))
+            return;
+        text = QStringLiteral("统计结果中没有试卷质量分析，未生成%1；重新统计后即可生成。")
+                   .arg(AnalysisReportCaption(AnalysisReport::PaperQuality));
+    } else {
+        QStringList captions;
+        for (const AnalysisReport report : analysis.reports)
+            captions.append(AnalysisReportCaption(report));
+        text = QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），未生成%1；重新统计后即可生成。")
+                   .arg(captions.join(QStringLiteral("、")));
     }
-    QStringList captions;
-    for (const AnalysisReport report : analysis.reports)
-        captions.append(AnalysisReportCaption(report));
-    const QString text =
-        QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），未生成%1；重新统计后即可生成。")
-            .arg(captions.join(QStringLiteral("、")));
     if (analysis.tellLeftOut)
         analysis.tellLeftOut(text);
     else

@@ -1,9 +1,11 @@
 #include "output/AnalysisPages.h"
 
 #include "output/BarChart.h"
+#include "output/PaperPages.h"
 #include "output/ReportData.h"
 #include "output/TablePages.h"
 #include "store/ClassTables.h"
+#include "store/PaperTables.h"
 #include "store/Tables.h"
 
 #include <algorithm>
@@ -129,7 +131,7 @@ bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *pre
     QStringList groupNames;
     AnalysisReportData read;
     if (!LoadClassStats(dm, &stats, &groupNames, error) || !LoadScoreBands(dm, &read.bands, error) ||
-        !LoadDataChecks(dm, &checks, error))
+        !LoadDataChecks(dm, &checks, error) || !LoadPaperTables(dm, &read.paper, &read.paperPresent, error))
         return false;
     read.classHeader = ClassStatsTableLayout(groupNames).columnNames();
     for (const ClassStatsRow &row : stats)
@@ -141,7 +143,8 @@ bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *pre
 }
 
 QList<AnalysisReport> AllAnalysisReports() {
-    return {AnalysisReport::ClassStats, AnalysisReport::ScoreBands, AnalysisReport::DataChecks};
+    return {AnalysisReport::ClassStats, AnalysisReport::ScoreBands, AnalysisReport::DataChecks,
+            AnalysisReport::PaperQuality};
 }
 
 QString AnalysisReportCaption(AnalysisReport report) {
@@ -151,9 +154,11 @@ QString AnalysisReportCaption(AnalysisReport report) {
     case AnalysisReport::ScoreBands:
         return QStringLiteral("分数段统计");
     case AnalysisReport::DataChecks:
+        return QStringLiteral("数据检查");
+    case AnalysisReport::PaperQuality:
         break;
     }
-    return QStringLiteral("数据检查");
+    return QStringLiteral("试卷质量分析");
 }
 
 std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption) {
@@ -178,6 +183,10 @@ void AppendAnalysisPages(PreparedReport *document, const AnalysisReportData &dat
             break;
         case AnalysisReport::DataChecks:
             AppendDataChecks(document, data);
+            break;
+        case AnalysisReport::PaperQuality:
+            if (data.paperPresent)
+                AppendPaperPages(document, AnalysisReportCaption(report), data.paper);
             break;
         }
     }

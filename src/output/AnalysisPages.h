@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/ClassRows.h"
+#include "exam/PaperRows.h"
 #include "output/PreparedReport.h"
 
 #include <QList>
@@ -10,14 +11,15 @@
 #include <optional>
 #include <vector>
 
-// The class analysis's reports, printed after the three of the last run: the class table, the score
-// bands with their chart, and the data checks.
+// The analyses' reports, printed after the three of the last run: the class table, the score bands with
+// their chart, the data checks and the paper quality analysis.
 
-enum class AnalysisReport { ClassStats, ScoreBands, DataChecks };
+enum class AnalysisReport { ClassStats, ScoreBands, DataChecks, PaperQuality };
 
 // Every one, in the order the window lists them and the document holds them.
 QList<AnalysisReport> AllAnalysisReports();
-// The caption the window's list and `report --only` name it by: 班级成绩分析, 分数段统计, 数据检查.
+// The caption the window's list and `report --only` name it by: 班级成绩分析, 分数段统计, 数据检查,
+// 试卷质量分析.
 QString AnalysisReportCaption(AnalysisReport report);
 std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption);
 
@@ -27,6 +29,8 @@ struct AnalysisReportData {
     QList<QStringList> classRows;    // its rows, classes in order, 全体 last
     std::vector<ScoreBandRow> bands; // per class (全体 last), top band first
     QList<QStringList> checkRows;    // 类别, 考号, 姓名, 文件, 行号
+    bool paperPresent = false;       // the paper quality analysis's tables are there
+    PaperAnalysisTables paper;
 };
 
 class ProgramDatabase;
@@ -35,10 +39,12 @@ struct BarChart;
 // the bands' order; a band a class does not list counts 0.
 BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands);
 
-// Reads the stored class tables into their printed texts; false with the SQL error box text. `*present`
-// is false, and nothing read, when the database has none (its results were made before the analysis).
+// Reads the stored class tables into their printed texts, and the paper quality analysis's tables when
+// they are there; false with the SQL error box text. `*present` is false, and nothing read, when the
+// database has no class tables (its results were made before the analysis).
 bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *present, QString *error);
 
-// Appends the pages of the chosen reports, in their order.
+// Appends the pages of the chosen reports, in their order; the paper quality analysis's only when
+// `data.paperPresent`.
 void AppendAnalysisPages(PreparedReport *document, const AnalysisReportData &data,
                          const QList<AnalysisReport> &chosen);

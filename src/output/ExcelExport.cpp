@@ -4,6 +4,7 @@
 #include "common/Files.h"
 #include "output/xls/XlsTable.h"
 #include "store/ClassTables.h"
+#include "store/PaperTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/Schema.h"
 #include "store/TableCounts.h"
@@ -169,9 +170,45 @@ QList<QList<QVariant>> DataCheckCells(const std::vector<DataCheckRow> &checks, c
     return rows;
 }
 
+// An empty figure leaves its cell empty.
+QVariant NumberOrNull(const std::optional<double> &value) {
+    return value ? QVariant(*value) : QVariant();
+}
+
+// The paper quality analysis's tables as stored, one list of cells per table.
+QList<QList<QVariant>> PaperFigureCells(const PaperFigures &p) {
+    return {{p.itemCount, p.cardCount, p.fullMarks, NumberOrNull(p.mean), NumberOrNull(p.standardDeviation),
+             NumberOrNull(p.reliability), NumberOrNull(p.measurementError), p.groupPercent / 100.0,
+             p.groupSize}};
+}
+
+QList<QList<QVariant>> ItemFigureCells(const std::vector<ItemFigures> &items) {
+    QList<QList<QVariant>> rows;
+    for (const ItemFigures &i : items)
+        rows.append({i.number, i.answer, i.fullMarks, NumberOrNull(i.mean), NumberOrNull(i.difficulty),
+                     NumberOrNull(i.discrimination), TextOrNull(i.discriminationBand),
+                     NumberOrNull(i.correlation), NumberOrNull(i.alphaIfDeleted), TextOrNull(i.warnings)});
+    return rows;
+}
+
+QList<QList<QVariant>> OptionCountCells(const std::vector<OptionCount> &options) {
+    QList<QList<QVariant>> rows;
+    for (const OptionCount &o : options)
+        rows.append({o.number, o.letter, o.count, o.upperCount, o.lowerCount});
+    return rows;
+}
+
+QList<QList<QVariant>> ClassItemCells(const std::vector<ClassItemRate> &rates) {
+    QList<QList<QVariant>> rows;
+    for (const ClassItemRate &r : rates)
+        rows.append({r.className, r.number, r.rate});
+    return rows;
+}
+
 bool IsFixedName(const QString &path) {
     const QFileInfo chosen(path);
-    for (const QString &fixed : {kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName}) {
+    for (const QString &fixed :
+         {kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName, kPaperWorkbookName}) {
         if (chosen.absoluteFilePath() == QFileInfo(chosen.absoluteDir(), fixed).absoluteFilePath())
             return true;
     }
@@ -254,6 +291,7 @@ bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
     if (!LoadStoredClassRun(dm, &run, error))
         return false;
     m_hasAnalysis = run.present;
+    m_hasPaperAnalysis = false;
     if (!m_hasAnalysis)
         return true;
     std::vector<ClassStatsRow> stats;
@@ -268,20 +306,32 @@ bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
     Hold(&m_scoreBands, ScoreBandTableLayout().columnNames(), ScoreBandCells(bands));
     Hold(&m_dataChecks, QStringList(kClassColumn) + DataCheckTableLayout().columnNames(),
          DataCheckCells(checks, checkClasses));
+
+    PaperAnalysisTables paper;
+    if (!LoadPaperTables(dm, &paper, &m_hasPaperAnalysis, error))
+        return false;
+    if (!m_hasPaperAnalysis)
+        return true;
+    Hold(&m_paperFigures, PaperFiguresTableLayout().columnNames(), PaperFigureCells(paper.paper));
+    Hold(&m_itemFigures, ItemFiguresTableLayout().columnNames(), ItemFigureCells(paper.items));
+    Hold(&m_optionCounts, OptionCountTableLayout().columnNames(), OptionCountCells(paper.options));
+    Hold(&m_classItemRates, ClassItemTableLayout().columnNames(), ClassItemCells(paper.classRates));
     return true;
 }
 
-QStringList CompanionWorkbooks(const QString &target, bool withAnalysis) {
+QStringList CompanionWorkbooks(const QString &target, bool withAnalysis, bool withPaperAnalysis) {
     const QDir folder = QFileInfo(target).absoluteDir();
     QStringList companions = {folder.filePath(kRateWorkbookName), folder.filePath(kWrongWorkbookName)};
     if (withAnalysis)
         companions.append(folder.filePath(kAnalysisWorkbookName));
+    if (withPaperAnalysis)
+        companions.append(folder.filePath(kPaperWorkbookName));
     return companions;
 }
 
 bool WorkbookExport::write(const QString &target, const WriteProgress &progress,
                            std::vector<WrittenWorkbook> *written, QString *error) {
-    const QStringList companions = CompanionWorkbooks(target, m_hasAnalysis);
+    const QStringList companions = CompanionWorkbooks(target, m_hasAnalysis, m_hasPaperAnalysis);
     std::vector<PlannedWorkbook> workbooks = {{target, {{QString(), &m_scores}}},
                                               {companions.at(0), {{QString(), &m_rates}}},
                                               {companions.at(1), {{QString(), &m_wrong}}}};
@@ -290,6 +340,12 @@ bool WorkbookExport::write(const QString &target, const WriteProgress &progress,
                              {{kClassStatsSheet, &m_classStats},
                               {kScoreBandSheet, &m_scoreBands},
                               {kDataCheckSheet, &m_dataChecks}}});
+    if (m_hasPaperAnalysis)
+        workbooks.push_back({companions.back(),
+                             {{kPaperFiguresSheet, &m_paperFigures},
+                              {kItemFiguresSheet, &m_itemFigures},
+                              {kOptionCountSheet, &m_optionCounts},
+                              {kClassItemSheet, &m_classItemRates}}});
     m_cancelled = false;
     return WriteWorkbooks(workbooks, progress, &m_cancelled, written, error);
 }

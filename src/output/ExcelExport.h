@@ -18,6 +18,12 @@ inline const QString kAnalysisWorkbookName = QStringLiteral("成绩分析.xls");
 inline const QString kClassStatsSheet = QStringLiteral("班级分析");
 inline const QString kScoreBandSheet = QStringLiteral("分数段");
 inline const QString kDataCheckSheet = QStringLiteral("数据检查");
+inline const QString kPaperWorkbookName = QStringLiteral("试卷分析.xls");
+// The paper workbook's sheets, one per table of the paper quality analysis.
+inline const QString kPaperFiguresSheet = QStringLiteral("试卷");
+inline const QString kItemFiguresSheet = QStringLiteral("小题");
+inline const QString kOptionCountSheet = QStringLiteral("选项");
+inline const QString kClassItemSheet = QStringLiteral("班级小题");
 inline const QString kExportFilter = QStringLiteral("Excel 文件(*.xls)|*.xls");
 
 // Why the export must not write `target`: it is the program's database or its journal, the chosen key
@@ -42,9 +48,9 @@ struct ExportSource {
 // Steps done so far and in all; false stops the job (the user cancelled).
 using WriteProgress = std::function<bool(qint64 done, qint64 total)>;
 
-// "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`, and "成绩分析.xls"
-// when `withAnalysis`.
-QStringList CompanionWorkbooks(const QString &target, bool withAnalysis);
+// "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`, "成绩分析.xls" when
+// `withAnalysis` and "试卷分析.xls" when `withPaperAnalysis`.
+QStringList CompanionWorkbooks(const QString &target, bool withAnalysis, bool withPaperAnalysis);
 
 // One table of a workbook written: its sheet's name (empty for the one table of "Sheet 1", …), its
 // records and the sheets they took.
@@ -60,8 +66,9 @@ struct WrittenWorkbook {
 };
 
 // The workbooks of the export, read from the last run's tables: the score workbook and, beside it,
-// "正答率表.xls", "错答人数表.xls" and, when the run built the class tables, "成绩分析.xls" with the
-// sheets 班级分析, 分数段 and 数据检查.
+// "正答率表.xls", "错答人数表.xls", when the run built the class tables, "成绩分析.xls" with the
+// sheets 班级分析, 分数段 and 数据检查, and, when the paper quality analysis is stored, "试卷分析.xls"
+// with the sheets 试卷, 小题, 选项 and 班级小题.
 class WorkbookExport {
 public:
     // Opens the rows of the score workbook: the columns of the groups and of `questionCount` questions.
@@ -70,11 +77,13 @@ public:
     bool openScores(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, QString *error);
     // Whether the score table has a row to write.
     bool hasScores() const { return m_scores.hasRow; }
-    // Opens the rows of the two statistics workbooks and reads the class tables; false with the SQL
-    // error box text. A database whose last run built no class tables (an older version's) is no
-    // failure: hasAnalysis() then tells that the analysis workbook is left out.
+    // Opens the rows of the two statistics workbooks and reads the analyses' tables; false with the SQL
+    // error box text. A database without the class tables (an older version's) or without the paper
+    // quality analysis is no failure: hasAnalysis() and hasPaperAnalysis() then tell that the analysis or
+    // the paper workbook is left out.
     bool openStatistics(ProgramDatabase &dm, QString *error);
     bool hasAnalysis() const { return m_hasAnalysis; }
+    bool hasPaperAnalysis() const { return m_hasPaperAnalysis; }
     // Writes the score workbook as `target` and the statistics workbooks beside it. Every workbook goes
     // to a temporary beside its target first and is given its name only when all are complete, so a
     // failure leaves every file of those names as it was. `progress` hears of every row read and
@@ -91,6 +100,11 @@ private:
     ExportSource m_classStats;
     ExportSource m_scoreBands;
     ExportSource m_dataChecks;
+    ExportSource m_paperFigures;
+    ExportSource m_itemFigures;
+    ExportSource m_optionCounts;
+    ExportSource m_classItemRates;
     bool m_hasAnalysis = false;
+    bool m_hasPaperAnalysis = false;
     bool m_cancelled = false;
 };

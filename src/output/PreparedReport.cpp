@@ -64,6 +64,15 @@ PreparedShape PreparedShape::Line(const QLineF &line, double penWidth, bool dash
     return shape;
 }
 
+PreparedShape PreparedShape::Point(const QPointF &centre, double diameter, int fillGrey) {
+    PreparedShape shape;
+    shape.kind = Kind::Ellipse;
+    shape.rect = QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
+    shape.fillGrey = fillGrey;
+    shape.penWidth = 0.8;
+    return shape;
+}
+
 std::vector<QLineF> HatchLines(const QRectF &rect, Hatch hatch) {
     std::vector<QLineF> lines;
     switch (hatch) {

@@ -25,12 +25,13 @@ struct PreparedItem {
 // Lines across a rectangle, so that the series of a chart stay apart in black and white.
 enum class Hatch : quint8 { None, Diagonal, BackDiagonal, Cross, Horizontal, Vertical };
 
-// A rectangle or a line, drawn beneath the page's texts: a chart's bars, axes and grid, a cut line.
+// A rectangle, a line or an ellipse, drawn beneath the page's texts: a chart's bars, axes and grid, a
+// table cell's shading, a cut line, a plot's points.
 struct PreparedShape {
-    enum class Kind : quint8 { Rectangle, Line };
+    enum class Kind : quint8 { Rectangle, Line, Ellipse };
 
     Kind kind = Kind::Rectangle;
-    QRectF rect;       // a rectangle
+    QRectF rect;       // a rectangle, or the box of an ellipse
     QLineF line;       // a line
     int fillGrey = -1; // a rectangle's fill from 0 (black) to 255 (white); -1 for none
     Hatch hatch = Hatch::None;
@@ -41,6 +42,8 @@ struct PreparedShape {
     static PreparedShape Rectangle(const QRectF &rect, int fillGrey, Hatch hatch = Hatch::None,
                                    double penWidth = 1);
     static PreparedShape Line(const QLineF &line, double penWidth = 1, bool dashed = false, int penGrey = 0);
+    // A point of a plot: a filled circle of `diameter` px around `centre`, outlined in black.
+    static PreparedShape Point(const QPointF &centre, double diameter, int fillGrey);
 
     bool operator==(const PreparedShape &) const = default;
 };

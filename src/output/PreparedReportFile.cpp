@@ -12,18 +12,29 @@
 namespace {
 
 constexpr quint32 kMagic = 0x514D5250; // "QMRP"
-// Version 1 holds texts only; version 2 adds shapes and marks a chart's labels. A document without
-// either is saved as version 1, so that earlier versions of the program still open it.
+// Version 1 holds texts only; version 2 adds shapes and marks a chart's labels; version 3 adds ellipses
+// (a plot's points). A document is saved in the lowest version that holds it, so that earlier versions
+// of the program still open what they can show.
 constexpr quint32 kTextsVersion = 1;
 constexpr quint32 kShapesVersion = 2;
+constexpr quint32 kEllipsesVersion = 3;
+
+PreparedShape::Kind LastKindOf(quint32 version) {
+    return version >= kEllipsesVersion ? PreparedShape::Kind::Ellipse : PreparedShape::Kind::Line;
+}
 
 quint32 VersionFor(const PreparedReport &document) {
+    quint32 version = kTextsVersion;
     for (const PreparedPage &page : document.pages) {
+        if (std::any_of(page.shapes.begin(), page.shapes.end(), [](const PreparedShape &shape) {
+                return shape.kind == PreparedShape::Kind::Ellipse;
+            }))
+            return kEllipsesVersion;
         if (!page.shapes.empty() || std::any_of(page.items.begin(), page.items.end(),
                                                 [](const PreparedItem &item) { return item.drawing; }))
-            return kShapesVersion;
+            version = kShapesVersion;
     }
-    return kTextsVersion;
+    return version;
 }
 
 void WriteShape(QDataStream &out, const PreparedShape &shape) {
@@ -31,12 +42,12 @@ void WriteShape(QDataStream &out, const PreparedShape &shape) {
         << qint32(shape.penGrey) << shape.penWidth << shape.dashed;
 }
 
-bool ReadShape(QDataStream &in, PreparedShape *shape) {
+bool ReadShape(QDataStream &in, quint32 version, PreparedShape *shape) {
     quint8 kind = 0, hatch = 0;
     qint32 fillGrey = 0, penGrey = 0;
     in >> kind >> shape->rect >> shape->line >> fillGrey >> hatch >> penGrey >> shape->penWidth >>
         shape->dashed;
-    if (kind > quint8(PreparedShape::Kind::Line) || hatch > quint8(Hatch::Vertical) || fillGrey < -1 ||
+    if (kind > quint8(LastKindOf(version)) || hatch > quint8(Hatch::Vertical) || fillGrey < -1 ||
         fillGrey > 255 || penGrey < 0 || penGrey > 255)
         return false;
     shape->kind = PreparedShape::Kind(kind);
@@ -94,7 +105,7 @@ bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0, version = 0, styleCount = 0, pageCount = 0;
     in >> magic >> version;
-    if (magic != kMagic || (version != kTextsVersion && version != kShapesVersion)) {
+    if (magic != kMagic || version < kTextsVersion || version > kEllipsesVersion) {
         *error = notOurs;
         return false;
     }
@@ -134,7 +145,7 @@ bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *
             in >> shapeCount;
         for (quint32 i = 0; i < shapeCount && in.status() == QDataStream::Ok; ++i) {
             PreparedShape shape;
-            if (!ReadShape(in, &shape)) {
+            if (!ReadShape(in, version, &shape)) {
                 *error = notOurs;
                 return false;
             }

@@ -26,6 +26,13 @@ void PaintShape(QPainter &painter, const PreparedShape &shape) {
         painter.drawLine(shape.line);
         return;
     }
+    if (shape.kind == PreparedShape::Kind::Ellipse) {
+        painter.setPen(ShapePen(shape));
+        painter.setBrush(shape.fillGrey >= 0 ? QBrush(Grey(shape.fillGrey)) : QBrush(Qt::NoBrush));
+        painter.drawEllipse(shape.rect);
+        painter.setBrush(Qt::NoBrush);
+        return;
+    }
     if (shape.fillGrey >= 0)
         painter.fillRect(shape.rect, Grey(shape.fillGrey));
     const std::vector<QLineF> hatching = HatchLines(shape.rect, shape.hatch);

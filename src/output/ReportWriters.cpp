@@ -72,6 +72,15 @@ QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
                             SvgNumber(shape.line.x2()), SvgNumber(shape.line.y2()), SvgStroke(shape));
             continue;
         }
+        if (shape.kind == PreparedShape::Kind::Ellipse) {
+            const QPointF centre = shape.rect.center();
+            svg += QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\"%6/>\n")
+                       .arg(SvgNumber(centre.x()), SvgNumber(centre.y()), SvgNumber(shape.rect.width() / 2),
+                            SvgNumber(shape.rect.height() / 2),
+                            shape.fillGrey >= 0 ? SvgGrey(shape.fillGrey) : QStringLiteral("none"),
+                            SvgStroke(shape));
+            continue;
+        }
         const QString box = QStringLiteral("x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"")
                                 .arg(SvgNumber(shape.rect.x()), SvgNumber(shape.rect.y()),
                                      SvgNumber(shape.rect.width()), SvgNumber(shape.rect.height()));

@@ -117,30 +117,83 @@ TableEnd AppendTablePages(PreparedReport *document, const TitledTable &table) {
         lefts.push_back(x);
         x += w;
     }
-    const auto placeRow = [&](const QStringList &texts, int y, int height) {
-        std::vector<PreparedItem> &items = document->pages.back().items;
-        for (size_t c = 0; c < columns.widths.size(); ++c)
-            items.push_back(
-                {QRect(lefts[c], y, columns.widths[c], height), texts.value(qsizetype(c)), tableStyle});
+    const auto placeRow = [&](const QStringList &texts, const QList<int> &fills, int y, int height) {
+        PreparedPage &page = document->pages.back();
+        for (size_t c = 0; c < columns.widths.size(); ++c) {
+            const QRect cell(lefts[c], y, columns.widths[c], height);
+            if (const int fill = fills.value(qsizetype(c), -1); fill >= 0)
+                page.shapes.push_back(PreparedShape::Rectangle(cell, fill, Hatch::None, 0));
+            page.items.push_back({cell, texts.value(qsizetype(c)), tableStyle});
+        }
     };
 
     const int pageHeight = ContentHeight(layout);
     int y = 0;
     const auto startPage = [&] {
         y = StartTitledPage(document, layout, table.title);
-        placeRow(columns.header, y, columns.headerHeight);
+        placeRow(columns.header, {}, y, columns.headerHeight);
         y += columns.headerHeight;
     };
     startPage();
     int rowsOnPage = 0;
-    for (const QStringList &row : table.rows) {
+    for (qsizetype r = 0; r < table.rows.size(); ++r) {
         if (y + kRowHeight > pageHeight && rowsOnPage > 0) {
             startPage();
             rowsOnPage = 0;
         }
-        placeRow(row, y, kRowHeight);
+        placeRow(table.rows.at(r), table.fills.value(r), y, kRowHeight);
         y += kRowHeight;
         ++rowsOnPage;
     }
+    if (!table.note.isEmpty()) {
+        if (y + kRowHeight > pageHeight)
+            startPage();
+        document->pages.back().items.push_back(
+            {QRect(0, y, ContentWidth(layout), kRowHeight), table.note, DocumentStyle(document, kNoteStyle)});
+        y += kRowHeight;
+    }
     return {document->pages.size() - 1, y};
+}
+
+TableEnd AppendWideTablePages(PreparedReport *document, const TitledTable &table, int leadingColumns) {
+    const TextFitter fitter(StyleFont(kTableStyle, nullptr), nullptr);
+    const Columns columns = MeasureColumns(table, fitter, false);
+    const int width = ContentWidth(ReportPageLayout(QPageLayout::Landscape));
+    const int leading = std::clamp(leadingColumns, 0, int(columns.widths.size()));
+    if (table.rows.isEmpty() || columns.total() <= width || leading >= int(columns.widths.size()))
+        return AppendTablePages(document, table);
+
+    // Whole columns after the leading ones, as many as fit beside them; at least one per part.
+    const int leadingWidth = std::accumulate(columns.widths.begin(), columns.widths.begin() + leading, 0);
+    std::vector<std::pair<int, int>> parts; // [first, end) of the columns after the leading ones
+    for (int c = leading; c < int(columns.widths.size());) {
+        int end = c, used = leadingWidth;
+        while (end < int(columns.widths.size()) && (end == c || used + columns.widths[size_t(end)] <= width))
+            used += columns.widths[size_t(end++)];
+        parts.emplace_back(c, end);
+        c = end;
+    }
+    const auto pick = [&](const auto &list, int first, int end) {
+        auto picked = list.mid(0, leading);
+        picked.append(list.mid(first, end - first));
+        return picked;
+    };
+    TableEnd end;
+    for (size_t p = 0; p < parts.size(); ++p) {
+        const auto [first, last] = parts[p];
+        TitledTable part{QStringLiteral("%1（%2/%3）").arg(table.title).arg(p + 1).arg(parts.size()),
+                         pick(table.header, first, last),
+                         {},
+                         table.emptyText,
+                         {},
+                         table.note};
+        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+            part.rows.append(pick(table.rows.at(r), first, last));
+            QList<int> fills = table.fills.value(r);
+            fills.resize(table.header.size(), -1);
+            part.fills.append(pick(fills, first, last));
+        }
+        end = AppendTablePages(document, part);
+    }
+    return end;
 }

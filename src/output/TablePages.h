@@ -16,6 +16,11 @@ struct TitledTable {
     QList<QStringList> rows; // each as many texts as the header
     // Printed on one line under the title band, in place of the column titles, when there are no rows.
     QString emptyText;
+    // Grey fills beneath the cells of `rows` (0 black … 255 white, -1 none), row by row; a row or cell
+    // not listed has none.
+    QList<QList<int>> fills = {};
+    // Printed on one line under the last row (what a fill means), when there are rows.
+    QString note = {};
 };
 
 // Where a table ended: its last page and the y below its last row, in px, for what follows on that page.
@@ -35,3 +40,7 @@ int StartTitledPage(PreparedReport *document, const QPageLayout &layout, const Q
 // otherwise landscape; a table wider than that too gets its column titles on two lines, then narrower
 // columns, whose texts are drawn smaller but whole.
 TableEnd AppendTablePages(PreparedReport *document, const TitledTable &table);
+
+// As AppendTablePages, but a table too wide for a landscape page is cut between whole columns into parts
+// that fit it, each repeating the first `leadingColumns` columns and titled "title（1/3）" and so on.
+TableEnd AppendWideTablePages(PreparedReport *document, const TitledTable &table, int leadingColumns);

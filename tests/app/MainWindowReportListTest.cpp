@@ -18,9 +18,10 @@
 
 namespace {
 
-const QStringList kReports = {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"),
-                              QStringLiteral("试题错答表"), QStringLiteral("班级成绩分析"),
-                              QStringLiteral("分数段统计"), QStringLiteral("数据检查")};
+const QStringList kReports = {QStringLiteral("考试成绩表"),  QStringLiteral("正答率分析"),
+                              QStringLiteral("试题错答表"),  QStringLiteral("班级成绩分析"),
+                              QStringLiteral("分数段统计"),  QStringLiteral("数据检查"),
+                              QStringLiteral("试卷质量分析")};
 
 // Presses Space on the list's item `row`, as a keyboard user does after moving to it.
 void PressSpaceOn(QListWidget *list, int row) {
@@ -29,7 +30,7 @@ void PressSpaceOn(QListWidget *list, int row) {
     QTest::keyClick(list, Qt::Key_Space);
 }
 
-// The sample exam scored by the program itself, class tables and all.
+// The sample exam scored by the program itself, class tables and paper analysis and all.
 void ScoreSampleExam(const ProgramFolder &folder) {
     const QString examples = qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/");
     for (const QString &name :
@@ -42,6 +43,9 @@ void ScoreSampleExam(const ProgramFolder &folder) {
         RunQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), folder.path(),
                       QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const ProgramRun analyze =
+        RunQuillmark({QStringLiteral("analyze"), QStringLiteral("--folder"), folder.path()});
+    ASSERT_EQ(analyze.exitCode, 0) << analyze.err.toStdString();
 }
 
 // Presses 报表预览 and returns the title of every page the preview shows.
@@ -75,7 +79,7 @@ TEST(MainWindowReportList, OnlyTheAnalysisReportsToggleAndTheChoiceIsRemembered)
         ASSERT_EQ(Items(list), kReports);
         EXPECT_TRUE(list->isEnabled());
         EXPECT_NE(list->focusPolicy() & Qt::TabFocus, 0);
-        EXPECT_EQ(Checks(list), QList<Qt::CheckState>(6, Qt::Checked));
+        EXPECT_EQ(Checks(list), QList<Qt::CheckState>(7, Qt::Checked));
         EXPECT_EQ(started.window.chosenAnalysisReports(), AllAnalysisReports());
 
         for (int row = 0; row < 3; ++row) {
@@ -87,16 +91,18 @@ TEST(MainWindowReportList, OnlyTheAnalysisReportsToggleAndTheChoiceIsRemembered)
         PressSpaceOn(list, 5);
         PressSpaceOn(list, 5);
         EXPECT_EQ(Checks(list), QList<Qt::CheckState>({Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked,
-                                                       Qt::Unchecked, Qt::Checked}));
+                                                       Qt::Unchecked, Qt::Checked, Qt::Checked}));
         EXPECT_EQ(started.window.chosenAnalysisReports(),
-                  QList<AnalysisReport>({AnalysisReport::ClassStats, AnalysisReport::DataChecks}));
+                  QList<AnalysisReport>({AnalysisReport::ClassStats, AnalysisReport::DataChecks,
+                                         AnalysisReport::PaperQuality}));
     }
     StartedWindow again(folder.path(), dialogs);
     auto *list = Child<QListWidget>(again.window, "reportList");
     EXPECT_EQ(Checks(list), QList<Qt::CheckState>({Qt::Checked, Qt::Checked, Qt::Checked, Qt::Checked,
-                                                   Qt::Unchecked, Qt::Checked}));
+                                                   Qt::Unchecked, Qt::Checked, Qt::Checked}));
     EXPECT_EQ(again.window.chosenAnalysisReports(),
-              QList<AnalysisReport>({AnalysisReport::ClassStats, AnalysisReport::DataChecks}));
+              QList<AnalysisReport>(
+                  {AnalysisReport::ClassStats, AnalysisReport::DataChecks, AnalysisReport::PaperQuality}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -111,12 +117,18 @@ TEST(MainWindowReportList, AnUntickedReportIsLeftOutOfThePreview) {
     const QStringList seed = {QStringLiteral("考试成绩表"),   QStringLiteral("考试成绩表"),
                               QStringLiteral("考试成绩表"),   QStringLiteral("正答率统计表"),
                               QStringLiteral("正答率统计表"), QStringLiteral("试题错答表")};
-    EXPECT_EQ(PreviewedTitles(started.window),
-              seed + QStringList({QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计"),
-                                  QStringLiteral("分数段统计"), QStringLiteral("数据检查")}));
+    const QStringList all = PreviewedTitles(started.window);
+    const QStringList classPages = {QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计"),
+                                    QStringLiteral("分数段统计"), QStringLiteral("数据检查")};
+    EXPECT_EQ(all.mid(0, 10), seed + classPages);
+    // The paper analysis's pages come last, each titled with its section.
+    const QStringList paperPages = all.mid(10);
+    EXPECT_GE(paperPages.size(), 5);
+    for (const QString &title : paperPages)
+        EXPECT_TRUE(title.startsWith(QStringLiteral("试卷质量分析（"))) << title.toStdString();
     PressSpaceOn(Child<QListWidget>(started.window, "reportList"), 4);
     EXPECT_EQ(PreviewedTitles(started.window),
-              seed + QStringList({QStringLiteral("班级成绩分析"), QStringLiteral("数据检查")}));
+              seed + QStringList({QStringLiteral("班级成绩分析"), QStringLiteral("数据检查")}) + paperPages);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -137,7 +149,7 @@ TEST(MainWindowReportList, ResultsFromBeforeTheAnalysisArePreviewedWithAMessage)
     StartedWindow started(folder.path(), dialogs);
     PressSpaceOn(Child<QListWidget>(started.window, "reportList"), 3);
     EXPECT_EQ(PreviewedTitles(started.window).size(), 6);
-    EXPECT_EQ(dialogs.texts(),
-              QStringList({QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），"
-                                          "未生成分数段统计、数据检查；重新统计后即可生成。")}));
+    EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral(
+                                   "统计结果中没有成绩分析（由较早的版本统计），"
+                                   "未生成分数段统计、数据检查、试卷质量分析；重新统计后即可生成。")}));
 }

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // The sample exam, scored by the program itself: 120 cards and 40 questions.
@@ -208,9 +211,124 @@ TEST(ReportCommand, ResultsFromBeforeTheAnalysisGiveTheLastRunsReportsAndSaySo) 
         {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("r.pdf")}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QString line = QStringLiteral("统计结果中没有成绩分析（由较早的版本统计），未生成班级成绩分析、分数"
-                                        "段统计、数据检查；重新统计后即可生成。");
+                                        "段统计、数据检查、试卷质量分析；重新统计后即可生成。");
     EXPECT_EQ(run.err.count(line), 1) << run.err.toStdString();
     EXPECT_FALSE(run.out.contains(line));
     const QString info = RunTool(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("r.pdf"))});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6\\n")))) << info.toStdString();
+}
+
+// After `analyze`, 试卷质量分析 prints the stored tables, read back from the PDF by poppler against the
+// database read by Python's sqlite3: the paper's figures, each warning on its item's row, every option
+// count with the key's letter marked, every class rate on the heat map's landscape pages, and every item's
+// label on the portrait page of the plot.
+TEST(ReportCommand, ThePaperAnalysisPrintsTheStoredTables) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    const ProgramRun analyze = RunQuillmark({QStringLiteral("analyze")}, folder.path());
+    ASSERT_EQ(analyze.exitCode, 0) << analyze.err.toStdString();
+    const ProgramRun run =
+        RunQuillmark({QStringLiteral("report"), QStringLiteral("--only"), QStringLiteral("试卷质量分析"),
+                      QStringLiteral("--to"), QStringLiteral("p.pdf")},
+                     folder.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("未生成"))) << run.err.toStdString();
+
+    const QString stored = RunTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sqlite3, sys\n"
+             "db = sqlite3.connect(sys.argv[1])\n"
+             "m, sd, a, sem = db.execute('SELECT 平均分, 标准差, 信度, 测量标准误 FROM SJFX').fetchone()\n"
+             "print('paper|%.2f|%.2f|%.4f|%.4f' % (m, sd, a, sem))\n"
+             "keys = dict(db.execute('SELECT 题号, 答案 FROM STFX'))\n"
+             "for n, w in db.execute(\"SELECT 题号, 警告 FROM STFX WHERE 警告 <> ''\"):\n"
+             "    print('warn|%d|%s' % (n, w))\n"
+             "for n, p, d in db.execute('SELECT 题号, 难度, 区分度 FROM STFX WHERE 难度 IS NOT NULL AND "
+             "区分度 IS NOT NULL'):\n"
+             "    print('point|%d' % n)\n"
+             "for n, l, c, u, lo in db.execute('SELECT 题号, 选项, 人数, 高分组人数, 低分组人数 FROM "
+             "XXFX'):\n"
+             "    print('option|%d|%s|%d|%d|%d' % (n, l + ('（答案）' if keys[n] == l else ''), c, u, lo))\n"
+             "for c, r in db.execute('SELECT 班级, 得分率 FROM BJXT'):\n"
+             "    print('rate|%s|%.2f' % (c, r))\n"),
+         folder.file(QStringLiteral("DB.mdb"))});
+    const QString pdf = folder.file(QStringLiteral("p.pdf"));
+    const QStringList pages =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .split(QLatin1Char('\f'));
+    const QString sizes =
+        RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QString::number(pages.size()), pdf});
+    const auto joined = [&](const QString &part, std::optional<bool> landscape) {
+        QString text;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            if (!pages[p].contains(QStringLiteral("试卷质量分析（") + part))
+                continue;
+            text += pages[p];
+            const QRegularExpression size(QStringLiteral("Page +%1 size: +([0-9.]+) x ([0-9.]+)").arg(p + 1));
+            const QRegularExpressionMatch m = size.match(sizes);
+            EXPECT_TRUE(m.hasMatch()) << p;
+            if (landscape) {
+                EXPECT_EQ(m.captured(1).toDouble() > m.captured(2).toDouble(), *landscape)
+                    << part.toStdString();
+            }
+        }
+        EXPECT_FALSE(text.isEmpty()) << part.toStdString();
+        return text;
+    };
+    const std::optional<bool> portrait = false, landscape = true;
+    const QString figures = joined(QStringLiteral("全卷"), portrait);
+    const QStringList itemLines = joined(QStringLiteral("小题"), std::nullopt).split(QLatin1Char('\n'));
+    const QStringList optionLines = joined(QStringLiteral("选项"), std::nullopt).split(QLatin1Char('\n'));
+    // The plot's labels in reading order, not placed in columns (where near ones run together).
+    joined(QStringLiteral("难度与区分度"), portrait);
+    const QStringList plain =
+        RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(QLatin1Char('\f'));
+    QStringList plotWords;
+    for (qsizetype p = 0; p < pages.size(); ++p)
+        if (pages[p].contains(QStringLiteral("试卷质量分析（难度与区分度）")))
+            plotWords += plain.value(p).split(QRegularExpression(QStringLiteral("\\s+")));
+    const QString rates = joined(QStringLiteral("各班小题得分率"), landscape);
+    const auto rowWith = [](const QStringList &lines, const QStringList &cells) {
+        const QRegularExpression row(QStringLiteral("^\\s*") +
+                                     cells.join(QStringLiteral("\\s+"))
+                                         .replace(QStringLiteral("("), QStringLiteral("\\("))
+                                         .replace(QStringLiteral(")"), QStringLiteral("\\)")) +
+                                     QStringLiteral("(\\s|$)"));
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const QString &line) { return row.match(line).hasMatch(); });
+    };
+
+    int warnings = 0, points = 0, options = 0, classRates = 0;
+    for (const QString &line : stored.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('|'));
+        SCOPED_TRACE(line.toStdString());
+        if (f[0] == QStringLiteral("paper")) {
+            for (const QString &figure : f.mid(1))
+                EXPECT_TRUE(figure != QStringLiteral("nan") && figures.contains(figure));
+        } else if (f[0] == QStringLiteral("warn")) {
+            ++warnings;
+            // The number starts the row and the warning ends it (its text may wrap in a narrow cell).
+            const QString start = f[2].section(QStringLiteral("；"), 0, 0);
+            EXPECT_TRUE(std::any_of(itemLines.begin(), itemLines.end(), [&](const QString &l) {
+                return l.trimmed().startsWith(f[1] + QLatin1Char(' ')) && l.contains(start);
+            }));
+        } else if (f[0] == QStringLiteral("point")) {
+            ++points;
+            EXPECT_TRUE(plotWords.contains(f[1]));
+        } else if (f[0] == QStringLiteral("option")) {
+            ++options;
+            EXPECT_TRUE(rowWith(optionLines, f.mid(1)));
+        } else if (f[0] == QStringLiteral("rate")) {
+            ++classRates;
+            EXPECT_TRUE(rates.contains(f[1]) && rates.contains(f[2]));
+        }
+    }
+    // The sample exam has items with warnings, single-choice items and two classes.
+    EXPECT_GT(warnings, 0);
+    EXPECT_EQ(points, 40);
+    EXPECT_GT(options, 40);
+    EXPECT_EQ(classRates, 2 * 40);
 }

@@ -95,6 +95,7 @@ protected:
         request.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("b.Txt")};
         ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
             << error.toStdString();
+        RebuildAnalyses(program.dm);
     }
 
     // The data check sheet's captions, then its rows with the class of each as `classes` gives it.
@@ -130,13 +131,15 @@ TEST_F(ExcelExportTest, WritesTheFourWorkbooksOfTheLastRun) {
     EXPECT_EQ(written,
               QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),
                            Out(QStringLiteral("错答人数表.xls")), Out(QStringLiteral("成绩分析.xls"))}));
-    // One message lists the files written and offers their folder.
+    // One message lists the files written and offers their folder; the run left the paper analysis to
+    // the rebuild, so it says why "试卷分析.xls" is missing.
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Information);
-    EXPECT_EQ(
-        dialogs.shown()[0].text,
-        QStringLiteral("导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls\n成绩分析.xls")
-            .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
+    EXPECT_EQ(dialogs.shown()[0].text,
+              QStringLiteral(
+                  "导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls\n成绩分析.xls\n\n"
+                  "没有写出 试卷分析.xls：数据库中还没有试卷质量分析的结果，请重新统计后再导出。")
+                  .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
     EXPECT_EQ(dialogs.shown()[0].folder, program.folder.file(QStringLiteral("out")));
 
     const ReadBook scores = ReadWithXlrd(Out(QStringLiteral("年级.xls")));
@@ -257,6 +260,7 @@ TEST(ExcelExport, SeventyThousandRecordsContinueOnASecondSheet) {
     request.cardFiles = {QStringLiteral("big.Txt")};
     QString error;
     ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
+    RebuildAnalyses(program.dm);
 
     const QString target = program.folder.file(QStringLiteral("all.xls"));
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
@@ -650,4 +654,45 @@ TEST_F(ExcelExportTest, AnAnalysisWorkbookThatCannotBeWrittenKeepsEveryEarlierWo
         EXPECT_EQ(FileBytes(Out(name)), "earlier " + name.toUtf8()) << name.toStdString();
     EXPECT_TRUE(QFileInfo(Out(kAnalysisWorkbookName)).isDir());
     EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty());
+}
+
+// "试卷分析.xls" holds the paper analysis's four tables, one sheet each, cell for cell as stored (read
+// back by xlrd and FreeXL); an empty figure leaves its cell empty.
+TEST_F(AnalysisWorkbookTest, ThePaperWorkbookHoldsThePaperTablesCellForCell) {
+    QStringList written;
+    ASSERT_EQ(
+        RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName), &written),
+        ExportOutcome::Written);
+    EXPECT_TRUE(written.contains(Out(kPaperWorkbookName))) << written.join(' ').toStdString();
+    const std::vector<std::pair<QString, QString>> sheets = {
+        {QStringLiteral("试卷"), QStringLiteral("SJFX")},
+        {QStringLiteral("小题"), QStringLiteral("STFX")},
+        {QStringLiteral("选项"), QStringLiteral("XXFX")},
+        {QStringLiteral("班级小题"), QStringLiteral("BJXT")}};
+    // Every item of the five-question key, for each of the two classes, so that an empty table cannot pass.
+    const CellRows items = TableCells(program.dm, QStringLiteral("STFX"));
+    ASSERT_EQ(items.size(), 1 + 5);
+    ASSERT_EQ(TableCells(program.dm, QStringLiteral("BJXT")).size(), 1 + 2 * 5);
+    for (const ReadBook &book :
+         {ReadWithXlrd(Out(kPaperWorkbookName)), ReadWithFreeXl(Out(kPaperWorkbookName))}) {
+        ASSERT_EQ(book.sheets.size(), qsizetype(sheets.size()));
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            EXPECT_EQ(book.sheets[qsizetype(i)].name, sheets[i].first);
+            EXPECT_TRUE(SameCells(book.sheets[qsizetype(i)].rows, TableCells(program.dm, sheets[i].second)))
+                << sheets[i].first.toStdString();
+        }
+    }
+
+    // Without the paper tables the workbook is left out, an earlier one kept, and the command line says why.
+    program.folder.write(QStringLiteral("out/试卷分析.xls"), "an earlier paper workbook");
+    for (const char *table : {"SJFX", "STFX", "XXFX", "BJXT"})
+        Exec(program.dm, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+    const ProgramRun run = RunQuillmark(
+        {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
+         QStringLiteral("Exam.DA"), QStringLiteral("--to"), Out(kScoreWorkbookName)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("没有写出 试卷分析.xls：数据库中还没有试卷质量分析的结果，请重新统计后再导出。")))
+        << run.err.toStdString();
+    EXPECT_EQ(FileBytes(Out(kPaperWorkbookName)), QByteArray("an earlier paper workbook"));
 }

@@ -96,3 +96,28 @@ TEST(PreparedReportFile, ShapesAndChartLabelsComeBack) {
     EXPECT_EQ(error, QStringLiteral("文件 %1 不是本程序保存的报表").arg(odd));
     EXPECT_EQ(loaded.pages[1].shapes.front().fillGrey, -1) << "the document read before is kept";
 }
+
+// A plot's points need version 3: they come back as they were, and a version 2 file that claims one is
+// refused as not the program's own (an earlier program could not draw it).
+TEST(PreparedReportFile, PointsComeBackInTheirOwnVersion) {
+    PreparedReport document = SmallDocument();
+    document.pages[0].shapes = {PreparedShape::Rectangle(QRectF(0, 0, 50, 20), 232, Hatch::None, 0),
+                                PreparedShape::Point(QPointF(120.5, 300.25), 5, 0)};
+    ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("点.qmr"));
+    QString error;
+    ASSERT_TRUE(SavePreparedReport(document, path, &error)) << error.toStdString();
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_EQ(bytes.mid(4, 4).toHex(), QByteArray("00000003"));
+    PreparedReport loaded;
+    ASSERT_TRUE(LoadPreparedReport(path, &loaded, &error)) << error.toStdString();
+    EXPECT_EQ(loaded.pages[0].shapes, document.pages[0].shapes);
+    EXPECT_EQ(loaded.pages[0].shapes[1].rect, QRectF(118, 297.75, 5, 5));
+
+    QByteArray older = bytes;
+    older[7] = 2;
+    folder.write(QStringLiteral("旧.qmr"), older);
+    EXPECT_FALSE(LoadPreparedReport(folder.file(QStringLiteral("旧.qmr")), &loaded, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("文件 %1 不是本程序保存的报表").arg(folder.file(QStringLiteral("旧.qmr"))));
+}

@@ -160,3 +160,63 @@ TEST(TablePages, NoRowsPrintTheLineThatSaysSo) {
                                                    QStringLiteral("未发现问题。")}));
     EXPECT_EQ(end.bottom, kTitleBand + 18);
 }
+
+// A heat map of 60 items is cut between whole columns over several pages: each part repeats the class
+// column, every cell comes once with its fill beneath exactly its own rectangle, and none is narrowed.
+TEST(WideTablePages, PartsRepeatTheLeadingColumnAndKeepEachCellsFill) {
+    TitledTable table{QStringLiteral("得分率"), {QStringLiteral("班级")}, {}, QString()};
+    for (int item = 1; item <= 60; ++item)
+        table.header.append(QString::number(item));
+    for (int row = 0; row < 3; ++row) {
+        QStringList texts = {QStringLiteral("%1班").arg(row + 1)};
+        QList<int> fills = {-1};
+        for (int item = 1; item <= 60; ++item) {
+            texts.append(QStringLiteral("%1.%2").arg(item).arg(row + 10));
+            fills.append(item % 2 ? 150 + item : -1);
+        }
+        table.rows.append(texts);
+        table.fills.append(fills);
+    }
+    PreparedReport document;
+    AppendWideTablePages(&document, table, 1);
+    ASSERT_GT(document.pages.size(), 1u);
+
+    QStringList cells;
+    int filled = 0;
+    for (size_t p = 0; p < document.pages.size(); ++p) {
+        const PreparedPage &page = document.pages[p];
+        const int filledBefore = filled;
+        // Full parts need the landscape width; the last may fit a portrait page.
+        if (p + 1 < document.pages.size()) {
+            EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape) << p;
+        }
+        EXPECT_TRUE(page.items.front().text.startsWith(
+            QStringLiteral("得分率（%1/%2）").arg(p + 1).arg(document.pages.size())));
+        ASSERT_GT(page.items.size(), 2u);
+        EXPECT_EQ(page.items[1].text, QStringLiteral("班级")) << p;
+        for (const PreparedItem &item : page.items) {
+            if (!item.text.contains(QLatin1Char('.')))
+                continue;
+            cells.append(item.text);
+            const int number = item.text.section(QLatin1Char('.'), 0, 0).toInt();
+            const auto fill =
+                std::find_if(page.shapes.begin(), page.shapes.end(),
+                             [&](const PreparedShape &s) { return s.rect == QRectF(item.rect); });
+            EXPECT_EQ(fill != page.shapes.end(), number % 2 == 1) << item.text.toStdString();
+            if (fill != page.shapes.end()) {
+                EXPECT_EQ(fill->fillGrey, 150 + number) << item.text.toStdString();
+                ++filled;
+            }
+            EXPECT_GE(item.rect.width(), 30) << item.text.toStdString();
+        }
+        // No fill without its cell.
+        EXPECT_EQ(int(page.shapes.size()), filled - filledBefore) << p;
+    }
+    cells.sort();
+    QStringList expected;
+    for (const QStringList &row : table.rows)
+        expected += row.mid(1);
+    expected.sort();
+    EXPECT_EQ(cells, expected);
+    EXPECT_EQ(filled, 3 * 30);
+}

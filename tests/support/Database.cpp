@@ -1,6 +1,8 @@
 #include "Database.h"
 
+#include "app/ClassAnalysis.h"
 #include "app/ProgramStart.h"
+#include "store/ClassTables.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,15 @@ QStringList QueryColumns(ProgramDatabase &dm, const QString &sql) {
     for (int i = 0; i < query.record().count(); ++i)
         names.append(query.record().fieldName(i));
     return names;
+}
+
+void RebuildAnalyses(ProgramDatabase &dm) {
+    AnalysisSettings settings;
+    DataCheckSummary checks;
+    QString error;
+    ASSERT_TRUE(LoadAnalysisSettings(dm, &settings, &error) &&
+                RebuildClassAnalysis(dm, settings, &checks, &error))
+        << error.toStdString();
 }
 
 void Exec(ProgramDatabase &dm, const QString &sql) {

@@ -24,6 +24,10 @@ QStringList QueryColumns(ProgramDatabase &dm, const QString &sql);
 // Runs a statement that must succeed.
 void Exec(ProgramDatabase &dm, const QString &sql);
 
+// Rebuilds the class tables and the paper quality analysis from the last run with the stored settings,
+// as `quillmark analyze` does, so that a test's results have every analysis whatever the run built.
+void RebuildAnalyses(ProgramDatabase &dm);
+
 // Prints values in gtest messages; NULL for a null value.
 void PrintTo(const QVariant &value, std::ostream *os);
 
