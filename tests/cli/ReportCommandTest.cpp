@@ -46,9 +46,10 @@ TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
     EXPECT_TRUE(pdf.out.contains(folder.file(QStringLiteral("成绩.pdf")))) << pdf.out.toStdString();
     // 121 score rows on three pages, 40 questions on two landscape pages, 40 lines on one page; then the
-    // class table, the band table, the band chart and the data checks.
+    // class table, the band table, the band chart and the data checks; then the paper analysis's nine
+    // pages (figures, items, options, the plot, the class × item table).
     const QString info = RunTool(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("成绩.pdf"))});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+10\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+19\\n")))) << info.toStdString();
     const QString text =
         RunTool(QStringLiteral("pdftotext"),
                 {QStringLiteral("-layout"), folder.file(QStringLiteral("成绩.pdf")), QStringLiteral("-")});
@@ -58,13 +59,14 @@ TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
     EXPECT_EQ(text.count(QStringLiteral("班级成绩分析")), 1);
     EXPECT_EQ(text.count(QStringLiteral("分数段统计")), 2);
     EXPECT_EQ(text.count(QStringLiteral("数据检查")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("试卷质量分析")), 9);
 
     const ProgramRun png = RunQuillmark(
         {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("页.png")}, folder.path());
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
-    for (int page = 1; page <= 10; ++page)
+    for (int page = 1; page <= 19; ++page)
         EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("页_%1.png").arg(page)))) << page;
-    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_11.png"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_20.png"))));
 }
 
 TEST(ReportCommand, FailuresExitNonZeroWithTheReason) {

@@ -119,7 +119,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExcelExportTest, WritesTheFourWorkbooksOfTheLastRun) {
+TEST_F(ExcelExportTest, WritesTheFiveWorkbooksOfTheLastRun) {
     dialogs.answerFile(Out(QStringLiteral("年级.xls")));
     QStringList written;
     ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
@@ -130,16 +130,16 @@ TEST_F(ExcelExportTest, WritesTheFourWorkbooksOfTheLastRun) {
                            program.folder.file(QStringLiteral("成绩表.xls"))}));
     EXPECT_EQ(written,
               QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),
-                           Out(QStringLiteral("错答人数表.xls")), Out(QStringLiteral("成绩分析.xls"))}));
-    // One message lists the files written and offers their folder; the run left the paper analysis to
-    // the rebuild, so it says why "试卷分析.xls" is missing.
+                           Out(QStringLiteral("错答人数表.xls")), Out(QStringLiteral("成绩分析.xls")),
+                           Out(QStringLiteral("试卷分析.xls"))}));
+    // One message lists the files written and offers their folder.
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Information);
-    EXPECT_EQ(dialogs.shown()[0].text,
-              QStringLiteral(
-                  "导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls\n成绩分析.xls\n\n"
-                  "没有写出 试卷分析.xls：数据库中还没有试卷质量分析的结果，请重新统计后再导出。")
-                  .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
+    EXPECT_EQ(
+        dialogs.shown()[0].text,
+        QStringLiteral("导出完毕，已写入文件夹 %1：\n\n年级.xls\n正答率表.xls\n错答人数表.xls\n成绩分析.xls\n"
+                       "试卷分析.xls")
+            .arg(QDir::toNativeSeparators(program.folder.file(QStringLiteral("out")))));
     EXPECT_EQ(dialogs.shown()[0].folder, program.folder.file(QStringLiteral("out")));
 
     const ReadBook scores = ReadWithXlrd(Out(QStringLiteral("年级.xls")));
@@ -288,7 +288,7 @@ TEST_F(ExcelExportTest, TheExportSubcommandWritesWhatTheButtonWrites) {
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), QStringLiteral("out/cli.xls")},
         program.folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 4);
+    EXPECT_EQ(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 5);
     EXPECT_EQ(ReadWithXlrd(Out(QStringLiteral("cli.xls"))).sheets.first().rows.size(), 5);
 
     const ProgramRun clash = RunQuillmark(
@@ -391,8 +391,8 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
               ExportOutcome::Written);
     Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
     QList<QByteArray> before;
-    for (const QString &name :
-         {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
+    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName,
+                                kAnalysisWorkbookName, kPaperWorkbookName})
         before.append(FileBytes(Out(name)));
 
     // Room for the database to change, not for the score workbook.
@@ -405,8 +405,8 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
     EXPECT_NE(full.exitCode, 0);
     EXPECT_TRUE(full.err.contains(QStringLiteral("无法写入文件"))) << full.err.toStdString();
     QList<QByteArray> after;
-    for (const QString &name :
-         {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
+    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName,
+                                kAnalysisWorkbookName, kPaperWorkbookName})
         after.append(FileBytes(Out(name)));
     EXPECT_EQ(after, before);
     EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty());
@@ -496,8 +496,16 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
     EXPECT_EQ(progress.text, QStringLiteral("正在写入工作簿…"));
     EXPECT_TRUE(progress.cancellable);
     // 4 score rows and 5 questions, each read and written; the encoding also counts the caption rows.
-    // The analysis workbook: 2 class rows and 4 bands (two per class) on three sheets.
-    ASSERT_EQ(progress.steps.size(), 4 + 1 + 5 + 1 + 5 + 1 + (2 + 4 + 0) + 3);
+    // The analysis workbook: 2 class rows and 4 bands (two per class) on three sheets; the paper
+    // workbook: the rows of its four tables on four sheets.
+    const QVariant paperRows =
+        QueryRows(program.dm,
+                  QStringLiteral("select (select count(*) from SJFX) + (select count(*) from STFX) + "
+                                 "(select count(*) from XXFX) + (select count(*) from BJXT)"))
+            .value(0)
+            .value(0);
+    ASSERT_GT(paperRows.toInt(), 5);
+    ASSERT_EQ(progress.steps.size(), 4 + 1 + 5 + 1 + 5 + 1 + (2 + 4 + 0) + 3 + paperRows.toInt() + 4);
     for (qsizetype i = 1; i < progress.steps.size(); ++i) {
         EXPECT_GT(progress.steps[i].first, progress.steps[i - 1].first) << i;
         EXPECT_EQ(progress.steps[i].second, progress.steps[0].second) << i;
@@ -507,11 +515,11 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
     // A finished export would now write another name into the score workbook.
     Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
     QList<QByteArray> before;
-    for (const QString &name :
-         {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
+    for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName,
+                                kAnalysisWorkbookName, kPaperWorkbookName})
         before.append(FileBytes(Out(name)));
     const int steps = int(progress.steps.size());
-    for (int cancelAt : {0, 2, 4, 5, 10, 18, 22, steps - 1}) {
+    for (int cancelAt : {0, 2, 4, 5, 10, 18, 22, 28, steps - 1}) {
         dialogs.clear();
         dialogs.cancelProgressAfter(cancelAt);
         dialogs.answerFile(Out(kScoreWorkbookName));
@@ -522,14 +530,14 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
         // The question about the statistics workbooks, and nothing after the cancel.
         EXPECT_EQ(dialogs.shown().size(), 1) << cancelAt;
         QList<QByteArray> after;
-        for (const QString &name :
-             {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName})
+        for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName,
+                                    kAnalysisWorkbookName, kPaperWorkbookName})
             after.append(FileBytes(Out(name)));
         EXPECT_EQ(after, before) << cancelAt;
         EXPECT_EQ(QDir(program.folder.file(QStringLiteral("out")))
                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                       .size(),
-                  4)
+                  5)
             << cancelAt;
         EXPECT_TRUE(TemporariesIn(program.folder.file(QStringLiteral("out"))).isEmpty()) << cancelAt;
         EXPECT_FALSE(dialogs.busy());
