@@ -103,9 +103,9 @@ bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings,
 }
 
 bool ApplyAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, SettingsApplied *applied,
-                           DataCheckSummary *checks, QString *error) {
+                           DataCheckSummary *checks, QString *error, std::optional<int> groupPercent) {
     bool rebuilt = false;
-    if (!StoreAndRebuild(dm, settings, std::nullopt, true, &rebuilt, checks, error))
+    if (!StoreAndRebuild(dm, settings, groupPercent, true, &rebuilt, checks, error))
         return false;
     *applied = rebuilt ? SettingsApplied::Rebuilt : SettingsApplied::StoredForNextRun;
     return true;

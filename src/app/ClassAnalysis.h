@@ -44,4 +44,5 @@ enum class SettingsApplied { Rebuilt, StoredForNextRun };
 // holds no run to rebuild from (none yet, or one of a version without the class analysis), only stores
 // them, for the next run. One transaction: on failure nothing changes.
 bool ApplyAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, SettingsApplied *applied,
-                           DataCheckSummary *checks, QString *error);
+                           DataCheckSummary *checks, QString *error,
+                           std::optional<int> groupPercent = std::nullopt);

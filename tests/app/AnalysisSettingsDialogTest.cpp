@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -73,9 +74,13 @@ protected:
     // Everything the dialog could change.
     QList<QVariantList> Stored() {
         QList<QVariantList> all = Settings();
-        for (const char *table : {"KSBJ", "BJTJ", "FSD", "SJJC"})
-            all += QueryRows(program.dm,
-                             QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
+        // SJFXSet exists once a group share was stored.
+        for (const char *table : {"KSBJ", "BJTJ", "FSD", "SJJC", "SJFX", "SJFXSet"})
+            if (!QueryRows(program.dm, QStringLiteral("select name from sqlite_master where name = '%1'")
+                                           .arg(QLatin1String(table)))
+                     .isEmpty())
+                all += QueryRows(program.dm,
+                                 QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
         return all;
     }
 
@@ -125,8 +130,11 @@ TEST_F(AnalysisSettingsDialogTest, ShowsTheStoredSettings) {
         }
         AnalysisSettings loaded;
         ASSERT_TRUE(LoadAnalysisSettings(program.dm, &loaded, &error));
-        AnalysisSettingsDialog dialog(program.dm, dialogs, loaded);
+        AnalysisSettingsDialog dialog(program.dm, dialogs, loaded, c.store ? 33 : kDefaultGroupPercent);
         dialog.show();
+        EXPECT_EQ(Child<QComboBox>(dialog, "groupShareBox")->currentText(),
+                  c.store ? QStringLiteral("33%") : QStringLiteral("27%"));
+        EXPECT_EQ(dialog.enteredGroupPercent(), c.store ? 33 : 27);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("分析设置"));
         EXPECT_EQ(
             QStringList({Field(dialog, "passLineEdit")->text(), Field(dialog, "excellentLineEdit")->text(),
@@ -144,12 +152,18 @@ TEST_F(AnalysisSettingsDialogTest, ShowsTheStoredSettings) {
     } labels[] = {{"passLineLabel", "及格线(&P)：", "passLineEdit"},
                   {"excellentLineLabel", "优秀线(&E)：", "excellentLineEdit"},
                   {"lowLineLabel", "低分线(&L)：", "lowLineEdit"},
-                  {"bandWidthLabel", "分数段宽度(&W)：", "bandWidthEdit"}};
+                  {"bandWidthLabel", "分数段宽度(&W)：", "bandWidthEdit"},
+                  {"groupShareLabel", "高分组、低分组各占(&G)：", "groupShareBox"}};
     for (const auto &l : labels) {
         const auto *label = Child<QLabel>(dialog, l.label);
         EXPECT_EQ(label->text(), QString::fromUtf8(l.text));
-        EXPECT_EQ(label->buddy(), Field(dialog, l.field)) << l.label;
+        ASSERT_TRUE(label->buddy()) << l.label;
+        EXPECT_EQ(label->buddy()->objectName(), QLatin1String(l.field)) << l.label;
     }
+    QStringList shares;
+    for (int i = 0; i < Child<QComboBox>(dialog, "groupShareBox")->count(); ++i)
+        shares.append(Child<QComboBox>(dialog, "groupShareBox")->itemText(i));
+    EXPECT_EQ(shares, QStringList({"25%", "27%", "33%"}));
     EXPECT_EQ(Child<QLabel>(dialog, "linesHint")->text(),
               QStringLiteral("填满分的百分比，如 60%；或填分数，如 72。"));
     EXPECT_EQ(Child<QRadioButton>(dialog, "classByFileButton")->text(), QStringLiteral("按读卡文件(&F)"));
@@ -157,8 +171,9 @@ TEST_F(AnalysisSettingsDialogTest, ShowsTheStoredSettings) {
               QStringLiteral("按姓名库的班级列(&R)"));
     EXPECT_EQ(Child<QPushButton>(dialog, "okButton")->text(), QStringLiteral("确定"));
     EXPECT_EQ(Child<QPushButton>(dialog, "cancelButton")->text(), QStringLiteral("取消"));
-    const QStringList order = {"passLineEdit",      "excellentLineEdit",   "lowLineEdit", "bandWidthEdit",
-                               "classByFileButton", "classByRosterButton", "okButton",    "cancelButton"};
+    const QStringList order = {"passLineEdit",  "excellentLineEdit", "lowLineEdit",
+                               "bandWidthEdit", "classByFileButton", "classByRosterButton",
+                               "groupShareBox", "okButton",          "cancelButton"};
     QStringList walked;
     QWidget *widget = Field(dialog, "passLineEdit");
     for (qsizetype i = 0; i < order.size(); ++i, widget = widget->nextInFocusChain()) {
@@ -213,8 +228,9 @@ TEST_F(AnalysisSettingsDialogTest, ABadEntryIsRefusedInWordsAndNothingIsStored) 
     }
 }
 
-// OK stores the settings and rebuilds the class tables from the stored results: a pass line of 85
-// points leaves two passes in Class1; the data checks follow in the run's warning box.
+// OK stores the settings and rebuilds the analyses from the stored results: a pass line of 85 points
+// leaves two passes in Class1, a group share of 33% makes groups of two of the six cards; the data
+// checks follow in the run's warning box.
 TEST_F(AnalysisSettingsDialogTest, OkStoresTheSettingsAndRebuildsTheClassTables) {
     ASSERT_TRUE(Run());
     EXPECT_EQ(Passes(), QList<QVariantList>({{"Class1", 3, 75.0}, {"Class2", 1, 50.0}, {"全体", 4, 66.67}}));
@@ -223,10 +239,13 @@ TEST_F(AnalysisSettingsDialogTest, OkStoresTheSettingsAndRebuildsTheClassTables)
     UseDialogFromMenu(started.window, [](AnalysisSettingsDialog &dialog) {
         Field(dialog, "passLineEdit")->setText(QStringLiteral(" 85 "));
         Field(dialog, "bandWidthEdit")->setText(QStringLiteral("20"));
+        Child<QComboBox>(dialog, "groupShareBox")->setCurrentText(QStringLiteral("33%"));
         Child<QPushButton>(dialog, "okButton")->click();
     });
     EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select * from FXSet")),
               QList<QVariantList>({{"85", "85%", "40%", "20", "file"}}));
+    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select 分组比例, 分组人数 from SJFX")),
+              QList<QVariantList>({{0.33, 2}}));
     EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select 班级, 及格人数, 及格率 from BJTJ order by rowid")),
               QList<QVariantList>({{"Class1", 2, 50.0}, {"Class2", 0, 0.0}, {"全体", 2, 33.33}}));
     EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select count(*) from FSD where 班级 = '全体'")),
@@ -252,6 +271,7 @@ TEST_F(AnalysisSettingsDialogTest, CancelKeepsEverything) {
         for (const char *name : {"passLineEdit", "excellentLineEdit", "lowLineEdit", "bandWidthEdit"})
             Field(dialog, name)->setText(QStringLiteral("1"));
         Child<QRadioButton>(dialog, "classByRosterButton")->setChecked(true);
+        Child<QComboBox>(dialog, "groupShareBox")->setCurrentText(QStringLiteral("25%"));
         Child<QPushButton>(dialog, "cancelButton")->click();
     });
     EXPECT_EQ(Stored(), before);

@@ -3,8 +3,10 @@
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "store/ClassTables.h"
+#include "store/PaperTables.h"
 #include "store/ProgramDatabase.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,7 +44,8 @@ QLabel *MakeHint(QWidget *parent, const char *name, const QString &text) {
 } // namespace
 
 AnalysisSettingsDialog::AnalysisSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs,
-                                               const AnalysisSettings &shown, QWidget *parent)
+                                               const AnalysisSettings &shown, int groupPercent,
+                                               QWidget *parent)
     : QDialog(parent), m_dm(dm), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("analysisSettingsDialog"));
     setWindowTitle(QStringLiteral("分析设置"));
@@ -50,6 +55,7 @@ AnalysisSettingsDialog::AnalysisSettingsDialog(ProgramDatabase &dm, Dialogs &dia
     m_lowEdit->setText(shown.lowLine);
     m_bandEdit->setText(shown.bandWidth);
     (shown.classSource == ClassSource::Roster ? m_byRoster : m_byFile)->setChecked(true);
+    m_groupShare->setCurrentIndex(std::max(0, m_groupShare->findData(groupPercent)));
     m_passEdit->setFocus();
 }
 
@@ -117,6 +123,24 @@ void AnalysisSettingsDialog::buildControls() {
         MakeHint(source, "classByRosterHint",
                  QStringLiteral("用姓名库中“班级”列的班级；姓名库中没有班级的答题卡归入“未分班”。")));
 
+    auto *paper = new QGroupBox(QStringLiteral("试卷分析"), this);
+    paper->setObjectName(QStringLiteral("paperAnalysisBox"));
+    m_groupShare = new QComboBox(paper);
+    m_groupShare->setObjectName(QStringLiteral("groupShareBox"));
+    for (const int percent : kGroupPercents)
+        m_groupShare->addItem(QStringLiteral("%1%").arg(percent), percent);
+    auto *shareLabel = new QLabel(QStringLiteral("高分组、低分组各占(&G)："), paper);
+    shareLabel->setObjectName(QStringLiteral("groupShareLabel"));
+    shareLabel->setBuddy(m_groupShare);
+    auto *paperGrid = new QGridLayout(paper);
+    paperGrid->addWidget(shareLabel, 0, 0);
+    paperGrid->addWidget(m_groupShare, 0, 1);
+    paperGrid->addWidget(MakeHint(paper, "groupShareHint",
+                                  QStringLiteral("按成绩排序，成绩最高和最低的这一比例的答题卡分别为高分组和"
+                                                 "低分组，用来计算区分度和选项的高低分组人数。")),
+                         1, 0, 1, 3);
+    paperGrid->setColumnStretch(2, 1);
+
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
@@ -132,6 +156,7 @@ void AnalysisSettingsDialog::buildControls() {
     layout->addWidget(lines);
     layout->addWidget(bands);
     layout->addWidget(source);
+    layout->addWidget(paper);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -140,7 +165,8 @@ void AnalysisSettingsDialog::buildControls() {
     QWidget::setTabOrder(m_lowEdit, m_bandEdit);
     QWidget::setTabOrder(m_bandEdit, m_byFile);
     QWidget::setTabOrder(m_byFile, m_byRoster);
-    QWidget::setTabOrder(m_byRoster, ok);
+    QWidget::setTabOrder(m_byRoster, m_groupShare);
+    QWidget::setTabOrder(m_groupShare, ok);
     QWidget::setTabOrder(ok, cancel);
 }
 
@@ -152,6 +178,10 @@ AnalysisSettings AnalysisSettingsDialog::enteredSettings() const {
     settings.bandWidth = m_bandEdit->text().trimmed();
     settings.classSource = m_byRoster->isChecked() ? ClassSource::Roster : ClassSource::File;
     return settings;
+}
+
+int AnalysisSettingsDialog::enteredGroupPercent() const {
+    return m_groupShare->currentData().toInt();
 }
 
 QLineEdit *AnalysisSettingsDialog::fieldOf(AnalysisField field) const {
@@ -181,7 +211,8 @@ void AnalysisSettingsDialog::accept() {
         return;
     }
     BusyCursor busy(m_dialogs);
-    const bool applied = ApplyAnalysisSettings(m_dm, settings, &m_applied, &m_checks, &error);
+    const bool applied =
+        ApplyAnalysisSettings(m_dm, settings, &m_applied, &m_checks, &error, enteredGroupPercent());
     busy.end();
     // A failure (the database, too many bands) leaves everything as it was and the dialog open.
     if (!applied) {
@@ -197,11 +228,12 @@ void AnalysisSettingsDialog::accept() {
 bool EditAnalysisSettings(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent, DataCheckSummary *checks) {
     AnalysisSettings stored;
     QString error;
-    if (!LoadAnalysisSettings(dm, &stored, &error)) {
+    int groupPercent = kDefaultGroupPercent;
+    if (!LoadAnalysisSettings(dm, &stored, &error) || !LoadGroupPercent(dm, &groupPercent, &error)) {
         dialogs.showWarning(error);
         return false;
     }
-    AnalysisSettingsDialog dialog(dm, dialogs, stored, parent);
+    AnalysisSettingsDialog dialog(dm, dialogs, stored, groupPercent, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.applied() != SettingsApplied::Rebuilt)
         return false;
     *checks = dialog.checks();

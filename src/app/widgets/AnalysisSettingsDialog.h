@@ -2,26 +2,31 @@
 
 #include "analysis/ClassAnalysis.h"
 #include "app/ClassAnalysis.h"
+#include "exam/PaperRows.h"
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class Dialogs;
 class ProgramDatabase;
 
-// "分析设置": the pass, excellence and low lines, the score band width and where a card's class comes
-// from. OK checks what was typed (a refusal is told and its field keeps the focus), stores it and
-// rebuilds the class tables from the last run's results; Cancel changes nothing.
+// "分析设置": the pass, excellence and low lines, the score band width, where a card's class comes
+// from and the paper analysis's upper/lower group share. OK checks what was typed (a refusal is told and
+// its field keeps the focus), stores it and rebuilds the analyses from the last run's results; Cancel
+// changes nothing.
 class AnalysisSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
+    // `groupPercent` is one of kGroupPercents.
     AnalysisSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisSettings &shown,
-                           QWidget *parent = nullptr);
+                           int groupPercent = kDefaultGroupPercent, QWidget *parent = nullptr);
 
     // The settings as the fields hold them, trimmed.
     AnalysisSettings enteredSettings() const;
+    int enteredGroupPercent() const;
     // After OK: whether the tables were rebuilt, and what the data checks found then.
     SettingsApplied applied() const { return m_applied; }
     const DataCheckSummary &checks() const { return m_checks; }
@@ -43,6 +48,7 @@ private:
     QLineEdit *m_bandEdit = nullptr;
     QRadioButton *m_byFile = nullptr;
     QRadioButton *m_byRoster = nullptr;
+    QComboBox *m_groupShare = nullptr;
 };
 
 // The menu command: shows the stored settings in the dialog (a failure to read them is told) and
