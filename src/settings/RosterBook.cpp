@@ -40,3 +40,14 @@ QString DefaultRosterSheet(const QStringList &sheetNames) {
         return sheetNames.at(sheet1);
     return sheetNames.size() == 1 ? sheetNames.first() : QString();
 }
+
+bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error) {
+    const std::unique_ptr<RosterBook> book = OpenRosterBook(path, error);
+    if (!book)
+        return false;
+    QString sheet = DefaultRosterSheet(book->sheetNames());
+    if (sheet.isEmpty())
+        sheet = kRosterSheet;
+    QList<RosterRow> rows;
+    return book->readRoster(sheet, &rows, error) && ReplaceRoster(dm, rows, count, error);
+}

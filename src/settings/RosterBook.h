@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/RosterRow.h"
+#include "settings/RosterSheet.h"
 
 #include <QList>
 #include <QString>
@@ -8,19 +8,9 @@
 
 #include <memory>
 
-inline const QString kRosterSheet = QStringLiteral("Sheet1");
+class ProgramDatabase;
 
-// A roster file opened for the import, whatever its format: a workbook's sheets, or the one table of a
-// CSV file (named after the file).
-class RosterBook {
-public:
-    virtual ~RosterBook() = default;
-    // The names of its sheets, in the workbook's order.
-    virtual QStringList sheetNames() const = 0;
-    // The rows of the sheet named `sheet` (compared without regard to case), by the rules of
-    // ReadRosterRows; a missing sheet gets MissingSheetText.
-    virtual bool readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error) = 0;
-};
+inline const QString kRosterSheet = QStringLiteral("Sheet1");
 
 // The types the roster import reads, .xls first, as the open dialog offers them.
 QString RosterFileFilter();
@@ -32,3 +22,7 @@ std::unique_ptr<RosterBook> OpenRosterBook(const QString &path, QString *error);
 // The sheet a roster is read from when the user names none: "Sheet1", else the only sheet; empty when
 // there are several and none of them is Sheet1.
 QString DefaultRosterSheet(const QStringList &sheetNames);
+
+// Reads the roster of `path` (from Sheet1, else its only sheet) and replaces XMK with it, asking nothing
+// and showing nothing.
+bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error);

@@ -1,7 +1,6 @@
 #include "settings/RosterCsv.h"
 
 #include "common/GbkText.h"
-#include "settings/RosterBook.h"
 #include "settings/RosterSheet.h"
 
 #include <QFileInfo>

@@ -221,14 +221,3 @@ bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count
     }
     return ReplaceRosterRows(dm, rows, count, error);
 }
-
-bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error) {
-    const std::unique_ptr<RosterBook> book = OpenRosterBook(path, error);
-    if (!book)
-        return false;
-    QString sheet = DefaultRosterSheet(book->sheetNames());
-    if (sheet.isEmpty())
-        sheet = kRosterSheet;
-    QList<RosterRow> rows;
-    return book->readRoster(sheet, &rows, error) && ReplaceRoster(dm, rows, count, error);
-}

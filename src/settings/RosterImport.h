@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exam/RosterRow.h"
-#include "settings/RosterBook.h"
+#include "settings/RosterSheet.h"
 
 #include <QList>
 #include <QString>
@@ -40,7 +40,3 @@ private:
 // Replaces the whole roster with `rows` in one transaction: on failure the previous roster stays as it
 // was. `*count` gets the number of rows in XMK afterwards.
 bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error);
-
-// Reads the roster of `path` (from Sheet1, else its only sheet) and replaces XMK with it, asking nothing
-// and showing nothing.
-bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error);

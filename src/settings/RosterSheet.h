@@ -47,6 +47,18 @@ private:
     QMap<std::pair<int, int>, RosterCell> m_cells;
 };
 
+// A roster file opened for the import, whatever its format: a workbook's sheets, or the one table of a
+// CSV file (named after the file).
+class RosterBook {
+public:
+    virtual ~RosterBook() = default;
+    // The names of its sheets, in the workbook's order.
+    virtual QStringList sheetNames() const = 0;
+    // The rows of the sheet named `sheet` (compared without regard to case), by the rules of
+    // ReadRosterRows; a missing sheet gets MissingSheetText.
+    virtual bool readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error) = 0;
+};
+
 // What the user is told when the workbook at `path` has no sheet of that name.
 QString MissingSheetText(const QString &path, const QString &sheet);
 

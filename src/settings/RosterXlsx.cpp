@@ -1,6 +1,5 @@
 #include "settings/RosterXlsx.h"
 
-#include "settings/RosterBook.h"
 #include "settings/RosterSheet.h"
 #include "settings/RosterZip.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/ProgramStart.h"
 #include "app/RosterImportFlow.h"
+#include "settings/RosterBook.h"
 #include "settings/RosterSheet.h"
 #include "app/widgets/MainWindow.h"
 #include "store/ProgramDatabase.h"
