@@ -3,27 +3,52 @@
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/StringHelpers.h"
+#include "settings/RosterBook.h"
 #include "settings/RosterImport.h"
+#include "settings/RosterSheet.h"
 
-RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const QString &path, int *count) {
+QString RosterSheetQuestion(const QString &path) {
+    return QStringLiteral("工作簿 %1 中没有名为 Sheet1 的工作表。请选择名单所在的工作表：").arg(path);
+}
+
+QString RosterSheetsFound(const QStringList &names) {
+    return QStringLiteral("工作簿中的工作表：%1。").arg(names.join(QStringLiteral("、")));
+}
+
+RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const RosterSource &source,
+                                    int *count) {
     if (!dialogs.askConfirm(kRosterFormatQuestion))
         return RosterImportOutcome::Cancelled;
-    QString chosen = path;
+    QString chosen = source.path;
     if (chosen.isEmpty()) {
-        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, kRosterDialogFilter);
+        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, RosterFileFilter());
         if (IsBlank(chosen))
             return RosterImportOutcome::Cancelled;
     }
     QString error;
-    RosterWorkbook workbook;
-    if (!workbook.open(chosen, &error)) {
+    const std::unique_ptr<RosterBook> book = OpenRosterBook(chosen, &error);
+    if (!book) {
         dialogs.showError(error);
         return RosterImportOutcome::Failed;
     }
     if (!dialogs.askConfirm(kRosterReplaceQuestion))
         return RosterImportOutcome::Cancelled;
-    if (!workbook.hasSheet(kRosterSheet)) {
-        dialogs.showWarning(MissingSheetText(chosen, kRosterSheet));
+
+    const QStringList names = book->sheetNames();
+    QString sheet = source.sheet.isEmpty() ? DefaultRosterSheet(names) : source.sheet;
+    if (sheet.isEmpty() && names.size() > 1) {
+        if (!source.asksForSheet) {
+            dialogs.showWarning(MissingSheetText(chosen, kRosterSheet) + QStringLiteral("\r\n") +
+                                RosterSheetsFound(names));
+            dialogs.showInfo(kRosterNoSheet);
+            return RosterImportOutcome::NeedsSheet;
+        }
+        sheet = dialogs.chooseItem(kRosterSheetTitle, RosterSheetQuestion(chosen), names);
+        if (sheet.isEmpty())
+            return RosterImportOutcome::Cancelled;
+    }
+    if (sheet.isEmpty() || SheetIndex(names, sheet) < 0) {
+        dialogs.showWarning(MissingSheetText(chosen, sheet.isEmpty() ? kRosterSheet : sheet));
         dialogs.showInfo(kRosterNoSheet);
         return RosterImportOutcome::Failed;
     }
@@ -31,8 +56,7 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const
     BusyCursor busy(dialogs);
     QList<RosterRow> rows;
     int imported = 0;
-    const bool done =
-        workbook.readRoster(kRosterSheet, &rows, &error) && ReplaceRoster(dm, rows, &imported, &error);
+    const bool done = book->readRoster(sheet, &rows, &error) && ReplaceRoster(dm, rows, &imported, &error);
     busy.end();
     if (!done) {
         dialogs.showInfo(kRosterBadStructure + QStringLiteral("\r\n") + error);

@@ -39,8 +39,12 @@ private:
 int RunRosterCommand(const QStringList &args) {
     RosterConsoleDialogs dialogs;
     Subcommand command(
-        dialogs, QStringLiteral("quillmark roster [--folder DIR] --import FILE.xls [--yes]"),
-        {{QStringLiteral("import"), QStringLiteral("roster workbook (.xls)"), QStringLiteral("FILE")},
+        dialogs, QStringLiteral("quillmark roster [--folder DIR] --import FILE [--sheet NAME] [--yes]"),
+        {{QStringLiteral("import"), QStringLiteral("roster file (.xls, .xlsx, .ods or .csv)"),
+          QStringLiteral("FILE")},
+         {QStringLiteral("sheet"),
+          QStringLiteral("the workbook's sheet to read (default: Sheet1, else the only sheet)"),
+          QStringLiteral("NAME")},
          {QStringLiteral("yes"), QStringLiteral("answer both questions with OK")}});
     if (const std::optional<int> status = command.parse(args))
         return *status;
@@ -54,10 +58,13 @@ int RunRosterCommand(const QStringList &args) {
         return kExitFailure;
 
     int count = 0;
-    const RosterImportOutcome outcome =
-        RunRosterImport(*opened, dialogs, QFileInfo(file).absoluteFilePath(), &count);
+    const RosterImportOutcome outcome = RunRosterImport(
+        *opened, dialogs, {QFileInfo(file).absoluteFilePath(), command.value(QStringLiteral("sheet")), false},
+        &count);
     dialogs.release(outcome == RosterImportOutcome::Imported);
     if (outcome == RosterImportOutcome::Cancelled)
         return command.fail(QStringLiteral("导入已取消，名单没有改变。"));
+    if (outcome == RosterImportOutcome::NeedsSheet)
+        return command.fail(QStringLiteral("请用 --sheet NAME 指定要导入的工作表。"));
     return outcome == RosterImportOutcome::Imported ? kExitSuccess : kExitFailure;
 }

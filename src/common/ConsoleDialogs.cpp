@@ -72,6 +72,10 @@ void ConsoleDialogs::showFilesWritten(const QString &text, const QString &) {
     message(MessageIcon::Information, kInfoCaption, text);
 }
 
+QString ConsoleDialogs::chooseItem(const QString &, const QString &, const QStringList &) {
+    return {};
+}
+
 QString ConsoleDialogs::chooseFolder(const QString &, const QString &) {
     return {};
 }

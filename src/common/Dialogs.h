@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -37,6 +38,8 @@ public:
     virtual QString chooseOpenFile(const QString &title, const QString &filter) = 0;
     virtual QString chooseSaveFile(const QString &title, const QString &filter,
                                    const QString &proposedName) = 0;
+    // One of `items` (the first preselected), or an empty text when the user cancelled.
+    virtual QString chooseItem(const QString &title, const QString &label, const QStringList &items) = 0;
     // The chosen folder, or an empty text when the user cancelled; the dialog starts in `startFolder`.
     virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
     virtual void setBusy(bool on) = 0;

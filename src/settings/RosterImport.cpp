@@ -1,93 +1,120 @@
 #include "settings/RosterImport.h"
 
-#include "common/StringHelpers.h"
-#include "exam/ExamNumber.h"
+#include "settings/RosterSheet.h"
 #include "settings/XlsRecordScan.h"
 #include "store/ProgramDatabase.h"
 #include "store/RosterTable.h"
-#include "store/Tables.h"
 
 #include <freexl.h>
 
 #include <QFile>
-#include <QLocale>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 using CellKind = WorkbookRecords::CellKind;
 using CellRecord = WorkbookRecords::Cell;
 
-// A cell as text. Exam numbers typed as numbers must read as the digits the teacher typed, so numbers
-// are written in plain notation, never with an exponent.
-QString CellText(const FreeXL_CellValue &cell) {
-    switch (cell.type) {
+// A FreeXL cell for the roster's rules.
+RosterCell FromFreeXl(const FreeXL_CellValue &value) {
+    RosterCell cell;
+    switch (value.type) {
     case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE: {
-        const double value = cell.value.double_value + 0.0; // no "-0"
-        if (!std::isfinite(value))
-            return {};
-        return QString::number(value, 'f', QLocale::FloatingPointShortest);
-    }
+        cell.kind = RosterCell::Kind::Number;
+        cell.number = value.value.int_value;
+        break;
+    case FREEXL_CELL_DOUBLE:
+        cell.kind = RosterCell::Kind::Number;
+        cell.number = value.value.double_value;
+        break;
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME:
-        return QString::fromUtf8(cell.value.text_value);
+        cell.kind = RosterCell::Kind::Text;
+        cell.text = QString::fromUtf8(value.value.text_value);
+        break;
     default:
-        return {};
+        break;
     }
+    return cell;
 }
 
-bool CheckLength(const RosterRow &row, const QString &column, const QString &value, int limit,
-                 QString *error) {
-    if (CharacterCount(value) <= limit)
-        return true;
-    *error =
-        QStringLiteral("第 %1 行的%2“%3”超过 %4 个字符。").arg(row.sheetRow).arg(column, value).arg(limit);
-    return false;
-}
+// The active sheet of a FreeXL workbook, each cell checked against the records read beside FreeXL:
+// formulas, error values and logical values FreeXL would misread as empty or as 1 are taken from the
+// records instead.
+class XlsSheet : public RosterSheet {
+public:
+    XlsSheet(const void *handle, const QString &path, const QString &name,
+             const WorkbookRecords::Sheet &records, unsigned int rowCount, unsigned short columnCount)
+        : m_handle(handle), m_path(path), m_name(name), m_records(records), m_freeXlRows(int(rowCount)),
+          m_columnCount(columnCount) {}
 
-QString DamagedText(const QString &path, const QString &what) {
-    return QStringLiteral("工作簿 %1 已损坏：%2。").arg(path, what);
-}
-
-// Refuses the cells FreeXL would misread as empty or as 1.
-bool CheckCellKind(const CellRecord &cell, int sheetRow, int column, QString *error) {
-    const QString where = CellName(sheetRow, column);
-    switch (cell.kind) {
-    case CellKind::Value:
-    case CellKind::Blank:
-        return true;
-    case CellKind::Formula:
-        *error = where + QStringLiteral("是公式，不能导入；请先把公式换成它的值。");
-        return false;
-    case CellKind::Error:
-        *error = where + QStringLiteral("是错误值 %1，不能导入。").arg(ErrorValueName(cell.code));
-        return false;
-    case CellKind::Logical:
-        *error = where + QStringLiteral("是逻辑值 %1，不能导入。")
-                             .arg(cell.code ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-        return false;
-    case CellKind::RichText:
-        *error = where + QStringLiteral("是 FreeXL 不能读取的带格式文字，不能导入。");
-        return false;
+    // Cells FreeXL leaves out, such as formulas, count even past the rows it holds.
+    int rowCount() const override {
+        const int lastRow = m_records.cells.isEmpty() ? 0 : m_records.cells.lastKey().first;
+        return std::max(m_freeXlRows, lastRow + 1);
     }
-    return true;
-}
+    int columnCount() const override { return m_columnCount; }
+
+    bool cell(int row, int column, RosterCell *cell, QString *error) const override {
+        const int sheetRow = row + 1;
+        // The records hold the data rows only; the header is FreeXL's alone.
+        const CellRecord record = row > 0 ? m_records.cells.value({row, column}) : CellRecord{};
+        *cell = RosterCell();
+        switch (record.kind) {
+        case CellKind::Value:
+        case CellKind::Blank:
+            break;
+        case CellKind::Formula:
+            cell->kind = RosterCell::Kind::Formula;
+            return true;
+        case CellKind::Error:
+            cell->kind = RosterCell::Kind::Error;
+            cell->text = ErrorValueName(record.code);
+            return true;
+        case CellKind::Logical:
+            cell->kind = RosterCell::Kind::Logical;
+            cell->logical = record.code != 0;
+            return true;
+        case CellKind::RichText:
+            cell->kind = RosterCell::Kind::Unreadable;
+            cell->text = QStringLiteral("是 FreeXL 不能读取的带格式文字");
+            return true;
+        }
+        FreeXL_CellValue value;
+        value.type = FREEXL_CELL_NULL;
+        const int status =
+            row < m_freeXlRows ? freexl_get_cell_value(m_handle, row, column, &value) : FREEXL_OK;
+        if (status != FREEXL_OK) {
+            *error = CellName(sheetRow, column) + QStringLiteral("不能读取（FreeXL 错误 %1）。").arg(status);
+            return false;
+        }
+        if (row > 0 && (record.kind == CellKind::Value) != (value.type != FREEXL_CELL_NULL)) {
+            *error = DamagedText(
+                m_path,
+                QStringLiteral("工作表 %1 %2读出的值与文件不符").arg(m_name, CellName(sheetRow, column)));
+            return false;
+        }
+        *cell = FromFreeXl(value);
+        return true;
+    }
+
+private:
+    const void *m_handle;
+    QString m_path;
+    QString m_name;
+    const WorkbookRecords::Sheet &m_records;
+    int m_freeXlRows;
+    int m_columnCount;
+};
 
 } // namespace
 
 QString FreeXlVersion() {
     return QString::fromLatin1(freexl_version());
-}
-
-QString MissingSheetText(const QString &path, const QString &sheet) {
-    return QStringLiteral("工作簿 %1 中没有名为 %2 的工作表。").arg(path, sheet);
 }
 
 RosterWorkbook::RosterWorkbook() = default;
@@ -148,27 +175,24 @@ bool RosterWorkbook::open(const QString &path, QString *error) {
     return true;
 }
 
-int RosterWorkbook::sheetIndex(const QString &name) const {
+QStringList RosterWorkbook::sheetNames() const {
+    QStringList names;
     unsigned int sheetCount = 0;
     if (!m_handle || freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
-        return -1;
+        return names;
     for (unsigned int index = 0; index < sheetCount; ++index) {
         const char *sheetName = nullptr;
-        // Sheet names compare without regard to case, as Excel's own do.
-        if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(index), &sheetName) ==
-                FREEXL_OK &&
-            sheetName && SameNameIgnoringAsciiCase(QString::fromUtf8(sheetName), name))
-            return int(index);
+        if (freexl_get_worksheet_name(m_handle, static_cast<unsigned short>(index), &sheetName) !=
+                FREEXL_OK ||
+            !sheetName)
+            break;
+        names.append(QString::fromUtf8(sheetName));
     }
-    return -1;
-}
-
-bool RosterWorkbook::hasSheet(const QString &name) const {
-    return sheetIndex(name) >= 0;
+    return names;
 }
 
 bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error) {
-    const int found = sheetIndex(sheet);
+    const int found = SheetIndex(sheetNames(), sheet);
     if (found < 0) {
         *error = MissingSheetText(m_path, sheet);
         return false;
@@ -182,67 +206,12 @@ bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QS
         return false;
     }
     const WorkbookRecords::Sheet &records = m_records->sheets.at(found);
-    const auto damaged = [&](const QString &what) {
-        *error = DamagedText(m_path, QStringLiteral("工作表 %1 %2").arg(sheet, what));
-        return false;
-    };
-    if (!SheetDamage(records).isEmpty())
-        return damaged(SheetDamage(records));
-    // Cells FreeXL leaves out, such as formulas, count even past the rows it holds.
-    const int lastRow = records.cells.isEmpty() ? 0 : records.cells.lastKey().first;
-    const int rowsToRead = std::max(int(rowCount), lastRow + 1);
-    QList<RosterRow> result;
-    if (rowsToRead <= 1) { // nothing below the header row
-        *rows = result;
-        return true;
-    }
-    if (columnCount < 2) {
-        *error = QStringLiteral("工作表 %1 只有 %2 列，应有 考号、姓名 两列。").arg(sheet).arg(columnCount);
+    if (!SheetDamage(records).isEmpty()) {
+        *error = DamagedText(m_path, QStringLiteral("工作表 %1 %2").arg(sheet, SheetDamage(records)));
         return false;
     }
-    // The class column is there when its header says so.
-    unsigned short columnsRead = 2;
-    if (columnCount >= 3) {
-        FreeXL_CellValue header;
-        header.type = FREEXL_CELL_NULL;
-        if (freexl_get_cell_value(m_handle, 0, 2, &header) == FREEXL_OK &&
-            TrimControl(CellText(header)) == QStringLiteral("班级"))
-            columnsRead = 3;
-    }
-    for (int row = 1; row < rowsToRead; ++row) {
-        RosterRow entry;
-        entry.sheetRow = row + 1;
-        QString values[3];
-        for (unsigned short column = 0; column < columnsRead; ++column) {
-            const CellRecord record = records.cells.value({row, int(column)});
-            if (!CheckCellKind(record, entry.sheetRow, column, error))
-                return false;
-            FreeXL_CellValue cell;
-            cell.type = FREEXL_CELL_NULL;
-            const int status =
-                row < int(rowCount) ? freexl_get_cell_value(m_handle, row, column, &cell) : FREEXL_OK;
-            if (status != FREEXL_OK) {
-                *error = CellName(entry.sheetRow, column) +
-                         QStringLiteral("不能读取（FreeXL 错误 %1）。").arg(status);
-                return false;
-            }
-            if ((record.kind == CellKind::Value) != (cell.type != FREEXL_CELL_NULL))
-                return damaged(CellName(entry.sheetRow, column) + QStringLiteral("读出的值与文件不符"));
-            values[column] = TrimControl(CellText(cell));
-        }
-        entry.examNo = values[0];
-        entry.name = values[1];
-        entry.className = values[2];
-        if (entry.examNo.isEmpty() || entry.name.isEmpty())
-            continue;
-        if (!CheckLength(entry, QStringLiteral("考号"), entry.examNo, kExamNumberLength, error) ||
-            !CheckLength(entry, QStringLiteral("姓名"), entry.name, kCandidateNameLength, error) ||
-            !CheckLength(entry, QStringLiteral("班级"), entry.className, kRosterClassLength, error))
-            return false;
-        result.append(entry);
-    }
-    *rows = result;
-    return true;
+    return ReadRosterRows(sheet, XlsSheet(m_handle, m_path, sheet, records, rowCount, columnCount), rows,
+                          error);
 }
 
 bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
@@ -251,11 +220,4 @@ bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count
         return false;
     }
     return ReplaceRosterRows(dm, rows, count, error);
-}
-
-bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error) {
-    RosterWorkbook workbook;
-    QList<RosterRow> rows;
-    return workbook.open(path, error) && workbook.readRoster(kRosterSheet, &rows, error) &&
-           ReplaceRoster(dm, rows, count, error);
 }

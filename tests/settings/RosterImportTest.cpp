@@ -2,6 +2,8 @@
 
 #include "app/ProgramStart.h"
 #include "app/RosterImportFlow.h"
+#include "settings/RosterBook.h"
+#include "settings/RosterSheet.h"
 #include "app/widgets/MainWindow.h"
 #include "store/ProgramDatabase.h"
 
@@ -78,6 +80,19 @@ QJsonObject ErrorValue(const char *text) {
     return {{QStringLiteral("error"), QString::fromUtf8(text)}};
 }
 
+// Writes the sheets with openpyxl, odfpy or Python's csv module, as the name's suffix says
+// (tests/settings/write_book.py), and returns the path. `csvFormat` is the CSV file's encoding and
+// separator.
+QString WriteBook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets,
+                  const QStringList &csvFormat = {}) {
+    const QString path = folder.file(name);
+    if (name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
+        return WriteWorkbook(folder, name, sheets);
+    RunFixtureScript(QStringLiteral("write_book.py"), QStringList{path} + csvFormat,
+                     QJsonDocument(sheets).toJson());
+    return path;
+}
+
 QString WriteRoster(const ProgramFolder &folder, const QString &name, QJsonArray rows) {
     rows.prepend(kHeader);
     return WriteWorkbook(folder, name, {Sheet(QStringLiteral("Sheet1"), rows)});
@@ -115,9 +130,6 @@ void FillPrevious(ProgramDatabase &dm) {
 Shown Info(const QString &text) {
     return {MessageIcon::Information, kInfoCaption, text};
 }
-Shown Warning(const QString &text) {
-    return {MessageIcon::Warning, kWarningCaption, text};
-}
 Shown Question(const QString &text) {
     return {MessageIcon::Question, kConfirmCaption, text};
 }
@@ -147,7 +159,7 @@ void ImportFromMenu(RecordingDialogs &dialogs, ProgramDatabase &dm, const QStrin
     dialogs.answerConfirm(true);
     dialogs.answerFile(path);
     dialogs.answerConfirm(true);
-    RunRosterImport(dm, dialogs, QString(), nullptr);
+    RunRosterImport(dm, dialogs, RosterSource(), nullptr);
 }
 
 } // namespace
@@ -189,7 +201,11 @@ TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
     EXPECT_TRUE(SameShown(dialogs.shown(), {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion),
                                             Info(QStringLiteral("数据导入成功！ 共导入记录数：8"))}));
     EXPECT_EQ(dialogs.fileRequests(),
-              QStringList({QStringLiteral("选择导入的文件"), QStringLiteral("Excel文件|*.xls"), QString()}));
+              QStringList({QStringLiteral("选择导入的文件"),
+                           QStringLiteral(
+                               "Excel 97-2003 工作簿|*.xls|Excel 工作簿|*.xlsx|OpenDocument 电子表格|*.ods|"
+                               "CSV 文件|*.csv|所有名单文件|*.xls;*.xlsx;*.ods;*.csv"),
+                           QString()}));
     EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
 
     // A second import replaces the roster again instead of adding to it.
@@ -326,17 +342,6 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
          [](const QString &path) {
              return QList<Shown>{Error(QStringLiteral("找不到文件 %1。").arg(path))};
          }},
-        {"no Sheet1",
-         [](const ProgramFolder &folder) {
-             return WriteWorkbook(
-                 folder, QStringLiteral("other.xls"),
-                 {Sheet(QStringLiteral("名单"), {kHeader, QJsonArray{"202300009", "张三"}})});
-         },
-         true,
-         [](const QString &path) {
-             return QList<Shown>{Warning(QStringLiteral("工作簿 %1 中没有名为 Sheet1 的工作表。").arg(path)),
-                                 Info(QStringLiteral("不能打开工作簿!"))};
-         }},
         {"one column",
          [](const ProgramFolder &folder) {
              return WriteWorkbook(
@@ -396,6 +401,85 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
          true, refusedCell("第 2 行第 A 列是逻辑值 TRUE，不能导入。")},
         {"rich-text cell FreeXL skips", damaged("rstring"), true,
          refusedCell("第 3 行第 B 列是 FreeXL 不能读取的带格式文字，不能导入。")},
+        // The same refusals in the other formats.
+        {"formula in an .xlsx",
+         [](const ProgramFolder &folder) {
+             return WriteBook(folder, QStringLiteral("f.xlsx"),
+                              {Sheet(QStringLiteral("Sheet1"), {kHeader, QJsonArray{"202300009", "张三"},
+                                                                QJsonArray{"202300010", Formula("1+2")}})});
+         },
+         true, refusedCell("第 3 行第 B 列是公式，不能导入；请先把公式换成它的值。")},
+        {"error value in an .xlsx",
+         [](const ProgramFolder &folder) {
+             return WriteBook(
+                 folder, QStringLiteral("e.xlsx"),
+                 {Sheet(QStringLiteral("Sheet1"), {kHeader, QJsonArray{ErrorValue("#N/A"), "张三"}})});
+         },
+         true, refusedCell("第 2 行第 A 列是错误值 #N/A，不能导入。")},
+        {"logical value in an .xlsx",
+         [](const ProgramFolder &folder) {
+             return WriteBook(folder, QStringLiteral("b.xlsx"),
+                              {Sheet(QStringLiteral("Sheet1"), {kHeader, QJsonArray{"202300009", true}})});
+         },
+         true, refusedCell("第 2 行第 B 列是逻辑值 TRUE，不能导入。")},
+        {"formula in an .ods",
+         [](const ProgramFolder &folder) {
+             return WriteBook(
+                 folder, QStringLiteral("f.ods"),
+                 {Sheet(QStringLiteral("Sheet1"), {kHeader, QJsonArray{Formula("1+2"), "张三"}})});
+         },
+         true, refusedCell("第 2 行第 A 列是公式，不能导入；请先把公式换成它的值。")},
+        {"logical value in an .ods",
+         [](const ProgramFolder &folder) {
+             return WriteBook(folder, QStringLiteral("b.ods"),
+                              {Sheet(QStringLiteral("Sheet1"), {kHeader, QJsonArray{false, "张三"}})});
+         },
+         true, refusedCell("第 2 行第 A 列是逻辑值 FALSE，不能导入。")},
+        {"CSV quote left open",
+         [](const ProgramFolder &folder) {
+             folder.write(QStringLiteral("open.csv"), "考号,姓名\r\n202300009,\"张三\r\n202300010,李四\r\n");
+             return folder.file(QStringLiteral("open.csv"));
+         },
+         false,
+         [](const QString &path) {
+             return QList<Shown>{Error(QStringLiteral("CSV 文件 %1 第 2 行：引号没有结束。").arg(path))};
+         }},
+        {"CSV text after a closing quote",
+         [](const ProgramFolder &folder) {
+             folder.write(QStringLiteral("after.csv"), "考号,姓名\n202300009,张三\n\"202300010\"0,李四\n");
+             return folder.file(QStringLiteral("after.csv"));
+         },
+         false,
+         [](const QString &path) {
+             return QList<Shown>{
+                 Error(QStringLiteral("CSV 文件 %1 第 3 行：引号结束后应是分隔符或行尾。").arg(path))};
+         }},
+        {".xlsx that is no zip package",
+         [](const ProgramFolder &folder) {
+             folder.write(QStringLiteral("notes.xlsx"), "考号,姓名\r\n202300001,张三\r\n");
+             return folder.file(QStringLiteral("notes.xlsx"));
+         },
+         false,
+         [](const QString &path) {
+             return QList<Shown>{
+                 Error(QStringLiteral("不能打开 %1：它不是 Excel 工作簿 (.xlsx)。").arg(path))};
+         }},
+        {"missing .ods", [](const ProgramFolder &folder) { return folder.file(QStringLiteral("gone.ods")); },
+         false,
+         [](const QString &path) {
+             return QList<Shown>{Error(QStringLiteral("找不到文件 %1。").arg(path))};
+         }},
+        {"a type the import does not read",
+         [](const ProgramFolder &folder) {
+             folder.write(QStringLiteral("roster.txt"), "考号,姓名\n202300001,张三\n");
+             return folder.file(QStringLiteral("roster.txt"));
+         },
+         false,
+         [](const QString &path) {
+             return QList<Shown>{Error(QStringLiteral("不能导入 %1：名单只能是 Excel 工作簿 (.xls、.xlsx)、"
+                                                      "OpenDocument 电子表格 (.ods) 或 CSV 文件 (.csv)。")
+                                           .arg(path))};
+         }},
         // Damaged workbooks FreeXL cannot open, or opens and reads in part without a word.
         {"file cut in Sheet1", damaged("truncate"), false, refusedAtOpen("文件不完整")},
         {"sector chain ends in Sheet1", damaged("chain"), false, refusedAtOpen("文件不完整")},
@@ -417,7 +501,7 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
         dialogs.answerFile(path);
         if (c.asksSecondQuestion)
             dialogs.answerConfirm(true);
-        RunRosterImport(program.dm, dialogs, QString(), nullptr);
+        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
 
         QList<Shown> expected = {Question(kRosterFormatQuestion)};
         if (c.asksSecondQuestion)
@@ -507,7 +591,7 @@ TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
             dialogs.answerConfirm(answer);
         if (c.answers.first())
             dialogs.answerFile(c.choosesFile ? path : QString());
-        RunRosterImport(program.dm, dialogs, QString(), nullptr);
+        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
 
         EXPECT_EQ(dialogs.shown().size(), c.questions);
         EXPECT_EQ(Roster(program.dm), kPrevious);
@@ -564,7 +648,8 @@ TEST(RosterCommand, ImportsLikeTheMenuAndAnswersOnTheTerminal) {
         WriteRoster(folder, QStringLiteral("second.xls"), {QJsonArray{"202300011", "王五"}});
     const QString noSheet1 =
         WriteWorkbook(folder, QStringLiteral("other.xls"),
-                      {Sheet(QStringLiteral("Sheet2"), {kHeader, QJsonArray{"1", "x"}})});
+                      {Sheet(QStringLiteral("Sheet2"), {kHeader, QJsonArray{"1", "x"}}),
+                       Sheet(QStringLiteral("Sheet3"), {kHeader, QJsonArray{"2", "y"}})});
     const QList<QVariantList> first = Pairs({{"202300009", "张三"}, {"202300010", "李四"}});
     auto roster = [&] {
         ProgramDatabase dm(folder.path());
@@ -612,4 +697,213 @@ TEST(RosterCommand, ImportsLikeTheMenuAndAnswersOnTheTerminal) {
     const ProgramRun usage =
         RunQuillmark({QStringLiteral("roster"), QStringLiteral("--folder"), folder.path()});
     EXPECT_EQ(usage.exitCode, 2);
+}
+
+namespace {
+
+QList<QVariantList> Classes(ProgramDatabase &dm) {
+    return QueryRows(dm, QStringLiteral("SELECT 考号, 班级 FROM XMBJ ORDER BY rowid"));
+}
+
+// A notes sheet and the roster, neither named Sheet1.
+QJsonArray TwoSheets() {
+    return {
+        Sheet(QStringLiteral("说明"), {QJsonArray{"名单在第二张表"}}),
+        Sheet(QStringLiteral("名单"), {kHeader, QJsonArray{202300021, "甲"}, QJsonArray{"202300022", "乙"}})};
+}
+
+const QList<QVariantList> kTwoSheetsRoster = Pairs({{"202300021", "甲"}, {"202300022", "乙"}});
+
+} // namespace
+
+// The same sheet written by each format's own writer arrives as the same rows: numbers as the digits
+// typed, text trimmed, commas, quotes and line breaks kept, the class column read.
+TEST(RosterImport, TheSameRowsArriveFromEveryFormat) {
+    const QJsonArray rows{
+        QJsonArray{"考号", "姓名", "班级"},
+        QJsonArray{202300001, "张, \"三\"", "高一(1)班"},
+        QJsonArray{" 202300002 ", "O'Brien, \"Bob\"", 2},
+        QJsonArray{12345678901.0, "王\n五", QJsonValue()},
+        QJsonArray{"", "无考号", "1班"},
+        QJsonArray{"202300004", "李四", "高一(2)班"},
+    };
+    const QList<QVariantList> names = {
+        {QStringLiteral("202300001"), QStringLiteral("张, \"三\"")},
+        {QStringLiteral("202300002"), QStringLiteral("O'Brien, \"Bob\"")},
+        {QStringLiteral("12345678901"), QStringLiteral("王\n五")},
+        {QStringLiteral("202300004"), QStringLiteral("李四")},
+    };
+    const QList<QVariantList> classes =
+        Pairs({{"202300001", "高一(1)班"}, {"202300002", "2"}, {"202300004", "高一(2)班"}});
+    const QJsonObject notes = Sheet(QStringLiteral("说明"), {QJsonArray{"名单在 Sheet1 中"}});
+    const struct {
+        const char *file;
+        QJsonArray sheets;
+    } cases[] = {
+        {"r.xls", {notes, Sheet(QStringLiteral("Sheet1"), rows)}},
+        {"r.xlsx", {notes, Sheet(QStringLiteral("Sheet1"), rows)}},
+        {"R.XLSX", {Sheet(QStringLiteral("sheet1"), rows)}},
+        {"r.ods", {notes, Sheet(QStringLiteral("Sheet1"), rows)}},
+        {"r.csv", {Sheet(QStringLiteral("Sheet1"), rows)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        FillPrevious(program.dm);
+        const QString path = WriteBook(program.folder, QString::fromUtf8(c.file), c.sheets);
+        ImportFromMenu(dialogs, program.dm, path);
+        EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：4"));
+        EXPECT_EQ(Roster(program.dm), names);
+        EXPECT_EQ(Classes(program.dm), classes);
+    }
+}
+
+// A CSV file is UTF-8 with or without its byte order mark, or GBK, separated by commas or tabs.
+TEST(RosterImport, CsvIsReadInEitherEncodingWithEitherSeparator) {
+    const QJsonArray sheets{
+        Sheet(QStringLiteral("Sheet1"), {QJsonArray{"考号", "姓名"}, QJsonArray{"202300001", "张三"},
+                                         QJsonArray{"202300002", "欧阳, 明"}})};
+    const QList<QVariantList> expected = Pairs({{"202300001", "张三"}, {"202300002", "欧阳, 明"}});
+    const QStringList formats[] = {
+        {QStringLiteral("utf-8-sig"), QStringLiteral(",")},
+        {QStringLiteral("utf-8"), QStringLiteral("tab")},
+        {QStringLiteral("gbk"), QStringLiteral(",")},
+        {QStringLiteral("gbk"), QStringLiteral("tab")},
+        {QStringLiteral("utf-8-sig"), QStringLiteral("tab")},
+    };
+    for (const QStringList &format : formats) {
+        SCOPED_TRACE(format.join(u' ').toStdString());
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        int count = 0;
+        QString error;
+        const QString path = WriteBook(program.folder, QStringLiteral("名单.csv"), sheets, format);
+        EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+        EXPECT_EQ(Roster(program.dm), expected);
+    }
+}
+
+// With several sheets and none named Sheet1 the window asks for the sheet; one sheet of any name is the
+// roster without a question.
+TEST(RosterImport, TheWindowAsksForTheSheetWhenNoneIsSheet1) {
+    for (const char *suffix : {"xls", "xlsx", "ods"}) {
+        SCOPED_TRACE(suffix);
+        for (const QString &answer : {QStringLiteral("名单"), QString()}) {
+            RecordingDialogs dialogs;
+            StartedProgram program{dialogs};
+            FillPrevious(program.dm);
+            const QString path =
+                WriteBook(program.folder, QStringLiteral("book.") + QString::fromUtf8(suffix), TwoSheets());
+            dialogs.answerItem(answer);
+            ImportFromMenu(dialogs, program.dm, path);
+            EXPECT_EQ(dialogs.itemRequests(), QStringList({kRosterSheetTitle, RosterSheetQuestion(path),
+                                                           QStringLiteral("说明|名单")}));
+            if (answer.isEmpty()) {
+                EXPECT_TRUE(SameShown(dialogs.shown(),
+                                      {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion)}));
+                EXPECT_EQ(Roster(program.dm), kPrevious);
+            } else {
+                EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：2"));
+                EXPECT_EQ(Roster(program.dm), kTwoSheetsRoster);
+            }
+        }
+
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        const QString path = WriteBook(program.folder, QStringLiteral("one.") + QString::fromUtf8(suffix),
+                                       {TwoSheets().at(1)});
+        ImportFromMenu(dialogs, program.dm, path);
+        EXPECT_TRUE(dialogs.itemRequests().isEmpty());
+        EXPECT_EQ(Roster(program.dm), kTwoSheetsRoster);
+    }
+}
+
+// The command line asks no question about the sheet: it takes --sheet, and without it refuses, naming
+// the sheets it found.
+TEST(RosterCommand, TheSheetOptionNamesTheSheet) {
+    for (const char *suffix : {"xls", "xlsx", "ods"}) {
+        SCOPED_TRACE(suffix);
+        ProgramFolder folder;
+        const QString path =
+            WriteBook(folder, QStringLiteral("book.") + QString::fromUtf8(suffix), TwoSheets());
+        const auto run = [&](const QStringList &more) {
+            return RunQuillmark(QStringList{QStringLiteral("roster"), QStringLiteral("--folder"),
+                                            folder.path(), QStringLiteral("--import"), path,
+                                            QStringLiteral("--yes")} +
+                                more);
+        };
+        const auto roster = [&] {
+            ProgramDatabase dm(folder.path());
+            QString error;
+            EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
+            return Roster(dm);
+        };
+
+        const ProgramRun unnamed = run({});
+        EXPECT_NE(unnamed.exitCode, 0);
+        EXPECT_TRUE(unnamed.err.contains(MissingSheetText(path, QStringLiteral("Sheet1")) +
+                                         QStringLiteral("\n工作簿中的工作表：说明、名单。")))
+            << unnamed.err.toStdString();
+        EXPECT_TRUE(unnamed.err.contains(QStringLiteral("--sheet"))) << unnamed.err.toStdString();
+        EXPECT_TRUE(roster().isEmpty());
+
+        const ProgramRun wrong = run({QStringLiteral("--sheet"), QStringLiteral("成绩")});
+        EXPECT_NE(wrong.exitCode, 0);
+        EXPECT_TRUE(wrong.err.contains(MissingSheetText(path, QStringLiteral("成绩"))))
+            << wrong.err.toStdString();
+        EXPECT_TRUE(roster().isEmpty());
+
+        const ProgramRun named = run({QStringLiteral("--sheet"), QStringLiteral("名单")});
+        EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+        EXPECT_EQ(named.out, QStringLiteral("数据导入成功！ 共导入记录数：2\n"));
+        EXPECT_EQ(roster(), kTwoSheetsRoster);
+    }
+}
+
+// A damaged package is refused naming the file and its broken part, and nothing is imported: the file's
+// structure when it is opened, the roster's sheet when it is read.
+TEST(RosterImport, ADamagedXlsxOrOdsKeepsTheRoster) {
+    const struct {
+        const char *source;
+        QStringList damage;
+        const char *named; // what the message names besides the file
+        bool atOpen;
+    } cases[] = {
+        {"r.xlsx", {QStringLiteral("cut-file")}, "", true},
+        {"r.xlsx", {QStringLiteral("cut-part"), QStringLiteral("xl/workbook.xml")}, "xl/workbook.xml", true},
+        {"r.xlsx",
+         {QStringLiteral("cut-part"), QStringLiteral("xl/worksheets/sheet1.xml")},
+         "xl/worksheets/sheet1.xml",
+         false},
+        {"r.ods", {QStringLiteral("cut-file")}, "", true},
+        {"r.ods", {QStringLiteral("cut-part"), QStringLiteral("content.xml")}, "content.xml", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.damage.join(u' ').toStdString());
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        FillPrevious(program.dm);
+        QJsonArray rows{kHeader};
+        for (int n = 1; n <= 200; ++n)
+            rows.append(QJsonArray{202300000 + n, QStringLiteral("学生%1").arg(n)});
+        const QString source =
+            WriteBook(program.folder, QString::fromUtf8(c.source), {Sheet(QStringLiteral("Sheet1"), rows)});
+        const QString path = program.folder.file(QStringLiteral("damaged.") + QFileInfo(source).suffix());
+        RunFixtureScript(QStringLiteral("damage_zip.py"), QStringList{source, path} + c.damage);
+        dialogs.answerConfirm(true);
+        dialogs.answerFile(path);
+        if (!c.atOpen)
+            dialogs.answerConfirm(true);
+        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
+
+        ASSERT_EQ(dialogs.shown().size(), c.atOpen ? 2 : 3);
+        const Shown &refusal = dialogs.shown().last();
+        const QString damaged = QStringLiteral("工作簿 %1 已损坏：%2").arg(path, QString::fromUtf8(c.named));
+        EXPECT_EQ(refusal.icon, c.atOpen ? MessageIcon::Error : MessageIcon::Information);
+        EXPECT_TRUE(refusal.text.startsWith(
+            c.atOpen ? damaged : kRosterBadStructure + QStringLiteral("\r\n") + damaged))
+            << refusal.text.toStdString();
+        EXPECT_EQ(Roster(program.dm), kPrevious);
+    }
 }

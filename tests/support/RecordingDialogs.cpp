@@ -61,6 +61,17 @@ QString RecordingDialogs::chooseSaveFile(const QString &title, const QString &fi
     return nextFileAnswer(title, filter, proposedName);
 }
 
+QString RecordingDialogs::chooseItem(const QString &title, const QString &label, const QStringList &items) {
+    m_itemRequests << title << label << items.join(QLatin1Char('|'));
+    if (m_itemAnswers.empty()) {
+        ADD_FAILURE() << "unexpected choice: " << title.toStdString();
+        return {};
+    }
+    const QString answer = m_itemAnswers.front();
+    m_itemAnswers.pop_front();
+    return answer;
+}
+
 QString RecordingDialogs::chooseFolder(const QString &title, const QString &startFolder) {
     m_folderRequests << title << startFolder;
     if (m_folderAnswers.empty()) {

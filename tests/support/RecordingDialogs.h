@@ -30,6 +30,7 @@ public:
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
     QString chooseOpenFile(const QString &title, const QString &filter) override;
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    QString chooseItem(const QString &title, const QString &label, const QStringList &items) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool on) override;
     std::unique_ptr<JobProgress> startProgress(const QString &text, bool cancellable) override;
@@ -41,6 +42,8 @@ public:
     // The user presses cancel when a job has made `steps` steps (of any progress started from now on).
     void cancelProgressAfter(int steps) { m_cancelAfter = steps; }
     void answerFolder(const QString &path) { m_folderAnswers.push_back(path); }
+    // The answer to the next choice of one item (empty = cancelled).
+    void answerItem(const QString &item) { m_itemAnswers.push_back(item); }
 
     const QList<Shown> &shown() const { return m_shown; }
     QStringList texts() const;
@@ -53,6 +56,8 @@ public:
     const QList<Progress> &progress() const { return m_progress; }
     // What the folder dialogs were asked: title and start folder.
     const QStringList &folderRequests() const { return m_folderRequests; }
+    // What the item choices were asked: title, label, then the items joined by "|".
+    const QStringList &itemRequests() const { return m_itemRequests; }
 
 private:
     QString nextFileAnswer(const QString &title, const QString &filter, const QString &proposedName);
@@ -63,6 +68,8 @@ private:
     QStringList m_fileRequests;
     std::deque<QString> m_folderAnswers;
     QStringList m_folderRequests;
+    std::deque<QString> m_itemAnswers;
+    QStringList m_itemRequests;
     bool m_busy = false;
     QList<bool> m_busyChanges;
     QList<Progress> m_progress;

@@ -448,7 +448,7 @@ void MainWindow::exportWorkbooks() {
 
 void MainWindow::importRoster() {
     startWaitingDatabase();
-    RunRosterImport(*m_dm, m_dialogs, QString(), nullptr);
+    RunRosterImport(*m_dm, m_dialogs, RosterSource(), nullptr);
 }
 
 void MainWindow::editQuestionGroups() {

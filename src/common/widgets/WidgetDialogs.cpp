@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -58,6 +59,13 @@ bool WidgetDialogs::confirm(MessageIcon icon, const QString &caption, const QStr
 QString WidgetDialogs::chooseOpenFile(const QString &title, const QString &filter) {
     clearTheWay();
     return QFileDialog::getOpenFileName(Owner(), title, QString(), QtFileFilter(filter));
+}
+
+QString WidgetDialogs::chooseItem(const QString &title, const QString &label, const QStringList &items) {
+    clearTheWay();
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(Owner(), title, label, items, 0, false, &ok);
+    return ok ? chosen : QString();
 }
 
 QString WidgetDialogs::chooseSaveFile(const QString &title, const QString &filter,

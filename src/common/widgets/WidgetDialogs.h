@@ -13,6 +13,7 @@ public:
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
     QString chooseOpenFile(const QString &title, const QString &filter) override;
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    QString chooseItem(const QString &title, const QString &label, const QStringList &items) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     void setBusy(bool on) override;
     std::unique_ptr<JobProgress> startProgress(const QString &text, bool cancellable) override;

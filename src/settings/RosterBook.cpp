@@ -1,0 +1,53 @@
+#include "settings/RosterBook.h"
+
+#include "settings/RosterCsv.h"
+#include "settings/RosterImport.h"
+#include "settings/RosterOds.h"
+#include "settings/RosterSheet.h"
+#include "settings/RosterXlsx.h"
+
+#include <QFileInfo>
+
+QString RosterFileFilter() {
+    return QStringLiteral("Excel 97-2003 工作簿|*.xls|Excel 工作簿|*.xlsx|OpenDocument 电子表格|*.ods|"
+                          "CSV 文件|*.csv|所有名单文件|*.xls;*.xlsx;*.ods;*.csv");
+}
+
+std::unique_ptr<RosterBook> OpenRosterBook(const QString &path, QString *error) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QStringLiteral("xls")) {
+        // FreeXL tells a missing file apart from a damaged one itself.
+        auto book = std::make_unique<RosterWorkbook>();
+        return book->open(path, error) ? std::move(book) : nullptr;
+    }
+    std::unique_ptr<RosterBook> book;
+    if (suffix == QStringLiteral("xlsx"))
+        book = OpenXlsxRoster(path, error);
+    else if (suffix == QStringLiteral("ods"))
+        book = OpenOdsRoster(path, error);
+    else if (suffix == QStringLiteral("csv"))
+        book = OpenCsvRoster(path, error);
+    else
+        *error = QStringLiteral("不能导入 %1：名单只能是 Excel 工作簿 (.xls、.xlsx)、OpenDocument 电子表格 "
+                                "(.ods) 或 CSV 文件 (.csv)。")
+                     .arg(path);
+    return book;
+}
+
+QString DefaultRosterSheet(const QStringList &sheetNames) {
+    const int sheet1 = SheetIndex(sheetNames, kRosterSheet);
+    if (sheet1 >= 0)
+        return sheetNames.at(sheet1);
+    return sheetNames.size() == 1 ? sheetNames.first() : QString();
+}
+
+bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error) {
+    const std::unique_ptr<RosterBook> book = OpenRosterBook(path, error);
+    if (!book)
+        return false;
+    QString sheet = DefaultRosterSheet(book->sheetNames());
+    if (sheet.isEmpty())
+        sheet = kRosterSheet;
+    QList<RosterRow> rows;
+    return book->readRoster(sheet, &rows, error) && ReplaceRoster(dm, rows, count, error);
+}

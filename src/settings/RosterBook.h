@@ -1,0 +1,28 @@
+#pragma once
+
+#include "settings/RosterSheet.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ProgramDatabase;
+
+inline const QString kRosterSheet = QStringLiteral("Sheet1");
+
+// The types the roster import reads, .xls first, as the open dialog offers them.
+QString RosterFileFilter();
+
+// Opens `path` with the reader its suffix (of any case) names: .xls, .xlsx, .ods or .csv. `*error`
+// names the file when it is missing, of another type, or damaged.
+std::unique_ptr<RosterBook> OpenRosterBook(const QString &path, QString *error);
+
+// The sheet a roster is read from when the user names none: "Sheet1", else the only sheet; empty when
+// there are several and none of them is Sheet1.
+QString DefaultRosterSheet(const QStringList &sheetNames);
+
+// Reads the roster of `path` (from Sheet1, else its only sheet) and replaces XMK with it, asking nothing
+// and showing nothing.
+bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error);
