@@ -2,6 +2,7 @@
 
 #include "settings/RosterSheet.h"
 
+#include <orcus/info.hpp>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
 
@@ -82,4 +83,11 @@ QString ZipPackage::xmlFault(const QString &part, const QXmlStreamReader &xml) c
                                    .arg(xml.lineNumber())
                                    .arg(xml.columnNumber())
                                    .arg(xml.errorString()));
+}
+
+QString OrcusVersion() {
+    return QStringLiteral("%1.%2.%3")
+        .arg(orcus::get_version_major())
+        .arg(orcus::get_version_minor())
+        .arg(orcus::get_version_micro());
 }

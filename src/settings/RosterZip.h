@@ -7,6 +7,9 @@
 
 class QXmlStreamReader;
 
+// The version of the liborcus library that unpacks .xlsx and .ods rosters.
+QString OrcusVersion();
+
 // The parts of a zip package (.xlsx, .ods), unpacked with liborcus's zip reader. Its spreadsheet filters
 // are not used: those of version 0.17 read no inline strings (which openpyxl and pandas write), no part
 // named by an absolute path, and stop at broken XML without a word, so that a damaged roster would import

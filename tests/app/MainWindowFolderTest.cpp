@@ -332,7 +332,7 @@ TEST_F(MainWindowFolderTest, AboutTellsTheVersionOfTheCommandLineTheLicenceAndTh
         << about.text.toStdString();
     for (const QString &part :
          {QStringLiteral("许可证："), QStringLiteral("Qt %1（LGPL-3.0）").arg(qVersion()),
-          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL ")})
+          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "), QStringLiteral("liborcus 0.")})
         EXPECT_TRUE(about.text.contains(part)) << part.toStdString();
 
     const ProgramRun version = RunQuillmarkWithoutDisplay({QStringLiteral("--version")});
