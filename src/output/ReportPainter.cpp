@@ -47,6 +47,27 @@ void PaintShape(QPainter &painter, const PreparedShape &shape) {
     }
 }
 
+// The 1 px frames of the framed cells. Under a scaled transform the PDF engine turns each thin
+// rectangle into a filled outline, which costs most of the time and the size of a large report; drawn in
+// the device's own units, in one call, the same lines land in the same places as plain strokes.
+void PaintFrames(QPainter &painter, const PreparedReport &document, const PreparedPage &page) {
+    const QTransform transform = painter.transform();
+    const bool uniformScale = transform.type() <= QTransform::TxScale && transform.m11() == transform.m22();
+    std::vector<QRectF> frames;
+    for (const PreparedItem &item : page.items)
+        if (document.styles.at(size_t(item.style)).framed)
+            frames.push_back(uniformScale ? transform.mapRect(QRectF(item.rect)) : QRectF(item.rect));
+    if (frames.empty())
+        return;
+    painter.save();
+    if (uniformScale)
+        painter.resetTransform();
+    painter.setPen(QPen(Qt::black, uniformScale ? transform.m11() : 1.0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRects(frames.data(), int(frames.size()));
+    painter.restore();
+}
+
 } // namespace
 
 void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex, int highlighted) {
@@ -60,25 +81,19 @@ void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex,
     // Shapes lie beneath the texts: a count above a bar or a label on a grid line stays readable.
     for (const PreparedShape &shape : page.shapes)
         PaintShape(painter, shape);
-    const QPen frame(Qt::black, 1.0);
+    // Highlights first, then every frame: a highlighted cell never covers its neighbours' edges.
+    if (highlighted >= 0 && size_t(highlighted) < page.items.size())
+        painter.fillRect(page.items[size_t(highlighted)].rect, QColor(255, 230, 80));
+    PaintFrames(painter, document, page);
     int currentStyle = -1;
-    for (size_t i = 0; i < page.items.size(); ++i) {
-        const PreparedItem &item = page.items[i];
-        const ReportStyle &style = document.styles.at(size_t(item.style));
-        if (int(i) == highlighted)
-            painter.fillRect(item.rect, QColor(255, 230, 80));
-        if (style.framed) {
-            painter.setPen(frame);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(item.rect));
-        }
+    painter.setPen(Qt::black);
+    for (const PreparedItem &item : page.items) {
         if (item.text.isEmpty())
             continue;
         if (item.style != currentStyle) {
             painter.setFont(fonts.at(size_t(item.style)));
             currentStyle = item.style;
         }
-        painter.setPen(Qt::black);
         // A text wider than its cell is drawn smaller, never cut: a name or a score must be read whole.
         DrawCellText(painter, item.rect,
                      fitters.at(size_t(item.style)).fit(item.text, CellTextSpace(item.rect)));
