@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -130,6 +131,16 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
     if (m_firstError != LXW_NO_ERROR) {
         *reason = QString::fromUtf8(lxw_strerror(lxw_error(m_firstError)));
         return false;
+    }
+    // The rows wait in temporary files whose writes libxlsxwriter does not check; a full disk there
+    // would give a workbook cut short that looks complete.
+    errno = 0;
+    for (const Sheet &sheet : m_sheets) {
+        FILE *rows = sheet.sheet->optimize_tmpfile;
+        if (!rows || std::fflush(rows) != 0 || std::ferror(rows)) {
+            *reason = qt_error_string(errno != 0 ? errno : EIO);
+            return false;
+        }
     }
     errno = 0;
     const lxw_error result = workbook_close(m_book);
