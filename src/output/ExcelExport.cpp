@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Files.h"
+#include "output/WorkbookWriters.h"
 #include "output/xlsx/XlsxTableWriter.h"
 #include "store/ClassTables.h"
 #include "store/PaperTables.h"

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 class AtomicFile;
 
@@ -19,13 +18,6 @@ WorkbookFormat WorkbookFormatOf(const QString &path);
 QString WorkbookSuffix(WorkbookFormat format);
 // `name` with the extension of `format` ("正答率表.xls" → "正答率表.xlsx").
 QString WithWorkbookSuffix(const QString &name, WorkbookFormat format);
-
-// The most a sheet of each type holds, caption row included.
-struct SheetLimits {
-    qint64 rows;
-    int columns;
-};
-SheetLimits SheetLimitsOf(WorkbookFormat format);
 
 // Steps of a writer that encodes its rows at the end; false stops it.
 using EncodeProgress = std::function<bool(qint64 rows)>;
@@ -48,7 +40,3 @@ public:
     // Whether rows reach the file as they are appended.
     virtual bool streams() const = 0;
 };
-
-// A writer of `format`; `cells` is about how many cells the file will hold (a very large .xlsx needs
-// the larger ZIP format).
-std::unique_ptr<WorkbookWriter> MakeWorkbookWriter(WorkbookFormat format, qint64 cells);
