@@ -62,9 +62,21 @@ const QString kPaperAnalysisLeftOut =
     QStringLiteral("没有写出 %1：数据库中还没有试卷质量分析的结果，请重新统计后再导出。")
         .arg(kPaperWorkbookName);
 
-// Why workbooks were left out, one text each.
-QStringList LeftOutNotes(const WorkbookExport &workbooks) {
+const QString kAnalysesLeftOutOfCsv =
+    QStringLiteral(
+        "没有写出 %1 和 %2：CSV 文件只能放一张表，它们各有几张表。需要时请导出为 Excel 工作簿（.xlsx）"
+        "或 Excel 97-2003 工作簿（.xls）。")
+        .arg(QFileInfo(kAnalysisWorkbookName).completeBaseName(),
+             QFileInfo(kPaperWorkbookName).completeBaseName());
+
+// Why workbooks were left out of an export to `target`, one text each.
+QStringList LeftOutNotes(const WorkbookExport &workbooks, const QString &target) {
     QStringList notes;
+    if (LeavesAnalysesOut(WorkbookFormatOf(target))) {
+        if (workbooks.hasAnalysis())
+            notes.append(kAnalysesLeftOutOfCsv);
+        return notes;
+    }
     // Without the class tables there is no paper analysis either; one note says why, and what helps.
     if (!workbooks.hasAnalysis())
         notes.append(kAnalysisLeftOut);
@@ -73,14 +85,15 @@ QStringList LeftOutNotes(const WorkbookExport &workbooks) {
     return notes;
 }
 
-QString WrittenSummary(const std::vector<WrittenWorkbook> &done, const WorkbookExport &workbooks) {
+QString WrittenSummary(const std::vector<WrittenWorkbook> &done, const WorkbookExport &workbooks,
+                       const QString &target) {
     QStringList names;
     for (const WrittenWorkbook &workbook : done)
         names.append(QFileInfo(workbook.path).fileName());
     QString text = QStringLiteral("导出完毕，已写入文件夹 %1：\n\n%2")
                        .arg(QDir::toNativeSeparators(QFileInfo(done.front().path).absolutePath()),
                             names.join(QLatin1Char('\n')));
-    for (const QString &note : LeftOutNotes(workbooks))
+    for (const QString &note : LeftOutNotes(workbooks, target))
         text += QStringLiteral("\n\n") + note;
     return text;
 }
@@ -172,9 +185,9 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
             written->append(workbook.path);
     }
     if (chosenHere) {
-        dialogs.showFilesWritten(WrittenSummary(done, workbooks), QFileInfo(target).absolutePath());
+        dialogs.showFilesWritten(WrittenSummary(done, workbooks, target), QFileInfo(target).absolutePath());
     } else {
-        for (const QString &note : LeftOutNotes(workbooks))
+        for (const QString &note : LeftOutNotes(workbooks, target))
             dialogs.showWarning(note); // not a failure: the command line says it on stderr
     }
     return ExportOutcome::Written;

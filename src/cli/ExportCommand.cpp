@@ -11,9 +11,11 @@
 int RunExportCommand(const QStringList &args) {
     ConsoleDialogs console;
     Subcommand command(
-        console, QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to PATH.xls"),
+        console,
+        QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to PATH.xls|PATH.xlsx|PATH.csv"),
         {{QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")},
-         {QStringLiteral("to"), QStringLiteral("the score workbook"), QStringLiteral("PATH.xls")}});
+         {QStringLiteral("to"), QStringLiteral("the score workbook; its extension chooses the type"),
+          QStringLiteral("PATH.xls")}});
     if (const std::optional<int> status = command.parse(args))
         return *status;
     if (!command.positionalArguments().isEmpty() || command.value(QStringLiteral("to")).isEmpty())

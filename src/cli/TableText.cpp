@@ -1,22 +1,10 @@
 #include "cli/TableText.h"
 
+#include "common/CsvText.h"
 #include "common/StringHelpers.h"
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-QString CsvField(const QString &text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-} // namespace
 
 QString AlignedText(const QList<QStringList> &table, const QList<int> &leftColumns) {
     std::vector<int> widths;

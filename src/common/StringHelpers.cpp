@@ -123,3 +123,22 @@ int DisplayWidth(const QString &text) {
         width += IsWide(c.unicode()) ? 2 : 1;
     return width;
 }
+
+int DisplayWidthUtf8(std::string_view utf8) {
+    int width = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        // Wide characters are all three bytes long; anything else is one column.
+        if ((lead & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
+            const auto code =
+                char16_t(((lead & 0x0F) << 12) | ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6) |
+                         (static_cast<unsigned char>(utf8[i + 2]) & 0x3F));
+            width += IsWide(code) ? 2 : 1;
+            i += 3;
+            continue;
+        }
+        width += 1;
+        i += lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : 2;
+    }
+    return width;
+}

@@ -27,6 +27,8 @@ QString StripEdgeCommas(QString &text);
 // How wide a text shows, in widths of a Latin digit (or terminal columns): East Asian wide characters
 // take two.
 int DisplayWidth(const QString &text);
+// The same for UTF-8 text, without making a QString of it.
+int DisplayWidthUtf8(std::string_view utf8);
 
 // Trims the path and appends the directory separator when it is missing.
 QString EnsureTrailingSeparator(const QString &path);

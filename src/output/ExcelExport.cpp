@@ -2,7 +2,8 @@
 
 #include "common/AtomicFile.h"
 #include "common/Files.h"
-#include "output/xls/XlsTable.h"
+#include "output/WorkbookWriters.h"
+#include "output/xlsx/XlsxTableWriter.h"
 #include "store/ClassTables.h"
 #include "store/PaperTables.h"
 #include "store/ProgramDatabase.h"
@@ -20,13 +21,19 @@
 namespace {
 
 // Takes the captions (unless given) and reads the first row of rows just opened.
-void ReadFirstRow(ExportSource *source) {
+bool ReadFirstRow(ExportSource *source, QString *error) {
     if (source->captions.isEmpty())
         source->captions = source->rows.columnNames();
-    source->hasRow = source->rows.next();
+    QString readError;
+    source->hasRow = source->rows.next(&readError);
+    if (readError.isEmpty())
+        return true;
+    *error = readError;
+    return false;
 }
 
-// Counts the job's rows for its progress: each record once as it is read, once as it is written.
+// Counts the job's rows for its progress: each record once as it is read, once as it is written (a
+// writer that streams does both at once).
 class ExportSteps {
 public:
     ExportSteps(const WriteProgress &progress, qint64 total) : m_progress(progress), m_total(total) {}
@@ -46,26 +53,67 @@ private:
     bool m_stopped = false;
 };
 
-bool AppendRows(ExportSource &source, XlsTableWriter &table, ExportSteps &steps) {
+// A row read beforehand, as cells; its texts live in `texts`.
+void HeldCells(const QList<QVariant> &row, std::vector<QByteArray> *texts, std::vector<TableCell> *cells) {
+    texts->clear();
+    texts->reserve(size_t(row.size()));
+    cells->assign(size_t(row.size()), TableCell());
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        const QVariant &value = row.at(i);
+        TableCell &cell = (*cells)[size_t(i)];
+        if (value.isNull())
+            continue;
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            cell.kind = TableCell::Kind::Integer;
+            cell.integer = value.toLongLong();
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            cell.kind = TableCell::Kind::Real;
+            cell.real = value.toDouble();
+            break;
+        default:
+            texts->push_back(value.toString().toUtf8());
+            cell.kind = TableCell::Kind::Text;
+            cell.text = std::string_view(texts->back().constData(), size_t(texts->back().size()));
+        }
+    }
+}
+
+// Hands every row of `source` to `writer`; false when cancelled or, with `*error`, when a read failed.
+bool AppendRows(ExportSource &source, WorkbookWriter &writer, ExportSteps &steps, qint64 *records,
+                QString *error) {
+    std::vector<TableCell> cells;
     if (source.held) {
+        std::vector<QByteArray> texts;
         for (const QList<QVariant> &row : std::as_const(source.heldRows)) {
-            table.AppendRow(row);
+            HeldCells(row, &texts, &cells);
+            writer.appendRow(cells.data(), int(cells.size()));
+            ++*records;
             if (!steps.reach(steps.done() + 1))
                 return false;
         }
         return true;
     }
     const int columns = int(source.captions.size());
-    QList<QVariant> row;
-    for (bool more = source.hasRow; more; more = source.rows.next()) {
-        row.clear();
+    cells.resize(size_t(columns));
+    QString readError;
+    for (bool more = source.hasRow; more; more = source.rows.next(&readError)) {
         for (int i = 0; i < columns; ++i)
-            row.append(source.rows.value(i));
-        table.AppendRow(row);
+            cells[size_t(i)] = source.rows.cell(i);
+        writer.appendRow(cells.data(), columns);
+        ++*records;
         if (!steps.reach(steps.done() + 1))
             return false;
     }
-    return true;
+    if (readError.isEmpty())
+        return true;
+    *error = readError;
+    return false;
 }
 
 // A workbook to write: its path and its tables, each with the name of its sheet (empty for a workbook of
@@ -75,34 +123,85 @@ struct PlannedWorkbook {
     std::vector<std::pair<QString, ExportSource *>> tables;
 };
 
+// Why a table cannot go into a workbook of `format`; empty when it can.
+QString SheetLimitRefusal(const PlannedWorkbook &workbook, WorkbookFormat format) {
+    const SheetLimits limits = SheetLimitsOf(format);
+    for (const auto &[sheet, source] : workbook.tables) {
+        const QString what =
+            sheet.isEmpty()
+                ? QDir::toNativeSeparators(workbook.path)
+                : QStringLiteral("%1 的工作表“%2”").arg(QDir::toNativeSeparators(workbook.path), sheet);
+        if (source->captions.size() > limits.columns)
+            return QStringLiteral(
+                       "无法写出 %1：它有 %2 列，而 Excel 97-2003 工作簿（.xls）一个工作表最多只能有 %3 "
+                       "列。请改为导出 Excel 工作簿（.xlsx），它一个工作表可以有 %4 列。")
+                .arg(what)
+                .arg(source->captions.size())
+                .arg(limits.columns)
+                .arg(kXlsxMaxColumns);
+        if (source->rowCount + 1 > limits.rows)
+            return QStringLiteral(
+                       "无法写出 %1：它有 %2 行（含标题行），而 Excel 工作簿（.xlsx）一个工作表最多只能有 "
+                       "%3 行。请改为导出 CSV 文件（.csv）或 Excel 97-2003 工作簿（.xls）。")
+                .arg(what)
+                .arg(source->rowCount + 1)
+                .arg(limits.rows);
+    }
+    return {};
+}
+
 // Writes every workbook to a temporary beside its target and only then gives them their names, so a
 // failure in any of them, or a cancel, leaves every file of those names as it was and no temporary.
-bool WriteWorkbooks(const std::vector<PlannedWorkbook> &workbooks, const WriteProgress &progress,
-                    bool *cancelled, std::vector<WrittenWorkbook> *written, QString *error) {
+bool WriteWorkbooks(const std::vector<PlannedWorkbook> &workbooks, WorkbookFormat format,
+                    const WriteProgress &progress, bool *cancelled, std::vector<WrittenWorkbook> *written,
+                    QString *error) {
+    // Refused before any file is made.
+    for (const PlannedWorkbook &workbook : workbooks) {
+        if (const QString refusal = SheetLimitRefusal(workbook, format); !refusal.isEmpty()) {
+            *error = refusal;
+            return false;
+        }
+    }
+    // Read and write are one step when the writer streams; the .xls writer also counts its caption rows
+    // as it encodes. A streaming workbook counts one step when it is complete.
+    const bool streams = format != WorkbookFormat::Xls;
     qint64 total = 0;
-    for (const PlannedWorkbook &workbook : workbooks)
+    for (const PlannedWorkbook &workbook : workbooks) {
         for (const auto &[sheet, source] : workbook.tables)
-            total += 2 * source->rowCount + 1;
+            total += streams ? source->rowCount : 2 * source->rowCount + 1;
+        total += streams ? 1 : 0;
+    }
     ExportSteps steps(progress, total);
     std::vector<std::unique_ptr<AtomicFile>> files;
     for (const PlannedWorkbook &workbook : workbooks) {
-        XlsTableWriter book;
-        WrittenWorkbook done{workbook.path, {}};
-        for (const auto &[sheet, source] : workbook.tables) {
-            book.StartTable(sheet, source->captions);
-            if (!AppendRows(*source, book, steps))
-                break;
-            done.tables.push_back({sheet, book.RecordCount(), book.TableSheetCount()});
-        }
-        if (steps.stopped())
-            break;
         auto file = std::make_unique<AtomicFile>(workbook.path);
         if (!file->open(error))
             return false;
+        qint64 cells = 0;
+        for (const auto &[sheet, source] : workbook.tables)
+            cells += (source->rowCount + 1) * source->captions.size();
+        const std::unique_ptr<WorkbookWriter> writer = MakeWorkbookWriter(format, cells);
         QString reason;
+        if (!writer->begin(*file, &reason)) {
+            *error = CannotWriteFile(workbook.path, reason);
+            return false;
+        }
+        WrittenWorkbook done{workbook.path, {}};
+        for (const auto &[sheet, source] : workbook.tables) {
+            writer->startTable(sheet, source->captions);
+            qint64 records = 0;
+            if (!AppendRows(*source, *writer, steps, &records, error)) {
+                if (steps.stopped())
+                    break;
+                return false;
+            }
+            done.tables.push_back({sheet, records, writer->tableSheets()});
+        }
+        if (steps.stopped())
+            break;
         const qint64 before = steps.done();
-        const bool complete =
-            book.Write(*file->device(), &reason, [&](qint64 rows) { return steps.reach(before + rows); });
+        const bool complete = writer->end([&](qint64 rows) { return steps.reach(before + rows); }, &reason) &&
+                              (!streams || steps.reach(before + 1));
         if (steps.stopped())
             break;
         if (!file->finish(error))
@@ -209,7 +308,8 @@ bool IsFixedName(const QString &path) {
     const QFileInfo chosen(path);
     for (const QString &fixed :
          {kRateWorkbookName, kWrongWorkbookName, kAnalysisWorkbookName, kPaperWorkbookName}) {
-        if (chosen.absoluteFilePath() == QFileInfo(chosen.absoluteDir(), fixed).absoluteFilePath())
+        const QString name = WithWorkbookSuffix(fixed, WorkbookFormatOf(path));
+        if (chosen.absoluteFilePath() == QFileInfo(chosen.absoluteDir(), name).absoluteFilePath())
             return true;
     }
     return false;
@@ -268,20 +368,18 @@ bool WorkbookExport::openScores(ProgramDatabase &dm, const QStringList &groupNam
     // Groups or a key that changed since the run would otherwise give columns the run never filled.
     if (!CheckScoreTable(dm, m_scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
                          error) ||
-        !OpenScoreExport(dm, groupNames, questionCount, &m_scores.rows, error) ||
+        !OpenScoreCells(dm, groupNames, questionCount, &m_scores.rows, error) ||
         !CountTableRows(dm, kScoreTable, &m_scores.rowCount, error))
         return false;
-    ReadFirstRow(&m_scores);
-    return true;
+    return ReadFirstRow(&m_scores, error);
 }
 
 bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
-    if (!OpenResultRows(dm, ResultRows::ItemRatesExport, &m_rates.rows, error))
+    if (!OpenResultCells(dm, ResultRows::ItemRatesExport, &m_rates.rows, error) ||
+        !ReadFirstRow(&m_rates, error) ||
+        !OpenResultCells(dm, ResultRows::WrongCountsExport, &m_wrong.rows, error) ||
+        !ReadFirstRow(&m_wrong, error))
         return false;
-    ReadFirstRow(&m_rates);
-    if (!OpenResultRows(dm, ResultRows::WrongCountsExport, &m_wrong.rows, error))
-        return false;
-    ReadFirstRow(&m_wrong);
     qint64 questions = 0;
     if (!CountTableRows(dm, kItemStatsTable, &questions, error))
         return false;
@@ -321,31 +419,43 @@ bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
 
 QStringList CompanionWorkbooks(const QString &target, bool withAnalysis, bool withPaperAnalysis) {
     const QDir folder = QFileInfo(target).absoluteDir();
-    QStringList companions = {folder.filePath(kRateWorkbookName), folder.filePath(kWrongWorkbookName)};
+    const WorkbookFormat format = WorkbookFormatOf(target);
+    const auto beside = [&](const QString &name) {
+        return folder.filePath(WithWorkbookSuffix(name, format));
+    };
+    QStringList companions = {beside(kRateWorkbookName), beside(kWrongWorkbookName)};
+    if (LeavesAnalysesOut(format))
+        return companions;
     if (withAnalysis)
-        companions.append(folder.filePath(kAnalysisWorkbookName));
+        companions.append(beside(kAnalysisWorkbookName));
     if (withPaperAnalysis)
-        companions.append(folder.filePath(kPaperWorkbookName));
+        companions.append(beside(kPaperWorkbookName));
     return companions;
+}
+
+bool LeavesAnalysesOut(WorkbookFormat format) {
+    return format == WorkbookFormat::Csv;
 }
 
 bool WorkbookExport::write(const QString &target, const WriteProgress &progress,
                            std::vector<WrittenWorkbook> *written, QString *error) {
+    const WorkbookFormat format = WorkbookFormatOf(target);
     const QStringList companions = CompanionWorkbooks(target, m_hasAnalysis, m_hasPaperAnalysis);
     std::vector<PlannedWorkbook> workbooks = {{target, {{QString(), &m_scores}}},
                                               {companions.at(0), {{QString(), &m_rates}}},
                                               {companions.at(1), {{QString(), &m_wrong}}}};
-    if (m_hasAnalysis)
+    const bool analyses = !LeavesAnalysesOut(format);
+    if (m_hasAnalysis && analyses)
         workbooks.push_back({companions.at(2),
                              {{kClassStatsSheet, &m_classStats},
                               {kScoreBandSheet, &m_scoreBands},
                               {kDataCheckSheet, &m_dataChecks}}});
-    if (m_hasPaperAnalysis)
+    if (m_hasPaperAnalysis && analyses)
         workbooks.push_back({companions.back(),
                              {{kPaperFiguresSheet, &m_paperFigures},
                               {kItemFiguresSheet, &m_itemFigures},
                               {kOptionCountSheet, &m_optionCounts},
                               {kClassItemSheet, &m_classItemRates}}});
     m_cancelled = false;
-    return WriteWorkbooks(workbooks, progress, &m_cancelled, written, error);
+    return WriteWorkbooks(workbooks, format, progress, &m_cancelled, written, error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/WorkbookWriter.h"
 #include "store/ResultReads.h"
 
 #include <QString>
@@ -24,7 +25,8 @@ inline const QString kPaperFiguresSheet = QStringLiteral("试卷");
 inline const QString kItemFiguresSheet = QStringLiteral("小题");
 inline const QString kOptionCountSheet = QStringLiteral("选项");
 inline const QString kClassItemSheet = QStringLiteral("班级小题");
-inline const QString kExportFilter = QStringLiteral("Excel 文件(*.xls)|*.xls");
+inline const QString kExportFilter =
+    QStringLiteral("Excel 文件(*.xls)|*.xls|Excel 工作簿 (*.xlsx)|*.xlsx|CSV 文件 (*.csv)|*.csv");
 
 // Why the export must not write `target`: it is the program's database or its journal, the chosen key
 // file, or a card or key file of the program folder (found by resolved path, letter case ignored).
@@ -37,7 +39,7 @@ QString ExportTargetRefusal(ProgramDatabase &dm, const QString &keyFile, const Q
 
 // One source of a workbook: its open rows and the captions of its columns, or rows read beforehand.
 struct ExportSource {
-    RowCursor rows;
+    CellCursor rows;
     QStringList captions;
     bool hasRow = false; // the first row has been read already
     qint64 rowCount = 0; // for the progress
@@ -49,8 +51,13 @@ struct ExportSource {
 using WriteProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`, "成绩分析.xls" when
-// `withAnalysis` and "试卷分析.xls" when `withPaperAnalysis`.
+// `withAnalysis` and "试卷分析.xls" when `withPaperAnalysis`, each with the extension of `target`'s type
+// (.xls, .xlsx or .csv; the analyses never as CSV).
 QStringList CompanionWorkbooks(const QString &target, bool withAnalysis, bool withPaperAnalysis);
+
+// A CSV file holds one table: the analyses, several tables each, are left out of a CSV export (the
+// .xls and .xlsx workbooks and the reports show them).
+bool LeavesAnalysesOut(WorkbookFormat format);
 
 // One table of a workbook written: its sheet's name (empty for the one table of "Sheet 1", …), its
 // records and the sheets they took.
@@ -84,7 +91,11 @@ public:
     bool openStatistics(ProgramDatabase &dm, QString *error);
     bool hasAnalysis() const { return m_hasAnalysis; }
     bool hasPaperAnalysis() const { return m_hasPaperAnalysis; }
-    // Writes the score workbook as `target` and the statistics workbooks beside it. Every workbook goes
+    // Writes the score workbook as `target` and the statistics workbooks beside it, in the type `target`
+    // names (WorkbookFormatOf). A table wider than an .xls sheet, or longer than an .xlsx one, is refused
+    // before any file is made, with a message that says the size, the limit and what to choose instead.
+    // The .xlsx and CSV files are streamed: each row goes from the database to the file as it is read.
+    // Every workbook goes
     // to a temporary beside its target first and is given its name only when all are complete, so a
     // failure leaves every file of those names as it was. `progress` hears of every row read and
     // written; when it returns false the write stops, removes its temporaries and fails with

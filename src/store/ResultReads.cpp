@@ -5,6 +5,9 @@
 #include "store/Tables.h"
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
+
+#include <sqlite3.h>
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -72,6 +75,58 @@ bool RowCursor::open(ProgramDatabase &dm, const QString &sql, QString *error) {
     m_query = std::make_unique<QSqlQuery>(dm.connection());
     m_query->setForwardOnly(true);
     return RunSql(*m_query, sql, error);
+}
+
+CellCursor::CellCursor() = default;
+CellCursor::~CellCursor() = default;
+
+int CellCursor::columnCount() const {
+    return m_statement->ColumnCount();
+}
+
+QStringList CellCursor::columnNames() const {
+    QStringList names;
+    for (int i = 0; i < columnCount(); ++i)
+        names.append(m_statement->ColumnName(i));
+    return names;
+}
+
+bool CellCursor::next(QString *error) {
+    return m_statement->Step(error);
+}
+
+TableCell CellCursor::cell(int column) const {
+    TableCell cell;
+    switch (m_statement->ColumnType(column)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_INTEGER:
+        cell.kind = TableCell::Kind::Integer;
+        cell.integer = m_statement->ColumnInt(column);
+        break;
+    case SQLITE_FLOAT:
+        cell.kind = TableCell::Kind::Real;
+        cell.real = m_statement->ColumnDouble(column);
+        break;
+    default:
+        cell.kind = TableCell::Kind::Text;
+        cell.text = m_statement->ColumnText(column);
+    }
+    return cell;
+}
+
+bool CellCursor::open(ProgramDatabase &dm, const QString &sql, QString *error) {
+    m_statement = std::make_unique<SqliteStatement>();
+    return m_statement->Prepare(dm.connection(), sql, error);
+}
+
+bool OpenResultCells(ProgramDatabase &dm, ResultRows which, CellCursor *rows, QString *error) {
+    return rows->open(dm, ResultRowsSql(which), error);
+}
+
+bool OpenScoreCells(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, CellCursor *rows,
+                    QString *error) {
+    return rows->open(dm, ScoreExportSql(groupNames, questionCount), error);
 }
 
 bool OpenResultRows(ProgramDatabase &dm, ResultRows which, RowCursor *rows, QString *error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TableCell.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 
 class ProgramDatabase;
 class QSqlQuery;
+class SqliteStatement;
 
 // True once a run has made the score table: before it there is nothing to show or export.
 bool HasScoreTable(ProgramDatabase &dm);
@@ -46,12 +49,40 @@ private:
     std::unique_ptr<QSqlQuery> m_query;
 };
 
+// The rows of one query straight from SQLite, read forward once: each value as the database holds it,
+// texts as UTF-8 without a copy, so that an export streams a district's results at the speed of the
+// database.
+class CellCursor {
+public:
+    CellCursor();
+    ~CellCursor();
+    CellCursor(const CellCursor &) = delete;
+    CellCursor &operator=(const CellCursor &) = delete;
+
+    int columnCount() const;
+    QStringList columnNames() const;
+    // Moves to the next row; false after the last, or with `*error` set when the read failed.
+    bool next(QString *error);
+    // A value of the current row; a blob counts as text.
+    TableCell cell(int column) const;
+
+private:
+    friend bool OpenResultCells(ProgramDatabase &, ResultRows, CellCursor *, QString *);
+    friend bool OpenScoreCells(ProgramDatabase &, const QStringList &, int, CellCursor *, QString *);
+    bool open(ProgramDatabase &dm, const QString &sql, QString *error);
+
+    std::unique_ptr<SqliteStatement> m_statement;
+};
+
 // Runs the query of `which`; on failure `*error` is the SQL error box text with the statement as the
 // user has always seen it.
 bool OpenResultRows(ProgramDatabase &dm, ResultRows which, RowCursor *rows, QString *error);
+bool OpenResultCells(ProgramDatabase &dm, ResultRows which, CellCursor *rows, QString *error);
 
 // The score workbook's columns: exam number, name, total, rank, the groups, then T1 … Tn.
 QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount);
 // Runs the query of the score workbook's columns by exam number, group names quoted.
 bool OpenScoreExport(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, RowCursor *rows,
                      QString *error);
+bool OpenScoreCells(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, CellCursor *rows,
+                    QString *error);

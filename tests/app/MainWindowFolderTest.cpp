@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <xlsxwriter.h>
+
 namespace {
 
 // Two exam folders under one temporary folder, with names of their own: the title shows them.
@@ -332,7 +334,8 @@ TEST_F(MainWindowFolderTest, AboutTellsTheVersionOfTheCommandLineTheLicenceAndTh
         << about.text.toStdString();
     for (const QString &part :
          {QStringLiteral("许可证："), QStringLiteral("Qt %1（LGPL-3.0）").arg(qVersion()),
-          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "), QStringLiteral("liborcus 0.")})
+          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "), QStringLiteral("liborcus 0."),
+          QStringLiteral("libxlsxwriter %1（BSD-2-Clause）").arg(QString::fromLatin1(lxw_version()))})
         EXPECT_TRUE(about.text.contains(part)) << part.toStdString();
 
     const ProgramRun version = RunQuillmarkWithoutDisplay({QStringLiteral("--version")});

@@ -126,7 +126,8 @@ TEST_F(ExcelExportTest, WritesTheFiveWorkbooksOfTheLastRun) {
               ExportOutcome::Written);
     // The save dialog opens in the exam folder.
     EXPECT_EQ(dialogs.fileRequests().mid(1),
-              QStringList({QStringLiteral("Excel 文件(*.xls)|*.xls"),
+              QStringList({QStringLiteral(
+                               "Excel 文件(*.xls)|*.xls|Excel 工作簿 (*.xlsx)|*.xlsx|CSV 文件 (*.csv)|*.csv"),
                            program.folder.file(QStringLiteral("成绩表.xls"))}));
     EXPECT_EQ(written,
               QStringList({Out(QStringLiteral("年级.xls")), Out(QStringLiteral("正答率表.xls")),

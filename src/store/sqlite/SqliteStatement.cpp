@@ -86,3 +86,15 @@ double SqliteStatement::ColumnDouble(int index) const {
 qint64 SqliteStatement::ColumnInt(int index) const {
     return sqlite3_column_int64(m_stmt, index);
 }
+
+int SqliteStatement::ColumnType(int index) const {
+    return sqlite3_column_type(m_stmt, index);
+}
+
+int SqliteStatement::ColumnCount() const {
+    return sqlite3_column_count(m_stmt);
+}
+
+QString SqliteStatement::ColumnName(int index) const {
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, index));
+}

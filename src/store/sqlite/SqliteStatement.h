@@ -35,9 +35,16 @@ public:
     // The rowid of the row the connection inserted last.
     qint64 LastInsertRowId() const;
 
+    // The query's columns, from 0, and their names as the statement gives them.
+    int ColumnCount() const;
+    QString ColumnName(int index) const;
+
     // Columns of the current row of a query, from 0.
     std::string_view ColumnText(int index) const;
     bool ColumnIsNull(int index) const;
+    // The type the value has in this row (SQLite types per value): SQLITE_INTEGER, SQLITE_FLOAT,
+    // SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
+    int ColumnType(int index) const;
     double ColumnDouble(int index) const;
     qint64 ColumnInt(int index) const;
 

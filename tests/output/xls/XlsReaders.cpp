@@ -28,25 +28,29 @@ QString Show(const QVariant &value) {
 
 } // namespace
 
-ReadBook ReadWithXlrd(const QString &path) {
+namespace {
+
+// Runs a dump script beside this file with Debian's Python and reads the JSON it prints: sheets of
+// [row, column, type, value, bold, font] cells, widths and footers.
+ReadBook ReadWithScript(const QString &scriptName, const QString &reader, const QString &path) {
     ReadBook book;
     // The script lies beside this file; the build's source folder is the first place to look.
     QString folder = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
     folder = folder.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath()
                               : folder + QStringLiteral("/tests/output/xls");
-    const QString script = folder + QStringLiteral("/dump_xls.py");
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {script, path});
+    python.start(QStringLiteral("/usr/bin/python3"), {folder + QLatin1Char('/') + scriptName, path});
     if (!python.waitForFinished(10 * 60 * 1000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
-        ADD_FAILURE() << "xlrd could not read " << path.toStdString() << ": "
+        ADD_FAILURE() << reader.toStdString() << " could not read " << path.toStdString() << ": "
                       << python.readAllStandardError().toStdString() << python.errorString().toStdString();
         return book;
     }
     QJsonParseError parseError;
     const QJsonObject dump = QJsonDocument::fromJson(python.readAllStandardOutput(), &parseError).object();
     if (parseError.error != QJsonParseError::NoError) {
-        ADD_FAILURE() << "dump_xls.py printed no JSON: " << parseError.errorString().toStdString();
+        ADD_FAILURE() << scriptName.toStdString()
+                      << " printed no JSON: " << parseError.errorString().toStdString();
         return book;
     }
     book.warnings = dump.value(QStringLiteral("warnings")).toString();
@@ -67,6 +71,8 @@ ReadBook ReadWithXlrd(const QString &path) {
                 Put(sheet.rows, row, column, QVariant::fromValue(type.toUtf8()));
             if (cell[4].toBool())
                 sheet.boldCells.insert({row, column});
+            if (cell.size() > 5)
+                sheet.fonts.insert(cell[5].toString());
         }
         const QJsonObject widths = json.value(QStringLiteral("widths")).toObject();
         for (auto it = widths.begin(); it != widths.end(); ++it)
@@ -74,6 +80,16 @@ ReadBook ReadWithXlrd(const QString &path) {
         book.sheets.append(sheet);
     }
     return book;
+}
+
+} // namespace
+
+ReadBook ReadWithXlrd(const QString &path) {
+    return ReadWithScript(QStringLiteral("dump_xls.py"), QStringLiteral("xlrd"), path);
+}
+
+ReadBook ReadWithOpenpyxl(const QString &path) {
+    return ReadWithScript(QStringLiteral("dump_xlsx.py"), QStringLiteral("openpyxl"), path);
 }
 
 ReadBook ReadWithFreeXl(const QString &path) {

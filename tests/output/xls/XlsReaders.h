@@ -16,10 +16,11 @@ using CellRows = QList<QList<QVariant>>;
 struct ReadSheet {
     QString name;
     CellRows rows;
-    // The following only from xlrd.
+    // The following only from xlrd and openpyxl.
     QSet<QPair<int, int>> boldCells; // (row, column)
     QString footer;
     QMap<int, int> widths; // column → width in 1/256 of a character
+    QSet<QString> fonts;   // "name size" of every cell; only from openpyxl
 };
 
 struct ReadBook {
@@ -27,10 +28,12 @@ struct ReadBook {
     QString warnings; // what xlrd logged about the file's structure
 };
 
-// Reads a workbook with xlrd (through dump_xls.py and Debian's Python) or with FreeXL. Problems with
+// Reads an .xls workbook with xlrd (through dump_xls.py and Debian's Python) or with FreeXL. Problems with
 // the reader itself are reported as test failures.
 ReadBook ReadWithXlrd(const QString &path);
 ReadBook ReadWithFreeXl(const QString &path);
+// Reads an .xlsx workbook with openpyxl (dump_xlsx.py).
+ReadBook ReadWithOpenpyxl(const QString &path);
 
 // A table's values as the readers report them: numbers as double, texts as QString, no cell for
 // null values and empty texts.

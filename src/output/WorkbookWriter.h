@@ -1,0 +1,42 @@
+#pragma once
+
+#include "common/TableCell.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class AtomicFile;
+
+// The file types the export writes: Excel 97-2003 (the default), Excel 2007 and later, and CSV.
+enum class WorkbookFormat { Xls, Xlsx, Csv };
+
+// The type a name asks for by its extension (letter case ignored): .xlsx, .csv, anything else .xls.
+WorkbookFormat WorkbookFormatOf(const QString &path);
+// ".xls", ".xlsx" or ".csv".
+QString WorkbookSuffix(WorkbookFormat format);
+// `name` with the extension of `format` ("正答率表.xls" → "正答率表.xlsx").
+QString WithWorkbookSuffix(const QString &name, WorkbookFormat format);
+
+// Steps of a writer that encodes its rows at the end; false stops it.
+using EncodeProgress = std::function<bool(qint64 rows)>;
+
+// Writes tables into one file: each table's captions in bold, then its rows, in the order they come.
+// A writer that streams puts each row into the file as it is appended; the .xls writer holds the rows
+// and encodes them in end().
+class WorkbookWriter {
+public:
+    virtual ~WorkbookWriter() = default;
+    // Starts writing into `file`, which is open. False with the reason (the caller names the file).
+    virtual bool begin(AtomicFile &file, QString *reason) = 0;
+    // The next table, on a sheet called `sheet` (empty: "Sheet 1").
+    virtual void startTable(const QString &sheet, const QStringList &captions) = 0;
+    virtual void appendRow(const TableCell *cells, int count) = 0;
+    // The sheets the current table has taken so far.
+    virtual int tableSheets() const { return 1; }
+    // Completes the file; `progress` hears of rows encoded now. False with the reason.
+    virtual bool end(const EncodeProgress &progress, QString *reason) = 0;
+    // Whether rows reach the file as they are appended.
+    virtual bool streams() const = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "output/WorkbookWriter.h"
+
+#include <memory>
+
+// The most a sheet of each type holds, caption row included.
+struct SheetLimits {
+    qint64 rows;
+    int columns;
+};
+SheetLimits SheetLimitsOf(WorkbookFormat format);
+
+// A writer of `format`; `cells` is about how many cells the file will hold (a very large .xlsx needs
+// the larger ZIP format).
+std::unique_ptr<WorkbookWriter> MakeWorkbookWriter(WorkbookFormat format, qint64 cells);

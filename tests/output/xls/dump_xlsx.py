@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Prints what openpyxl reads from an .xlsx workbook, as JSON on stdout.
+
+{"sheets": [{"name", "cells": [[row, column, type, value, bold, font]], "widths": {column: width},
+ "footer"}]}
+
+type is "number" or "text" (openpyxl's int and float, str); font is "name size". Rows and columns
+count from 0 as in the xls dump. Widths (in 1/256 of a character) and the footer come from a second,
+full load, made only for small files: the read-only load that reads the cells keeps no column layout.
+"""
+import json
+import os
+import sys
+
+import openpyxl
+
+
+def cells(sheet):
+    found = []
+    for r, row in enumerate(sheet.iter_rows()):
+        for c, cell in enumerate(row):
+            value = cell.value
+            if value is None:
+                continue
+            if isinstance(value, bool):
+                kind = "bool"
+            elif isinstance(value, (int, float)):
+                kind, value = "number", float(value)
+            elif isinstance(value, str):
+                kind = "text"
+            else:
+                kind, value = type(value).__name__, str(value)
+            font = "%s %g" % (cell.font.name, cell.font.sz)
+            found.append([r, c, kind, value, bool(cell.font.b), font])
+    return found
+
+
+def layout(path):
+    book = openpyxl.load_workbook(path)
+    result = {}
+    for sheet in book.worksheets:
+        widths = {}
+        for letter, dimension in sheet.column_dimensions.items():
+            if dimension.customWidth:
+                for column in range(dimension.min, dimension.max + 1):
+                    widths[column - 1] = int(round(dimension.width * 256))
+        result[sheet.title] = {"widths": widths, "footer": sheet.oddFooter.center.text or ""}
+    return result
+
+
+def main(path):
+    book = openpyxl.load_workbook(path, read_only=True)
+    small = os.path.getsize(path) < 1024 * 1024
+    extra = layout(path) if small else {}
+    sheets = []
+    for sheet in book.worksheets:
+        entry = {"name": sheet.title, "cells": cells(sheet)}
+        entry.update(extra.get(sheet.title, {"widths": {}, "footer": ""}))
+        sheets.append(entry)
+    json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
+
+
+main(sys.argv[1])
