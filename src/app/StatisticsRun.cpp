@@ -20,15 +20,6 @@
 
 namespace {
 
-// Writes one ZdlTmp row per question from the answer strings in CJK: every card counts against paperA
-// under paper type "A".
-bool StoreItemStats(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
-    ItemTally tally(keys.paperA, QStringLiteral("A"));
-    return ForEachStoredAnswer(
-               dm, [&](std::string_view answers) { tally.AddStored(answers); }, error) &&
-           WriteItemStatsRows(dm, tally.Rows(), error);
-}
-
 void Announce(const RunObserver &observer, const QString &text) {
     if (observer.status)
         observer.status(text);
@@ -77,13 +68,16 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
             return false;
         paper = std::make_unique<PaperAnalyzer>(*ScoringKey(keys, "A", kRunScoresOnPaperA), groupPercent);
     }
+    // Every card counts against paper A under paper type "A" in ZdlTmp.
+    ItemTally items(keys.paperA, QStringLiteral("A"));
+    ScoreSums sums(groups.size());
     if (!StoreCardScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
-                         {classes.get(), paper.get()}, error) ||
-        !AppendAverageRow(dm, groups, &summary->average, error))
+                         {classes.get(), paper.get(), &items, &sums}, error) ||
+        !AppendAverageRow(dm, groups, sums, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);
-    if (!CreateItemStatsTable(dm, error) || !StoreItemStats(dm, keys, error))
+    if (!CreateItemStatsTable(dm, error) || !WriteItemStatsRows(dm, items.Rows(), error))
         return false;
     if (classes && !WriteClassAnalysis(dm, *classes, FullMarks(keys.paperA), &summary->checks, error))
         return false;
@@ -148,6 +142,10 @@ bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vec
                [&](const CardScoreRow &row, QString *failure) {
                    if (!writer.write(row, failure))
                        return false;
+                   if (analyzers.items)
+                       analyzers.items->AddStored(row.answers);
+                   if (analyzers.sums)
+                       analyzers.sums->add(row.total, row.groupScores);
                    if (analyzers.classes) {
                        analyzers.classes->addOrigin(row.file, row.line);
                        analyzers.classes->addCard(writer.lastId(), row.examNumber, row.total,

@@ -13,7 +13,9 @@
 #include <functional>
 #include <vector>
 
+class ItemTally;
 class ProgramDatabase;
+class ScoreSums;
 
 // What the user chose for one statistics run: names of files in the program folder.
 struct RunRequest {
@@ -63,11 +65,13 @@ bool CheckRunChoices(const RunRequest &request, QString *message);
 bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
                    RunSummary *summary, QString *error);
 
-// What takes each card as it is stored, so that the analyses need not read the cards back; either may
-// be missing. The paper analysis takes the class the class analysis gave the card.
+// What takes each card as it is stored, so that the analyses need not read the cards back; any may be
+// missing. The paper analysis takes the class the class analysis gave the card.
 struct RunAnalyzers {
     ClassAnalyzer *classes = nullptr;
     PaperAnalyzer *paper = nullptr;
+    ItemTally *items = nullptr; // counts each card's answers as stored
+    ScoreSums *sums = nullptr;  // adds up the figures of the average row
 };
 
 // Scores every line of every card file into a freshly created CJK, each row with its rank among all

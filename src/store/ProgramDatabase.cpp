@@ -25,7 +25,9 @@ QString SqliteLibraryVersion() {
 
 ProgramDatabase::ProgramDatabase(const QString &folder)
     : m_folder(EnsureTrailingSeparator(folder)), m_connectionName(NextConnectionName()),
-      m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)) {}
+      m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)) {
+    TurnOffMemoryStatistics();
+}
 
 ProgramDatabase::~ProgramDatabase() {
     disconnect();

@@ -49,29 +49,32 @@ qint64 ScoreRowWriter::lastId() const {
     return m_insert->LastInsertRowId();
 }
 
-bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, double *average,
-                      QString *error) {
-    // SQLite's own round(avg()) gives the figures the reports have always shown.
-    QStringList means = {QStringLiteral("round(avg(%1), 2)").arg(kTotalColumn)};
-    QStringList columns = {kCandidateNameColumn, kTotalColumn};
-    for (const QuestionGroup &group : groups) {
-        means.append(QStringLiteral("round(avg(%1), 2)").arg(QuoteIdent(group.name)));
-        columns.append(QuoteIdent(group.name));
-    }
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2").arg(means.join(QStringLiteral(", ")), kScoreTable);
-    QSqlQuery query(dm.connection());
-    if (!RunSql(query, select, error))
-        return false;
-    if (!query.next()) {
-        *error = SqlErrorText(select, query.lastError());
-        return false;
-    }
-    QList<double> values;
-    for (int i = 0; i < means.size(); ++i)
-        values.append(query.value(i).toDouble()); // a NULL mean (no cards) reads as 0
-    query.finish();
+void ScoreSums::add(double total, const std::vector<double> &groupScores) {
+    ++m_count;
+    m_total += total;
+    for (size_t g = 0; g < m_groupSums.size(); ++g)
+        m_groupSums[g] += groupScores[g];
+}
 
+namespace {
+
+// Reads the one row of `query` (run on `sql`) into `values`; a NULL (no cards) reads as 0.
+bool ReadMeans(QSqlQuery &query, const QString &sql, int count, QList<double> *values, QString *error) {
+    if (!query.next()) {
+        *error = SqlErrorText(sql, query.lastError());
+        return false;
+    }
+    for (int i = 0; i < count; ++i)
+        values->append(query.value(i).toDouble());
+    query.finish();
+    return true;
+}
+
+bool InsertAverageRow(QSqlQuery &query, const std::vector<QuestionGroup> &groups, const QList<double> &values,
+                      QString *error) {
+    QStringList columns = {kCandidateNameColumn, kTotalColumn};
+    for (const QuestionGroup &group : groups)
+        columns.append(QuoteIdent(group.name));
     QStringList parameters(columns.size(), QStringLiteral("?"));
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -87,24 +90,39 @@ bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &gro
         *error = SqlErrorText(insert, query.lastError());
         return false;
     }
-    if (average)
-        *average = values.first();
     return true;
 }
 
-bool ForEachStoredAnswer(ProgramDatabase &dm, const std::function<void(std::string_view answers)> &take,
-                         QString *error) {
-    SqliteStatement query;
-    if (!query.Prepare(dm.connection(),
-                       QStringLiteral("SELECT %1 AS DA FROM %2").arg(kAnswersColumn, kScoreTable), error))
-        return false;
-    QString stepError;
-    while (query.Step(&stepError))
-        take(query.ColumnText(0));
-    query.Reset();
-    if (!stepError.isEmpty()) {
-        *error = stepError;
+} // namespace
+
+bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, const ScoreSums &sums,
+                      double *average, QString *error) {
+    // The figures the reports have always shown are SQLite's round(avg()) over the stored rows: avg() divides
+    // the sum by the count in double, and SQLite's own round() gives the same two decimals here.
+    const int count = int(groups.size()) + 1;
+    QStringList rounded;
+    for (int i = 1; i <= count; ++i)
+        rounded.append(QStringLiteral("round(?%1, 2)").arg(i));
+    const QString select = QStringLiteral("SELECT %1").arg(rounded.join(QStringLiteral(", ")));
+    QSqlQuery query(dm.connection());
+    if (!query.prepare(select)) {
+        *error = SqlErrorText(select, query.lastError());
         return false;
     }
+    const auto mean = [&](double sum) {
+        return sums.count() > 0 ? QVariant(sum / double(sums.count())) : QVariant();
+    };
+    query.bindValue(0, mean(sums.total()));
+    for (size_t g = 0; g < groups.size(); ++g)
+        query.bindValue(int(g) + 1, mean(sums.groups()[g]));
+    QList<double> values;
+    if (!query.exec()) {
+        *error = SqlErrorText(select, query.lastError());
+        return false;
+    }
+    if (!ReadMeans(query, select, count, &values, error) || !InsertAverageRow(query, groups, values, error))
+        return false;
+    if (average)
+        *average = values.first();
     return true;
 }

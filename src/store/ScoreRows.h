@@ -5,9 +5,7 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 class ProgramDatabase;
@@ -37,11 +35,23 @@ private:
     std::unique_ptr<SqliteStatement> m_insert;
 };
 
-// Appends the row "平均分" with the mean total and the mean of every group, each to two decimals
-// (0 when there are no cards). `*average` receives the mean total.
-bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, double *average,
-                      QString *error);
+// The sums of the totals and of every group's scores, added in card order exactly as SQLite's avg() adds
+// the stored rows, so that the average row needs no second reading of CJK.
+class ScoreSums {
+public:
+    explicit ScoreSums(size_t groupCount) : m_groupSums(groupCount, 0.0) {}
+    void add(double total, const std::vector<double> &groupScores);
+    qint64 count() const { return m_count; }
+    double total() const { return m_total; }
+    const std::vector<double> &groups() const { return m_groupSums; }
 
-// Calls `take` with the answer string of every row of CJK in UTF-8, the average row's (empty) included.
-bool ForEachStoredAnswer(ProgramDatabase &dm, const std::function<void(std::string_view answers)> &take,
-                         QString *error);
+private:
+    qint64 m_count = 0;
+    double m_total = 0;
+    std::vector<double> m_groupSums;
+};
+
+// Appends the row "平均分" with the mean total and the mean of every group from the sums of the cards just
+// stored, each to two decimals (0 when there are no cards). `*average` receives the mean total.
+bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, const ScoreSums &sums,
+                      double *average, QString *error);

@@ -13,7 +13,9 @@ namespace {
 
 class AverageRowTest : public ::testing::Test {
 protected:
+    // Inserts the rows into a new CJK and adds them up as the run does while it stores them.
     void Fill(const std::vector<QuestionGroup> &groups, const QList<QVariantList> &rows) {
+        sums = ScoreSums(groups.size());
         QString error;
         ASSERT_TRUE(CreateScoreTable(program.dm, groups, 1, &error));
         QSqlQuery insert(program.dm.connection());
@@ -28,11 +30,16 @@ protected:
             for (int i = 0; i < row.size(); ++i)
                 insert.bindValue(i, row.at(i));
             ASSERT_TRUE(insert.exec());
+            std::vector<double> groupScores;
+            for (int i = 2; i < row.size(); ++i)
+                groupScores.push_back(row.at(i).toDouble());
+            sums.add(row.at(1).toDouble(), groupScores);
         }
     }
 
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
+    ScoreSums sums{0};
 };
 
 } // namespace
@@ -56,7 +63,7 @@ TEST_F(AverageRowTest, AverageRowHoldsTheMeansToTwoDecimals) {
          {{"4", 90.0, 1.0, 0.0}, {"2", 85.0, 2.0, 0.0}, {"1", 85.0, 2.0, 0.0}, {"3", 70.0, 1.0, 0.0}});
     QString error;
     double average = -1;
-    ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error)) << error.toStdString();
+    ASSERT_TRUE(AppendAverageRow(program.dm, groups, sums, &average, &error)) << error.toStdString();
     EXPECT_EQ(average, 82.5);
     const QList<QVariantList> rows =
         QueryRows(program.dm,
@@ -65,7 +72,7 @@ TEST_F(AverageRowTest, AverageRowHoldsTheMeansToTwoDecimals) {
     EXPECT_EQ(rows.last(), QVariantList({"平均分", 82.5, 1.5, 0.0, 0, QVariant(), QVariant(), QVariant()}));
 
     Fill(groups, {{"1", 1.0, 1.0, 0.0}, {"2", 2.0, 2.0, 0.0}, {"3", 2.0, 2.0, 0.0}});
-    ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error));
+    ASSERT_TRUE(AppendAverageRow(program.dm, groups, sums, &average, &error));
     EXPECT_EQ(average, 1.67);
 }
 
@@ -74,7 +81,7 @@ TEST_F(AverageRowTest, AnEmptyScoreTableGetsAnAverageRowOfZeros) {
     Fill(groups, {});
     QString error;
     double average = -1;
-    ASSERT_TRUE(AppendAverageRow(program.dm, groups, &average, &error));
+    ASSERT_TRUE(AppendAverageRow(program.dm, groups, sums, &average, &error));
     EXPECT_EQ(average, 0.0);
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名, 成绩, 选择, 名次 from CJK")),
               QList<QVariantList>({{"平均分", 0.0, 0.0, 0}}));

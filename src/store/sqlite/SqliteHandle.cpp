@@ -9,6 +9,12 @@
 
 #include <sqlite3.h>
 
+void TurnOffMemoryStatistics() {
+    // Refused, harmlessly, once the library is in use.
+    static const int result = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    Q_UNUSED(result);
+}
+
 sqlite3 *SqliteHandleOf(const QSqlDatabase &db) {
     if (!db.isOpen())
         return nullptr;

@@ -11,6 +11,10 @@ QString SqliteVersion();
 // How long a statement waits, by default, for a lock another program holds before it gives up.
 inline constexpr int kBusyTimeoutMs = 10000;
 
+// Turns off SQLite's memory statistics, which take a global lock on every allocation; nothing reads
+// them. Takes effect only before the library's first use, so it is called before the first connection.
+void TurnOffMemoryStatistics();
+
 // The SQLite handle behind an open Qt connection; null when it is not open.
 sqlite3 *SqliteHandleOf(const QSqlDatabase &db);
 
