@@ -30,7 +30,7 @@ const SubcommandEntry kSubcommands[] = {
     {"status", "show the program folder, its files, the stored setting and the tables", &RunStatusCommand},
     {"run", "score the cards against the key: the statistics run", &RunRunCommand},
     {"groups", "list, add or clear the question groups", &RunGroupsCommand},
-    {"roster", "import the roster of names from an Excel workbook", &RunRosterCommand},
+    {"roster", "import the roster of names from a .xls, .xlsx, .ods or .csv file", &RunRosterCommand},
     {"export", "write the score and statistics workbooks of the last run", &RunExportCommand},
     {"analyze", "rebuild the class analysis of the last run and print the class table", &RunAnalyzeCommand},
     {"items", "print the paper quality analysis of the last run: the paper's figures and the item table",
