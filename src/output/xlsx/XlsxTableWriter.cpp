@@ -18,6 +18,8 @@ namespace {
 // A little below the 4 GiB that a ZIP entry holds without ZIP64, at about 40 bytes of XML per cell.
 constexpr qint64 kZip64Cells = 80'000'000;
 
+constexpr size_t kRowFileBuffer = 1 << 20;
+
 } // namespace
 
 QString XlsxWriterVersion() {
@@ -66,7 +68,12 @@ void XlsxTableWriter::startTable(const QString &sheet, const QStringList &captio
         return;
     }
     worksheet_set_footer(worksheet, "&CPage &P of &N");
-    m_sheets.push_back({worksheet, {}});
+    // Every cell goes through the row file: stdio's 4 KiB buffer would make a system call of every few
+    // rows.
+    auto buffer = std::make_unique<char[]>(kRowFileBuffer);
+    if (worksheet->optimize_tmpfile)
+        std::setvbuf(worksheet->optimize_tmpfile, buffer.get(), _IOFBF, kRowFileBuffer);
+    m_sheets.push_back({worksheet, {}, std::move(buffer)});
     m_row = 0;
     for (int column = 0; column < captions.size(); ++column)
         writeText(column, captions.at(column).toUtf8().toStdString(), m_bold);
