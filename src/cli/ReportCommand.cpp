@@ -14,7 +14,7 @@
 namespace {
 
 const char *const kUsage = "quillmark report [--folder DIR] [--only NAME[,NAME...]] "
-                           "--to FILE.pdf|.html|.png|.jpg|.bmp|.svg|.xls|.qmr";
+                           "--to FILE.pdf|.html|.png|.jpg|.bmp|.svg|.xls|.xlsx|.qmr";
 
 // The class analysis's reports named by --only, separated by commas (a Chinese comma too); false with
 // the reason, which lists the valid names, for a name that is none of them.

@@ -6,8 +6,9 @@
 #include "output/PageFooter.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportPainter.h"
-#include "output/xls/XlsTable.h"
+#include "output/ReportSheets.h"
 #include "output/xls/XlsWorkbook.h"
+#include "output/xlsx/XlsxReportWriter.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -16,9 +17,7 @@
 #include <QSvgGenerator>
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 
 namespace {
 
@@ -130,38 +129,6 @@ bool WritePages(const PreparedReport &document, const QString &path,
         written->append(PageFileName(path, int(i) + 1));
     }
     return true;
-}
-
-// Excel's footer has a left, a centre and a right part; a text goes to the part of the page it stands
-// in. "&" starts Excel's codes, so a text's own is doubled. Too long a footer is cut at the end of its
-// longest part, as Excel takes at most 255 characters.
-QString SheetFooter(const PreparedPage &page, const std::vector<const PreparedItem *> &items) {
-    constexpr qsizetype kMaxFooter = 255;
-    QStringList parts(3);
-    const double width = ContentPxRect(page.layout).width();
-    for (const PreparedItem *item : items) {
-        const int part = std::clamp(int(3 * item->rect.center().x() / width), 0, 2);
-        if (!parts[part].isEmpty())
-            parts[part] += QLatin1Char(' ');
-        parts[part] += QString(item->text).replace(QLatin1Char('&'), QStringLiteral("&&"));
-    }
-    const auto joined = [&] {
-        return QStringLiteral("&L") + parts[0] + QStringLiteral("&C") + parts[1] + QStringLiteral("&R") +
-               parts[2];
-    };
-    while (joined().size() > kMaxFooter) {
-        QString &longest =
-            *std::max_element(parts.begin(), parts.end(),
-                              [](const QString &a, const QString &b) { return a.size() < b.size(); });
-        longest.chop(std::min(longest.size(), joined().size() - kMaxFooter));
-        // Never half of a doubled "&".
-        qsizetype ampersands = 0;
-        while (ampersands < longest.size() && longest.at(longest.size() - 1 - ampersands) == QLatin1Char('&'))
-            ++ampersands;
-        if (ampersands % 2)
-            longest.chop(1);
-    }
-    return items.empty() ? QString() : joined();
 }
 
 } // namespace
@@ -331,43 +298,19 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
 
 bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error) {
     XlsWorkbook workbook;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        const PreparedPage &page = document.pages[i];
-        XlsWorksheet &sheet = workbook.AddSheet(QStringLiteral("第%1页").arg(i + 1));
-        // The page's table becomes the sheet's cells; its footer the sheet's printed footer.
-        std::vector<const PreparedItem *> table, footer;
-        // A chart's shapes and labels are left out: a sheet holds the tables.
-        for (const PreparedItem &item : page.items) {
-            if (!item.drawing)
-                (InBottomMargin(page, item) ? footer : table).push_back(&item);
-        }
-        // The table's distinct left edges and tops become the sheet's columns and rows.
-        std::set<int> lefts, tops;
-        for (const PreparedItem *item : table) {
-            lefts.insert(item->rect.x());
-            tops.insert(item->rect.y());
-        }
-        std::map<int, int> column, row;
-        for (int x : lefts)
-            column.emplace(x, int(column.size()));
-        for (int y : tops)
-            row.emplace(y, int(row.size()));
-        QList<int> widths(qsizetype(column.size()), 0);
-        for (const PreparedItem *item : table) {
-            if (item->text.isEmpty())
-                continue;
-            const int at = column.at(item->rect.x());
-            sheet.SetText(row.at(item->rect.y()), at, item->text,
-                          document.styles.at(size_t(item->style)).bold);
-            // Titles span several cells on the page; only one-line texts decide a column's width.
-            if (!item->text.contains(QLatin1Char('\n')))
-                widths[at] = std::max(widths[at], DisplayWidth(item->text));
-        }
-        for (qsizetype at = 0; at < widths.size(); ++at)
-            sheet.SetColumnWidth(int(at), ColumnWidthFor(widths[at]));
-        sheet.SetFooter(SheetFooter(page, footer));
+    for (const ReportSheet &page : ReportSheets(document)) {
+        XlsWorksheet &sheet = workbook.AddSheet(page.name);
+        for (const ReportSheetCell &cell : page.cells)
+            sheet.SetText(cell.row, cell.column, cell.text, cell.bold);
+        for (qsizetype column = 0; column < page.widths.size(); ++column)
+            sheet.SetColumnWidth(int(column), page.widths.at(column));
+        sheet.SetFooter(page.footer);
     }
     return workbook.Save(path, error);
+}
+
+bool WriteXlsxWorkbook(const PreparedReport &document, const QString &path, QString *error) {
+    return WriteXlsxReport(ReportSheets(document), path, error);
 }
 
 bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error) {
@@ -384,12 +327,14 @@ bool WriteReport(const PreparedReport &document, const QString &path, QStringLis
         ok = WriteHtml(document, path, error);
     else if (suffix == QLatin1String("xls"))
         ok = WriteWorkbook(document, path, error);
+    else if (suffix == QLatin1String("xlsx"))
+        ok = WriteXlsxWorkbook(document, path, error);
     else if (suffix == kPreparedReportSuffix)
         ok = SavePreparedReport(document, path, error);
     else
-        *error =
-            QStringLiteral("不支持的文件类型 \"%1\"：请用 .pdf、.html、.png、.jpg、.bmp、.svg、.xls 或 .%2")
-                .arg(suffix, kPreparedReportSuffix);
+        *error = QStringLiteral(
+                     "不支持的文件类型 \"%1\"：请用 .pdf、.html、.png、.jpg、.bmp、.svg、.xls、.xlsx 或 .%2")
+                     .arg(suffix, kPreparedReportSuffix);
     if (ok)
         written->append(path);
     return ok;

@@ -16,12 +16,14 @@ bool WritePageImages(const PreparedReport &document, const QString &path, QStrin
 bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written, QString *error);
 // One HTML file; every page carries the links 第一页, 上一页, 下一页 and 最后一页.
 bool WriteHtml(const PreparedReport &document, const QString &path, QString *error);
-// An Excel workbook with one sheet per page, a cell per text.
+// An Excel 97–2003 workbook (.xls) with one sheet per page, a cell per text.
 bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error);
+// The same sheets as an Excel 2007+ workbook (.xlsx).
+bool WriteXlsxWorkbook(const PreparedReport &document, const QString &path, QString *error);
 
 // The file of page `pageNumber` (1-based) for the per-page formats.
 QString PageFileName(const QString &path, int pageNumber);
 
-// Picks the writer by the extension of `path` (pdf, html, htm, png, jpg, jpeg, bmp, svg, xls, and the
+// Picks the writer by the extension of `path` (pdf, html, htm, png, jpg, jpeg, bmp, svg, xls, xlsx, and the
 // program's own prepared-report file); `written` lists the files made.
 bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error);

@@ -3,6 +3,7 @@
 #include "FileSizeLimit.h"
 #include "ProgramFolder.h"
 #include "RunProgram.h"
+#include "xls/XlsReaders.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,22 @@ TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_20.png"))));
 }
 
+// The whole report as .xlsx holds what its .xls holds, sheet for sheet and cell for cell, read back by
+// openpyxl and xlrd: nineteen pages, the analysis's charts left out of both.
+TEST(ReportCommand, WritesTheXlsxAsItsXls) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    for (const QString &name : {QStringLiteral("r.xls"), QStringLiteral("r.xlsx")}) {
+        const ProgramRun run =
+            RunQuillmark({QStringLiteral("report"), QStringLiteral("--to"), name}, folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(folder.file(name))) << run.out.toStdString();
+    }
+    const ReadBook xls = ReadWithXlrd(folder.file(QStringLiteral("r.xls")));
+    ASSERT_EQ(xls.sheets.size(), 19);
+    EXPECT_TRUE(SameSheets(ReadWithOpenpyxl(folder.file(QStringLiteral("r.xlsx"))), xls));
+}
+
 TEST(ReportCommand, FailuresExitNonZeroWithTheReason) {
     ProgramFolder folder;
     const ProgramRun noRun =
@@ -111,7 +128,8 @@ TEST(ReportCommand, AFullDiskKeepsThePreviousReportAndExitsNonZero) {
     ProgramFolder folder;
     ScoreSampleExam(folder);
     const QByteArray previous = "the report of the last run";
-    for (const QString &name : {QStringLiteral("r.pdf"), QStringLiteral("r.html"), QStringLiteral("r.xls")}) {
+    for (const QString &name : {QStringLiteral("r.pdf"), QStringLiteral("r.html"), QStringLiteral("r.xls"),
+                                QStringLiteral("r.xlsx")}) {
         folder.write(name, previous);
         const ProgramRun run = RunQuillmarkWithFileSizeLimit(
             {QStringLiteral("report"), QStringLiteral("--to"), name}, folder.path(), 8192, true);

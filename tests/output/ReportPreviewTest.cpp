@@ -250,7 +250,8 @@ TEST(ReportPreview, TheFileDialogsOfferTheirFileTypes) {
                      QStringLiteral("JPEG 图片（每页一个文件） (*.jpg *.jpeg)"),
                      QStringLiteral("BMP 图片（每页一个文件） (*.bmp)"),
                      QStringLiteral("SVG 图形（每页一个文件） (*.svg)"),
-                     QStringLiteral("HTML 网页 (*.html *.htm)"), QStringLiteral("Excel 工作簿 (*.xls)")}));
+                     QStringLiteral("HTML 网页 (*.html *.htm)"), QStringLiteral("Excel 工作簿 (*.xls)"),
+                     QStringLiteral("Excel 工作簿 (*.xlsx)")}));
     EXPECT_EQ(requests[8], QStringLiteral("/考试/期中/报表.pdf"));
     // Every type the export offers is one its writers know.
     for (const QStringList &suffixes : FilterSuffixes(requests[7])) {

@@ -179,6 +179,21 @@ TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
     EXPECT_TRUE(sheets[4].startsWith(QStringLiteral("第5页 41 2题 : 2|"))) << sheets[4].toStdString();
 }
 
+// The .xlsx report holds what the .xls one does, read back by openpyxl and xlrd: the same sheets, the
+// tables' texts cell for cell (texts, never numbers), bold captions, column widths and printed footers,
+// all in 宋体 12 pt.
+TEST_F(WrittenReport, XlsxWorkbookHoldsTheXlsCellForCell) {
+    const ReadBook xls = ReadWithXlrd(write(QStringLiteral("报表.xls")));
+    const ReadBook xlsx = ReadWithOpenpyxl(write(QStringLiteral("报表.xlsx")));
+    ASSERT_EQ(xls.sheets.size(), 5);
+    ASSERT_FALSE(xls.sheets[0].boldCells.isEmpty());
+    ASSERT_FALSE(xls.sheets[0].footer.isEmpty());
+    EXPECT_TRUE(SameSheets(xlsx, xls));
+    for (const ReadSheet &sheet : xlsx.sheets)
+        EXPECT_EQ(sheet.fonts, QSet<QString>({QStringLiteral("宋体 12")})) << sheet.name.toStdString();
+    EXPECT_TRUE(xlsx.sheets[0].rows.at(2).contains(QVariant(QStringLiteral("61.25"))));
+}
+
 // Every page's footer names the exam folder and the page, and the run's time when the database knows
 // it: read back from the PDF below the page's last row and inside the paper, and from each sheet's
 // printed footer in the .xls. A database of an earlier version (no run table) prints no time and says
@@ -248,7 +263,8 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
 }
 
 // Excel's codes start with "&" and its footers hold 255 characters: a folder's own "&" is doubled and
-// too long a name is cut, never the page number or the time, never between the two "&" of a pair.
+// too long a name is cut, never the page number or the time, never between the two "&" of a pair; the
+// same in .xls and .xlsx.
 TEST(WorkbookFooter, AmpersandsAreDoubledAndTooLongANameIsCut) {
     PreparedReport document;
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 15, 10, 15));
@@ -273,14 +289,17 @@ TEST(WorkbookFooter, AmpersandsAreDoubledAndTooLongANameIsCut) {
         SCOPED_TRACE(c.folder.left(12).toStdString());
         PreparedReport withFooter = document;
         AddPageFooters(&withFooter, {c.folder, QDateTime(QDate(2025, 11, 3), QTime(14, 25))});
-        QStringList written;
-        QString error;
-        ASSERT_TRUE(WriteReport(withFooter, folder.file(QStringLiteral("报表.xls")), &written, &error))
-            << error.toStdString();
-        const ReadBook book = ReadWithXlrd(folder.file(QStringLiteral("报表.xls")));
-        ASSERT_EQ(book.sheets.size(), 1);
-        EXPECT_EQ(book.sheets[0].footer, QStringLiteral("&L%1&C第 1 页 共 1 页&R%2").arg(c.left, time));
-        EXPECT_LE(book.sheets[0].footer.size(), 255);
+        for (const QString &name : {QStringLiteral("报表.xls"), QStringLiteral("报表.xlsx")}) {
+            SCOPED_TRACE(name.toStdString());
+            QStringList written;
+            QString error;
+            ASSERT_TRUE(WriteReport(withFooter, folder.file(name), &written, &error)) << error.toStdString();
+            const ReadBook book = name.endsWith(QLatin1String("x")) ? ReadWithOpenpyxl(folder.file(name))
+                                                                    : ReadWithXlrd(folder.file(name));
+            ASSERT_EQ(book.sheets.size(), 1);
+            EXPECT_EQ(book.sheets[0].footer, QStringLiteral("&L%1&C第 1 页 共 1 页&R%2").arg(c.left, time));
+            EXPECT_LE(book.sheets[0].footer.size(), 255);
+        }
     }
 }
 
@@ -324,8 +343,9 @@ constexpr char kOldBytes[] = "the report of the last run";
 } // namespace
 
 TEST_F(WrittenReport, AFullDiskKeepsTheOldFileAndSaysWhy) {
-    for (const QString &name : {QStringLiteral("报表.pdf"), QStringLiteral("报表.html"),
-                                QStringLiteral("报表.xls"), QStringLiteral("报表.qmr")}) {
+    for (const QString &name :
+         {QStringLiteral("报表.pdf"), QStringLiteral("报表.html"), QStringLiteral("报表.xls"),
+          QStringLiteral("报表.xlsx"), QStringLiteral("报表.qmr")}) {
         const QString path = program.folder.file(name);
         program.folder.write(name, kOldBytes);
         QStringList written;
@@ -334,7 +354,12 @@ TEST_F(WrittenReport, AFullDiskKeepsTheOldFileAndSaysWhy) {
             FileSizeLimit limit(4096);
             EXPECT_FALSE(WriteReport(document, path, &written, &error)) << name.toStdString();
         }
-        EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(path));
+        const QString tooLarge = QStringLiteral("无法写入文件 %1：File too large").arg(path);
+        // libxlsxwriter's own words follow the system's.
+        if (name.endsWith(QLatin1String(".xlsx")))
+            EXPECT_TRUE(error.startsWith(tooLarge)) << error.toStdString();
+        else
+            EXPECT_EQ(error, tooLarge);
         EXPECT_TRUE(written.isEmpty()) << name.toStdString();
         EXPECT_EQ(FileBytes(path), kOldBytes) << name.toStdString();
         EXPECT_EQ(TemporariesIn(program.folder.path()), QStringList()) << name.toStdString();

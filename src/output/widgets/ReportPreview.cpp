@@ -71,7 +71,7 @@ QString ExportFilter() {
     return QStringLiteral(
         "PDF 文件|*.pdf|PNG 图片（每页一个文件）|*.png|JPEG 图片（每页一个文件）|*.jpg;*.jpeg|"
         "BMP 图片（每页一个文件）|*.bmp|SVG 图形（每页一个文件）|*.svg|HTML 网页|*.html;*.htm|"
-        "Excel 工作簿|*.xls");
+        "Excel 工作簿|*.xls|Excel 工作簿|*.xlsx");
 }
 
 QString PreparedFilter() {

@@ -3,9 +3,7 @@
 #include "common/AtomicFile.h"
 #include "common/StringHelpers.h"
 #include "output/xls/XlsTable.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "output/xlsx/XlsxBook.h"
 
 #include <xlsxwriter.h>
 
@@ -20,14 +18,7 @@ namespace {
 // A little below the 4 GiB that a ZIP entry holds without ZIP64, at about 40 bytes of XML per cell.
 constexpr qint64 kZip64Cells = 80'000'000;
 
-lxw_format *Font(lxw_workbook *book, bool bold) {
-    lxw_format *format = workbook_add_format(book);
-    format_set_font_name(format, "宋体");
-    format_set_font_size(format, 12);
-    if (bold)
-        format_set_bold(format);
-    return format;
-}
+constexpr size_t kRowFileBuffer = 1 << 20;
 
 } // namespace
 
@@ -45,20 +36,11 @@ XlsxTableWriter::~XlsxTableWriter() {
 }
 
 bool XlsxTableWriter::begin(AtomicFile &file, QString *reason) {
-    // The row data waits in the target's folder, not in /tmp, which may be memory or too small.
-    const QByteArray folder = QFile::encodeName(QFileInfo(file.temporaryPath()).absolutePath());
-    const QByteArray path = QFile::encodeName(file.temporaryPath());
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = const_cast<char *>(folder.constData());
-    options.use_zip64 = m_cells > kZip64Cells ? LXW_TRUE : LXW_FALSE;
-    m_book = workbook_new_opt(path.constData(), &options);
-    if (!m_book) {
-        *reason = QStringLiteral("无法建立工作簿");
+    m_book = NewXlsxBook(file, true, m_cells > kZip64Cells, reason);
+    if (!m_book)
         return false;
-    }
-    m_plain = Font(m_book, false);
-    m_bold = Font(m_book, true);
+    m_plain = AddXlsxFont(m_book, false);
+    m_bold = AddXlsxFont(m_book, true);
     return true;
 }
 
@@ -86,7 +68,12 @@ void XlsxTableWriter::startTable(const QString &sheet, const QStringList &captio
         return;
     }
     worksheet_set_footer(worksheet, "&CPage &P of &N");
-    m_sheets.push_back({worksheet, {}});
+    // Every cell goes through the row file: stdio's 4 KiB buffer would make a system call of every few
+    // rows.
+    auto buffer = std::make_unique<char[]>(kRowFileBuffer);
+    if (worksheet->optimize_tmpfile)
+        std::setvbuf(worksheet->optimize_tmpfile, buffer.get(), _IOFBF, kRowFileBuffer);
+    m_sheets.push_back({worksheet, {}, std::move(buffer)});
     m_row = 0;
     for (int column = 0; column < captions.size(); ++column)
         writeText(column, captions.at(column).toUtf8().toStdString(), m_bold);
@@ -142,13 +129,7 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
             return false;
         }
     }
-    errno = 0;
-    const lxw_error result = workbook_close(m_book);
+    lxw_workbook *const book = m_book;
     m_book = nullptr; // closing frees it, whatever the result
-    if (result == LXW_NO_ERROR)
-        return true;
-    // The system's reason (a full disk) says more than the library's.
-    const QString library = QString::fromUtf8(lxw_strerror(result));
-    *reason = errno != 0 ? QStringLiteral("%1（%2）").arg(qt_error_string(errno), library) : library;
-    return false;
+    return CloseXlsxBook(book, reason);
 }

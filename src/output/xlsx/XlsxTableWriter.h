@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ private:
     struct Sheet {
         lxw_worksheet *sheet = nullptr;
         std::vector<int> widths; // display widths of the longest texts
+        // The stdio buffer of the sheet's row file; it lives until the workbook is closed or freed.
+        std::unique_ptr<char[]> buffer;
     };
 
     void writeText(int column, std::string_view utf8, lxw_format *format);

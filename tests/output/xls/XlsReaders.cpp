@@ -190,3 +190,34 @@ CellRows Normalized(const CellRows &rows) {
     return ::testing::AssertionFailure() << count << " cells differ, e.g.\n"
                                          << differences.join(QLatin1Char('\n')).toStdString();
 }
+
+::testing::AssertionResult SameSheets(const ReadBook &xlsx, const ReadBook &xls) {
+    if (xlsx.sheets.size() != xls.sheets.size())
+        return ::testing::AssertionFailure()
+               << xlsx.sheets.size() << " sheets, expected " << xls.sheets.size();
+    for (qsizetype i = 0; i < xls.sheets.size(); ++i) {
+        const ReadSheet &got = xlsx.sheets.at(i);
+        const ReadSheet &want = xls.sheets.at(i);
+        const std::string sheet = "sheet " + want.name.toStdString() + ": ";
+        if (got.name != want.name)
+            return ::testing::AssertionFailure() << sheet << "named " << got.name.toStdString();
+        if (const ::testing::AssertionResult cells = SameCells(got.rows, want.rows); !cells)
+            return ::testing::AssertionFailure() << sheet << cells.message();
+        if (got.boldCells != want.boldCells)
+            return ::testing::AssertionFailure()
+                   << sheet << got.boldCells.size() << " bold cells, expected " << want.boldCells.size();
+        if (got.footer != want.footer)
+            return ::testing::AssertionFailure() << sheet << "footer " << got.footer.toStdString()
+                                                 << ", expected " << want.footer.toStdString();
+        if (got.widths.keys() != want.widths.keys())
+            return ::testing::AssertionFailure()
+                   << sheet << got.widths.size() << " column widths, expected " << want.widths.size();
+        for (const int column : want.widths.keys()) {
+            if (got.widths.value(column) / 256 != want.widths.value(column) / 256)
+                return ::testing::AssertionFailure()
+                       << sheet << "column " << column << " is " << got.widths.value(column)
+                       << "/256 wide, expected " << want.widths.value(column) << "/256";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}

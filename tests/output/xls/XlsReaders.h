@@ -41,3 +41,8 @@ CellRows Normalized(const CellRows &rows);
 
 // Compares cell by cell and names the first cells that differ.
 ::testing::AssertionResult SameCells(const CellRows &actual, const CellRows &expected);
+
+// An .xlsx read by openpyxl against an .xls read by xlrd: the same sheets, cells, bold cells, footers
+// and column widths (in whole characters: .xlsx stores the cell margin beside them); names the first
+// difference.
+::testing::AssertionResult SameSheets(const ReadBook &xlsx, const ReadBook &xls);

@@ -5,7 +5,7 @@
  "footer"}]}
 
 type is "number" or "text" (openpyxl's int and float, str); font is "name size". Rows and columns
-count from 0 as in the xls dump. Widths (in 1/256 of a character) and the footer come from a second,
+count from 0 as in the xls dump. A footer with a left or right part is given whole, "&L…&C…&R…". Widths (in 1/256 of a character) and the footer come from a second,
 full load, made only for small files: the read-only load that reads the cells keeps no column layout.
 """
 import json
@@ -35,6 +35,14 @@ def cells(sheet):
     return found
 
 
+def footer(item):
+    """The footer as xlrd gives an .xls one: a centre part alone as its text, else "&L…&C…&R…"."""
+    left, center, right = (part.text for part in (item.left, item.center, item.right))
+    if left is None and right is None:
+        return center or ""
+    return "&L%s&C%s&R%s" % (left or "", center or "", right or "")
+
+
 def layout(path):
     book = openpyxl.load_workbook(path)
     result = {}
@@ -44,7 +52,7 @@ def layout(path):
             if dimension.customWidth:
                 for column in range(dimension.min, dimension.max + 1):
                     widths[column - 1] = int(round(dimension.width * 256))
-        result[sheet.title] = {"widths": widths, "footer": sheet.oddFooter.center.text or ""}
+        result[sheet.title] = {"widths": widths, "footer": footer(sheet.oddFooter)}
     return result
 
 
