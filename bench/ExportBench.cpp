@@ -98,4 +98,4 @@ static void BM_ExportXls(benchmark::State &state) {
 }
 BENCHMARK(BM_ExportCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ExportXlsx)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ExportXls)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ExportXls)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,44 +5,23 @@
 #include "output/xls/XlsTable.h"
 #include "output/xlsx/XlsxTableWriter.h"
 
-#include <QList>
-#include <QVariant>
-
 #include <limits>
 
 namespace {
 
-// The .xls writer behind the common interface: it keeps the rows until end(), where it encodes them.
+// The .xls writer behind the common interface: it encodes the rows as they come, beside the file, and
+// puts the workbook together in end().
 class XlsWriter : public WorkbookWriter {
 public:
     bool begin(AtomicFile &file, QString *) override {
         m_device = file.device();
+        m_book.SetTemporaryPlace(file.target());
         return true;
     }
     void startTable(const QString &sheet, const QStringList &captions) override {
         m_book.StartTable(sheet, captions);
     }
-    void appendRow(const TableCell *cells, int count) override {
-        m_row.clear();
-        for (int i = 0; i < count; ++i) {
-            const TableCell &cell = cells[i];
-            switch (cell.kind) {
-            case TableCell::Kind::Null:
-                m_row.append(QVariant());
-                break;
-            case TableCell::Kind::Integer:
-                m_row.append(QVariant(cell.integer));
-                break;
-            case TableCell::Kind::Real:
-                m_row.append(QVariant(cell.real));
-                break;
-            case TableCell::Kind::Text:
-                m_row.append(QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size())));
-                break;
-            }
-        }
-        m_book.AppendRow(m_row);
-    }
+    void appendRow(const TableCell *cells, int count) override { m_book.AppendCells(cells, count); }
     int tableSheets() const override { return m_book.TableSheetCount(); }
     bool end(const EncodeProgress &progress, QString *reason) override {
         return m_book.Write(*m_device, reason, progress);
@@ -52,7 +31,6 @@ public:
 private:
     XlsTableWriter m_book;
     QIODevice *m_device = nullptr;
-    QList<QVariant> m_row;
 };
 
 } // namespace

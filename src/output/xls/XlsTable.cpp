@@ -1,14 +1,41 @@
 #include "output/xls/XlsTable.h"
 
+#include "common/AtomicFile.h"
 #include "common/StringHelpers.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 constexpr int kMinColumnWidth = 8;  // Excel's default width
 constexpr int kMaxColumnWidth = 60; // long texts wrap off screen rather than make huge columns
 constexpr int kColumnPadding = 2;   // room for the bold captions and the cell margins
+
+// Rows are copied into the workbook in pieces of about this size, each followed by its progress.
+constexpr qint64 kCopyPiece = 1 << 20;
+
+const QString kFooter = QStringLiteral("Page &P of &N");
+
+bool IsNumber(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -20,35 +47,90 @@ XlsTableWriter::XlsTableWriter(const QStringList &captions) {
     StartTable(QString(), captions);
 }
 
+void XlsTableWriter::SetTemporaryPlace(const QString &target) {
+    const QFileInfo info(target);
+    m_spill.setPlace(info.absolutePath(), info.fileName());
+}
+
 void XlsTableWriter::StartTable(const QString &sheetName, const QStringList &captions) {
     Table table;
     table.name = sheetName;
     table.captions = captions;
-    table.firstSheet = m_book.SheetCount();
+    table.firstSheet = SheetCount();
     m_tables.push_back(table);
     for (int column = 0; column < captions.size(); ++column)
-        Measure(column, captions[column]);
+        Measure(column, DisplayWidth(captions[column]));
     StartSheet();
 }
 
 void XlsTableWriter::StartSheet() {
+    if (!m_sheets.empty())
+        EndSheet();
     Table &table = m_tables.back();
     ++table.sheets;
-    const QString name = table.name.isEmpty() ? QStringLiteral("Sheet %1").arg(table.sheets)
-                         : table.sheets == 1  ? table.name
-                                              : QStringLiteral("%1 %2").arg(table.name).arg(table.sheets);
-    m_sheet = &m_book.AddSheet(name);
-    m_sheet->SetFooter(QStringLiteral("Page &P of &N"));
+    Sheet sheet;
+    sheet.name = table.name.isEmpty() ? QStringLiteral("Sheet %1").arg(table.sheets)
+                 : table.sheets == 1  ? table.name
+                                      : QStringLiteral("%1 %2").arg(table.name).arg(table.sheets);
+    sheet.table = int(m_tables.size()) - 1;
+    sheet.start = m_spill.size();
+    m_sheets.push_back(sheet);
+    m_nextRow = 0;
+    m_blockStart = 0;
+    m_row.clear();
     for (int column = 0; column < table.captions.size(); ++column)
-        m_sheet->SetText(0, column, table.captions[column], true);
-    m_nextRow = 1;
+        AddText(column, table.captions[column], true);
+    EndRow();
 }
 
-void XlsTableWriter::Measure(int column, const QString &text) {
+void XlsTableWriter::Measure(int column, int width) {
     QList<int> &widths = m_tables.back().widths;
     if (widths.size() <= column)
         widths.resize(column + 1);
-    widths[column] = std::max(widths[column], DisplayWidth(text));
+    widths[column] = std::max(widths[column], width);
+}
+
+void XlsTableWriter::AddText(int column, const QString &text, bool bold) {
+    Sheet &sheet = m_sheets.back();
+    if (text.size() > XlsWorksheet::kMaxTextLength) {
+        if (sheet.problem.isEmpty())
+            sheet.problem = QStringLiteral("工作表“%1”第 %2 行第 %3 列的文字超过 %4 个字符")
+                                .arg(sheet.name)
+                                .arg(m_nextRow + 1)
+                                .arg(column + 1)
+                                .arg(XlsWorksheet::kMaxTextLength);
+        return;
+    }
+    if (text.isEmpty())
+        return;
+    if (!Fits(column))
+        return;
+    const quint32 index = m_strings.Add(text);
+    if (index == m_stringWidths.size())
+        m_stringWidths.push_back(DisplayWidth(text));
+    m_row.push_back(XlsCell{0, index, quint16(column), true, bold});
+}
+
+bool XlsTableWriter::Fits(int column) {
+    if (column < XlsWorksheet::kMaxColumns)
+        return true;
+    Sheet &sheet = m_sheets.back();
+    if (sheet.problem.isEmpty())
+        sheet.problem =
+            QStringLiteral("工作表“%1”的单元格（第 %2 行，第 %3 列）超出了 Excel 97–2003 工作表的范围")
+                .arg(sheet.name)
+                .arg(m_nextRow + 1)
+                .arg(column + 1);
+    return false;
+}
+
+void XlsTableWriter::AddNumber(int column, double value) {
+    if (!std::isfinite(value)) {
+        AddText(column, QString::number(value), false);
+        return;
+    }
+    if (Fits(column))
+        m_row.push_back(XlsCell{value, 0, quint16(column), false, false});
 }
 
 void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
@@ -56,36 +138,157 @@ void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
         StartSheet();
     for (int column = 0; column < values.size(); ++column) {
         const QVariant &value = values[column];
-        m_sheet->SetValue(m_nextRow, column, value);
         if (value.typeId() == QMetaType::QString)
-            Measure(column, value.toString());
+            Measure(column, DisplayWidth(value.toString()));
+        if (value.isNull())
+            continue;
+        if (IsNumber(value))
+            AddNumber(column, value.toDouble());
+        else
+            AddText(column, value.toString(), false);
     }
-    ++m_nextRow;
+    EndRow();
     ++m_tables.back().records;
 }
 
-void XlsTableWriter::SetColumnWidths() {
-    for (const Table &table : m_tables) {
-        for (int i = table.firstSheet; i < table.firstSheet + table.sheets; ++i) {
-            for (int column = 0; column < table.widths.size(); ++column)
-                m_book.Sheet(i).SetColumnWidth(column, ColumnWidthFor(table.widths[column]));
+void XlsTableWriter::AppendCells(const TableCell *cells, int count) {
+    if (m_nextRow == XlsWorksheet::kMaxRows)
+        StartSheet();
+    for (int column = 0; column < count; ++column) {
+        const TableCell &cell = cells[column];
+        switch (cell.kind) {
+        case TableCell::Kind::Null:
+            break;
+        case TableCell::Kind::Integer:
+            AddNumber(column, double(cell.integer));
+            break;
+        case TableCell::Kind::Real:
+            AddNumber(column, cell.real);
+            break;
+        case TableCell::Kind::Text: {
+            const std::string_view text = cell.text;
+            // A text longer than a cell holds, or one outside the sheet, takes the slow way to its message.
+            if (text.size() > size_t(XlsWorksheet::kMaxTextLength) || column >= XlsWorksheet::kMaxColumns ||
+                text.empty()) {
+                const QString decoded = QString::fromUtf8(text.data(), qsizetype(text.size()));
+                Measure(column, DisplayWidth(decoded));
+                AddText(column, decoded, false);
+                break;
+            }
+            // Each distinct text is measured once, when it joins the shared strings.
+            const quint32 index = m_strings.AddUtf8(text);
+            if (index == m_stringWidths.size()) {
+                const XlsSharedStrings::Entry entry = m_strings.At(index);
+                // Characters below U+0100 are all one column wide.
+                m_stringWidths.push_back(entry.compressed ? int(entry.length())
+                                                          : DisplayWidth(m_strings.Text(index)));
+            }
+            Measure(column, m_stringWidths[index]);
+            m_row.push_back(XlsCell{0, index, quint16(column), true, false});
+            break;
+        }
         }
     }
+    EndRow();
+    ++m_tables.back().records;
+}
+
+void XlsTableWriter::EndRow() {
+    const int row = m_nextRow++;
+    if (row >= m_blockStart + kXlsRowsPerBlock) {
+        FlushBlock();
+        m_blockStart = row - row % kXlsRowsPerBlock;
+    }
+    m_sheets.back().extent.addRow(row, m_row.data(), m_row.size());
+    AppendRowRecord(&m_blockRows, row, m_row.data(), m_row.size());
+    m_textCells += AppendRowCells(&m_blockCells, row, m_row.data(), m_row.size());
+    m_row.clear();
+}
+
+// Excel wants a block's ROW records before its cells.
+void XlsTableWriter::FlushBlock() {
+    Sheet &sheet = m_sheets.back();
+    m_spill.append(m_blockRows);
+    m_spill.append(m_blockCells);
+    m_blockRows.clear();
+    m_blockCells.clear();
+    sheet.blockEnds.push_back(m_spill.size() - sheet.start);
+}
+
+void XlsTableWriter::EndSheet() {
+    if (m_nextRow > m_blockStart)
+        FlushBlock();
+    // Blocks after the last row with cells are not in the file, nor in the progress.
+    Sheet &sheet = m_sheets.back();
+    const int blocks = (RowCountOf(sheet) + kXlsRowsPerBlock - 1) / kXlsRowsPerBlock;
+    sheet.blockEnds.resize(size_t(blocks));
 }
 
 bool XlsTableWriter::Save(const QString &path, QString *error) {
-    SetColumnWidths();
-    return m_book.Save(path, error);
+    return WriteFileAtomically(
+        path, [this](QIODevice &device, QString *reason) { return Write(device, reason); }, error);
 }
 
 bool XlsTableWriter::Write(QIODevice &device, QString *error, const XlsRowProgress &progress) {
-    SetColumnWidths();
-    return m_book.Write(device, error, progress);
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!m_ended && !m_sheets.empty())
+        EndSheet();
+    m_ended = true;
+    if (m_sheets.empty())
+        return fail(QStringLiteral("工作簿中没有工作表"));
+    QSet<QString> names;
+    for (const Sheet &sheet : m_sheets) {
+        if (const QString problem = SheetNameProblem(sheet.name, &names); !problem.isEmpty())
+            return fail(problem);
+        if (!sheet.problem.isEmpty())
+            return fail(sheet.problem);
+    }
+    if (!m_spill.failure().isEmpty())
+        return fail(m_spill.failure());
+
+    std::vector<XlsSheetParts> parts;
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        const Sheet &sheet = m_sheets[i];
+        QList<quint16> widths;
+        for (const int width : m_tables[size_t(sheet.table)].widths)
+            widths.append(XlsColumnWidth(ColumnWidthFor(width)));
+        parts.push_back({sheet.name, EncodeSheetHead(kFooter, widths, sheet.extent),
+                         sheet.blockEnds.empty() ? 0 : sheet.blockEnds.back(), EncodeSheetTail(i == 0)});
+    }
+    qint64 rowsDone = 0;
+    const auto writeBody = [&](size_t i, QString *reason) {
+        const Sheet &sheet = m_sheets[i];
+        const int rows = RowCountOf(sheet);
+        qint64 copied = 0;
+        size_t reported = 0;
+        for (size_t block = 0; block < sheet.blockEnds.size(); ++block) {
+            const qint64 end = sheet.blockEnds[block];
+            if (block + 1 < sheet.blockEnds.size() && end - copied < kCopyPiece)
+                continue;
+            if (!m_spill.copyTo(device, sheet.start + copied, sheet.start + end, reason))
+                return false;
+            copied = end;
+            for (; reported <= block; ++reported) {
+                rowsDone += std::min<qint64>(kXlsRowsPerBlock, rows - qint64(reported) * kXlsRowsPerBlock);
+                if (progress && !progress(rowsDone)) {
+                    *reason = QStringLiteral("已取消");
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    return WriteXlsStream(device, parts, m_strings, m_textCells, writeBody, error);
 }
 
 bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,
                    int *sheetCount, QString *error) {
     XlsTableWriter table(captions);
+    table.SetTemporaryPlace(path);
     for (const QList<QVariant> &row : rows)
         table.AppendRow(row);
     if (!table.Save(path, error))

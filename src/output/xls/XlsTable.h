@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TableCell.h"
+#include "output/xls/XlsSpill.h"
 #include "output/xls/XlsWorkbook.h"
 
 #include <QList>
@@ -17,8 +19,9 @@
 // One table fills the sheets "Sheet 1", "Sheet 2", …; a workbook of several tables names each table's
 // sheet, its continuations "数据检查 2", "数据检查 3", …
 //
-// Rows are appended one at a time, e.g. straight from a database query; the writer keeps them in a
-// compact form until Save.
+// Rows are appended one at a time, e.g. straight from a database query, and encoded as they come; the
+// encoded rows wait in a temporary file (see XlsSpill) until Save or Write puts the workbook together. Only
+// the shared strings, the column widths and the place of each sheet stay in memory.
 class XlsTableWriter {
 public:
     static constexpr int kRecordsPerSheet = XlsWorksheet::kMaxRows - 1;
@@ -31,20 +34,27 @@ public:
     // The next table, on a sheet of its own called `sheetName` (empty: "Sheet 1", … as for the one table).
     void StartTable(const QString &sheetName, const QStringList &captions);
 
+    // Where the encoded rows wait: in the folder of `target`, the file that will be written. Before the
+    // first row; without it, the system's temporary folder.
+    void SetTemporaryPlace(const QString &target);
+
     // Numbers become number cells, texts text cells, null values empty cells; column i of the row
     // goes under caption i of the current table.
     void AppendRow(const QList<QVariant> &values);
+    // The same for a row as the database hands it out.
+    void AppendCells(const TableCell *cells, int count);
 
     // The current table's records and the sheets it takes (at least one, for the caption row).
     qint64 RecordCount() const { return m_tables.back().records; }
     int TableSheetCount() const { return m_tables.back().sheets; }
     // The sheets of the whole workbook.
-    int SheetCount() const { return m_book.SheetCount(); }
+    int SheetCount() const { return int(m_sheets.size()); }
 
-    // Replaces the file only by a complete one; `error` names the file.
+    // Replaces the file only by a complete one; `error` names the file. No row may follow.
     bool Save(const QString &path, QString *error);
-    // To an open device; `error` says why without a file name, as XlsWorkbook::Write, which also says
-    // what `progress` hears.
+    // To an open device; `error` says why without a file name. `progress` hears of the rows of all sheets
+    // as they are copied into the device (by blocks of 32, as XlsWorkbook::Write); when it returns false
+    // the writing stops and fails, leaving a cut file for the caller to throw away. No row may follow.
     bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
 
 private:
@@ -56,15 +66,39 @@ private:
         qint64 records = 0;
         QList<int> widths; // in widths of a Latin digit
     };
+    struct Sheet {
+        QString name;
+        int table = 0;
+        qint64 start = 0;              // where its rows start among the bytes put aside
+        std::vector<qint64> blockEnds; // where each block of 32 rows ends, from `start`
+        XlsSheetExtent extent;
+        QString problem; // the first cell the sheet cannot hold
+    };
 
     void StartSheet();
-    void SetColumnWidths();
-    void Measure(int column, const QString &text);
+    void Measure(int column, int width);
+    void AddText(int column, const QString &text, bool bold);
+    void AddNumber(int column, double value);
+    // False, noting the problem, for a column past the sheet's last.
+    bool Fits(int column);
+    void EndRow();
+    void FlushBlock();
+    void EndSheet();
+    int RowCountOf(const Sheet &sheet) const { return sheet.extent.lastRow + 1; }
 
-    XlsWorkbook m_book;
+    XlsSharedStrings m_strings;
+    std::vector<int> m_stringWidths; // display width of each shared string
+    quint32 m_textCells = 0;
     std::vector<Table> m_tables;
-    XlsWorksheet *m_sheet = nullptr;
+    std::vector<Sheet> m_sheets;
     int m_nextRow = 0;
+    std::vector<XlsCell> m_row; // the row being appended
+    int m_blockStart = 0;
+    std::string m_blockRows;  // the ROW records of the block being filled
+    std::string m_blockCells; // and its cells
+    bool m_ended = false;
+    XlsSpill m_spill;
+    QString m_problem;
 };
 
 // The width in characters a column needs for texts of that display width, with room for bold captions

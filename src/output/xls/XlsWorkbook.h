@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QHash>
+#include "output/xls/XlsRecords.h"
+#include "output/xls/XlsStrings.h"
+
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -15,18 +17,6 @@ class XlsWorkbook;
 // Rows of all sheets written so far; false stops the writing.
 using XlsRowProgress = std::function<bool(qint64 rows)>;
 
-// The strings of a workbook, stored once and referred to by index from the cells (Excel's shared
-// string table).
-class XlsSharedStrings {
-public:
-    quint32 Add(const QString &text);
-    const QList<QString> &Strings() const { return m_strings; }
-
-private:
-    QHash<QString, quint32> m_index;
-    QList<QString> m_strings;
-};
-
 // One worksheet of an Excel 97–2003 workbook: at most 65,536 rows and 256 columns.
 class XlsWorksheet {
 public:
@@ -34,13 +24,7 @@ public:
     static constexpr int kMaxColumns = 256;
     static constexpr int kMaxTextLength = 32767;
 
-    struct Cell {
-        double number = 0;
-        quint32 text = 0; // index into the shared strings
-        quint16 column = 0;
-        bool isText = false;
-        bool bold = false;
-    };
+    using Cell = XlsCell;
 
     XlsWorksheet(const XlsWorksheet &) = delete;
     XlsWorksheet &operator=(const XlsWorksheet &) = delete;

@@ -1,12 +1,20 @@
 #include "output/xls/XlsTable.h"
 
+#include "common/AtomicFile.h"
+#include "common/StringHelpers.h"
+
 #include "ProgramFolder.h"
 #include "XlsReaders.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -257,4 +265,149 @@ TEST(XlsTable, UnwritablePathFailsNamingTheFile) {
     }
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("taken.xls"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("missing"))));
+}
+
+namespace {
+
+TableCell Text(const std::string &text) {
+    TableCell cell;
+    cell.kind = TableCell::Kind::Text;
+    cell.text = text;
+    return cell;
+}
+
+TableCell Number(double value) {
+    TableCell cell;
+    cell.kind = TableCell::Kind::Real;
+    cell.real = value;
+    return cell;
+}
+
+TableCell Integer(qint64 value) {
+    TableCell cell;
+    cell.kind = TableCell::Kind::Integer;
+    cell.integer = value;
+    return cell;
+}
+
+} // namespace
+
+// The table writer encodes its rows as they come and keeps them in a temporary; a workbook held in memory
+// encodes the same cells only when it is written. Both must give the same bytes and the same progress,
+// across sheets, blocks of rows, runs of numbers and every kind of cell.
+TEST(XlsTable, StreamedRowsGiveTheBytesOfTheSameCellsHeldInMemory) {
+    ProgramFolder folder;
+    const QStringList captions = {QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("成绩"),
+                                  QStringLiteral("T1"),   QStringLiteral("T2"),   QStringLiteral("备注")};
+    const int records = 70000;
+    const std::string texts[] = {"A", "BCD", "", "张三", "Ünï", "😀"};
+    const double numbers[] = {0,           3,    -536870912,
+                              536870912,   0.25, 1.0 / 3,
+                              1e300,       -0.0, std::numeric_limits<double>::infinity(),
+                              std::nan("")};
+
+    XlsTableWriter streamed(captions);
+    streamed.SetTemporaryPlace(folder.file(QStringLiteral("streamed.xls")));
+    XlsWorkbook held;
+    std::vector<XlsWorksheet *> sheets;
+    QList<int> widths(captions.size(), 0);
+    const auto startSheet = [&] {
+        sheets.push_back(&held.AddSheet(QStringLiteral("Sheet %1").arg(sheets.size() + 1)));
+        sheets.back()->SetFooter(QStringLiteral("Page &P of &N"));
+        for (int column = 0; column < captions.size(); ++column)
+            sheets.back()->SetText(0, column, captions[column], true);
+    };
+    startSheet();
+    for (int column = 0; column < captions.size(); ++column)
+        widths[column] = DisplayWidth(captions[column]);
+
+    for (int i = 0; i < records; ++i) {
+        const std::string examNumber = std::to_string(202400000 + i);
+        const std::string &text = texts[size_t(i) % std::size(texts)];
+        const double number = numbers[size_t(i) % std::size(numbers)];
+        TableCell cells[] = {Text(examNumber), Text(text),
+                             Number(number),   Integer(i % 5),
+                             Integer(i % 7),   i % 3 == 0 ? TableCell() : Integer(qint64(1) << 40)};
+        // Rows of every length, an empty one among them.
+        const int count = i % 1000 == 999 ? 0 : 6 - i % 3;
+        streamed.AppendCells(cells, count);
+
+        const int sheetRow = 1 + i % XlsTableWriter::kRecordsPerSheet;
+        if (i > 0 && sheetRow == 1)
+            startSheet();
+        XlsWorksheet &sheet = *sheets.back();
+        for (int column = 0; column < count; ++column) {
+            const TableCell &cell = cells[column];
+            if (cell.kind == TableCell::Kind::Text) {
+                const QString value = QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size()));
+                sheet.SetText(sheetRow, column, value);
+                widths[column] = std::max(widths[column], DisplayWidth(value));
+            } else if (cell.kind != TableCell::Kind::Null) {
+                sheet.SetNumber(sheetRow, column,
+                                cell.kind == TableCell::Kind::Real ? cell.real : double(cell.integer));
+            }
+        }
+    }
+    for (XlsWorksheet *sheet : sheets) {
+        for (int column = 0; column < widths.size(); ++column)
+            sheet->SetColumnWidth(column, ColumnWidthFor(widths[column]));
+    }
+    ASSERT_EQ(streamed.SheetCount(), 2);
+
+    QByteArray streamedBytes, heldBytes;
+    QList<qint64> streamedSteps, heldSteps;
+    QBuffer streamedDevice(&streamedBytes), heldDevice(&heldBytes);
+    streamedDevice.open(QIODevice::WriteOnly);
+    heldDevice.open(QIODevice::WriteOnly);
+    QString error;
+    ASSERT_TRUE(streamed.Write(streamedDevice, &error, [&](qint64 rows) {
+        return streamedSteps.append(rows), true;
+    })) << error.toStdString();
+    ASSERT_TRUE(held.Write(heldDevice, &error, [&](qint64 rows) { return heldSteps.append(rows), true; }))
+        << error.toStdString();
+    EXPECT_GT(streamedBytes.size(), 2 << 20); // more than the writer keeps in memory
+    EXPECT_TRUE(streamedBytes == heldBytes) << streamedBytes.size() << " bytes against " << heldBytes.size();
+    EXPECT_EQ(streamedSteps, heldSteps);
+    // Two caption rows; the last record is empty, and a sheet ends with its last row that has cells.
+    EXPECT_EQ(streamedSteps.last(), records + 2 - 1);
+}
+
+// The encoded rows wait in a temporary that is out of sight from the start; when it cannot be written the
+// save fails naming the workbook, and the file of that name is kept.
+TEST(XlsTable, TheRowsTemporaryLeavesNothingBehindAndItsFailureKeepsTheOldFile) {
+    ProgramFolder folder;
+    const QString path = folder.file(QStringLiteral("成绩表.xls"));
+    folder.write(QStringLiteral("成绩表.xls"), "an older workbook");
+    const auto fill = [](XlsTableWriter *table) {
+        for (int i = 0; i < 70000; ++i)
+            table->AppendRow({QStringLiteral("考生%1").arg(i), i, i * 0.5});
+    };
+
+    XlsTableWriter failing({QStringLiteral("考号"), QStringLiteral("序号"), QStringLiteral("成绩")});
+    failing.SetTemporaryPlace(folder.file(QStringLiteral("missing/成绩表.xls")));
+    fill(&failing);
+    QString error;
+    EXPECT_FALSE(failing.Save(path, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件 %1：").arg(QDir::toNativeSeparators(path))))
+        << error.toStdString();
+    EXPECT_EQ(FileBytes(path), QByteArray("an older workbook"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("成绩表.xls")}));
+
+    XlsTableWriter table({QStringLiteral("考号"), QStringLiteral("序号"), QStringLiteral("成绩")});
+    table.SetTemporaryPlace(path);
+    fill(&table);
+    AtomicFile file(path);
+    ASSERT_TRUE(file.open(&error)) << error.toStdString();
+    const QString ownTemporary = QFileInfo(file.temporaryPath()).fileName();
+    QStringList seen;
+    ASSERT_TRUE(table.Write(*file.device(), &error, [&](qint64) {
+        seen = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return true;
+    })) << error.toStdString();
+    EXPECT_EQ(seen, QStringList({ownTemporary, QStringLiteral("成绩表.xls")}));
+    ASSERT_TRUE(file.commit(&error)) << error.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("成绩表.xls")}));
+    EXPECT_EQ(ReadWithXlrd(path).sheets.size(), 2);
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "output/xls/XlsStrings.h"
+
+#include <QIODevice>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The records of an Excel 97–2003 (BIFF8) workbook stream, shared by the workbook held in memory and
+// the table writer that streams its rows through a temporary file: both write the same bytes.
+
+// One cell of a row.
+struct XlsCell {
+    double number = 0;
+    quint32 text = 0; // index into the shared strings
+    quint16 column = 0;
+    bool isText = false;
+    bool bold = false;
+};
+
+// Excel groups ROW records and their cells by 32 rows.
+constexpr int kXlsRowsPerBlock = 32;
+
+// The rows and columns a sheet uses, for its DIMENSIONS record.
+struct XlsSheetExtent {
+    int firstRow = -1;
+    int lastRow = -1;
+    int firstColumn = 256;
+    int lastColumn = -1;
+    void addRow(int row, const XlsCell *cells, size_t count);
+};
+
+// The ROW record of a row that has cells, and the records of those cells (sorted by column); the
+// latter returns how many text cells it wrote.
+void AppendRowRecord(std::string *out, int row, const XlsCell *cells, size_t count);
+quint32 AppendRowCells(std::string *out, int row, const XlsCell *cells, size_t count);
+
+// A sheet's records before its rows (widths in 1/256 of a character, 0 where none was set) and after.
+std::string EncodeSheetHead(const QString &footer, const QList<quint16> &widths,
+                            const XlsSheetExtent &extent);
+std::string EncodeSheetTail(bool active);
+
+// The width of a column of that many characters, in the units of the file.
+quint16 XlsColumnWidth(double characters);
+
+// Why a sheet of that name cannot be written (names are compared ignoring case with `seen`), or why its
+// footer cannot; empty when it can.
+QString SheetNameProblem(const QString &name, QSet<QString> *seen);
+QString FooterProblem(const QString &sheetName, const QString &footer);
+
+// A sheet as written after the globals: its head, `bodySize` bytes that the caller writes, its tail.
+struct XlsSheetParts {
+    QString name;
+    std::string head;
+    qint64 bodySize = 0;
+    std::string tail;
+};
+
+// Writes the compound file with its workbook stream: the globals (with the shared strings and
+// `textCells`, the number of text cells), then each sheet, whose body `writeBody(i)` writes to the
+// device. Fails, before anything is written, when the stream would not fit the format's 2 GB; on a
+// failed write `error` is the device's reason.
+bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
+                    const XlsSharedStrings &strings, quint32 textCells,
+                    const std::function<bool(size_t sheet, QString *error)> &writeBody, QString *error);
+
+// Writes all of `bytes`; false when the device took less.
+bool WriteAll(QIODevice &device, std::string_view bytes);
