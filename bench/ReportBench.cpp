@@ -1,10 +1,13 @@
 // The report preview's build (name update, the three snapshots, the pages) and the PDF of it, on the
-// results of a synthetic 100,000-card statistics run: ReportBench --benchmark_filter=/100000
+// results of a synthetic 100,000-card statistics run: ReportBench --benchmark_filter=/100000/
+// The floor for the PDF: a plain QPdfWriter loop drawing the same cells' frames and texts in device
+// units with one font at a fixed size (ReportBench --benchmark_filter='Pdf.*/100000/' runs both).
 #include "SyntheticProgram.h"
 
 #include "app/ReportFlow.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Fonts.h"
+#include "output/CellText.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 
@@ -12,6 +15,8 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 
 #include <map>
 #include <memory>
@@ -89,6 +94,47 @@ static void BM_WriteReportPdf(benchmark::State &state) {
     RecordPeakMemory(state);
 }
 BENCHMARK(BM_WriteReportPdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_PlainPdfFloor(benchmark::State &state) {
+    QString error;
+    SyntheticProgram *exam = Scored(state.range(0), &error);
+    if (!exam) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    ReportTemplate reportTemplate;
+    ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ConsoleDialogs console;
+    PreparedReport document;
+    BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document);
+    const QString path = exam->dir.filePath(QStringLiteral("floor.pdf"));
+    for (auto _ : state) {
+        QPdfWriter writer(path);
+        writer.setPageLayout(document.pages.front().layout);
+        QPainter painter(&writer);
+        const double scale = writer.resolution() / 96.0;
+        painter.setFont(StyleFont(document.styles.front(), &writer));
+        painter.setPen(QPen(Qt::black, scale));
+        for (size_t i = 0; i < document.pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageLayout(document.pages[i].layout);
+                writer.newPage();
+            }
+            for (const PreparedItem &item : document.pages[i].items) {
+                const QRectF cell(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
+                                  item.rect.height() * scale);
+                if (document.styles.at(size_t(item.style)).framed)
+                    painter.drawRect(cell);
+                if (!item.text.isEmpty())
+                    painter.drawText(cell, Qt::AlignCenter, item.text);
+            }
+        }
+    }
+    state.counters["pages"] = double(document.pages.size());
+    state.counters["pdf_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    RecordPeakMemory(state);
+}
+BENCHMARK(BM_PlainPdfFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
