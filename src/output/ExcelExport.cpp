@@ -177,10 +177,7 @@ bool WriteWorkbooks(const std::vector<PlannedWorkbook> &workbooks, WorkbookForma
         auto file = std::make_unique<AtomicFile>(workbook.path);
         if (!file->open(error))
             return false;
-        qint64 cells = 0;
-        for (const auto &[sheet, source] : workbook.tables)
-            cells += (source->rowCount + 1) * source->captions.size();
-        const std::unique_ptr<WorkbookWriter> writer = MakeWorkbookWriter(format, cells);
+        const std::unique_ptr<WorkbookWriter> writer = MakeWorkbookWriter(format);
         QString reason;
         if (!writer->begin(*file, &reason)) {
             *error = CannotWriteFile(workbook.path, reason);

@@ -49,10 +49,10 @@ SheetLimits SheetLimitsOf(WorkbookFormat format) {
     return {std::numeric_limits<qint64>::max(), XlsWorksheet::kMaxColumns};
 }
 
-std::unique_ptr<WorkbookWriter> MakeWorkbookWriter(WorkbookFormat format, qint64 cells) {
+std::unique_ptr<WorkbookWriter> MakeWorkbookWriter(WorkbookFormat format) {
     switch (format) {
     case WorkbookFormat::Xlsx:
-        return std::make_unique<XlsxTableWriter>(cells);
+        return std::make_unique<XlsxTableWriter>();
     case WorkbookFormat::Csv:
         return std::make_unique<CsvTableWriter>();
     case WorkbookFormat::Xls:

@@ -11,6 +11,5 @@ struct SheetLimits {
 };
 SheetLimits SheetLimitsOf(WorkbookFormat format);
 
-// A writer of `format`; `cells` is about how many cells the file will hold (a very large .xlsx needs
-// the larger ZIP format).
-std::unique_ptr<WorkbookWriter> MakeWorkbookWriter(WorkbookFormat format, qint64 cells);
+// A writer of `format`.
+std::unique_ptr<WorkbookWriter> MakeWorkbookWriter(WorkbookFormat format);

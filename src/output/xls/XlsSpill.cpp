@@ -20,8 +20,7 @@ void XlsSpill::setPlace(const QString &folder, const QString &targetName) {
 
 void XlsSpill::append(std::string_view bytes) {
     m_size += qint64(bytes.size());
-    // Past the format's limit the workbook fails anyway: only its size is still needed.
-    if (!m_failure.isEmpty() || quint64(m_size) > CompoundFile::kMaxStreamSize)
+    if (!m_failure.isEmpty() || quint64(m_size) > m_limit)
         return;
     m_buffer.append(bytes);
     if (m_buffer.size() >= kMemoryLimit)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/xls/CompoundFile.h"
+
 #include <QIODevice>
 #include <QString>
 #include <QTemporaryFile>
@@ -16,6 +18,8 @@ class XlsSpill {
 public:
     // Where the temporary goes; before anything is put aside. Empty: the system's temporary folder.
     void setPlace(const QString &folder, const QString &targetName);
+    // Past this many bytes the file fails anyway, so only the size is still counted.
+    void setLimit(quint64 bytes) { m_limit = bytes; }
 
     // The first failure is kept; later bytes are only counted.
     void append(std::string_view bytes);
@@ -35,6 +39,7 @@ private:
     std::string m_buffer; // bytes from m_flushed on
     qint64 m_flushed = 0; // bytes in the file
     qint64 m_size = 0;
+    quint64 m_limit = CompoundFile::kMaxStreamSize; // the .xls stream's
     std::unique_ptr<QTemporaryFile> m_file;
     QString m_failure;
 };

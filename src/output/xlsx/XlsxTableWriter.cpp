@@ -3,133 +3,404 @@
 #include "common/AtomicFile.h"
 #include "common/StringHelpers.h"
 #include "output/xls/XlsTable.h"
-#include "output/xlsx/XlsxBook.h"
+
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <limits>
 
 namespace {
 
-// A little below the 4 GiB that a ZIP entry holds without ZIP64, at about 40 bytes of XML per cell.
-constexpr qint64 kZip64Cells = 80'000'000;
+constexpr size_t kDeflateBlock = 256 * 1024;
+// Cell styles in styles.xml.
+constexpr char kBoldStyle = '1';
+constexpr char kPlainStyle = '2';
 
-constexpr size_t kRowFileBuffer = 1 << 20;
+constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kRelationships =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string ColumnLetters(int column) {
+    std::string letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (n - 1) % 26));
+    return letters;
+}
+
+template <typename Number> void AppendNumber(std::string *out, Number value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out->append(text, size_t(result.ptr - text));
+}
+
+// The width Excel stores for a column of `characters` characters: the text and the 5-pixel cell margin
+// in units of the 7-pixel digit of the default font, cut to 1/256.
+double StoredColumnWidth(int characters) {
+    return std::floor((characters * 7 + 5) / 7.0 * 256.0) / 256.0;
+}
+
+void AppendHex4(std::string *out, unsigned value) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out->push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The length of the UTF-8 sequence at `at` that XML may hold, or 0.
+size_t ValidSequence(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || at + length > text.size())
+        return 0;
+    unsigned code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    const unsigned least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+        code == 0xFFFF)
+        return 0;
+    return length;
+}
+
+std::string XmlText(std::string_view utf8) {
+    std::string text;
+    AppendXmlText(&text, utf8);
+    return text;
+}
 
 } // namespace
+
+void AppendXmlText(std::string *out, std::string_view utf8) {
+    size_t plain = 0; // start of bytes not yet copied
+    const auto copyPlain = [&](size_t upTo) { out->append(utf8.data() + plain, upTo - plain); };
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x80) {
+            const size_t length = ValidSequence(utf8, i);
+            if (length > 0) {
+                i += length;
+                continue;
+            }
+            copyPlain(i);
+            out->append("\xEF\xBF\xBD");
+            plain = ++i;
+            continue;
+        }
+        std::string_view replacement;
+        std::string escape;
+        switch (c) {
+        case '&':
+            replacement = "&amp;";
+            break;
+        case '<':
+            replacement = "&lt;";
+            break;
+        case '>':
+            replacement = "&gt;";
+            break;
+        case '_':
+            if (i + 6 < utf8.size() && utf8[i + 1] == 'x' && IsHex(utf8[i + 2]) && IsHex(utf8[i + 3]) &&
+                IsHex(utf8[i + 4]) && IsHex(utf8[i + 5]) && utf8[i + 6] == '_')
+                replacement = "_x005F_";
+            break;
+        default:
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+                escape = "_x";
+                AppendHex4(&escape, c);
+                escape += '_';
+                replacement = escape;
+            }
+        }
+        if (!replacement.empty()) {
+            copyPlain(i);
+            out->append(replacement);
+            plain = i + 1;
+        }
+        ++i;
+    }
+    copyPlain(utf8.size());
+}
 
 QString XlsxWriterVersion() {
     return QString::fromLatin1(lxw_version());
 }
 
-XlsxTableWriter::XlsxTableWriter(qint64 cells) : m_cells(cells) {}
+XlsxTableWriter::~XlsxTableWriter() = default;
 
-XlsxTableWriter::~XlsxTableWriter() {
-    // A workbook not ended (a cancel, a failure) is freed without writing the file; its temporary files
-    // go with it.
-    if (m_book)
-        lxw_workbook_free(m_book);
-}
-
-bool XlsxTableWriter::begin(AtomicFile &file, QString *reason) {
-    m_book = NewXlsxBook(file, true, m_cells > kZip64Cells, reason);
-    if (!m_book)
-        return false;
-    m_plain = AddXlsxFont(m_book, false);
-    m_bold = AddXlsxFont(m_book, true);
+bool XlsxTableWriter::begin(AtomicFile &file, QString *) {
+    m_device = file.device();
+    m_zip = std::make_unique<ZipStream>(*m_device);
+    const QFileInfo target(file.target());
+    m_spill.setPlace(target.absolutePath(), target.fileName());
+    m_spill.setLimit(std::numeric_limits<quint64>::max());
     return true;
 }
 
-void XlsxTableWriter::note(int result) {
-    if (result != LXW_NO_ERROR && m_firstError == LXW_NO_ERROR)
-        m_firstError = result;
+const std::string &XlsxTableWriter::columnName(int column) {
+    while (m_columnNames.size() <= size_t(column))
+        m_columnNames.push_back(ColumnLetters(int(m_columnNames.size())));
+    return m_columnNames[size_t(column)];
 }
 
-void XlsxTableWriter::writeText(int column, std::string_view utf8, lxw_format *format) {
+void XlsxTableWriter::beginRow() {
+    Sheet &sheet = m_sheets.back();
+    ++sheet.rows;
+    m_row.clear();
+    AppendNumber(&m_row, sheet.rows);
+    m_xml += "<row r=\"";
+    m_xml += m_row;
+    m_xml += "\">";
+}
+
+void XlsxTableWriter::cellStart(int column, char style) {
+    m_xml += "<c r=\"";
+    m_xml += columnName(column);
+    m_xml += m_row;
+    m_xml += "\" s=\"";
+    m_xml += style;
+    m_xml += '"';
+    Sheet &sheet = m_sheets.back();
+    sheet.columns = std::max(sheet.columns, column + 1);
+}
+
+void XlsxTableWriter::textCell(int column, std::string_view utf8, char style) {
     if (utf8.empty())
         return;
-    m_text.assign(utf8);
-    note(worksheet_write_string(m_sheets.back().sheet, m_row, lxw_col_t(column), m_text.c_str(), format));
+    cellStart(column, style);
+    // Readers drop the spaces at either end unless told to keep them.
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    m_xml += isSpace(utf8.front()) || isSpace(utf8.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                                           : " t=\"inlineStr\"><is><t>";
+    AppendXmlText(&m_xml, utf8);
+    m_xml += "</t></is></c>";
     std::vector<int> &widths = m_sheets.back().widths;
     if (widths.size() <= size_t(column))
         widths.resize(size_t(column) + 1, 0);
-    widths[size_t(column)] = std::max(widths[size_t(column)], DisplayWidthUtf8(utf8));
+    // A text is never wider than its bytes, so most need no measuring.
+    int &width = widths[size_t(column)];
+    if (utf8.size() > size_t(width))
+        width = std::max(width, DisplayWidthUtf8(utf8));
+}
+
+void XlsxTableWriter::numberCell(int column, std::string_view number) {
+    cellStart(column, kPlainStyle);
+    m_xml += "><v>";
+    m_xml += number;
+    m_xml += "</v></c>";
+}
+
+void XlsxTableWriter::deflateRows(bool last) {
+    m_deflater.write(m_xml, &m_packed);
+    m_xml.clear();
+    if (last)
+        m_deflater.finish(false, &m_packed);
+    m_spill.append(m_packed);
+    m_packed.clear();
+}
+
+void XlsxTableWriter::closeTable() {
+    if (m_sheets.empty() || m_sheets.back().closed)
+        return;
+    deflateRows(true);
+    Sheet &sheet = m_sheets.back();
+    sheet.bodyEnd = m_spill.size();
+    sheet.bodyCrc = m_deflater.crc();
+    sheet.bodySize = m_deflater.size();
+    sheet.closed = true;
 }
 
 void XlsxTableWriter::startTable(const QString &sheet, const QStringList &captions) {
-    const QByteArray name = (sheet.isEmpty() ? QStringLiteral("Sheet 1") : sheet).toUtf8();
-    lxw_worksheet *worksheet = workbook_add_worksheet(m_book, name.constData());
-    if (!worksheet) {
-        note(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    closeTable();
+    m_deflater.reset();
+    m_sheets.push_back({sheet.isEmpty() ? QStringLiteral("Sheet 1") : sheet, {}, 0, 0, m_spill.size()});
+    if (captions.isEmpty())
         return;
-    }
-    worksheet_set_footer(worksheet, "&CPage &P of &N");
-    // Every cell goes through the row file: stdio's 4 KiB buffer would make a system call of every few
-    // rows.
-    auto buffer = std::make_unique<char[]>(kRowFileBuffer);
-    if (worksheet->optimize_tmpfile)
-        std::setvbuf(worksheet->optimize_tmpfile, buffer.get(), _IOFBF, kRowFileBuffer);
-    m_sheets.push_back({worksheet, {}, std::move(buffer)});
-    m_row = 0;
+    beginRow();
     for (int column = 0; column < captions.size(); ++column)
-        writeText(column, captions.at(column).toUtf8().toStdString(), m_bold);
-    m_row = 1;
+        textCell(column, captions.at(column).toUtf8().toStdString(), kBoldStyle);
+    m_xml += "</row>";
 }
 
 void XlsxTableWriter::appendRow(const TableCell *cells, int count) {
-    if (m_sheets.empty() || !m_sheets.back().sheet)
+    if (m_sheets.empty() || m_sheets.back().closed)
         return;
-    lxw_worksheet *sheet = m_sheets.back().sheet;
+    beginRow();
+    char number[32];
     for (int column = 0; column < count; ++column) {
         const TableCell &cell = cells[column];
         switch (cell.kind) {
         case TableCell::Kind::Null:
             break;
-        case TableCell::Kind::Integer:
-            note(worksheet_write_number(sheet, m_row, lxw_col_t(column), double(cell.integer), m_plain));
+        case TableCell::Kind::Integer: {
+            const auto result = std::to_chars(number, number + sizeof number, cell.integer);
+            numberCell(column, std::string_view(number, size_t(result.ptr - number)));
             break;
-        case TableCell::Kind::Real:
-            if (std::isfinite(cell.real)) {
-                note(worksheet_write_number(sheet, m_row, lxw_col_t(column), cell.real, m_plain));
-            } else {
-                char text[32];
-                const auto result = std::to_chars(text, text + sizeof text, cell.real);
-                writeText(column, std::string_view(text, size_t(result.ptr - text)), m_plain);
-            }
+        }
+        case TableCell::Kind::Real: {
+            const auto result = std::to_chars(number, number + sizeof number, cell.real);
+            const std::string_view text(number, size_t(result.ptr - number));
+            if (std::isfinite(cell.real))
+                numberCell(column, text);
+            else
+                textCell(column, text, kPlainStyle);
             break;
+        }
         case TableCell::Kind::Text:
-            writeText(column, cell.text, m_plain);
+            textCell(column, cell.text, kPlainStyle);
             break;
         }
     }
-    ++m_row;
+    m_xml += "</row>";
+    if (m_xml.size() >= kDeflateBlock)
+        deflateRows(false);
+}
+
+// The sheet's part: a head with the extent and the widths, known only now, deflated on its own; the
+// rows as they were deflated into the spill; the tail that ends the stream.
+bool XlsxTableWriter::writeSheet(const Sheet &sheet, size_t index, QString *reason) {
+    std::string head(kXmlDeclaration);
+    head += "<worksheet xmlns=\"";
+    head += kMainNamespace;
+    head += "\" xmlns:r=\"";
+    head += kRelationships;
+    head += "\"><dimension ref=\"A1";
+    if (sheet.rows > 1 || sheet.columns > 1) {
+        head += ':';
+        head += ColumnLetters(std::max(sheet.columns, 1) - 1);
+        AppendNumber(&head, std::max<qint64>(sheet.rows, 1));
+    }
+    head += index == 0 ? "\"/><sheetViews><sheetView tabSelected=\"1\" workbookViewId=\"0\"/></sheetViews>"
+                       : "\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>";
+    head += "<sheetFormatPr defaultRowHeight=\"15\"/>";
+    if (!sheet.widths.empty()) {
+        head += "<cols>";
+        for (size_t column = 0; column < sheet.widths.size(); ++column) {
+            head += "<col min=\"";
+            AppendNumber(&head, column + 1);
+            head += "\" max=\"";
+            AppendNumber(&head, column + 1);
+            head += "\" width=\"";
+            AppendNumber(&head, StoredColumnWidth(ColumnWidthFor(sheet.widths[column])));
+            head += "\" style=\"";
+            head += kPlainStyle;
+            head += "\" customWidth=\"1\"/>";
+        }
+        head += "</cols>";
+    }
+    head += "<sheetData>";
+    const std::string_view tail =
+        "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+        "footer=\"0.3\"/><headerFooter><oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter></headerFooter>"
+        "</worksheet>";
+
+    Deflater piece;
+    std::string packed;
+    piece.write(head, &packed);
+    piece.finish(false, &packed);
+    const quint32 headCrc = piece.crc();
+    const quint64 headSize = piece.size();
+    m_zip->beginEntry("xl/worksheets/sheet" + QByteArray::number(qulonglong(index + 1)) + ".xml", true);
+    m_zip->writeDeflated(packed);
+    if (!m_spill.copyTo(*m_device, sheet.bodyStart, sheet.bodyEnd, reason))
+        return false;
+    m_zip->wroteDeflated(quint64(sheet.bodyEnd - sheet.bodyStart));
+    packed.clear();
+    piece.reset();
+    piece.write(tail, &packed);
+    piece.finish(true, &packed);
+    m_zip->writeDeflated(packed);
+    quint32 crc = quint32(crc32_combine(headCrc, sheet.bodyCrc, z_off_t(sheet.bodySize)));
+    crc = quint32(crc32_combine(crc, piece.crc(), z_off_t(piece.size())));
+    m_zip->endEntry(crc, headSize + sheet.bodySize + piece.size());
+    return true;
 }
 
 bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
-    for (const Sheet &sheet : m_sheets) {
-        for (size_t column = 0; column < sheet.widths.size(); ++column)
-            note(worksheet_set_column(sheet.sheet, lxw_col_t(column), lxw_col_t(column),
-                                      ColumnWidthFor(sheet.widths[column]), m_plain));
-    }
-    if (m_firstError != LXW_NO_ERROR) {
-        *reason = QString::fromUtf8(lxw_strerror(lxw_error(m_firstError)));
-        return false;
-    }
-    // The rows wait in temporary files whose writes libxlsxwriter does not check; a full disk there
-    // would give a workbook cut short that looks complete.
-    errno = 0;
-    for (const Sheet &sheet : m_sheets) {
-        FILE *rows = sheet.sheet->optimize_tmpfile;
-        if (!rows || std::fflush(rows) != 0 || std::ferror(rows)) {
-            *reason = qt_error_string(errno != 0 ? errno : EIO);
+    if (m_sheets.empty())
+        startTable(QString(), {});
+    closeTable();
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        if (!writeSheet(m_sheets[i], i, reason))
             return false;
-        }
     }
-    lxw_workbook *const book = m_book;
-    m_book = nullptr; // closing frees it, whatever the result
-    return CloseXlsxBook(book, reason);
+
+    std::string types(kXmlDeclaration);
+    types += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" "
+             "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/xl/workbook.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+             "<Override PartName=\"/xl/styles.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    std::string sheets;
+    std::string relationships(kXmlDeclaration);
+    relationships += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        std::string number;
+        AppendNumber(&number, i + 1);
+        types +=
+            "<Override PartName=\"/xl/worksheets/sheet" + number +
+            ".xml\" "
+            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        sheets += "<sheet name=\"" + XmlText(m_sheets[i].name.toUtf8().toStdString()) + "\" sheetId=\"" +
+                  number + "\" r:id=\"rId" + number + "\"/>";
+        relationships += "<Relationship Id=\"rId" + number + "\" Type=\"" + std::string(kRelationships) +
+                         "/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";
+    }
+    types += "</Types>";
+    std::string stylesId;
+    AppendNumber(&stylesId, m_sheets.size() + 1);
+    relationships += "<Relationship Id=\"rId" + stylesId + "\" Type=\"" + std::string(kRelationships) +
+                     "/styles\" Target=\"styles.xml\"/></Relationships>";
+
+    std::string workbook(kXmlDeclaration);
+    workbook += "<workbook xmlns=\"" + std::string(kMainNamespace) + "\" xmlns:r=\"" +
+                std::string(kRelationships) + "\"><bookViews><workbookView/></bookViews><sheets>" + sheets +
+                "</sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>";
+
+    std::string root(kXmlDeclaration);
+    root += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+            "<Relationship Id=\"rId1\" Type=\"" +
+            std::string(kRelationships) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+
+    // Font 0 is the workbook's default; cells use style 1 (bold captions) and 2 (plain), both 宋体 12 with
+    // the General number format.
+    std::string styles(kXmlDeclaration);
+    styles +=
+        "<styleSheet xmlns=\"" + std::string(kMainNamespace) +
+        "\"><fonts count=\"3\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+        "<font><b/><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font>"
+        "<font><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font></fonts>"
+        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+        "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+        "borderId=\"0\"/></cellStyleXfs>"
+        "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
+        "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/></cellXfs>"
+        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+        "</styleSheet>";
+
+    m_zip->addEntry("xl/workbook.xml", workbook);
+    m_zip->addEntry("xl/_rels/workbook.xml.rels", relationships);
+    m_zip->addEntry("xl/styles.xml", styles);
+    m_zip->addEntry("_rels/.rels", root);
+    m_zip->addEntry("[Content_Types].xml", types);
+    return m_zip->finish(reason);
 }
