@@ -50,6 +50,22 @@ QByteArray Cards(int count, int questions) {
     return cards;
 }
 
+// Cards whose answers vary from card to card and question to question, as real ones do: their sheet
+// compresses far less than a pattern would.
+QByteArray VariedCards(int count, int questions) {
+    QByteArray cards;
+    quint32 state = 12345;
+    for (int i = 0; i < count; ++i) {
+        QByteArray answers(questions, 'A');
+        for (int q = 0; q < questions; ++q) {
+            state = state * 1103515245u + 12345u;
+            answers[q] = char('A' + (state >> 16) % 5);
+        }
+        cards += "A" + QByteArray::number(100000000 + i) + "----" + answers + "\r\n";
+    }
+    return cards;
+}
+
 class ExportFormatsTest : public ::testing::Test {
 protected:
     void score(const QByteArray &key, const QByteArray &cards) {
@@ -309,9 +325,40 @@ TEST_F(SmallExportTest, CsvFilesRoundTripThroughPythonsCsvModule) {
               names);
 }
 
+// Texts reach the sheet XML escaped: markup characters as entities, a control character XML cannot hold
+// as Excel's own _xHHHH_ (which Excel shows as the character), and a literal _xHHHH_ kept literal.
+TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
+    Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
+    const QStringList names = {QStringLiteral("A&B<C>"), QStringLiteral("_x0041_"),
+                               QStringLiteral("李") + QChar(1) + QStringLiteral("雷")};
+    for (int i = 0; i < names.size(); ++i)
+        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('00000000%1', '%2')")
+                             .arg(i + 1)
+                             .arg(names.at(i)));
+    ASSERT_EQ(exportTo(QStringLiteral("成绩.xlsx")), ExportOutcome::Written);
+    const QString sheet = RunTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import sys, zipfile\n"
+             "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))"),
+         out(QStringLiteral("成绩.xlsx"))});
+    for (const QString &escaped :
+         {QStringLiteral("<t>A&amp;B&lt;C&gt;</t>"), QStringLiteral("<t>_x005F_x0041_</t>"),
+          QStringLiteral("<t>李_x0001_雷</t>")})
+        EXPECT_TRUE(sheet.contains(escaped)) << escaped.toStdString();
+    // openpyxl keeps _xHHHH_ as it stands, so the entities are what it shows undone.
+    const ReadBook book = ReadWithOpenpyxl(out(QStringLiteral("成绩.xlsx")));
+    QStringList shown;
+    for (const auto &row : book.sheets.first().rows)
+        shown.append(row.value(1).toString());
+    EXPECT_TRUE(shown.contains(QStringLiteral("A&B<C>"))) << shown.join('|').toStdString();
+}
+
 // A cancel at any step, or a full disk, leaves every earlier .xlsx workbook as it was and no temporary.
+// Wide rows, so that even compressed the score sheet outgrows the database and a full disk stops it.
 TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook) {
-    score(FiveQuestionKey(), Cards(3000, 5));
+    score(WideKey(241), VariedCards(3000, 241));
     ASSERT_EQ(exportTo(QStringLiteral("成绩表.xlsx")), ExportOutcome::Written);
     ASSERT_EQ(dialogs.progress().size(), 1);
     const int steps = int(dialogs.progress().first().steps.size());
@@ -339,6 +386,7 @@ TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook)
 
     // Room for the database to change, not for the rows of the score sheet.
     const qint64 databaseSize = QFileInfo(program.folder.file(QStringLiteral("DB.mdb"))).size();
+    ASSERT_GT(QFileInfo(out(QStringLiteral("成绩表.xlsx"))).size(), databaseSize + 16 * 1024);
     const ProgramRun full = RunQuillmarkWithFileSizeLimit(
         {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), out(QStringLiteral("成绩表.xlsx"))},
