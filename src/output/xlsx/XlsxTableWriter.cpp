@@ -307,25 +307,27 @@ bool XlsxTableWriter::writeSheet(const Sheet &sheet, size_t index, QString *reas
         "footer=\"0.3\"/><headerFooter><oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter></headerFooter>"
         "</worksheet>";
 
-    Deflater piece;
-    std::string packed;
-    piece.write(head, &packed);
-    piece.finish(false, &packed);
-    const quint32 headCrc = piece.crc();
-    const quint64 headSize = piece.size();
-    m_zip->beginEntry("xl/worksheets/sheet" + QByteArray::number(qulonglong(index + 1)) + ".xml", true);
-    m_zip->writeDeflated(packed);
+    Deflater headPiece, tailPiece;
+    std::string packedHead, packedTail;
+    headPiece.write(head, &packedHead);
+    headPiece.finish(false, &packedHead);
+    tailPiece.write(tail, &packedTail);
+    tailPiece.finish(true, &packedTail);
+    const quint64 size = headPiece.size() + sheet.bodySize + tailPiece.size();
+    const quint64 packedSize =
+        packedHead.size() + quint64(sheet.bodyEnd - sheet.bodyStart) + packedTail.size();
+    // Every size is known now, so ZIP64 only where a sheet needs it: some readers take it amiss on small
+    // parts.
+    const bool large = size >= 0xFFFFFFFFull || packedSize >= 0xFFFFFFFFull;
+    m_zip->beginEntry("xl/worksheets/sheet" + QByteArray::number(qulonglong(index + 1)) + ".xml", large);
+    m_zip->writeDeflated(packedHead);
     if (!m_spill.copyTo(*m_device, sheet.bodyStart, sheet.bodyEnd, reason))
         return false;
     m_zip->wroteDeflated(quint64(sheet.bodyEnd - sheet.bodyStart));
-    packed.clear();
-    piece.reset();
-    piece.write(tail, &packed);
-    piece.finish(true, &packed);
-    m_zip->writeDeflated(packed);
-    quint32 crc = quint32(crc32_combine(headCrc, sheet.bodyCrc, z_off_t(sheet.bodySize)));
-    crc = quint32(crc32_combine(crc, piece.crc(), z_off_t(piece.size())));
-    m_zip->endEntry(crc, headSize + sheet.bodySize + piece.size());
+    m_zip->writeDeflated(packedTail);
+    quint32 crc = quint32(crc32_combine(headPiece.crc(), sheet.bodyCrc, z_off_t(sheet.bodySize)));
+    crc = quint32(crc32_combine(crc, tailPiece.crc(), z_off_t(tailPiece.size())));
+    m_zip->endEntry(crc, size);
     return true;
 }
 

@@ -124,7 +124,7 @@ void ZipStream::endEntry(quint32 crc, quint64 size) {
         Put64(&d, entry.compressed);
         Put64(&d, size);
     } else {
-        // Without ZIP64 the entry must stay below 4 GiB; the callers use it for small parts only.
+        // Without ZIP64 the entry must stay below 4 GiB; the callers open larger ones with it.
         Put32(&d, quint32(entry.compressed));
         Put32(&d, quint32(size));
     }
