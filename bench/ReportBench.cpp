@@ -43,6 +43,22 @@ SyntheticProgram *Scored(qint64 cards, QString *error) {
     return exam.get();
 }
 
+// The scored exam of the benchmark's size and its report, laid out once; null (the benchmark skipped) when
+// the exam could not be made.
+SyntheticProgram *ScoredReport(benchmark::State &state, PreparedReport *document) {
+    QString error;
+    SyntheticProgram *exam = Scored(state.range(0), &error);
+    if (!exam) {
+        state.SkipWithError(error.toUtf8().constData());
+        return nullptr;
+    }
+    ReportTemplate reportTemplate;
+    ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ConsoleDialogs console;
+    BuildLastRunReport(*exam->dm, console, reportTemplate, {}, document);
+    return exam;
+}
+
 } // namespace
 
 static void BM_BuildReport(benchmark::State &state) {
@@ -71,17 +87,11 @@ static void BM_BuildReport(benchmark::State &state) {
 BENCHMARK(BM_BuildReport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_WriteReportPdf(benchmark::State &state) {
-    QString error;
-    SyntheticProgram *exam = Scored(state.range(0), &error);
-    if (!exam) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
-    }
-    ReportTemplate reportTemplate;
-    ReportTemplate::LoadDefault(&reportTemplate, &error);
-    ConsoleDialogs console;
     PreparedReport document;
-    BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document);
+    SyntheticProgram *exam = ScoredReport(state, &document);
+    if (!exam)
+        return;
+    QString error;
     const QString path = exam->dir.filePath(QStringLiteral("report.pdf"));
     for (auto _ : state) {
         if (!WritePdf(document, path, &error)) {
@@ -96,17 +106,10 @@ static void BM_WriteReportPdf(benchmark::State &state) {
 BENCHMARK(BM_WriteReportPdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 static void BM_PlainPdfFloor(benchmark::State &state) {
-    QString error;
-    SyntheticProgram *exam = Scored(state.range(0), &error);
-    if (!exam) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
-    }
-    ReportTemplate reportTemplate;
-    ReportTemplate::LoadDefault(&reportTemplate, &error);
-    ConsoleDialogs console;
     PreparedReport document;
-    BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document);
+    SyntheticProgram *exam = ScoredReport(state, &document);
+    if (!exam)
+        return;
     const QString path = exam->dir.filePath(QStringLiteral("floor.pdf"));
     for (auto _ : state) {
         QPdfWriter writer(path);

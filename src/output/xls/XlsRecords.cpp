@@ -513,3 +513,21 @@ bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
         return fail(device.errorString());
     return true;
 }
+
+bool IsXlsNumber(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <string>
@@ -14,6 +15,9 @@
 
 // The records of an Excel 97–2003 (BIFF8) workbook stream, shared by the workbook held in memory and
 // the table writer that streams its rows through a temporary file: both write the same bytes.
+
+// Whether a value is written as a number cell (any other value as a text cell).
+bool IsXlsNumber(const QVariant &value);
 
 // One cell of a row.
 struct XlsCell {

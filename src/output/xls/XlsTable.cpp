@@ -19,24 +19,6 @@ constexpr qint64 kCopyPiece = 1 << 20;
 
 const QString kFooter = QStringLiteral("Page &P of &N");
 
-bool IsNumber(const QVariant &value) {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 int ColumnWidthFor(int displayWidth) {
@@ -142,7 +124,7 @@ void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
             Measure(column, DisplayWidth(value.toString()));
         if (value.isNull())
             continue;
-        if (IsNumber(value))
+        if (IsXlsNumber(value))
             AddNumber(column, value.toDouble());
         else
             AddText(column, value.toString(), false);

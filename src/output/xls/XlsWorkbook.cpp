@@ -99,22 +99,10 @@ void XlsWorksheet::SetValue(int row, int column, const QVariant &value, bool bol
         Remove(row, column);
         return;
     }
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    if (IsXlsNumber(value))
         SetNumber(row, column, value.toDouble(), bold);
-        break;
-    default:
+    else
         SetText(row, column, value.toString(), bold);
-    }
 }
 
 void XlsWorksheet::SetColumnWidth(int column, double characters) {
