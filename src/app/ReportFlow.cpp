@@ -63,7 +63,7 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTe
         dialogs.showWarning(error);
         return ReportOutcome::Failed;
     }
-    if (data.value(kScoreReportLink).rows.isEmpty())
+    if (data.value(kScoreReportLink).rowCount() == 0)
         return ReportOutcome::Empty;
 
     // A missing ZdlTmp shows both SQL boxes; the build below then names the report it cannot fill.

@@ -84,7 +84,9 @@ int RunReportCommand(const QStringList &args) {
         return command.fail(QStringLiteral("没有可输出的报表。"));
     }
     QStringList written;
-    if (!WriteReport(document, target, &written, &error))
+    const std::unique_ptr<JobProgress> job = console.startProgress(QStringLiteral("正在写入报表…"), false);
+    if (!WriteReport(document, target, &written, &error,
+                     [&](qint64 done, qint64 total) { return job->advance(done, total); }))
         return command.fail(error);
     QTextStream out(stdout);
     out << QStringLiteral("报表共 %1 页").arg(document.pages.size()) << '\n';

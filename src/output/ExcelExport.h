@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WriteProgress.h"
 #include "output/WorkbookWriter.h"
 #include "store/ResultReads.h"
 
@@ -46,9 +47,6 @@ struct ExportSource {
     bool held = false;   // the rows are `heldRows`, not `rows`
     QList<QList<QVariant>> heldRows;
 };
-
-// Steps done so far and in all; false stops the job (the user cancelled).
-using WriteProgress = std::function<bool(qint64 done, qint64 total)>;
 
 // "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`, "成绩分析.xls" when
 // `withAnalysis` and "试卷分析.xls" when `withPaperAnalysis`, each with the extension of `target`'s type

@@ -38,15 +38,14 @@ void AddPageFooters(PreparedReport *document, const PageFooter &footer) {
     const int style = DocumentStyle(document, kFooterStyle);
     // Each text gets a cell just as wide as itself, so that, centred in it, it stands at the left edge,
     // in the middle or at the right edge. Too long a folder name is drawn smaller.
-    const TextFitter fitter(StyleFont(kFooterStyle, nullptr), nullptr);
-    const auto cellWidth = [&](const QString &text) {
-        return int(std::ceil(fitter.width(text))) + 2 * kCellInset + 2;
-    };
+    const auto fitter = std::make_shared<TextFitter>(StyleFont(kFooterStyle, nullptr), nullptr);
     const QString time = RunTimeText(footer.runTime);
     const int pageCount = int(document->pages.size());
-    for (int index = 0; index < pageCount; ++index) {
-        PreparedPage &page = document->pages[size_t(index)];
-        const QRectF content = ContentPxRect(page.layout);
+    const auto addFooter = [=](int index, PreparedPage *page) {
+        const auto cellWidth = [&](const QString &text) {
+            return int(std::ceil(fitter->width(text))) + 2 * kCellInset + 2;
+        };
+        const QRectF content = ContentPxRect(page->layout);
         const int width = int(content.width());
         const int top = int(std::ceil(content.height())) + kFooterGap;
         const QString number = PageNumberText(index + 1, pageCount);
@@ -54,12 +53,19 @@ void AddPageFooters(PreparedReport *document, const PageFooter &footer) {
         const int middleLeft = (width - middle) / 2;
         const int side = std::max(0, middleLeft - kFooterSpacing);
         if (!footer.folderName.isEmpty())
-            page.items.push_back({QRect(0, top, std::min(cellWidth(footer.folderName), side), kFooterHeight),
-                                  footer.folderName, style});
-        page.items.push_back({QRect(middleLeft, top, middle, kFooterHeight), number, style});
+            page->items.push_back({QRect(0, top, std::min(cellWidth(footer.folderName), side), kFooterHeight),
+                                   footer.folderName, style});
+        page->items.push_back({QRect(middleLeft, top, middle, kFooterHeight), number, style});
         if (!time.isEmpty()) {
             const int timeWidth = std::min(cellWidth(time), side);
-            page.items.push_back({QRect(width - timeWidth, top, timeWidth, kFooterHeight), time, style});
+            page->items.push_back({QRect(width - timeWidth, top, timeWidth, kFooterHeight), time, style});
         }
+    };
+    // The pages laid out later get theirs as they are laid out.
+    for (int index = 0; index < pageCount; ++index) {
+        PreparedPage &page = document->pages[size_t(index)];
+        if (page.deferred < 0)
+            addFooter(index, &page);
     }
+    document->finishDeferred = addFooter;
 }

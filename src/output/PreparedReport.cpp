@@ -3,6 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+bool PageAt(const PreparedReport &document, int index, PreparedPage *page, QString *error) {
+    const PreparedPage &stored = document.pages.at(size_t(index));
+    if (stored.deferred < 0 || !document.deferred) {
+        *page = stored;
+        return true;
+    }
+    if (!document.deferred->build(stored.deferred, page, error))
+        return false;
+    page->deferred = -1;
+    if (document.finishDeferred)
+        document.finishDeferred(index, page);
+    return true;
+}
+
 namespace {
 
 // Hatching lines stand about a millimetre apart: dense enough to read as a tone, open enough to tell

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // A built document: its pages with their paper and the texts and shapes placed on them. Positions in px
@@ -52,12 +54,30 @@ struct PreparedPage {
     QPageLayout layout;
     std::vector<PreparedItem> items;
     std::vector<PreparedShape> shapes = {};
+    // A page of data rows is laid out only when it is wanted (PageAt): until then it holds only its
+    // layout and its place among the document's deferred pages. -1 for a page that holds everything.
+    qint64 deferred = -1;
+};
+
+// Lays out the deferred pages of a document from their data rows.
+class DeferredPages {
+public:
+    virtual ~DeferredPages() = default;
+    // Deferred page `index` with its items; false with `*error` when its rows cannot be read.
+    virtual bool build(qint64 index, PreparedPage *page, QString *error) const = 0;
 };
 
 struct PreparedReport {
     std::vector<ReportStyle> styles;
     std::vector<PreparedPage> pages;
+    std::shared_ptr<const DeferredPages> deferred;
+    // What a deferred page gets once laid out, given its index among all pages (its footer).
+    std::function<void(int pageIndex, PreparedPage *page)> finishDeferred;
 };
+
+// Page `index` with all it shows, laid out now when it is deferred. False, with `*error` saying why,
+// when its rows cannot be read.
+bool PageAt(const PreparedReport &document, int index, PreparedPage *page, QString *error);
 
 // The index of `style` in the document's styles, added when it is not there yet.
 int DocumentStyle(PreparedReport *document, const ReportStyle &style);

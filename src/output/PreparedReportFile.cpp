@@ -23,6 +23,7 @@ PreparedShape::Kind LastKindOf(quint32 version) {
     return version >= kEllipsesVersion ? PreparedShape::Kind::Ellipse : PreparedShape::Kind::Line;
 }
 
+// The pages laid out later from data rows hold texts only, so the pages at hand decide.
 quint32 VersionFor(const PreparedReport &document) {
     quint32 version = kTextsVersion;
     for (const PreparedPage &page : document.pages) {
@@ -70,7 +71,10 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
             for (const ReportStyle &style : document.styles)
                 out << style.fontFamily << style.pointSize << style.bold << style.framed;
             out << quint32(document.pages.size());
-            for (const PreparedPage &page : document.pages) {
+            PreparedPage page;
+            for (int index = 0; index < int(document.pages.size()); ++index) {
+                if (!PageAt(document, index, &page, reason))
+                    return false;
                 const QMarginsF margins = page.layout.margins(QPageLayout::Millimeter);
                 out << qint32(page.layout.pageSize().id()) << qint32(page.layout.orientation())
                     << margins.left() << margins.top() << margins.right() << margins.bottom()

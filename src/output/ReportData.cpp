@@ -2,6 +2,7 @@
 
 #include "common/StringHelpers.h"
 #include "store/ResultReads.h"
+#include "store/ScoreReportRows.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,17 @@ int DataSnapshot::ColumnIndex(const QString &name) const {
             return int(i);
     }
     return -1;
+}
+
+qint64 DataSnapshot::rowCount() const {
+    return stored ? stored->size() : qint64(rows.size());
+}
+
+bool DataSnapshot::readRows(qint64 first, qint64 count, QList<QVariantList> *out, QString *error) const {
+    if (stored)
+        return stored->read(first, count, out, error);
+    *out = rows.mid(first, count);
+    return true;
 }
 
 DataSnapshot ReadSnapshot(RowCursor &rows, const QStringList *onlyColumns) {

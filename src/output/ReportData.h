@@ -6,16 +6,24 @@
 #include <QStringList>
 #include <QVariant>
 
-class RowCursor;
+#include <memory>
 
-// The rows of one query, read once, so that building the pages never goes back to the database.
+class RowCursor;
+class ScoreReportRows;
+
+// The rows of one query: read once and held (the short statistics tables), or, for the score table,
+// read from the database a page at a time as the pages are laid out.
 struct DataSnapshot {
     QStringList columns;
     QList<bool> numeric; // per column: a NULL prints as 0 there, as empty text elsewhere
     QList<QVariantList> rows;
+    std::shared_ptr<const ScoreReportRows> stored = {}; // when set, the rows are there, not in `rows`
 
     // The column of that name (ASCII letters compared without case, as the database does), or -1.
     int ColumnIndex(const QString &name) const;
+    qint64 rowCount() const;
+    // Rows `first` to `first + count - 1`; false with `*error` when the stored rows cannot be read.
+    bool readRows(qint64 first, qint64 count, QList<QVariantList> *out, QString *error) const;
 };
 
 // Reads every row of opened rows. With `onlyColumns`, only the columns of those names are kept

@@ -70,8 +70,7 @@ void PaintFrames(QPainter &painter, const PreparedReport &document, const Prepar
 
 } // namespace
 
-void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex, int highlighted) {
-    const PreparedPage &page = document.pages.at(size_t(pageIndex));
+void PaintPage(QPainter &painter, const PreparedReport &document, const PreparedPage &page, int highlighted) {
     std::vector<QFont> fonts;
     std::vector<TextFitter> fitters;
     for (const ReportStyle &style : document.styles) {
@@ -100,11 +99,10 @@ void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex,
     }
 }
 
-std::vector<int> FindOnPage(const PreparedReport &document, int pageIndex, const QString &text) {
+std::vector<int> FindOnPage(const PreparedPage &page, const QString &text) {
     std::vector<int> found;
     if (text.isEmpty())
         return found;
-    const PreparedPage &page = document.pages.at(size_t(pageIndex));
     for (size_t i = 0; i < page.items.size(); ++i) {
         if (page.items[i].text.contains(text, Qt::CaseInsensitive))
             found.push_back(int(i));

@@ -4,9 +4,11 @@
 
 class QPainter;
 
-// Paints one page in px units from the corner of its margins: the caller's transform maps px to the
-// device and puts the origin there. `highlighted` names an item to mark (a find result), or -1.
-void PaintPage(QPainter &painter, const PreparedReport &document, int pageIndex, int highlighted = -1);
+// Paints one page of `document` (laid out, see PageAt) in px units from the corner of its margins: the
+// caller's transform maps px to the device and puts the origin there. `highlighted` names an item to
+// mark (a find result), or -1.
+void PaintPage(QPainter &painter, const PreparedReport &document, const PreparedPage &page,
+               int highlighted = -1);
 
-// The item texts of a page that contain `text` (case-insensitive), in reading order.
-std::vector<int> FindOnPage(const PreparedReport &document, int pageIndex, const QString &text);
+// The item texts of a laid-out page that contain `text` (case-insensitive), in reading order.
+std::vector<int> FindOnPage(const PreparedPage &page, const QString &text);

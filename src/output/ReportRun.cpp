@@ -4,6 +4,7 @@
 #include "output/ReportTemplate.h"
 #include "store/ResultReads.h"
 #include "store/Schema.h"
+#include "store/ScoreReportRows.h"
 #include "store/Tables.h"
 
 namespace {
@@ -54,13 +55,20 @@ bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const
 
 bool ReadReportLink(ProgramDatabase &dm, const ReportTemplate &reportTemplate, const QString &link,
                     ReportData *data, QString *error) {
-    const ResultRows which = link == kScoreReportLink  ? ResultRows::ScoreReport
-                             : link == kRateReportLink ? ResultRows::ItemRatesReport
-                                                       : ResultRows::WrongCountsReport;
+    const QStringList fields = FieldNames(reportTemplate, link);
+    if (link == kScoreReportLink) {
+        DataSnapshot snapshot;
+        snapshot.stored = ScoreReportRows::Open(dm, fields, &snapshot.columns, &snapshot.numeric, error);
+        if (!snapshot.stored)
+            return false;
+        data->insert(link, snapshot);
+        return true;
+    }
+    const ResultRows which =
+        link == kRateReportLink ? ResultRows::ItemRatesReport : ResultRows::WrongCountsReport;
     RowCursor rows;
     if (!OpenResultRows(dm, which, &rows, error))
         return false;
-    const QStringList fields = FieldNames(reportTemplate, link);
     data->insert(link, ReadSnapshot(rows, &fields));
     return true;
 }

@@ -85,11 +85,14 @@ ReportSheet PageSheet(const PreparedReport &document, const PreparedPage &page) 
 
 } // namespace
 
-std::vector<ReportSheet> ReportSheets(const PreparedReport &document) {
-    std::vector<ReportSheet> sheets;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        sheets.push_back(PageSheet(document, document.pages[i]));
-        sheets.back().name = QStringLiteral("第%1页").arg(i + 1);
+bool ReportSheets(const PreparedReport &document, std::vector<ReportSheet> *sheets, QString *error) {
+    sheets->clear();
+    PreparedPage page;
+    for (int i = 0; i < int(document.pages.size()); ++i) {
+        if (!PageAt(document, i, &page, error))
+            return false;
+        sheets->push_back(PageSheet(document, page));
+        sheets->back().name = QStringLiteral("第%1页").arg(i + 1);
     }
-    return sheets;
+    return true;
 }

@@ -28,4 +28,5 @@ struct ReportSheet {
     QStringList footerParts;
 };
 
-std::vector<ReportSheet> ReportSheets(const PreparedReport &document);
+// Every page as a sheet, laid out in turn; false with `*error` when a page cannot be laid out.
+bool ReportSheets(const PreparedReport &document, std::vector<ReportSheet> *sheets, QString *error);

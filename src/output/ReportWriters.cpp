@@ -102,19 +102,58 @@ QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
     return svg + QStringLiteral("</svg>\n");
 }
 
+// Steps through the pages, each laid out in turn, telling the progress after each. False with `*error`
+// when a page cannot be laid out, and false with `*error` empty when the progress asked to stop.
+class PageWalk {
+public:
+    PageWalk(const PreparedReport &document, const WriteProgress &progress)
+        : m_document(document), m_progress(progress) {}
+
+    bool next(int index, PreparedPage *page, QString *error) {
+        if (index > 0 && m_progress && !m_progress(index, pageCount())) {
+            error->clear();
+            m_cancelled = true;
+            return false;
+        }
+        return PageAt(m_document, index, page, error);
+    }
+    bool finished() { return !m_progress || m_progress(pageCount(), pageCount()); }
+    int pageCount() const { return int(m_document.pages.size()); }
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    const PreparedReport &m_document;
+    const WriteProgress &m_progress;
+    bool m_cancelled = false;
+};
+
+// For the writers of one whole file: a page that cannot be laid out fails the file with its reason; a
+// cancel leaves `*error` empty.
+bool WriteWholeFile(const QString &path, PageWalk &walk,
+                    const std::function<bool(QIODevice &, QString *)> &write, QString *error) {
+    const bool ok = WriteFileAtomically(path, write, error);
+    if (walk.cancelled())
+        error->clear();
+    return ok;
+}
+
 // The per-page formats write every page to its own temporary and replace the pages of an earlier
 // report only once all new pages are complete, so a failure never leaves a mix of old and new pages.
 bool WritePages(const PreparedReport &document, const QString &path,
-                const std::function<bool(int, QIODevice &, QString *)> &writePage, QStringList *written,
-                QString *error) {
+                const std::function<bool(int, const PreparedPage &, QIODevice &, QString *)> &writePage,
+                QStringList *written, QString *error, const WriteProgress &progress) {
+    PageWalk walk(document, progress);
     std::vector<std::unique_ptr<AtomicFile>> files;
-    for (size_t i = 0; i < document.pages.size(); ++i) {
-        const QString name = PageFileName(path, int(i) + 1);
+    PreparedPage page;
+    for (int i = 0; i < walk.pageCount(); ++i) {
+        if (!walk.next(i, &page, error))
+            return false;
+        const QString name = PageFileName(path, i + 1);
         auto file = std::make_unique<AtomicFile>(name);
         if (!file->open(error))
             return false;
         QString reason;
-        const bool painted = writePage(int(i), *file->device(), &reason);
+        const bool painted = writePage(i, page, *file->device(), &reason);
         if (!file->finish(error))
             return false;
         if (!painted) {
@@ -122,6 +161,10 @@ bool WritePages(const PreparedReport &document, const QString &path,
             return false;
         }
         files.push_back(std::move(file));
+    }
+    if (!walk.finished()) {
+        error->clear();
+        return false;
     }
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i]->commit(error))
@@ -140,13 +183,15 @@ QString PageFileName(const QString &path, int pageNumber) {
     return base + QLatin1Char('_') + QString::number(pageNumber) + suffix;
 }
 
-bool WritePdf(const PreparedReport &document, const QString &path, QString *error) {
+bool WritePdf(const PreparedReport &document, const QString &path, QString *error,
+              const WriteProgress &progress) {
     if (document.pages.empty()) {
         *error = QStringLiteral("报表没有页面，未写入 %1").arg(path);
         return false;
     }
-    return WriteFileAtomically(
-        path,
+    PageWalk walk(document, progress);
+    return WriteWholeFile(
+        path, walk,
         [&](QIODevice &device, QString *reason) {
             QPdfWriter writer(&device);
             writer.setCreator(QStringLiteral("Quillmark"));
@@ -158,33 +203,38 @@ bool WritePdf(const PreparedReport &document, const QString &path, QString *erro
                 return false;
             }
             const double scale = writer.resolution() / 96.0;
-            for (size_t i = 0; i < document.pages.size(); ++i) {
+            // One page at a time: a district's report never has to be held whole.
+            PreparedPage page;
+            for (int i = 0; i < walk.pageCount(); ++i) {
+                if (!walk.next(i, &page, reason)) {
+                    painter.end();
+                    return false;
+                }
                 // Each page keeps its own paper: the layout must be set before the page starts.
                 if (i > 0) {
-                    writer.setPageLayout(document.pages[i].layout);
+                    writer.setPageLayout(page.layout);
                     writer.newPage();
                 }
                 // The painter's origin is the corner of the margins.
                 painter.resetTransform();
                 painter.scale(scale, scale);
-                PaintPage(painter, document, int(i));
+                PaintPage(painter, document, page);
             }
             if (!painter.end()) {
                 *reason = CannotPaint();
                 return false;
             }
-            return true;
+            return walk.finished();
         },
         error);
 }
 
 bool WritePageImages(const PreparedReport &document, const QString &path, QStringList *written,
-                     QString *error) {
+                     QString *error, const WriteProgress &progress) {
     QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (format == "jpeg")
         format = "jpg";
-    const auto writePage = [&](int index, QIODevice &device, QString *reason) {
-        const PreparedPage &page = document.pages[size_t(index)];
+    const auto writePage = [&](int, const PreparedPage &page, QIODevice &device, QString *reason) {
         const QRectF paper = PagePxRect(page.layout);
         QImage image(paper.size().toSize(), QImage::Format_RGB32);
         image.setDotsPerMeterX(kDotsPerMeter96Dpi);
@@ -193,7 +243,7 @@ bool WritePageImages(const PreparedReport &document, const QString &path, QStrin
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.translate(ContentPxRect(page.layout).topLeft());
-        PaintPage(painter, document, index);
+        PaintPage(painter, document, page);
         painter.end();
         if (!image.save(&device, format.constData())) {
             *reason = QStringLiteral("无法生成 %1 图片").arg(QString::fromLatin1(format));
@@ -201,13 +251,12 @@ bool WritePageImages(const PreparedReport &document, const QString &path, QStrin
         }
         return true;
     };
-    return WritePages(document, path, writePage, written, error);
+    return WritePages(document, path, writePage, written, error, progress);
 }
 
-bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written,
-                   QString *error) {
-    const auto writePage = [&](int index, QIODevice &device, QString *reason) {
-        const PreparedPage &page = document.pages[size_t(index)];
+bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
+                   const WriteProgress &progress) {
+    const auto writePage = [&](int index, const PreparedPage &page, QIODevice &device, QString *reason) {
         const QRectF paper = PagePxRect(page.layout);
         QSvgGenerator svg;
         svg.setOutputDevice(&device);
@@ -221,22 +270,70 @@ bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringL
             return false;
         }
         painter.translate(ContentPxRect(page.layout).topLeft());
-        PaintPage(painter, document, index);
+        PaintPage(painter, document, page);
         if (!painter.end()) {
             *reason = CannotPaint();
             return false;
         }
         return true;
     };
-    return WritePages(document, path, writePage, written, error);
+    return WritePages(document, path, writePage, written, error, progress);
 }
 
-bool WriteHtml(const PreparedReport &document, const QString &path, QString *error) {
+namespace {
+
+// One page of the HTML file with the links to the others.
+QString HtmlPage(const PreparedReport &document, const std::vector<TextFitter> &fitters,
+                 const PreparedPage &page, int number, int last) {
     QString html;
-    html +=
+    const QRectF paper = PagePxRect(page.layout);
+    const QPointF origin = ContentPxRect(page.layout).topLeft();
+    html += QStringLiteral("<div class=\"links\" id=\"page%1\">").arg(number);
+    html += QStringLiteral("<a href=\"#page1\">第一页</a>");
+    if (number > 1)
+        html += QStringLiteral("<a href=\"#page%1\">上一页</a>").arg(number - 1);
+    if (number < last)
+        html += QStringLiteral("<a href=\"#page%1\">下一页</a>").arg(number + 1);
+    html += QStringLiteral("<a href=\"#page%1\">最后一页</a></div>\n").arg(last);
+    html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
+                .arg(qRound(paper.width()))
+                .arg(qRound(paper.height()));
+    html += HtmlShapes(page, origin);
+    for (const PreparedItem &item : page.items) {
+        const ReportStyle &style = document.styles.at(size_t(item.style));
+        const FittedText fitted = fitters.at(size_t(item.style)).fit(item.text, CellTextSpace(item.rect));
+        html += QStringLiteral("<div class=\"cell%1\" style=\"left:%2px;top:%3px;width:%4px;height:%5px;"
+                               "font-family:'%6';font-size:%7pt;font-weight:%8\">%9</div>\n")
+                    .arg(style.framed ? QStringLiteral(" framed") : QString())
+                    .arg(qRound(origin.x()) + item.rect.x())
+                    .arg(qRound(origin.y()) + item.rect.y())
+                    .arg(item.rect.width())
+                    .arg(item.rect.height())
+                    .arg(HtmlEscaped(style.fontFamily))
+                    .arg(QString::number(style.pointSize * fitted.scale, 'g', 4))
+                    .arg(style.bold ? QStringLiteral("bold") : QStringLiteral("normal"))
+                    .arg(HtmlEscaped(fitted.text));
+    }
+    html += QStringLiteral("</div>\n");
+    return html;
+}
+
+bool WriteText(QIODevice &device, const QString &text, QString *reason) {
+    const QByteArray bytes = text.toUtf8();
+    if (device.write(bytes) == bytes.size())
+        return true;
+    *reason = device.errorString();
+    return false;
+}
+
+} // namespace
+
+bool WriteHtml(const PreparedReport &document, const QString &path, QString *error,
+               const WriteProgress &progress) {
+    QString head =
         QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>\n<style>\n")
             .arg(HtmlEscaped(QFileInfo(path).completeBaseName()));
-    html += QStringLiteral(
+    head += QStringLiteral(
         "body { background: #ccc; }\n"
         ".page { position: relative; background: #fff; margin: 8px auto; }\n"
         ".cell { position: absolute; box-sizing: border-box; display: flex; align-items: center;\n"
@@ -249,56 +346,33 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
     std::vector<TextFitter> fitters;
     for (const ReportStyle &style : document.styles)
         fitters.emplace_back(StyleFont(style, nullptr), nullptr);
-    const int last = int(document.pages.size());
-    for (int number = 1; number <= last; ++number) {
-        const PreparedPage &page = document.pages[size_t(number - 1)];
-        const QRectF paper = PagePxRect(page.layout);
-        const QPointF origin = ContentPxRect(page.layout).topLeft();
-        html += QStringLiteral("<div class=\"links\" id=\"page%1\">").arg(number);
-        html += QStringLiteral("<a href=\"#page1\">第一页</a>");
-        if (number > 1)
-            html += QStringLiteral("<a href=\"#page%1\">上一页</a>").arg(number - 1);
-        if (number < last)
-            html += QStringLiteral("<a href=\"#page%1\">下一页</a>").arg(number + 1);
-        html += QStringLiteral("<a href=\"#page%1\">最后一页</a></div>\n").arg(last);
-        html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
-                    .arg(qRound(paper.width()))
-                    .arg(qRound(paper.height()));
-        html += HtmlShapes(page, origin);
-        for (const PreparedItem &item : page.items) {
-            const ReportStyle &style = document.styles.at(size_t(item.style));
-            const FittedText fitted = fitters.at(size_t(item.style)).fit(item.text, CellTextSpace(item.rect));
-            html += QStringLiteral("<div class=\"cell%1\" style=\"left:%2px;top:%3px;width:%4px;height:%5px;"
-                                   "font-family:'%6';font-size:%7pt;font-weight:%8\">%9</div>\n")
-                        .arg(style.framed ? QStringLiteral(" framed") : QString())
-                        .arg(qRound(origin.x()) + item.rect.x())
-                        .arg(qRound(origin.y()) + item.rect.y())
-                        .arg(item.rect.width())
-                        .arg(item.rect.height())
-                        .arg(HtmlEscaped(style.fontFamily))
-                        .arg(QString::number(style.pointSize * fitted.scale, 'g', 4))
-                        .arg(style.bold ? QStringLiteral("bold") : QStringLiteral("normal"))
-                        .arg(HtmlEscaped(fitted.text));
-        }
-        html += QStringLiteral("</div>\n");
-    }
-    html += QStringLiteral("</body></html>\n");
-
-    const QByteArray bytes = html.toUtf8();
-    return WriteFileAtomically(
-        path,
-        [&bytes](QIODevice &device, QString *reason) {
-            if (device.write(bytes) == bytes.size())
-                return true;
-            *reason = device.errorString();
-            return false;
+    PageWalk walk(document, progress);
+    return WriteWholeFile(
+        path, walk,
+        [&](QIODevice &device, QString *reason) {
+            if (!WriteText(device, head, reason))
+                return false;
+            // Page by page into the file: a district's report is never one string in memory.
+            PreparedPage page;
+            for (int i = 0; i < walk.pageCount(); ++i) {
+                if (!walk.next(i, &page, reason) ||
+                    !WriteText(device, HtmlPage(document, fitters, page, i + 1, walk.pageCount()), reason))
+                    return false;
+            }
+            return WriteText(device, QStringLiteral("</body></html>\n"), reason) && walk.finished();
         },
         error);
 }
 
 bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error) {
+    std::vector<ReportSheet> sheets;
+    QString reason;
+    if (!ReportSheets(document, &sheets, &reason)) {
+        *error = CannotWriteFile(path, reason);
+        return false;
+    }
     XlsWorkbook workbook;
-    for (const ReportSheet &page : ReportSheets(document)) {
+    for (const ReportSheet &page : sheets) {
         XlsWorksheet &sheet = workbook.AddSheet(page.name);
         for (const ReportSheetCell &cell : page.cells)
             sheet.SetText(cell.row, cell.column, cell.text, cell.bold);
@@ -310,21 +384,28 @@ bool WriteWorkbook(const PreparedReport &document, const QString &path, QString 
 }
 
 bool WriteXlsxWorkbook(const PreparedReport &document, const QString &path, QString *error) {
-    return WriteXlsxReport(ReportSheets(document), path, error);
+    std::vector<ReportSheet> sheets;
+    QString reason;
+    if (!ReportSheets(document, &sheets, &reason)) {
+        *error = CannotWriteFile(path, reason);
+        return false;
+    }
+    return WriteXlsxReport(sheets, path, error);
 }
 
-bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error) {
+bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
+                 const WriteProgress &progress) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     bool ok = false;
     if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
         suffix == QLatin1String("bmp"))
-        return WritePageImages(document, path, written, error);
+        return WritePageImages(document, path, written, error, progress);
     if (suffix == QLatin1String("svg"))
-        return WritePageSvgs(document, path, written, error);
+        return WritePageSvgs(document, path, written, error, progress);
     if (suffix == QLatin1String("pdf"))
-        ok = WritePdf(document, path, error);
+        ok = WritePdf(document, path, error, progress);
     else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        ok = WriteHtml(document, path, error);
+        ok = WriteHtml(document, path, error, progress);
     else if (suffix == QLatin1String("xls"))
         ok = WriteWorkbook(document, path, error);
     else if (suffix == QLatin1String("xlsx"))

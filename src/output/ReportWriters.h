@@ -1,21 +1,27 @@
 #pragma once
 
+#include "common/WriteProgress.h"
 #include "output/PreparedReport.h"
 
 #include <QString>
 #include <QStringList>
 
-// Writes a built document. Every writer replaces files of the same name and on failure returns false
-// with `*error` naming the file.
+// Writes a built document, laying out its deferred pages one at a time. Every writer replaces files of
+// the same name and on failure returns false with `*error` naming the file. The page formats (PDF, HTML,
+// pictures, SVG) tell `progress` the pages written; when it asks to stop they write nothing and return
+// false with `*error` empty.
 
-bool WritePdf(const PreparedReport &document, const QString &path, QString *error);
+bool WritePdf(const PreparedReport &document, const QString &path, QString *error,
+              const WriteProgress &progress = {});
 // One picture per page at 96 dpi, named after `path` with the page number: "报表.png" gives
 // "报表_1.png", "报表_2.png" ...; the format follows the extension (png, jpg, jpeg, bmp).
 bool WritePageImages(const PreparedReport &document, const QString &path, QStringList *written,
-                     QString *error);
-bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written, QString *error);
+                     QString *error, const WriteProgress &progress = {});
+bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
+                   const WriteProgress &progress = {});
 // One HTML file; every page carries the links 第一页, 上一页, 下一页 and 最后一页.
-bool WriteHtml(const PreparedReport &document, const QString &path, QString *error);
+bool WriteHtml(const PreparedReport &document, const QString &path, QString *error,
+               const WriteProgress &progress = {});
 // An Excel 97–2003 workbook (.xls) with one sheet per page, a cell per text.
 bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error);
 // The same sheets as an Excel 2007+ workbook (.xlsx).
@@ -26,4 +32,5 @@ QString PageFileName(const QString &path, int pageNumber);
 
 // Picks the writer by the extension of `path` (pdf, html, htm, png, jpg, jpeg, bmp, svg, xls, xlsx, and the
 // program's own prepared-report file); `written` lists the files made.
-bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error);
+bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
+                 const WriteProgress &progress = {});

@@ -17,8 +17,6 @@ namespace {
 
 QString ResultRowsSql(ResultRows which) {
     switch (which) {
-    case ResultRows::ScoreReport:
-        return QStringLiteral("Select * from %1 order by %2").arg(kScoreTable, kExamNumberColumn);
     case ResultRows::ItemRatesReport:
         return ItemStatsReportSql();
     case ResultRows::WrongCountsReport:

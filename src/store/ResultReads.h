@@ -18,7 +18,6 @@ bool HasScoreTable(ProgramDatabase &dm);
 
 // The results the export and the report read, each in the order it is printed or written.
 enum class ResultRows {
-    ScoreReport,       // every column of CJK by exam number
     ItemRatesReport,   // every column of ZdlTmp by question number
     WrongCountsReport, // question number and wrong count by question number
     ItemRatesExport,

@@ -9,6 +9,8 @@
 #include "TemporarySettings.h"
 #include "WindowFixture.h"
 
+#include "LaidOutPages.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -55,7 +57,7 @@ QStringList PreviewedTitles(MainWindow &window) {
         auto *preview = qobject_cast<ReportPreview *>(modal);
         if (!preview)
             return false;
-        for (const PreparedPage &page : preview->document().pages)
+        for (const PreparedPage &page : LaidOutPages(preview->document()))
             titles.append(page.items.front().text.section(QLatin1Char('\n'), 0, 0).trimmed());
         preview->accept();
         return true;

@@ -4,6 +4,7 @@
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
 
+#include "LaidOutPages.h"
 #include "RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ void ResultsProgram::setGroups(const QStringList &names) {
 
 QStringList PageTexts(const PreparedReport &document, int page) {
     QStringList texts;
-    for (const PreparedItem &item : document.pages.at(size_t(page)).items)
+    for (const PreparedItem &item : LaidOutPage(document, page).items)
         texts.append(item.text);
     return texts;
 }
@@ -106,7 +107,7 @@ QList<PdfWord> PdfWords(const QString &pdf, int page) {
 void ExpectTextsWholeInTheirCells(const QString &pdf, const PreparedReport &document, int page) {
     constexpr double kPtPerPx = 0.75;
     constexpr double kRounding = 0.01; // poppler prints six decimals of its own arithmetic
-    const PreparedPage &prepared = document.pages.at(size_t(page));
+    const PreparedPage prepared = LaidOutPage(document, page);
     const QList<PdfWord> words = PdfWords(pdf, page + 1);
     const QPointF origin = ContentPxRect(prepared.layout).topLeft();
     for (const PreparedItem &item : prepared.items) {

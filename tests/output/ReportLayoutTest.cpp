@@ -5,6 +5,8 @@
 
 #include "ReportFixtures.h"
 
+#include "LaidOutPages.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,7 +47,7 @@ PreparedReport Prepared(const ReportTemplate &reportTemplate, const ReportData &
     PreparedReport document;
     QString error;
     EXPECT_TRUE(PrepareReport(reportTemplate, data, {}, &document, &error)) << error.toStdString();
-    return document;
+    return LaidOutDocument(document);
 }
 
 // One data row's texts of the score report: exam number, name, score, rank, groups 1 to 10.

@@ -12,6 +12,8 @@
 #include "ReportFixtures.h"
 #include "RunProgram.h"
 
+#include "LaidOutPages.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -58,7 +60,7 @@ PreparedReport Document() {
 
 // `count` pages of one short text each ("第1页", ...), so that each adds little to a printed file.
 PreparedReport SmallPages(int count) {
-    PreparedReport document = Document();
+    PreparedReport document = LaidOutDocument(Document());
     PreparedPage page = document.pages.front();
     page.items.resize(1);
     document.pages.assign(size_t(count), page);
@@ -92,9 +94,7 @@ TEST(ReportPreview, NavigatesAndFindsTheNextMatchAcrossPages) {
 
     // "K5" is in K50 ... K59: K50, K51, K52 on page 1, the rest on page 2.
     const auto found = [&] {
-        const PreparedItem &item = preview.document()
-                                       .pages.at(size_t(preview.currentPage()))
-                                       .items.at(size_t(preview.highlightedItem()));
+        const PreparedItem &item = preview.shownPage().items.at(size_t(preview.highlightedItem()));
         return item.text;
     };
     ASSERT_TRUE(preview.findNext(QStringLiteral("k5")));

@@ -16,6 +16,8 @@
 #include "RunProgram.h"
 #include "xls/XlsReaders.h"
 
+#include "LaidOutPages.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -313,7 +315,7 @@ TEST_F(WrittenReport, PreparedFileKeepsEveryPageAndRefusesOtherFiles) {
     for (size_t page = 0; page < loaded.pages.size(); ++page) {
         EXPECT_EQ(loaded.pages[page].layout, document.pages[page].layout);
         EXPECT_EQ(PageTexts(loaded, int(page)), PageTexts(document, int(page)));
-        EXPECT_EQ(loaded.pages[page].items.back().rect, document.pages[page].items.back().rect);
+        EXPECT_EQ(loaded.pages[page].items.back().rect, LaidOutPage(document, int(page)).items.back().rect);
     }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -47,10 +47,10 @@ protected:
         if (document.pages.empty())
             return;
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const PreparedPage &page = document.pages.at(size_t(m_preview->currentPage()));
+        const PreparedPage &page = m_preview->shownPage();
         painter.scale(m_zoom, m_zoom);
         painter.translate(ContentPxRect(page.layout).topLeft());
-        PaintPage(painter, document, m_preview->currentPage(), m_preview->highlightedItem());
+        PaintPage(painter, document, page, m_preview->highlightedItem());
     }
 
 private:
@@ -215,7 +215,24 @@ void ReportPreview::showPage(int index) {
     updateView();
 }
 
+bool ReportPreview::layOut(int index, PreparedPage *page) {
+    QString error;
+    if (PageAt(m_document, index, page, &error))
+        return true;
+    m_dialogs.showError(error);
+    return false;
+}
+
 void ReportPreview::updateView() {
+    // Only the page shown is laid out: a district's report opens at once and stays small.
+    if (m_document.pages.empty())
+        m_shown = PreparedPage{};
+    else if (m_shownIndex != m_page || m_shownDocument != m_documentNumber) {
+        if (!layOut(m_page, &m_shown))
+            m_shown = PreparedPage{m_document.pages.at(size_t(m_page)).layout, {}};
+        m_shownIndex = m_page;
+        m_shownDocument = m_documentNumber;
+    }
     m_pageBox->blockSignals(true);
     m_pageBox->setRange(1, std::max<int>(1, int(m_document.pages.size())));
     m_pageBox->setValue(m_page + 1);
@@ -262,21 +279,26 @@ void ReportPreview::resizeEvent(QResizeEvent *event) {
 
 bool ReportPreview::findNext(const QString &text) {
     const int pages = int(m_document.pages.size());
+    BusyCursor busy(m_dialogs);
+    PreparedPage laidOut;
     for (int step = 0; step <= pages && !text.isEmpty(); ++step) {
         const int page = (m_page + step) % std::max(1, pages);
-        for (int item : FindOnPage(m_document, page, text)) {
+        if (!layOut(page, &laidOut))
+            return false;
+        for (int item : FindOnPage(laidOut, text)) {
             if (step == 0 && item <= m_highlighted)
                 continue;
             m_page = page;
             m_highlighted = item;
             updateView();
-            const QRect rect = m_document.pages.at(size_t(page)).items.at(size_t(item)).rect;
-            const QPointF origin = ContentPxRect(m_document.pages.at(size_t(page)).layout).topLeft();
+            const QRect rect = laidOut.items.at(size_t(item)).rect;
+            const QPointF origin = ContentPxRect(laidOut.layout).topLeft();
             const QPointF centre = (origin + QRectF(rect).center()) * zoom();
             m_scroll->ensureVisible(int(centre.x()), int(centre.y()));
             return true;
         }
     }
+    busy.end();
     m_dialogs.showInfo(QStringLiteral("没有找到 \"%1\"。").arg(text));
     return false;
 }
@@ -292,6 +314,7 @@ void ReportPreview::openDocument() {
         return;
     }
     m_document = std::move(loaded);
+    ++m_documentNumber;
     m_page = 0;
     m_highlighted = -1;
     updateView();
@@ -316,9 +339,13 @@ void ReportPreview::exportDocument() {
     QStringList written;
     QString error;
     BusyCursor busy(m_dialogs);
-    const bool ok = WriteReport(m_document, path, &written, &error);
+    std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在导出报表…"), true);
+    const bool ok = WriteReport(m_document, path, &written, &error,
+                                [&](qint64 done, qint64 total) { return job->advance(done, total); });
+    job.reset();
     busy.end();
-    if (!ok)
+    // Cancelled: nothing was written, nothing to tell.
+    if (!ok && !error.isEmpty())
         m_dialogs.showError(error);
 }
 
@@ -381,7 +408,18 @@ bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
     }
     const double scale = printer.resolution() / 96.0;
     bool pagesTaken = true;
+    std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在打印…"), false);
+    PreparedPage page;
     for (int index = first; index <= last; ++index) {
+        job->advance(index - first, last - first + 1);
+        // One page at a time, as the report files are written.
+        QString error;
+        if (!PageAt(m_document, index, &page, &error)) {
+            job.reset();
+            painter.end();
+            m_dialogs.showError(error);
+            return false;
+        }
         if (index > first) {
             printer.setPageLayout(printedLayout(index));
             // The printer could not take the page before (a full disk, a printer gone): stop here.
@@ -391,8 +429,9 @@ bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
         }
         painter.resetTransform();
         painter.scale(scale, scale);
-        PaintPage(painter, m_document, index);
+        PaintPage(painter, m_document, page);
     }
+    job.reset();
     const bool ended = painter.end();
     if (pagesTaken && ended && printer.printerState() != QPrinter::Error)
         return true;

@@ -32,6 +32,8 @@ public:
     void setFolder(const QString &folder) { m_folder = folder; }
     const PreparedReport &document() const { return m_document; }
     int currentPage() const { return m_page; }
+    // The current page, laid out.
+    const PreparedPage &shownPage() const { return m_shown; }
     void showPage(int index);
     // "适合页宽", "整页" or a percentage such as "100%".
     void setZoomText(const QString &text);
@@ -64,12 +66,18 @@ protected:
 private:
     void buildToolBar();
     void updateView();
+    // Page `index` laid out; false, told in an error box, when its rows cannot be read.
+    bool layOut(int index, PreparedPage *page);
 
     PreparedReport m_document;
     Dialogs &m_dialogs;
     QString m_folder;
     int m_page = 0;
     int m_highlighted = -1;
+    PreparedPage m_shown;
+    int m_shownIndex = -1;
+    int m_documentNumber = 0; // counts the documents opened, so that a new one's page is laid out anew
+    int m_shownDocument = -1;
     QPrinter m_printer;
     std::optional<QPageSize> m_paper;
     std::optional<QMarginsF> m_margins; // millimetres

@@ -1,0 +1,145 @@
+#include "store/ScoreReportRows.h"
+
+#include "common/StringHelpers.h"
+#include "store/ProgramDatabase.h"
+#include "store/SqlHelpers.h"
+#include "store/Tables.h"
+#include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
+
+#include <sqlite3.h>
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+bool IsNumberType(int type) {
+    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+           type == QMetaType::UInt || type == QMetaType::ULongLong;
+}
+
+QVariant Value(const SqliteStatement &read, int column) {
+    switch (read.ColumnType(column)) {
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_INTEGER:
+        return QVariant(read.ColumnInt(column));
+    case SQLITE_FLOAT:
+        return QVariant(read.ColumnDouble(column));
+    case SQLITE_BLOB: {
+        const std::string_view bytes = read.ColumnText(column);
+        return QVariant(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    }
+    default: {
+        const std::string_view text = read.ColumnText(column);
+        return QVariant(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+    }
+}
+
+bool DataVersion(SqliteStatement &version, qint64 *value, QString *error) {
+    const bool row = version.Step(error);
+    if (row)
+        *value = version.ColumnInt(0);
+    version.Reset();
+    return row;
+}
+
+} // namespace
+
+ScoreReportRows::~ScoreReportRows() = default;
+
+std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, const QStringList &wanted,
+                                                       QStringList *columns, QList<bool> *numeric,
+                                                       QString *error) {
+    std::shared_ptr<ScoreReportRows> rows(new ScoreReportRows);
+    rows->m_dm = &dm;
+    rows->m_version = std::make_unique<SqliteStatement>();
+    if (!rows->m_version->Prepare(dm.connection(), QStringLiteral("PRAGMA data_version"), error) ||
+        !DataVersion(*rows->m_version, &rows->m_dataVersion, error))
+        return nullptr;
+
+    // Only the IDs are sorted: sorting every column of a district's table takes many times as long.
+    SqliteStatement order;
+    if (!order.Prepare(dm.connection(),
+                       QStringLiteral("SELECT rowid FROM %1 ORDER BY %2")
+                           .arg(QuoteIdent(kScoreTable), QuoteIdent(kExamNumberColumn)),
+                       error))
+        return nullptr;
+    QString stepError;
+    while (order.Step(&stepError))
+        rows->m_ids.push_back(order.ColumnInt(0));
+    if (!stepError.isEmpty()) {
+        *error = stepError;
+        return nullptr;
+    }
+    rows->m_ids.shrink_to_fit();
+
+    // The columns and their types as the driver reports them for every column of the first row.
+    QSqlQuery first(dm.connection());
+    first.setForwardOnly(true);
+    const QString firstSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = %2")
+                                 .arg(QuoteIdent(kScoreTable))
+                                 .arg(rows->m_ids.empty() ? 0 : rows->m_ids.front());
+    if (!RunSql(first, firstSql, error))
+        return nullptr;
+    const QSqlRecord record = first.record();
+    QStringList kept;
+    columns->clear();
+    numeric->clear();
+    for (int i = 0; i < record.count(); ++i) {
+        const QString name = record.fieldName(i);
+        if (std::none_of(wanted.begin(), wanted.end(),
+                         [&](const QString &w) { return SameNameIgnoringAsciiCase(w, name); }))
+            continue;
+        columns->append(name);
+        numeric->append(IsNumberType(record.field(i).metaType().id()));
+        kept.append(QuoteIdent(name));
+    }
+    first.finish();
+    rows->m_columnCount = int(kept.size());
+    rows->m_read = std::make_unique<SqliteStatement>();
+    const QString readSql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+            .arg(kept.isEmpty() ? QStringLiteral("NULL") : kept.join(QStringLiteral(", ")),
+                 QuoteIdent(kScoreTable));
+    if (!rows->m_read->Prepare(dm.connection(), readSql, error))
+        return nullptr;
+    return rows;
+}
+
+bool ScoreReportRows::read(qint64 first, qint64 count, QList<QVariantList> *rows, QString *error) const {
+    rows->clear();
+    qint64 version = 0;
+    if (!DataVersion(*m_version, &version, error))
+        return false;
+    if (version != m_dataVersion) {
+        *error =
+            QStringLiteral("报表打开后，另一个程序改过了统计结果，报表未能继续生成。请关闭报表后重新生成。");
+        return false;
+    }
+    const qint64 end = std::min(first + count, size());
+    for (qint64 i = std::max<qint64>(first, 0); i < end; ++i) {
+        m_read->BindInt(1, m_ids[size_t(i)]);
+        QString stepError;
+        if (!m_read->Step(&stepError)) {
+            m_read->Reset();
+            *error =
+                stepError.isEmpty()
+                    ? QStringLiteral(
+                          "报表打开后，成绩表 CJK 中的一行不见了，报表未能继续生成。请关闭报表后重新生成。")
+                    : stepError;
+            return false;
+        }
+        QVariantList row;
+        row.reserve(m_columnCount);
+        for (int c = 0; c < m_columnCount; ++c)
+            row.append(Value(*m_read, c));
+        m_read->Reset();
+        rows->append(std::move(row));
+    }
+    return true;
+}
