@@ -1,7 +1,7 @@
-// The report preview's build (name update, the three snapshots, the pages) and the PDF of it, on the
-// results of a synthetic 100,000-card statistics run: ReportBench --benchmark_filter=/100000/
-// The floor for the PDF: a plain QPdfWriter loop drawing the same cells' frames and texts in device
-// units with one font at a fixed size (ReportBench --benchmark_filter='Pdf.*/100000/' runs both).
+// The report preview's build (name update, the ordered rows, the pages planned), its first page, and the PDF,
+// on the results of a synthetic 100,000-card statistics run: ReportBench --benchmark_filter=/100000/ The
+// floor for the PDF: a plain QPdfWriter loop drawing the same cells' frames and texts in device units with
+// one font at a fixed size (ReportBench --benchmark_filter='Pdf.*/100000/' runs both).
 #include "SyntheticProgram.h"
 
 #include "app/ReportFlow.h"
@@ -86,6 +86,34 @@ static void BM_BuildReport(benchmark::State &state) {
 }
 BENCHMARK(BM_BuildReport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// What the preview waits for before it shows: the report built (its pages planned) and the first page laid
+// out.
+static void BM_FirstPreviewPage(benchmark::State &state) {
+    QString error;
+    SyntheticProgram *exam = Scored(state.range(0), &error);
+    if (!exam) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    ReportTemplate reportTemplate;
+    ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ConsoleDialogs console;
+    qint64 pages = 0;
+    for (auto _ : state) {
+        PreparedReport document;
+        PreparedPage first;
+        if (BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document) != ReportOutcome::Built ||
+            !PageAt(document, 0, &first, &error)) {
+            state.SkipWithError("the report was not built");
+            return;
+        }
+        pages = qint64(document.pages.size());
+    }
+    state.counters["pages"] = double(pages);
+    RecordPeakMemory(state);
+}
+BENCHMARK(BM_FirstPreviewPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 static void BM_WriteReportPdf(benchmark::State &state) {
     PreparedReport document;
     SyntheticProgram *exam = ScoredReport(state, &document);
@@ -103,7 +131,12 @@ static void BM_WriteReportPdf(benchmark::State &state) {
     state.counters["pdf_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     RecordPeakMemory(state);
 }
-BENCHMARK(BM_WriteReportPdf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WriteReportPdf)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 static void BM_PlainPdfFloor(benchmark::State &state) {
     PreparedReport document;
@@ -111,19 +144,28 @@ static void BM_PlainPdfFloor(benchmark::State &state) {
     if (!exam)
         return;
     const QString path = exam->dir.filePath(QStringLiteral("floor.pdf"));
+    // The floor draws cells already laid out.
+    std::vector<PreparedPage> pages(document.pages.size());
+    QString error;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!PageAt(document, int(i), &pages[i], &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+    }
     for (auto _ : state) {
         QPdfWriter writer(path);
-        writer.setPageLayout(document.pages.front().layout);
+        writer.setPageLayout(pages.front().layout);
         QPainter painter(&writer);
         const double scale = writer.resolution() / 96.0;
         painter.setFont(StyleFont(document.styles.front(), &writer));
         painter.setPen(QPen(Qt::black, scale));
-        for (size_t i = 0; i < document.pages.size(); ++i) {
+        for (size_t i = 0; i < pages.size(); ++i) {
             if (i > 0) {
-                writer.setPageLayout(document.pages[i].layout);
+                writer.setPageLayout(pages[i].layout);
                 writer.newPage();
             }
-            for (const PreparedItem &item : document.pages[i].items) {
+            for (const PreparedItem &item : pages[i].items) {
                 const QRectF cell(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
                                   item.rect.height() * scale);
                 if (document.styles.at(size_t(item.style)).framed)

@@ -51,16 +51,21 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTe
         return ReportOutcome::Failed;
 
     std::vector<QuestionGroup> groups;
+    QStringList filled;
     QString error;
     if (!LoadGroups(dm, &groups, &error) ||
-        !BindScoreColumns(dm, reportTemplate, GroupNames(groups), &error)) {
+        !BindScoreColumns(dm, reportTemplate, GroupNames(groups), &filled, &error)) {
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
 
     ReportData data;
-    if (!ReadReportLink(dm, reportTemplate, kScoreReportLink, &data, &error)) {
+    if (!ReadReportLink(dm, reportTemplate, kScoreReportLink, &data, &error, filled)) {
         dialogs.showWarning(error);
+        return ReportOutcome::Failed;
+    }
+    if (!CheckScoresFilled(data, filled, &error)) {
+        dialogs.showError(error);
         return ReportOutcome::Failed;
     }
     if (data.value(kScoreReportLink).rowCount() == 0)

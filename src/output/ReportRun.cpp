@@ -34,31 +34,44 @@ void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNa
 }
 
 bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const QStringList &groupNames,
-                      QString *error) {
+                      QStringList *filled, QString *error) {
     BindGroupColumns(reportTemplate, groupNames);
     // The columns the score report prints must be there and filled as a run leaves them: a group added
     // since the run would otherwise print as blanks. Columns still bound to groups of an earlier preview
     // beyond today's groups print what the table has.
     const QStringList printed = FieldNames(reportTemplate, kScoreReportLink);
     const QStringList earlier = EarlierGroupFields(reportTemplate, int(groupNames.size()));
-    QStringList required, filled;
+    QStringList required;
+    filled->clear();
     for (const QString &name : printed) {
         const bool current = groupNames.contains(name);
         if (earlier.contains(name) && !current)
             continue;
         required.append(name);
         if (current || name == kTotalColumn || name == kRankColumn)
-            filled.append(name);
+            filled->append(name);
     }
-    return CheckScoreTable(dm, required, filled, error);
+    return CheckScoreTable(dm, required, {}, error);
+}
+
+bool CheckScoresFilled(const ReportData &data, const QStringList &filled, QString *error) {
+    const DataSnapshot &scores = *data.constFind(kScoreReportLink);
+    for (qsizetype i = 0; i < filled.size(); ++i) {
+        if (const qint64 empty = scores.stored->emptyCounts().at(size_t(i)); empty > 0) {
+            *error = EmptyColumnText(empty, filled.at(i));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool ReadReportLink(ProgramDatabase &dm, const ReportTemplate &reportTemplate, const QString &link,
-                    ReportData *data, QString *error) {
+                    ReportData *data, QString *error, const QStringList &filled) {
     const QStringList fields = FieldNames(reportTemplate, link);
     if (link == kScoreReportLink) {
         DataSnapshot snapshot;
-        snapshot.stored = ScoreReportRows::Open(dm, fields, &snapshot.columns, &snapshot.numeric, error);
+        snapshot.stored =
+            ScoreReportRows::Open(dm, fields, filled, &snapshot.columns, &snapshot.numeric, error);
         if (!snapshot.stored)
             return false;
         data->insert(link, snapshot);

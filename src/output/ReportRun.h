@@ -16,13 +16,17 @@ inline const QString kWrongReportLink = QStringLiteral("RMDBDataSet3");
 // Binds the score report's group columns to the first ten groups (the bindings stay in `reportTemplate`)
 // and checks that the score table has every column the pages print, filled as a run leaves it. False
 // with `*error` naming the column otherwise.
+// `*filled` gets the printed columns a run fills: ReadReportLink counts their NULLs as it orders the rows.
 bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const QStringList &groupNames,
-                      QString *error);
+                      QStringList *filled, QString *error);
 
 // Reads the rows of one of the three links into `data` under its name, keeping the columns the template
-// prints; false with the SQL error box text in `*error`, and the link left out.
+// prints; false with the SQL error box text in `*error`, and the link left out. The score link's rows are
+// ordered here and read as the pages are laid out.
 bool ReadReportLink(ProgramDatabase &dm, const ReportTemplate &reportTemplate, const QString &link,
-                    ReportData *data, QString *error);
+                    ReportData *data, QString *error, const QStringList &filled = {});
+// False, with `*error` naming the column, when one of `filled` is NULL in a score row.
+bool CheckScoresFilled(const ReportData &data, const QStringList &filled, QString *error);
 
 // Points the group columns at the groups: title "MemoDTk" gets the k-th group's name, value cell
 // "MemoFdtk" its field. Columns beyond the given groups (and beyond the tenth) are left as they are.

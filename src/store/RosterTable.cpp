@@ -57,16 +57,22 @@ bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
         [&](QString *failure) {
             QSqlQuery query(dm.connection());
             query.setForwardOnly(true);
-            const QString count = QStringLiteral("SELECT (SELECT count(*) FROM %1 WHERE %3 IS NOT NULL), "
-                                                 "(SELECT count(*) FROM %1 WHERE %3 IN (SELECT %3 FROM %2)), "
-                                                 "(SELECT count(*) FROM %2)")
-                                      .arg(kScoreTable, kRosterTable, kExamNumberColumn);
+            const QString rosterCount = QStringLiteral("SELECT count(*) FROM %1").arg(kRosterTable);
+            if (!RunSql(query, rosterCount, failure))
+                return false;
+            match->rosterRows = query.next() ? query.value(0).toLongLong() : 0;
+            query.finish();
+            // Without a roster there is nothing to copy: a district's score table is not read for nothing.
+            if (match->rosterRows == 0)
+                return true;
+            // Both counts in one pass over the score table.
+            const QString count = QStringLiteral("SELECT count(%2), sum(%2 IN (SELECT %2 FROM %3)) FROM %1")
+                                      .arg(kScoreTable, kExamNumberColumn, kRosterTable);
             if (!RunSql(query, NameUpdateSql(), failure) || !RunSql(query, count, failure))
                 return false;
             if (query.next()) {
                 match->cards = query.value(0).toLongLong();
                 match->named = query.value(1).toLongLong();
-                match->rosterRows = query.value(2).toLongLong();
             }
             query.finish();
             return true;

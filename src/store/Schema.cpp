@@ -65,6 +65,12 @@ bool CreateItemStatsTable(ProgramDatabase &dm, QString *error) {
     return ReplaceTable(dm, ItemStatsTableLayout(), error);
 }
 
+QString EmptyColumnText(qint64 rows, const QString &column) {
+    return QStringLiteral("成绩表 CJK 中有 %1 行的“%2”为空，数据库可能已损坏。请重新统计。")
+        .arg(rows)
+        .arg(column);
+}
+
 bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStringList &filled,
                      QString *error) {
     const QSqlRecord record = dm.connection().record(kScoreTable);
@@ -95,9 +101,7 @@ bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStr
     for (qsizetype i = 0; i < filled.size(); ++i) {
         const qint64 empty = query.value(int(i)).toLongLong();
         if (empty > 0) {
-            *error = QStringLiteral("成绩表 CJK 中有 %1 行的“%2”为空，数据库可能已损坏。请重新统计。")
-                         .arg(empty)
-                         .arg(filled.at(i));
+            *error = EmptyColumnText(empty, filled.at(i));
             return false;
         }
     }

@@ -18,6 +18,8 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
 // `*error` names the column.
 bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStringList &filled,
                      QString *error);
+// The refusal of a score table with `rows` NULLs in `column`.
+QString EmptyColumnText(qint64 rows, const QString &column);
 
 // Drop and create the result tables; on failure `*error` holds the SQL error text and nothing is shown.
 bool CreateScoreTable(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,

@@ -53,8 +53,8 @@ bool DataVersion(SqliteStatement &version, qint64 *value, QString *error) {
 ScoreReportRows::~ScoreReportRows() = default;
 
 std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, const QStringList &wanted,
-                                                       QStringList *columns, QList<bool> *numeric,
-                                                       QString *error) {
+                                                       const QStringList &filled, QStringList *columns,
+                                                       QList<bool> *numeric, QString *error) {
     std::shared_ptr<ScoreReportRows> rows(new ScoreReportRows);
     rows->m_dm = &dm;
     rows->m_version = std::make_unique<SqliteStatement>();
@@ -62,16 +62,24 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
         !DataVersion(*rows->m_version, &rows->m_dataVersion, error))
         return nullptr;
 
-    // Only the IDs are sorted: sorting every column of a district's table takes many times as long.
+    // Only the IDs are sorted: sorting every column of a district's table takes many times as long. The
+    // check that the filled columns hold no NULL rides on the same pass.
+    QString selected = QStringLiteral("rowid");
+    for (const QString &column : filled)
+        selected += QStringLiteral(", %1 IS NULL").arg(QuoteIdent(column));
     SqliteStatement order;
     if (!order.Prepare(dm.connection(),
-                       QStringLiteral("SELECT rowid FROM %1 ORDER BY %2")
-                           .arg(QuoteIdent(kScoreTable), QuoteIdent(kExamNumberColumn)),
+                       QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                           .arg(selected, QuoteIdent(kScoreTable), QuoteIdent(kExamNumberColumn)),
                        error))
         return nullptr;
+    rows->m_emptyCounts.assign(size_t(filled.size()), 0);
     QString stepError;
-    while (order.Step(&stepError))
+    while (order.Step(&stepError)) {
         rows->m_ids.push_back(order.ColumnInt(0));
+        for (size_t c = 0; c < rows->m_emptyCounts.size(); ++c)
+            rows->m_emptyCounts[c] += order.ColumnInt(int(c) + 1);
+    }
     if (!stepError.isEmpty()) {
         *error = stepError;
         return nullptr;

@@ -20,13 +20,16 @@ public:
     ~ScoreReportRows();
 
     // Orders the rows and prepares the read of `wanted` (names compared without ASCII case; the table's
-    // others are left out). `*columns` gets the kept columns as the table names them, `*numeric` whether
-    // each is a number column, both as a query of every column would report them. On failure `*error` is
-    // the SQL error box text.
+    // others are left out), counting on the way the NULLs in each of `filled`. `*columns` gets the kept
+    // columns as the table names them, `*numeric` whether each is a number column, both as a query of
+    // every column would report them. On failure `*error` is the SQL error box text.
     static std::shared_ptr<ScoreReportRows> Open(ProgramDatabase &dm, const QStringList &wanted,
-                                                 QStringList *columns, QList<bool> *numeric, QString *error);
+                                                 const QStringList &filled, QStringList *columns,
+                                                 QList<bool> *numeric, QString *error);
 
     qint64 size() const { return qint64(m_ids.size()); }
+    // Per column of `filled`, the rows where it is NULL.
+    const std::vector<qint64> &emptyCounts() const { return m_emptyCounts; }
     // Rows `first` to `first + count - 1` with the kept columns. False, with `*error` saying so, when a row
     // cannot be read or another program has changed the results since they were ordered.
     bool read(qint64 first, qint64 count, QList<QVariantList> *rows, QString *error) const;
@@ -36,6 +39,7 @@ private:
 
     ProgramDatabase *m_dm = nullptr;
     std::vector<qint64> m_ids;
+    std::vector<qint64> m_emptyCounts;
     int m_columnCount = 0;
     std::unique_ptr<SqliteStatement> m_read;
     std::unique_ptr<SqliteStatement> m_version;

@@ -112,6 +112,7 @@ TEST_F(ReportRun, AColumnTheRunDidNotMakeOrLeftEmptyIsNamedAndNothingIsBuilt) {
     Exec(program.dm, QStringLiteral("UPDATE CJK SET 成绩 = NULL"));
     EXPECT_EQ(preview(), ReportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("有 1 行的“成绩”为空")))
         << dialogs.texts().first().toStdString();
 }
@@ -133,6 +134,45 @@ TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
                                                               QStringLiteral("70"), QStringLiteral("2")}));
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K02'")),
               QList<QVariantList>({{QStringLiteral("赵六")}}));
+}
+
+// The warning that no exam number of the roster matches comes only when there is a roster and none of the
+// cards finds a name in it; without a roster the names stay as they are.
+TEST_F(ReportRun, ARosterThatMatchesNoCardIsToldWithTheCounts) {
+    program.createScores({});
+    program.addScore(QStringLiteral("K01"), QStringLiteral("旧名"), 90, {}, 1);
+    program.addScore(QStringLiteral("K02"), QString(), 70, {}, 2);
+    program.addScore(QString(), QStringLiteral("平均分"), 80, {}, 0);
+    program.createItemStats();
+    struct Case {
+        const char *roster; // the rows inserted into XMK, or empty
+        bool warned;
+        const char *k01Name;
+    };
+    const Case cases[] = {
+        {"", false, "旧名"},
+        {"('X01', '甲'), ('X02', '乙'), ('X03', '丙')", true, "旧名"},
+        {"('X01', '甲'), ('K01', '王五')", false, "王五"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.roster);
+        Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
+        if (*c.roster)
+            Exec(program.dm,
+                 QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ") + QString::fromUtf8(c.roster));
+        dialogs.clear();
+        ASSERT_EQ(preview(), ReportOutcome::Built);
+        if (c.warned) {
+            ASSERT_EQ(dialogs.shown().size(), 1);
+            EXPECT_TRUE(
+                dialogs.shown().first().text.contains(QStringLiteral("2 张答题卡中有 0 张找到了姓名")))
+                << dialogs.texts().first().toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
+        }
+        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K01'")),
+                  QList<QVariantList>({{QString::fromUtf8(c.k01Name)}}));
+    }
 }
 
 TEST_F(ReportRun, NoScoreTableSaysToRunFirstAndBuildsNoDocument) {
