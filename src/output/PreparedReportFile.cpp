@@ -1,6 +1,7 @@
 #include "output/PreparedReportFile.h"
 
 #include "common/AtomicFile.h"
+#include "output/PageWalk.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -60,10 +61,12 @@ bool ReadShape(QDataStream &in, quint32 version, PreparedShape *shape) {
 
 } // namespace
 
-bool SavePreparedReport(const PreparedReport &document, const QString &path, QString *error) {
-    return WriteFileAtomically(
+bool SavePreparedReport(const PreparedReport &document, const QString &path, QString *error,
+                        const WriteProgress &progress) {
+    PageWalk walk(document, progress);
+    const bool saved = WriteFileAtomically(
         path,
-        [&document](QIODevice &device, QString *reason) {
+        [&](QIODevice &device, QString *reason) {
             QDataStream out(&device);
             out.setVersion(QDataStream::Qt_6_0);
             const quint32 version = VersionFor(document);
@@ -72,8 +75,8 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
                 out << style.fontFamily << style.pointSize << style.bold << style.framed;
             out << quint32(document.pages.size());
             PreparedPage page;
-            for (int index = 0; index < int(document.pages.size()); ++index) {
-                if (!PageAt(document, index, &page, reason))
+            for (int index = 0; index < walk.pageCount(); ++index) {
+                if (!walk.next(index, &page, reason))
                     return false;
                 const QMarginsF margins = page.layout.margins(QPageLayout::Millimeter);
                 out << qint32(page.layout.pageSize().id()) << qint32(page.layout.orientation())
@@ -91,11 +94,14 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
                 }
             }
             if (out.status() == QDataStream::Ok)
-                return true;
+                return walk.finished();
             *reason = device.errorString();
             return false;
         },
         error);
+    if (walk.cancelled())
+        error->clear();
+    return saved;
 }
 
 bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *error) {

@@ -4,6 +4,7 @@
 #include "common/StringHelpers.h"
 #include "output/CellText.h"
 #include "output/PageFooter.h"
+#include "output/PageWalk.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportPainter.h"
 #include "output/ReportSheets.h"
@@ -101,31 +102,6 @@ QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
     }
     return svg + QStringLiteral("</svg>\n");
 }
-
-// Steps through the pages, each laid out in turn, telling the progress after each. False with `*error`
-// when a page cannot be laid out, and false with `*error` empty when the progress asked to stop.
-class PageWalk {
-public:
-    PageWalk(const PreparedReport &document, const WriteProgress &progress)
-        : m_document(document), m_progress(progress) {}
-
-    bool next(int index, PreparedPage *page, QString *error) {
-        if (index > 0 && m_progress && !m_progress(index, pageCount())) {
-            error->clear();
-            m_cancelled = true;
-            return false;
-        }
-        return PageAt(m_document, index, page, error);
-    }
-    bool finished() { return !m_progress || m_progress(pageCount(), pageCount()); }
-    int pageCount() const { return int(m_document.pages.size()); }
-    bool cancelled() const { return m_cancelled; }
-
-private:
-    const PreparedReport &m_document;
-    const WriteProgress &m_progress;
-    bool m_cancelled = false;
-};
 
 // For the writers of one whole file: a page that cannot be laid out fails the file with its reason; a
 // cancel leaves `*error` empty.
@@ -411,7 +387,7 @@ bool WriteReport(const PreparedReport &document, const QString &path, QStringLis
     else if (suffix == QLatin1String("xlsx"))
         ok = WriteXlsxWorkbook(document, path, error);
     else if (suffix == kPreparedReportSuffix)
-        ok = SavePreparedReport(document, path, error);
+        ok = SavePreparedReport(document, path, error, progress);
     else
         *error = QStringLiteral(
                      "不支持的文件类型 \"%1\"：请用 .pdf、.html、.png、.jpg、.bmp、.svg、.xls、.xlsx 或 .%2")

@@ -158,8 +158,8 @@ TEST(ReportPreview, SavesOpensAndExportsThroughTheFileDialogs) {
     EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("导出.html"))));
     dialogs.answerFile(QString());
     Trigger(preview, "Export");
-    // Busy while writing, and only then.
-    EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
+    // Busy while saving and while exporting (each lays out every page), and only then.
+    EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false, true, false}));
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -280,14 +280,24 @@ void ReportPreview::resizeEvent(QResizeEvent *event) {
 bool ReportPreview::findNext(const QString &text) {
     const int pages = int(m_document.pages.size());
     BusyCursor busy(m_dialogs);
+    // Every page is laid out in turn to be searched: a district's report takes a while.
+    std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在查找…"), true);
     PreparedPage laidOut;
     for (int step = 0; step <= pages && !text.isEmpty(); ++step) {
-        const int page = (m_page + step) % std::max(1, pages);
-        if (!layOut(page, &laidOut))
+        if (!job->advance(step, pages + 1))
             return false;
+        const int page = (m_page + step) % std::max(1, pages);
+        QString error;
+        if (!PageAt(m_document, page, &laidOut, &error)) {
+            job.reset();
+            busy.end();
+            m_dialogs.showError(error);
+            return false;
+        }
         for (int item : FindOnPage(laidOut, text)) {
             if (step == 0 && item <= m_highlighted)
                 continue;
+            job.reset();
             m_page = page;
             m_highlighted = item;
             updateView();
@@ -298,6 +308,7 @@ bool ReportPreview::findNext(const QString &text) {
             return true;
         }
     }
+    job.reset();
     busy.end();
     m_dialogs.showInfo(QStringLiteral("没有找到 \"%1\"。").arg(text));
     return false;
@@ -327,7 +338,14 @@ void ReportPreview::saveDocument() {
     if (path.isEmpty())
         return;
     QString error;
-    if (!SavePreparedReport(m_document, path, &error))
+    BusyCursor busy(m_dialogs);
+    std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在保存报表…"), true);
+    const bool saved = SavePreparedReport(
+        m_document, path, &error, [&](qint64 done, qint64 total) { return job->advance(done, total); });
+    job.reset();
+    busy.end();
+    // Cancelled: nothing was written, nothing to tell.
+    if (!saved && !error.isEmpty())
         m_dialogs.showError(error);
 }
 
