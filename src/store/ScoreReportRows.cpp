@@ -2,6 +2,7 @@
 
 #include "common/StringHelpers.h"
 #include "store/ProgramDatabase.h"
+#include "store/RowOrder.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
 #include "store/sqlite/Dialect.h"
@@ -62,29 +63,53 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
         !DataVersion(*rows->m_version, &rows->m_dataVersion, error))
         return nullptr;
 
-    // Only the IDs are sorted: sorting every column of a district's table takes many times as long. The
+    // Only the IDs are sorted, by a plain pass over the table: sorting every column of a district's table
+    // takes many times as long, and even SQLite's sort of the keys alone spills to temporary files. The
     // check that the filled columns hold no NULL rides on the same pass.
-    QString selected = QStringLiteral("rowid");
-    for (const QString &column : filled)
-        selected += QStringLiteral(", %1 IS NULL").arg(QuoteIdent(column));
-    SqliteStatement order;
-    if (!order.Prepare(dm.connection(),
-                       QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                           .arg(selected, QuoteIdent(kScoreTable), QuoteIdent(kExamNumberColumn)),
-                       error))
+    // The NULLs of the filled columns come as one number, a bit per column.
+    QStringList nullBits;
+    for (qsizetype c = 0; c < filled.size(); ++c)
+        nullBits.append(QStringLiteral("((%1 IS NULL) << %2)").arg(QuoteIdent(filled.at(c))).arg(c));
+    SqliteStatement scan;
+    if (!scan.Prepare(
+            dm.connection(),
+            QStringLiteral("SELECT rowid, %1, %2 FROM %3")
+                .arg(QuoteIdent(kExamNumberColumn),
+                     nullBits.isEmpty() ? QStringLiteral("0") : nullBits.join(QStringLiteral(" | ")),
+                     QuoteIdent(kScoreTable)),
+            error))
         return nullptr;
     rows->m_emptyCounts.assign(size_t(filled.size()), 0);
+    RowOrder order;
     QString stepError;
-    while (order.Step(&stepError)) {
-        rows->m_ids.push_back(order.ColumnInt(0));
-        for (size_t c = 0; c < rows->m_emptyCounts.size(); ++c)
-            rows->m_emptyCounts[c] += order.ColumnInt(int(c) + 1);
+    while (scan.Step(&stepError)) {
+        const qint64 id = scan.ColumnInt(0);
+        switch (scan.ColumnType(1)) {
+        case SQLITE_TEXT:
+            order.addText(id, scan.ColumnText(1));
+            break;
+        case SQLITE_NULL:
+            order.addNull(id);
+            break;
+        case SQLITE_INTEGER:
+            order.addInteger(id, scan.ColumnInt(1));
+            break;
+        case SQLITE_FLOAT:
+            order.addReal(id, scan.ColumnDouble(1));
+            break;
+        default:
+            order.addBlob(id, scan.ColumnText(1));
+        }
+        if (const qint64 empty = scan.ColumnInt(2)) {
+            for (size_t c = 0; c < rows->m_emptyCounts.size(); ++c)
+                rows->m_emptyCounts[c] += (empty >> c) & 1;
+        }
     }
     if (!stepError.isEmpty()) {
         *error = stepError;
         return nullptr;
     }
-    rows->m_ids.shrink_to_fit();
+    rows->m_ids = order.sortedIds();
 
     // The columns and their types as the driver reports them for every column of the first row.
     QSqlQuery first(dm.connection());

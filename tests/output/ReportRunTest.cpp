@@ -106,15 +106,30 @@ TEST_F(ReportRun, AColumnTheRunDidNotMakeOrLeftEmptyIsNamedAndNothingIsBuilt) {
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("没有“新组”列")))
         << dialogs.texts().first().toStdString();
 
-    // A damaged score table: a total the run would never leave empty.
-    dialogs.clear();
+    // A damaged score table: a total, rank or group score the run would never leave empty, named with
+    // the number of its empty rows.
     program.setGroups({QStringLiteral("组1")});
-    Exec(program.dm, QStringLiteral("UPDATE CJK SET 成绩 = NULL"));
-    EXPECT_EQ(preview(), ReportOutcome::Failed);
-    ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
-    EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("有 1 行的“成绩”为空")))
-        << dialogs.texts().first().toStdString();
+    program.addScore(QStringLiteral("K02"), QStringLiteral("李四"), 80, {6}, 2);
+    program.addScore(QStringLiteral("K03"), QStringLiteral("王五"), 70, {5}, 3);
+    const struct {
+        const char *damage;
+        const char *told;
+    } damaged[] = {
+        {"UPDATE CJK SET 成绩 = NULL WHERE 考号 = 'K02'", "有 1 行的“成绩”为空"},
+        {"UPDATE CJK SET 名次 = NULL WHERE 考号 <> 'K01'", "有 2 行的“名次”为空"},
+        {"UPDATE CJK SET 组1 = NULL", "有 3 行的“组1”为空"},
+    };
+    for (const auto &c : damaged) {
+        SCOPED_TRACE(c.damage);
+        dialogs.clear();
+        Exec(program.dm, QStringLiteral("UPDATE CJK SET 成绩 = 1, 名次 = 1, 组1 = 1"));
+        Exec(program.dm, QString::fromUtf8(c.damage));
+        EXPECT_EQ(preview(), ReportOutcome::Failed);
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
+        EXPECT_TRUE(dialogs.shown().first().text.contains(QString::fromUtf8(c.told)))
+            << dialogs.texts().first().toStdString();
+    }
 }
 
 TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {

@@ -1,0 +1,50 @@
+#include "store/RowOrder.h"
+
+#include <algorithm>
+#include <cstring>
+
+void RowOrder::addInteger(qint64 id, qint64 value) {
+    // A long double holds every 64-bit integer exactly, so integers and reals compare by value.
+    m_numbers.emplace_back(static_cast<long double>(value), id);
+}
+
+void RowOrder::addReal(qint64 id, double value) {
+    m_numbers.emplace_back(value, id);
+}
+
+void RowOrder::addBytes(std::vector<BytesKey> *keys, qint64 id, std::string_view bytes) {
+    quint64 prefix = 0;
+    for (size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < bytes.size() ? quint8(bytes[i]) : 0);
+    keys->push_back({prefix, id, qint64(m_bytes.size()), qint64(bytes.size())});
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+}
+
+void RowOrder::sortBytes(std::vector<BytesKey> *keys) const {
+    const char *bytes = m_bytes.data();
+    std::stable_sort(keys->begin(), keys->end(), [bytes](const BytesKey &a, const BytesKey &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int compared =
+            std::memcmp(bytes + a.offset, bytes + b.offset, size_t(std::min(a.size, b.size)));
+        return compared != 0 ? compared < 0 : a.size < b.size;
+    });
+}
+
+std::vector<qint64> RowOrder::sortedIds() {
+    // Each kind of value sorts before the next, so each is sorted on its own.
+    std::stable_sort(m_numbers.begin(), m_numbers.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    sortBytes(&m_texts);
+    sortBytes(&m_blobs);
+    std::vector<qint64> ids = std::move(m_nulls);
+    ids.reserve(ids.size() + m_numbers.size() + m_texts.size() + m_blobs.size());
+    for (const auto &number : m_numbers)
+        ids.push_back(number.second);
+    for (const std::vector<BytesKey> *keys : {&m_texts, &m_blobs}) {
+        for (const BytesKey &key : *keys)
+            ids.push_back(key.id);
+    }
+    *this = RowOrder();
+    return ids;
+}
