@@ -21,17 +21,74 @@ QString ScoreInsertSql(const std::vector<QuestionGroup> &groups, int questionCou
         .arg(kScoreTable, quoted.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
 }
 
+namespace {
+
+const QString kIgnoreChecks = QStringLiteral("PRAGMA ignore_check_constraints = %1");
+
+// The characters of a text as SQLite's length() counts them: up to the first NUL, a lead byte and the
+// continuation bytes after it being one.
+qsizetype SqliteLength(std::string_view text) {
+    qsizetype length = 0;
+    for (size_t i = 0; i < text.size() && text[i] != 0;) {
+        ++length;
+        if (quint8(text[i++]) >= 0xC0) {
+            while (i < text.size() && (quint8(text[i]) & 0xC0) == 0x80)
+                ++i;
+        }
+    }
+    return length;
+}
+
+} // namespace
+
 ScoreRowWriter::ScoreRowWriter() = default;
-ScoreRowWriter::~ScoreRowWriter() = default;
+
+ScoreRowWriter::~ScoreRowWriter() {
+    m_insert.reset();
+    if (m_dm) {
+        QSqlQuery pragma(m_dm->connection());
+        pragma.exec(kIgnoreChecks.arg(QStringLiteral("OFF")));
+    }
+}
 
 bool ScoreRowWriter::prepare(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
                              QString *error) {
+    const TableLayout layout = ScoreTableLayout(GroupNames(groups), questionCount);
+    m_textColumns.clear();
+    for (const ColumnDef &column : layout.columns) {
+        if (column.type == ColumnType::Varchar && column.name != kCandidateNameColumn)
+            m_textColumns.emplace_back(column.name, column.length);
+    }
+    // The statement is made without the table's checks, so they must be off before it is prepared.
+    QSqlQuery pragma(dm.connection());
+    if (!RunSql(pragma, kIgnoreChecks.arg(QStringLiteral("ON")), error))
+        return false;
+    m_dm = &dm;
+    m_sql = ScoreInsertSql(groups, questionCount);
     m_insert = std::make_unique<SqliteStatement>();
-    return m_insert->Prepare(dm.connection(), ScoreInsertSql(groups, questionCount), error);
+    return m_insert->Prepare(dm.connection(), m_sql, error);
+}
+
+bool ScoreRowWriter::fits(int textColumn, std::string_view value, QString *error) const {
+    const auto &[name, most] = m_textColumns[size_t(textColumn)];
+    if (SqliteLength(value) <= most)
+        return true;
+    // As SQLite says it when the table's own check refuses the row.
+    *error = SqlErrorText(
+        m_sql, QStringLiteral("CHECK constraint failed: length(%1) <= %2").arg(QuoteIdent(name)).arg(most));
+    return false;
 }
 
 bool ScoreRowWriter::write(const CardScoreRow &row, QString *error) {
-    // In the order of ScoreInsertSql.
+    // In the order of ScoreInsertSql; the text columns in the layout's order.
+    int text = 0;
+    if (!fits(text++, row.paperType, error) || !fits(text++, row.examNumber, error) ||
+        !fits(text++, row.answers, error))
+        return false;
+    for (const std::string_view value : row.questionColumns) {
+        if (!fits(text++, value, error))
+            return false;
+    }
     int at = 1;
     m_insert->BindText(at++, row.paperType);
     m_insert->BindText(at++, row.examNumber);

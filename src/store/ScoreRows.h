@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class ProgramDatabase;
@@ -24,7 +26,9 @@ public:
     ScoreRowWriter(const ScoreRowWriter &) = delete;
     ScoreRowWriter &operator=(const ScoreRowWriter &) = delete;
 
-    // On failure of these `*error` is the SQL error box text.
+    // On failure of these `*error` is the SQL error box text. The table's length checks are made here,
+    // before the insert, rather than by SQLite for every column of every row: a district's run spends a
+    // seventh of its inserts on them.
     bool prepare(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
                  QString *error);
     bool write(const CardScoreRow &row, QString *error);
@@ -32,7 +36,13 @@ public:
     qint64 lastId() const;
 
 private:
+    bool fits(int textColumn, std::string_view value, QString *error) const;
+
+    ProgramDatabase *m_dm = nullptr;
     std::unique_ptr<SqliteStatement> m_insert;
+    QString m_sql;
+    // The text columns in the order they are bound: name and most characters.
+    std::vector<std::pair<QString, int>> m_textColumns;
 };
 
 // The sums of the totals and of every group's scores, added in card order exactly as SQLite's avg() adds

@@ -86,3 +86,64 @@ TEST_F(AverageRowTest, AnEmptyScoreTableGetsAnAverageRowOfZeros) {
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名, 成绩, 选择, 名次 from CJK")),
               QList<QVariantList>({{"平均分", 0.0, 0.0, 0}}));
 }
+
+// The writer refuses exactly the rows the table's own length checks refuse (asked of SQLite itself,
+// with the checks on): characters counted as SQLite's length() counts them, Chinese, a NUL and stray
+// continuation bytes included; a refused row is not stored and the checks are on again afterwards.
+TEST(ScoreRowWriter, RefusesWhatTheTablesChecksRefuse) {
+    RecordingDialogs dialogs;
+    StartedProgram program(dialogs);
+    QString error;
+    ASSERT_TRUE(CreateScoreTable(program.dm, {}, 2, &error)) << error.toStdString();
+    const std::string longest(250, 'A');
+    const std::string nul("AB\0CDEFGH", 9);
+    const std::string stray("\x80\x80\x80\x80\x80\x80", 6);
+    const struct {
+        const char *what;
+        std::string paperType, examNumber, answers, t2;
+    } cases[] = {
+        {"plain", "A", "20240101", "AB", "B"},
+        {"250 answers", "A", "1", longest, "B"},
+        {"251 answers", "A", "1", longest + "A", "B"},
+        {"18 Chinese characters", "A", "考号考号考号考号考号考号考号考号考号", "AB", "B"},
+        {"19 Chinese characters", "A", "考号考号考号考号考号考号考号考号考号号", "AB", "B"},
+        {"a mark of six", "A", "1", "AB", "ABCDEF"},
+        {"a NUL ends the count", "A", "1", "AB", nul},
+        {"stray continuation bytes", "A", "1", "AB", stray},
+        {"a paper type of seven", "ABCDEFG", "1", "AB", "B"},
+    };
+    qint64 stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        // SQLite's own verdict on the very bytes.
+        QSqlQuery ask(program.dm.connection());
+        ASSERT_TRUE(ask.prepare(
+            QStringLiteral("SELECT length(CAST(? AS TEXT)) <= 6 AND length(CAST(? AS TEXT)) <= 18 "
+                           "AND length(CAST(? AS TEXT)) <= 250 AND length(CAST(? AS TEXT)) <= 5")));
+        for (const std::string *value : {&c.paperType, &c.examNumber, &c.answers, &c.t2})
+            ask.addBindValue(QByteArray(value->data(), qsizetype(value->size())));
+        ASSERT_TRUE(ask.exec() && ask.next());
+        const bool allowed = ask.value(0).toBool();
+        ask.finish();
+
+        ScoreRowWriter writer;
+        ASSERT_TRUE(writer.prepare(program.dm, {}, 2, &error)) << error.toStdString();
+        CardScoreRow row;
+        row.paperType = c.paperType;
+        row.examNumber = c.examNumber;
+        row.answers = c.answers;
+        row.questionColumns = {"A", c.t2};
+        QString failure;
+        const bool written = writer.write(row, &failure);
+        EXPECT_EQ(written, allowed) << failure.toStdString();
+        if (!written) {
+            EXPECT_TRUE(failure.contains(QStringLiteral("CHECK constraint failed"))) << failure.toStdString();
+        }
+        stored += written ? 1 : 0;
+    }
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT count(*) FROM CJK")),
+              QList<QVariantList>({{stored}}));
+    // The table checks its rows again once the writer is gone.
+    QSqlQuery insert(program.dm.connection());
+    EXPECT_FALSE(insert.exec(QStringLiteral("INSERT INTO CJK (T1) VALUES ('ABCDEF')")));
+}
