@@ -1,7 +1,7 @@
-// The report preview's build (name update, the ordered rows, the pages planned), its first page, and the PDF,
-// on the results of a synthetic 100,000-card statistics run: ReportBench --benchmark_filter=/100000/ The
-// floor for the PDF: a plain QPdfWriter loop drawing the same cells' frames and texts in device units with
-// one font at a fixed size (ReportBench --benchmark_filter='Pdf.*/100000/' runs both).
+// The report preview's build (name update, the ordered rows, the pages planned, the first page laid
+// out) and the PDF, on the results of a synthetic statistics run: ReportBench --benchmark_filter=/100000/
+// The floor for the PDF: a plain QPdfWriter loop drawing the same cells' frames and texts in device
+// units with one font at a fixed size (ReportBench --benchmark_filter='Pdf.*/100000/' runs both).
 #include "SyntheticProgram.h"
 
 #include "app/ReportFlow.h"
@@ -61,34 +61,9 @@ SyntheticProgram *ScoredReport(benchmark::State &state, PreparedReport *document
 
 } // namespace
 
+// What the preview waits for before it shows: the report built (its pages planned, the score rows
+// ordered) and the first page laid out.
 static void BM_BuildReport(benchmark::State &state) {
-    QString error;
-    SyntheticProgram *exam = Scored(state.range(0), &error);
-    if (!exam) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
-    }
-    ReportTemplate reportTemplate;
-    ReportTemplate::LoadDefault(&reportTemplate, &error);
-    ConsoleDialogs console;
-    qint64 pages = 0;
-    for (auto _ : state) {
-        PreparedReport document;
-        if (BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document) != ReportOutcome::Built) {
-            state.SkipWithError("the report was not built");
-            return;
-        }
-        pages = qint64(document.pages.size());
-    }
-    state.counters["pages"] = double(pages);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-    RecordPeakMemory(state);
-}
-BENCHMARK(BM_BuildReport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// What the preview waits for before it shows: the report built (its pages planned) and the first page laid
-// out.
-static void BM_FirstPreviewPage(benchmark::State &state) {
     QString error;
     SyntheticProgram *exam = Scored(state.range(0), &error);
     if (!exam) {
@@ -110,9 +85,15 @@ static void BM_FirstPreviewPage(benchmark::State &state) {
         pages = qint64(document.pages.size());
     }
     state.counters["pages"] = double(pages);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
     RecordPeakMemory(state);
 }
-BENCHMARK(BM_FirstPreviewPage)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BuildReport)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 static void BM_WriteReportPdf(benchmark::State &state) {
     PreparedReport document;

@@ -1,7 +1,30 @@
 #include "store/RowOrder.h"
 
+#include "store/sqlite/SqliteStatement.h"
+
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
+
+void RowOrder::add(qint64 id, const SqliteStatement &row, int column) {
+    switch (row.ColumnType(column)) {
+    case SQLITE_TEXT:
+        addText(id, row.ColumnText(column));
+        break;
+    case SQLITE_NULL:
+        addNull(id);
+        break;
+    case SQLITE_INTEGER:
+        addInteger(id, row.ColumnInt(column));
+        break;
+    case SQLITE_FLOAT:
+        addReal(id, row.ColumnDouble(column));
+        break;
+    default:
+        addBlob(id, row.ColumnText(column));
+    }
+}
 
 void RowOrder::addInteger(qint64 id, qint64 value) {
     // A long double holds every 64-bit integer exactly, so integers and reals compare by value.

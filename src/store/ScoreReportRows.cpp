@@ -83,23 +83,7 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
     RowOrder order;
     QString stepError;
     while (scan.Step(&stepError)) {
-        const qint64 id = scan.ColumnInt(0);
-        switch (scan.ColumnType(1)) {
-        case SQLITE_TEXT:
-            order.addText(id, scan.ColumnText(1));
-            break;
-        case SQLITE_NULL:
-            order.addNull(id);
-            break;
-        case SQLITE_INTEGER:
-            order.addInteger(id, scan.ColumnInt(1));
-            break;
-        case SQLITE_FLOAT:
-            order.addReal(id, scan.ColumnDouble(1));
-            break;
-        default:
-            order.addBlob(id, scan.ColumnText(1));
-        }
+        order.add(scan.ColumnInt(0), scan, 1);
         if (const qint64 empty = scan.ColumnInt(2)) {
             for (size_t c = 0; c < rows->m_emptyCounts.size(); ++c)
                 rows->m_emptyCounts[c] += (empty >> c) & 1;

@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 // The order is SQLite's own: a column without affinity holding every kind of value, inserted out of
 // order, comes out of RowOrder as from ORDER BY (equal values in the order of their rows).
 TEST(RowOrder, SortsAsSqlitesOrderBy) {
@@ -58,23 +56,7 @@ TEST(RowOrder, SortsAsSqlitesOrderBy) {
         << error.toStdString();
     RowOrder order;
     while (scan.Step(&error)) {
-        const qint64 id = scan.ColumnInt(0);
-        switch (scan.ColumnType(1)) {
-        case SQLITE_NULL:
-            order.addNull(id);
-            break;
-        case SQLITE_INTEGER:
-            order.addInteger(id, scan.ColumnInt(1));
-            break;
-        case SQLITE_FLOAT:
-            order.addReal(id, scan.ColumnDouble(1));
-            break;
-        case SQLITE_BLOB:
-            order.addBlob(id, scan.ColumnText(1));
-            break;
-        default:
-            order.addText(id, scan.ColumnText(1));
-        }
+        order.add(scan.ColumnInt(0), scan, 1);
     }
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const std::vector<qint64> ids = order.sortedIds();
