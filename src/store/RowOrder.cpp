@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 
@@ -36,11 +38,12 @@ void RowOrder::addReal(qint64 id, double value) {
 }
 
 void RowOrder::addBytes(std::vector<BytesKey> *keys, qint64 id, std::string_view bytes) {
-    quint64 prefix = 0;
-    for (size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < bytes.size() ? quint8(bytes[i]) : 0);
-    keys->push_back({prefix, id, qint64(m_bytes.size()), qint64(bytes.size())});
-    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+    uchar first[8] = {};
+    std::memcpy(first, bytes.data(), std::min<size_t>(8, bytes.size()));
+    keys->push_back({qFromBigEndian<quint64>(first), id, qint64(m_bytes.size()), qint64(bytes.size())});
+    const size_t at = m_bytes.size();
+    m_bytes.resize(at + bytes.size());
+    std::memcpy(m_bytes.data() + at, bytes.data(), bytes.size());
 }
 
 void RowOrder::sortBytes(std::vector<BytesKey> *keys) const {

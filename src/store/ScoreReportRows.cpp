@@ -6,6 +6,7 @@
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
 #include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteHandle.h"
 #include "store/sqlite/SqliteStatement.h"
 
 #include <sqlite3.h>
@@ -118,6 +119,11 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
     }
     first.finish();
     rows->m_columnCount = int(kept.size());
+    rows->m_begin = std::make_unique<SqliteStatement>();
+    rows->m_end = std::make_unique<SqliteStatement>();
+    if (!rows->m_begin->Prepare(dm.connection(), QStringLiteral("BEGIN"), error) ||
+        !rows->m_end->Prepare(dm.connection(), QStringLiteral("COMMIT"), error))
+        return nullptr;
     rows->m_read = std::make_unique<SqliteStatement>();
     const QString readSql =
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
@@ -130,6 +136,19 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
 
 bool ScoreReportRows::read(qint64 first, qint64 count, QList<QVariantList> *rows, QString *error) const {
     rows->clear();
+    // A page's rows under one read lock, not one for each row.
+    sqlite3 *db = SqliteHandleOf(m_dm->connection());
+    const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
+    if (ownTransaction && !m_begin->Execute(error))
+        return false;
+    const bool read = readLocked(first, count, rows, error);
+    if (ownTransaction)
+        m_end->Execute(nullptr);
+    return read;
+}
+
+bool ScoreReportRows::readLocked(qint64 first, qint64 count, QList<QVariantList> *rows,
+                                 QString *error) const {
     qint64 version = 0;
     if (!DataVersion(*m_version, &version, error))
         return false;
