@@ -22,9 +22,11 @@ struct AnalysisPagesRequest {
 
 // The preview command up to the built document: copies the roster's names into CJK, binds the score
 // report's group columns to the first ten groups (the bindings stay in `reportTemplate`), checks that
-// the score table has every column the pages print, reads the three reports' data once and builds the
-// pages, then those of the class analysis that `analysis` asks for, each page with its footer (the
-// folder's name, the page number counting every page, the run's time when it is stored).
+// the score table has every column the pages print, orders the score rows and reads the other two
+// reports' data, and plans the pages (the data pages are laid out when asked for, see PageAt; the
+// document reads the score rows through `dm`, which must outlive it), then adds those of the class
+// analysis that `analysis` asks for, each page with its footer (the folder's name, the page number
+// counting every page, the run's time when it is stored).
 // Failed when something went wrong, told through `dialogs` (SQL error box, error box); Empty,
 // silently, when the score table has no rows.
 ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
