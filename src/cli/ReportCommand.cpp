@@ -74,7 +74,8 @@ int RunReportCommand(const QStringList &args) {
         return kExitFailure;
 
     PreparedReport document;
-    switch (BuildLastRunReport(*opened, console, reportTemplate, ConsoleProgress(), &document, analysis)) {
+    // Planning the pages takes no time: the progress is the writing's, below.
+    switch (BuildLastRunReport(*opened, console, reportTemplate, {}, &document, analysis)) {
     case ReportOutcome::Built:
         break;
     case ReportOutcome::Empty:
