@@ -215,23 +215,14 @@ void ReportPreview::showPage(int index) {
     updateView();
 }
 
-bool ReportPreview::layOut(int index, PreparedPage *page) {
-    QString error;
-    if (PageAt(m_document, index, page, &error))
-        return true;
-    m_dialogs.showError(error);
-    return false;
-}
-
 void ReportPreview::updateView() {
     // Only the page shown is laid out: a district's report opens at once and stays small.
-    if (m_document.pages.empty())
+    QString error;
+    if (m_document.pages.empty()) {
         m_shown = PreparedPage{};
-    else if (m_shownIndex != m_page || m_shownDocument != m_documentNumber) {
-        if (!layOut(m_page, &m_shown))
-            m_shown = PreparedPage{m_document.pages.at(size_t(m_page)).layout, {}};
-        m_shownIndex = m_page;
-        m_shownDocument = m_documentNumber;
+    } else if (!PageAt(m_document, m_page, &m_shown, &error)) {
+        m_shown = PreparedPage{m_document.pages.at(size_t(m_page)).layout, {}};
+        m_dialogs.showError(error);
     }
     m_pageBox->blockSignals(true);
     m_pageBox->setRange(1, std::max<int>(1, int(m_document.pages.size())));
@@ -325,7 +316,6 @@ void ReportPreview::openDocument() {
         return;
     }
     m_document = std::move(loaded);
-    ++m_documentNumber;
     m_page = 0;
     m_highlighted = -1;
     updateView();

@@ -65,9 +65,8 @@ protected:
 
 private:
     void buildToolBar();
+    // Shows page m_page of the document, laid out anew (an error box when its rows cannot be read).
     void updateView();
-    // Page `index` laid out; false, told in an error box, when its rows cannot be read.
-    bool layOut(int index, PreparedPage *page);
 
     PreparedReport m_document;
     Dialogs &m_dialogs;
@@ -75,9 +74,6 @@ private:
     int m_page = 0;
     int m_highlighted = -1;
     PreparedPage m_shown;
-    int m_shownIndex = -1;
-    int m_documentNumber = 0; // counts the documents opened, so that a new one's page is laid out anew
-    int m_shownDocument = -1;
     QPrinter m_printer;
     std::optional<QPageSize> m_paper;
     std::optional<QMarginsF> m_margins; // millimetres
