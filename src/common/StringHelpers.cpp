@@ -91,6 +91,11 @@ QString EnsureTrailingSeparator(const QString &path) {
     return result;
 }
 
+bool HasNameIgnoringAsciiCase(const QStringList &names, const QString &name) {
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &other) { return SameNameIgnoringAsciiCase(other, name); });
+}
+
 bool SameNameIgnoringAsciiCase(const QString &a, const QString &b) {
     if (a.size() != b.size())
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string_view>
 
@@ -20,6 +21,8 @@ qsizetype CharacterCount(const QString &text);
 // True when the texts are equal with the ASCII letters compared without case, as the database compares
 // table and column names.
 bool SameNameIgnoringAsciiCase(const QString &a, const QString &b);
+// True when `names` holds `name`, compared as SameNameIgnoringAsciiCase does.
+bool HasNameIgnoringAsciiCase(const QStringList &names, const QString &name);
 
 // Trims `text` in place, then returns it less one leading and/or one trailing comma.
 QString StripEdgeCommas(QString &text);

@@ -32,16 +32,11 @@ DataSnapshot ReadSnapshot(RowCursor &rows, const QStringList *onlyColumns) {
     QList<int> kept;
     for (int i = 0; i < int(names.size()); ++i) {
         const QString &name = names.at(i);
-        if (onlyColumns && std::none_of(onlyColumns->begin(), onlyColumns->end(), [&](const QString &wanted) {
-                return SameNameIgnoringAsciiCase(wanted, name);
-            }))
+        if (onlyColumns && !HasNameIgnoringAsciiCase(*onlyColumns, name))
             continue;
         kept.append(i);
         snapshot.columns.append(name);
-        const int type = rows.columnType(i).id();
-        snapshot.numeric.append(type == QMetaType::Int || type == QMetaType::LongLong ||
-                                type == QMetaType::Double || type == QMetaType::UInt ||
-                                type == QMetaType::ULongLong);
+        snapshot.numeric.append(IsNumberColumn(rows.columnType(i)));
     }
     while (rows.next()) {
         QVariantList row;

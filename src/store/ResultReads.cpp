@@ -143,6 +143,12 @@ bool OpenScoreExport(ProgramDatabase &dm, const QStringList &groupNames, int que
     return rows->open(dm, ScoreExportSql(groupNames, questionCount), error);
 }
 
+bool IsNumberColumn(QMetaType type) {
+    const int id = type.id();
+    return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double ||
+           id == QMetaType::UInt || id == QMetaType::ULongLong;
+}
+
 bool HasScoreTable(ProgramDatabase &dm) {
     return TableExists(dm.connection(), kScoreTable);
 }

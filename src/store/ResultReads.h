@@ -24,6 +24,9 @@ enum class ResultRows {
     WrongCountsExport,
 };
 
+// True for a column the driver types as a number (declared INTEGER or REAL).
+bool IsNumberColumn(QMetaType type);
+
 // The rows of one query, read forward once, so that a district's results never have to fit in memory.
 class RowCursor {
 public:
@@ -34,7 +37,7 @@ public:
 
     // The columns' names as the driver reports them (it drops quote characters from them).
     QStringList columnNames() const;
-    // The type the table declares for the column: numbers are INTEGER or REAL columns.
+    // The type the table declares for the column: numbers are INTEGER or REAL columns (IsNumberColumn).
     QMetaType columnType(int column) const;
     // Moves to the next row; false after the last.
     bool next();

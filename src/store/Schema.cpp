@@ -20,13 +20,9 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
         QString problem;
         if (IsBlank(name)) {
             problem = QStringLiteral("第 %1 个大题没有名称").arg(i + 1);
-        } else if (std::any_of(fixed.begin(), fixed.end(), [&](const QString &column) {
-                       return SameNameIgnoringAsciiCase(column, name);
-                   })) {
+        } else if (HasNameIgnoringAsciiCase(fixed, name)) {
             problem = QStringLiteral("大题名称“%1”与成绩表的固定列同名").arg(name);
-        } else if (std::any_of(classFixed.begin(), classFixed.end(), [&](const QString &column) {
-                       return SameNameIgnoringAsciiCase(column, name);
-                   })) {
+        } else if (HasNameIgnoringAsciiCase(classFixed, name)) {
             problem = QStringLiteral("大题名称“%1”与班级分析表的固定列同名").arg(name);
         } else {
             for (size_t j = 0; j < i; ++j) {

@@ -2,6 +2,7 @@
 
 #include "common/StringHelpers.h"
 #include "store/ProgramDatabase.h"
+#include "store/ResultReads.h"
 #include "store/RowOrder.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
@@ -11,17 +12,13 @@
 
 #include <sqlite3.h>
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
 #include <algorithm>
 
 namespace {
-
-bool IsNumberType(int type) {
-    return type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
-           type == QMetaType::UInt || type == QMetaType::ULongLong;
-}
 
 QVariant Value(const SqliteStatement &read, int column) {
     switch (read.ColumnType(column)) {
@@ -99,22 +96,23 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
     // The columns and their types as the driver reports them for every column of the first row.
     QSqlQuery first(dm.connection());
     first.setForwardOnly(true);
-    const QString firstSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = %2")
-                                 .arg(QuoteIdent(kScoreTable))
-                                 .arg(rows->m_ids.empty() ? 0 : rows->m_ids.front());
-    if (!RunSql(first, firstSql, error))
+    const QString firstSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(QuoteIdent(kScoreTable));
+    first.prepare(firstSql);
+    first.addBindValue(rows->m_ids.empty() ? qint64(0) : rows->m_ids.front());
+    if (!first.exec()) {
+        *error = SqlErrorText(firstSql, first.lastError());
         return nullptr;
+    }
     const QSqlRecord record = first.record();
     QStringList kept;
     columns->clear();
     numeric->clear();
     for (int i = 0; i < record.count(); ++i) {
         const QString name = record.fieldName(i);
-        if (std::none_of(wanted.begin(), wanted.end(),
-                         [&](const QString &w) { return SameNameIgnoringAsciiCase(w, name); }))
+        if (!HasNameIgnoringAsciiCase(wanted, name))
             continue;
         columns->append(name);
-        numeric->append(IsNumberType(record.field(i).metaType().id()));
+        numeric->append(IsNumberColumn(record.field(i).metaType()));
         kept.append(QuoteIdent(name));
     }
     first.finish();

@@ -24,9 +24,7 @@ QStringList UserTableNames(const QSqlDatabase &db) {
 }
 
 bool TableExists(const QSqlDatabase &db, const QString &name) {
-    const QStringList names = UserTableNames(db);
-    return std::any_of(names.begin(), names.end(),
-                       [&](const QString &table) { return SameNameIgnoringAsciiCase(table, name); });
+    return HasNameIgnoringAsciiCase(UserTableNames(db), name);
 }
 
 bool ReadsAsDatabase(const QSqlDatabase &db, QString *reason) {
