@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/AtomicFile.h"
 #include "common/WriteProgress.h"
 #include "output/PreparedReport.h"
+
+#include <functional>
 
 // Steps through the pages, each laid out in turn, telling the progress after each. False with `*error`
 // when a page cannot be laid out, and false with `*error` empty when the progress asked to stop.
@@ -25,6 +28,16 @@ public:
     }
     int pageCount() const { return int(m_document.pages.size()); }
     bool cancelled() const { return m_cancelled; }
+
+    // For the writers of one whole file, through WriteFileAtomically: a page that cannot be laid out
+    // fails the file with its reason; a cancel leaves `*error` empty.
+    bool writeFile(const QString &path, const std::function<bool(QIODevice &, QString *)> &write,
+                   QString *error) {
+        const bool written = WriteFileAtomically(path, write, error);
+        if (m_cancelled)
+            error->clear();
+        return written;
+    }
 
 private:
     const PreparedReport &m_document;

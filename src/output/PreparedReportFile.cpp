@@ -64,7 +64,7 @@ bool ReadShape(QDataStream &in, quint32 version, PreparedShape *shape) {
 bool SavePreparedReport(const PreparedReport &document, const QString &path, QString *error,
                         const WriteProgress &progress) {
     PageWalk walk(document, progress);
-    const bool saved = WriteFileAtomically(
+    return walk.writeFile(
         path,
         [&](QIODevice &device, QString *reason) {
             QDataStream out(&device);
@@ -99,9 +99,6 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
             return false;
         },
         error);
-    if (walk.cancelled())
-        error->clear();
-    return saved;
 }
 
 bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *error) {

@@ -103,16 +103,6 @@ QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
     return svg + QStringLiteral("</svg>\n");
 }
 
-// For the writers of one whole file: a page that cannot be laid out fails the file with its reason; a
-// cancel leaves `*error` empty.
-bool WriteWholeFile(const QString &path, PageWalk &walk,
-                    const std::function<bool(QIODevice &, QString *)> &write, QString *error) {
-    const bool ok = WriteFileAtomically(path, write, error);
-    if (walk.cancelled())
-        error->clear();
-    return ok;
-}
-
 // The per-page formats write every page to its own temporary and replace the pages of an earlier
 // report only once all new pages are complete, so a failure never leaves a mix of old and new pages.
 bool WritePages(const PreparedReport &document, const QString &path,
@@ -166,8 +156,8 @@ bool WritePdf(const PreparedReport &document, const QString &path, QString *erro
         return false;
     }
     PageWalk walk(document, progress);
-    return WriteWholeFile(
-        path, walk,
+    return walk.writeFile(
+        path,
         [&](QIODevice &device, QString *reason) {
             QPdfWriter writer(&device);
             writer.setCreator(QStringLiteral("Quillmark"));
@@ -323,8 +313,8 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
     for (const ReportStyle &style : document.styles)
         fitters.emplace_back(StyleFont(style, nullptr), nullptr);
     PageWalk walk(document, progress);
-    return WriteWholeFile(
-        path, walk,
+    return walk.writeFile(
+        path,
         [&](QIODevice &device, QString *reason) {
             if (!WriteText(device, head, reason))
                 return false;
