@@ -1,9 +1,11 @@
 #include "app/ExcelExportFlow.h"
 
 #include "app/NameCopyFlow.h"
+#include "app/OutputTargets.h"
 #include "app/StatisticsRun.h"
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
+#include "common/Files.h"
 #include "common/StringHelpers.h"
 #include "output/ExcelExport.h"
 #include "output/xls/XlsTable.h"
@@ -33,14 +35,14 @@ QStringList ExistingCompanions(const QString &target, const WorkbookExport &work
 // Asks for the score workbook until the user chooses a name it may have and agrees to replace the
 // statistics workbooks already beside it; empty when cancelled. The save dialog itself asks about the
 // chosen file.
-QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile,
+QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const ProtectedFiles &protectedFiles,
                      const WorkbookExport &workbooks) {
     while (true) {
         const QString target = dialogs.chooseSaveFile(QStringLiteral("导出Excel"), kExportFilter,
                                                       dm.folder() + kScoreWorkbookName);
         if (target.isEmpty())
             return {};
-        if (const QString refusal = ExportTargetRefusal(dm, keyFile, target); !refusal.isEmpty()) {
+        if (const QString refusal = ExportTargetRefusal(protectedFiles, target); !refusal.isEmpty()) {
             dialogs.showInfo(refusal);
             continue;
         }
@@ -87,12 +89,10 @@ QStringList LeftOutNotes(const WorkbookExport &workbooks, const QString &target)
 
 QString WrittenSummary(const std::vector<WrittenWorkbook> &done, const WorkbookExport &workbooks,
                        const QString &target) {
-    QStringList names;
+    QStringList paths;
     for (const WrittenWorkbook &workbook : done)
-        names.append(QFileInfo(workbook.path).fileName());
-    QString text = QStringLiteral("导出完毕，已写入文件夹 %1：\n\n%2")
-                       .arg(QDir::toNativeSeparators(QFileInfo(done.front().path).absolutePath()),
-                            names.join(QLatin1Char('\n')));
+        paths.append(workbook.path);
+    QString text = FilesWrittenText(QStringLiteral("导出完毕"), paths);
     for (const QString &note : LeftOutNotes(workbooks, target))
         text += QStringLiteral("\n\n") + note;
     return text;
@@ -120,9 +120,15 @@ void TellSplitTables(Dialogs &dialogs, const WrittenWorkbook &workbook) {
 
 ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile,
                              const QString &path, QStringList *written) {
+    ProtectedFiles protectedFiles;
+    QString error;
+    if (!LoadProtectedFiles(dm, keyFile, &protectedFiles, &error)) {
+        dialogs.showWarning(error);
+        return ExportOutcome::Failed;
+    }
     // A target given beforehand is refused before anything is done.
     if (!path.isEmpty()) {
-        if (const QString refusal = ExportTargetRefusal(dm, keyFile, path); !refusal.isEmpty()) {
+        if (const QString refusal = ExportTargetRefusal(protectedFiles, path); !refusal.isEmpty()) {
             dialogs.showError(refusal);
             return ExportOutcome::Failed;
         }
@@ -130,7 +136,6 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
     if (!CopyNamesTellingTheUser(dm, dialogs))
         return ExportOutcome::Failed;
 
-    QString error;
     std::vector<QuestionGroup> groups;
     if (!LoadGroups(dm, &groups, &error)) {
         dialogs.showError(error);
@@ -163,14 +168,18 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
         return ExportOutcome::Failed;
     }
 
-    const QString target = chosenHere ? ChooseTarget(dm, dialogs, keyFile, workbooks) : path;
+    const QString target = chosenHere ? ChooseTarget(dm, dialogs, protectedFiles, workbooks) : path;
     if (target.isEmpty())
         return ExportOutcome::Cancelled;
     std::vector<WrittenWorkbook> done;
     BusyCursor busy(dialogs);
     std::unique_ptr<JobProgress> progress = dialogs.startProgress(QStringLiteral("正在写入工作簿…"), true);
-    const bool saved = workbooks.write(
-        target, [&](qint64 step, qint64 total) { return progress->advance(step, total); }, &done, &error);
+    bool saved = false;
+    {
+        const WriteGuard guard(protectedFiles);
+        saved = workbooks.write(
+            target, [&](qint64 step, qint64 total) { return progress->advance(step, total); }, &done, &error);
+    }
     progress.reset();
     busy.end();
     if (!saved && workbooks.cancelled())

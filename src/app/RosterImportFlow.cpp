@@ -2,10 +2,12 @@
 
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
+#include "common/Files.h"
 #include "common/StringHelpers.h"
 #include "settings/RosterBook.h"
 #include "settings/RosterImport.h"
 #include "settings/RosterSheet.h"
+#include "store/RosterOrigin.h"
 
 QString RosterSheetQuestion(const QString &path) {
     return QStringLiteral("工作簿 %1 中没有名为 Sheet1 的工作表。请选择名单所在的工作表：").arg(path);
@@ -62,6 +64,9 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const
         dialogs.showInfo(kRosterBadStructure + QStringLiteral("\r\n") + error);
         return RosterImportOutcome::Failed;
     }
+    // The roster's file is kept from being replaced by an output from now on.
+    if (!SaveRosterOrigin(dm, ResolvedPath(chosen), &error))
+        dialogs.showWarning(error);
     dialogs.showInfo(kRosterImported + QString::number(imported));
     if (count)
         *count = imported;

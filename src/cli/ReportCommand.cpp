@@ -1,8 +1,10 @@
 #include "cli/ReportCommand.h"
 
+#include "app/OutputTargets.h"
 #include "app/ReportFlow.h"
 #include "cli/CommandSupport.h"
 #include "common/ConsoleDialogs.h"
+#include "common/Files.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 #include "store/ProgramDatabase.h"
@@ -72,6 +74,13 @@ int RunReportCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
+    ProtectedFiles protectedFiles;
+    if (!LoadProtectedFiles(*opened, QString(), &protectedFiles, &error))
+        return command.fail(error);
+    // Before the names are copied: a refused target changes nothing.
+    QString refusal = protectedFiles.refusal(target);
+    if (!refusal.isEmpty())
+        return command.fail(refusal);
 
     PreparedReport document;
     // Planning the pages takes no time: the progress is the writing's, below.
@@ -84,6 +93,10 @@ int RunReportCommand(const QStringList &args) {
         // The reason has been printed.
         return command.fail(QStringLiteral("没有可输出的报表。"));
     }
+    if (refusal = protectedFiles.refusal(ReportFileNames(target, int(document.pages.size())));
+        !refusal.isEmpty())
+        return command.fail(refusal);
+    const WriteGuard guard(protectedFiles);
     QStringList written;
     const std::unique_ptr<JobProgress> job = console.startProgress(QStringLiteral("正在写入报表…"), false);
     if (!WriteReport(document, target, &written, &error,

@@ -1,8 +1,10 @@
 #include "cli/SlipsCommand.h"
 
+#include "app/OutputTargets.h"
 #include "app/SlipsFlow.h"
 #include "cli/CommandSupport.h"
 #include "common/ConsoleDialogs.h"
+#include "common/Files.h"
 #include "output/ReportWriters.h"
 #include "store/ProgramDatabase.h"
 
@@ -33,6 +35,14 @@ int RunSlipsCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
+    ProtectedFiles protectedFiles;
+    QString error;
+    if (!LoadProtectedFiles(*opened, QString(), &protectedFiles, &error))
+        return command.fail(error);
+    // Before the names are copied: a refused target changes nothing.
+    QString refusal = protectedFiles.refusal(target);
+    if (!refusal.isEmpty())
+        return command.fail(refusal);
 
     PreparedReport document;
     switch (BuildSlips(*opened, console, className, ConsoleProgress(), &document)) {
@@ -44,7 +54,10 @@ int RunSlipsCommand(const QStringList &args) {
         // The reason has been printed.
         return command.fail(QStringLiteral("没有可输出的成绩单。"));
     }
-    QString error;
+    if (refusal = protectedFiles.refusal(ReportFileNames(target, int(document.pages.size())));
+        !refusal.isEmpty())
+        return command.fail(refusal);
+    const WriteGuard guard(protectedFiles);
     QStringList written;
     if (!WriteReport(document, target, &written, &error))
         return command.fail(error);

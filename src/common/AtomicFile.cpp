@@ -1,12 +1,17 @@
 #include "common/AtomicFile.h"
 
+#include "common/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,21 +83,69 @@ QByteArray Native(const QString &path) {
     return QFile::encodeName(path);
 }
 
-// The file a write replaces: a link is followed, so the link itself stays in place.
-QString ResolvedTarget(const QString &target) {
-    const QFileInfo info(target);
-    if (!info.isSymLink())
-        return info.absoluteFilePath();
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
+constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int kSuffixLength = 8;
 
 QString RandomSuffix() {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString suffix;
-    for (int i = 0; i < 8; ++i)
-        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))]);
+    for (int i = 0; i < kSuffixLength; ++i)
+        suffix +=
+            QLatin1Char(kSuffixLetters[QRandomGenerator::global()->bounded(int(sizeof kSuffixLetters - 1))]);
     return suffix;
+}
+
+// Hidden, named after the target, and not matching its extension, so that a temporary left by a killed
+// run is recognisable and not taken for a finished file.
+QString TemporaryName(const QString &targetName, const QString &suffix) {
+    return QStringLiteral(".") + targetName + QLatin1Char('.') + suffix + QStringLiteral(".tmp");
+}
+
+bool IsTemporaryOf(const QByteArray &entry, const QByteArray &prefix) {
+    static const QByteArray kTail = ".tmp";
+    if (entry.size() != prefix.size() + kSuffixLength + kTail.size() || !entry.startsWith(prefix) ||
+        !entry.endsWith(kTail))
+        return false;
+    for (qsizetype i = prefix.size(); i < prefix.size() + kSuffixLength; ++i) {
+        if (!std::strchr(kSuffixLetters, entry.at(i)))
+            return false;
+    }
+    return true;
+}
+
+// Whether `descriptor` is still the file named `path` (nobody removed or replaced the name meanwhile).
+bool StillNamed(int descriptor, const QByteArray &path) {
+    struct stat opened;
+    struct stat named;
+    return ::fstat(descriptor, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Removes the temporaries of `target` that a killed or crashed write left behind. A writer holds a lock
+// on its temporary until it is renamed or removed, so one that can be locked here is nobody's; one that
+// cannot be locked (or whose lock cannot be told on this file system) is left alone.
+void RemoveStaleTemporaries(const QString &target) {
+    const QFileInfo info(target);
+    const QByteArray folder = Native(info.absolutePath());
+    const QByteArray prefix = Native(QStringLiteral(".") + info.fileName() + QLatin1Char('.'));
+    DIR *listing = ::opendir(folder.constData());
+    if (!listing)
+        return;
+    // Read directly: a report of thousands of pages lists its folder once for every page.
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (!IsTemporaryOf(name, prefix))
+            continue;
+        const QByteArray path = folder + '/' + name;
+        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        struct stat status;
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && StillNamed(descriptor, path))
+            ::unlink(path.constData());
+        ::close(descriptor);
+    }
+    ::closedir(listing);
 }
 
 } // namespace
@@ -102,7 +155,7 @@ QString CannotWriteFile(const QString &path, const QString &reason) {
 }
 
 AtomicFile::AtomicFile(const QString &target)
-    : m_target(ResolvedTarget(target)), m_device(std::make_unique<AtomicFileDevice>()) {}
+    : m_given(target), m_target(ResolvedPath(target)), m_device(std::make_unique<AtomicFileDevice>()) {}
 
 AtomicFile::~AtomicFile() {
     if (m_state != State::Committed)
@@ -121,6 +174,14 @@ bool AtomicFile::fail(const QString &reason, QString *error) {
 bool AtomicFile::open(QString *error) {
     if (m_state != State::Closed)
         return fail(QStringLiteral("文件已经打开过"), error);
+    if (QString refusal = GuardedRefusal(m_given); !refusal.isEmpty()) {
+        discard();
+        m_state = State::Failed;
+        m_error = refusal;
+        if (error)
+            *error = m_error;
+        return false;
+    }
     const QByteArray target = Native(m_target);
     // Like a program that overwrites in place, refuse a file the user may not change.
     struct stat existing;
@@ -131,17 +192,32 @@ bool AtomicFile::open(QString *error) {
     if (replacing && S_ISDIR(existing.st_mode))
         return fail(qt_error_string(EISDIR), error);
 
+    RemoveStaleTemporaries(m_target);
     const QFileInfo info(m_target);
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
-        // Hidden, named after the target, and not matching its extension, so that a temporary left by
-        // a killed run is recognisable and not taken for a finished file.
-        m_temporary = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                      RandomSuffix() + QStringLiteral(".tmp");
+        m_temporary = info.absolutePath() + QLatin1Char('/') + TemporaryName(info.fileName(), RandomSuffix());
+        const QByteArray temporary = Native(m_temporary);
         // Mode 0666 lets the umask decide, as for any newly created file.
-        descriptor = ::open(Native(m_temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST)
-            break;
+        descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (errno != EEXIST)
+                break;
+            continue;
+        }
+        // Locked for as long as it may be renamed, so that another write of the same target never takes
+        // it for a stale one. Another write that locked it first (between the create and the lock) is
+        // removing it: take another name. A file system without locks is written unlocked.
+        const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
+        if ((!locked && errno == EWOULDBLOCK) || (locked && !StillNamed(descriptor, temporary))) {
+            ::close(descriptor);
+            descriptor = -1;
+            errno = EEXIST;
+            continue;
+        }
+        // The lock belongs to the open file, and a duplicate keeps it after finish() closes the
+        // descriptor the data went through.
+        m_lock = locked ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0) : -1;
     }
     if (descriptor < 0) {
         const QString reason = qt_error_string(errno);
@@ -192,6 +268,7 @@ bool AtomicFile::commit(QString *error) {
     if (::rename(Native(m_temporary).constData(), Native(m_target).constData()) != 0)
         return fail(qt_error_string(errno), error);
     m_state = State::Committed;
+    releaseLock();
     return true;
 }
 
@@ -205,6 +282,7 @@ bool AtomicFile::commitNew(bool *existed, QString *error) {
     if (::link(temporary.constData(), target.constData()) == 0) {
         ::unlink(temporary.constData());
         m_state = State::Committed;
+        releaseLock();
         return true;
     }
     if (errno == EEXIST) {
@@ -226,8 +304,15 @@ void AtomicFile::discard() {
     }
     if ((m_state == State::Open || m_state == State::Finished) && !m_temporary.isEmpty())
         ::unlink(Native(m_temporary).constData());
+    releaseLock();
     if (m_state != State::Committed)
         m_state = State::Discarded;
+}
+
+void AtomicFile::releaseLock() {
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
 }
 
 bool WriteFileAtomically(const QString &target, const std::function<bool(QIODevice &, QString *)> &write,

@@ -9,6 +9,9 @@
 class AtomicFileDevice;
 
 // A file written through a temporary beside the target; the target is replaced only by a complete file.
+// A target that is a link replaces the file the link leads to, unless a WriteGuard in force protects
+// that file. Opening removes the temporaries of the same target that a killed write left behind; a
+// temporary stays locked while it is written, so another running write's is never taken for one.
 //
 // Every write goes straight to the system (no buffer that could fail later unseen), and the first
 // failed write makes all later writes and finish() fail, so a writer that ignores a short write still
@@ -38,12 +41,15 @@ private:
     enum class State { Closed, Open, Finished, Failed, Committed, Discarded };
 
     bool fail(const QString &reason, QString *error);
+    void releaseLock();
 
+    QString m_given;
     QString m_target;
     QString m_temporary;
     std::unique_ptr<AtomicFileDevice> m_device;
     State m_state = State::Closed;
     QString m_error;
+    int m_lock = -1; // a duplicate of the temporary's descriptor, holding its lock
 };
 
 // For writers that produce the whole file in one go. `write` gets the open temporary and on failure

@@ -32,3 +32,53 @@ QString FolderDisplayName(const QString &folder);
 
 // The folder of the running executable, ending in the directory separator.
 QString AppFolder();
+
+// Where writing `path` lands: symbolic links followed to their end (a link to a missing file too) and
+// the folder resolved, as the system resolves it. An absolute, cleaned path.
+QString ResolvedPath(const QString &path);
+
+// Files that no output of the program may replace, each with what it is for the refusal's message.
+class ProtectedFiles {
+public:
+    // The file `path`.
+    void addFile(const QString &path, const QString &what);
+    // Every name in `folder` that `mask` matches (see WildcardMatch), whether or not it exists yet.
+    void addMask(const QString &folder, const QString &mask, const QString &what);
+    // Why `target` must not be written, naming it: it is a protected file, or a link that leads to
+    // one (names compared without letter case, folders as resolved). Empty when it may be written.
+    QString refusal(const QString &target) const;
+    // The first refusal of `targets`; empty when every one may be written.
+    QString refusal(const QStringList &targets) const;
+
+private:
+    struct Entry {
+        QString folder;
+        QString name;
+        bool isMask = false;
+        QString what;
+    };
+    const Entry *protecting(const QString &resolvedPath) const;
+
+    QList<Entry> m_entries;
+};
+
+// While it lives, no AtomicFile of this process replaces a file that `files` protects. The writers make
+// their files deep inside the output code; the command that knows the exam folder guards them all, so
+// that a link put in place after its own check still cannot lead a write into the database.
+class WriteGuard {
+public:
+    explicit WriteGuard(ProtectedFiles files);
+    ~WriteGuard();
+    WriteGuard(const WriteGuard &) = delete;
+    WriteGuard &operator=(const WriteGuard &) = delete;
+
+private:
+    ProtectedFiles m_files;
+};
+
+// The refusal of the first guard in force that protects `target`; empty when none does.
+QString GuardedRefusal(const QString &target);
+
+// The message after files were written into one folder, as the export gives it: "导出完毕，已写入文件夹
+// <folder>：" and their names, one a line (a long list of pages shortened to its first and last).
+QString FilesWrittenText(const QString &done, const QStringList &paths);

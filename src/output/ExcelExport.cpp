@@ -319,43 +319,11 @@ QString ClashMessage(const QString &path) {
 
 } // namespace
 
-QString ProgramFileReason(ProgramDatabase &dm, const QString &keyFile, const QString &target) {
-    const QString programFolder = QFileInfo(dm.folder()).canonicalFilePath();
-    const QFileInfo chosen(target);
-    // The name as given, and where it leads when it is a link.
-    QList<QFileInfo> places = {
-        QFileInfo(QFileInfo(chosen.absolutePath()).canonicalFilePath(), chosen.fileName())};
-    if (chosen.exists())
-        places.append(QFileInfo(chosen.canonicalFilePath()));
-    const auto any = [](const QStringList &names, const QString &name) {
-        return std::any_of(names.begin(), names.end(), [&](const QString &listed) {
-            return listed.compare(name, Qt::CaseInsensitive) == 0;
-        });
-    };
-    const QString database = QFileInfo(dm.databasePath()).fileName();
-    const QStringList databaseFiles = {database, database + QStringLiteral("-journal"),
-                                       database + QStringLiteral("-wal"), database + QStringLiteral("-shm")};
-    for (const QFileInfo &place : places) {
-        if (programFolder.isEmpty() || place.absolutePath() != programFolder)
-            continue;
-        const QString name = place.fileName();
-        if (any(databaseFiles, name))
-            return QStringLiteral(
-                       "“%1”是本程序的数据库文件，统计结果、姓名库和大题设置都在里面，不能用作导出的文件名。"
-                       "请另选一个文件名。")
-                .arg(chosen.fileName());
-        if (any(QStringList(keyFile) + ListFiles(dm.folder(), QStringLiteral("*.DA")), name))
-            return QStringLiteral("“%1”是答案文件，不能用作导出的文件名。请另选一个文件名。")
-                .arg(chosen.fileName());
-        if (any(ListFiles(dm.folder(), QStringLiteral("*.Txt")), name))
-            return QStringLiteral("“%1”是读卡文件，不能用作导出的文件名。请另选一个文件名。")
-                .arg(chosen.fileName());
-    }
-    return {};
-}
-
-QString ExportTargetRefusal(ProgramDatabase &dm, const QString &keyFile, const QString &target) {
-    return IsFixedName(target) ? ClashMessage(target) : ProgramFileReason(dm, keyFile, target);
+QString ExportTargetRefusal(const ProtectedFiles &protectedFiles, const QString &target) {
+    if (IsFixedName(target))
+        return ClashMessage(target);
+    // The statistics workbooks beside it are written too, whichever of them the results hold.
+    return protectedFiles.refusal(QStringList(target) + CompanionWorkbooks(target, true, true));
 }
 
 bool WorkbookExport::openScores(ProgramDatabase &dm, const QStringList &groupNames, int questionCount,

@@ -11,6 +11,7 @@
 #include <vector>
 
 class ProgramDatabase;
+class ProtectedFiles;
 
 inline const QString kScoreWorkbookName = QStringLiteral("成绩表.xls");
 inline const QString kRateWorkbookName = QStringLiteral("正答率表.xls");
@@ -29,14 +30,9 @@ inline const QString kClassItemSheet = QStringLiteral("班级小题");
 inline const QString kExportFilter =
     QStringLiteral("Excel 文件(*.xls)|*.xls|Excel 工作簿 (*.xlsx)|*.xlsx|CSV 文件 (*.csv)|*.csv");
 
-// Why the export must not write `target`: it is the program's database or its journal, the chosen key
-// file, or a card or key file of the program folder (found by resolved path, letter case ignored).
-// Empty when it may be written.
-QString ProgramFileReason(ProgramDatabase &dm, const QString &keyFile, const QString &target);
-
 // Why the score workbook must not be `target`: the name of a statistics workbook written beside it, or
-// a file of the program (see ProgramFileReason). Empty when it may be written.
-QString ExportTargetRefusal(ProgramDatabase &dm, const QString &keyFile, const QString &target);
+// it or one of those beside it is a file `protectedFiles` protects. Empty when they may be written.
+QString ExportTargetRefusal(const ProtectedFiles &protectedFiles, const QString &target);
 
 // One source of a workbook: its open rows and the captions of its columns, or rows read beforehand.
 struct ExportSource {

@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -114,7 +115,7 @@ bool WritePages(const PreparedReport &document, const QString &path,
     for (int i = 0; i < walk.pageCount(); ++i) {
         if (!walk.next(i, &page, error))
             return false;
-        const QString name = PageFileName(path, i + 1);
+        const QString name = PageFileName(path, i + 1, walk.pageCount());
         auto file = std::make_unique<AtomicFile>(name);
         if (!file->open(error))
             return false;
@@ -135,18 +136,36 @@ bool WritePages(const PreparedReport &document, const QString &path,
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i]->commit(error))
             return false;
-        written->append(PageFileName(path, int(i) + 1));
+        written->append(PageFileName(path, int(i) + 1, walk.pageCount()));
     }
     return true;
 }
 
 } // namespace
 
-QString PageFileName(const QString &path, int pageNumber) {
+QString PageFileName(const QString &path, int pageNumber, int pageCount) {
     const QFileInfo info(path);
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     const QString base = path.left(path.size() - suffix.size());
-    return base + QLatin1Char('_') + QString::number(pageNumber) + suffix;
+    // As many digits as the last page has, and two at least: the pages sort by name in any file manager.
+    const int digits = std::max(2, int(QString::number(std::max(1, pageCount)).size()));
+    return base + QLatin1Char('_') + QStringLiteral("%1").arg(pageNumber, digits, 10, QLatin1Char('0')) +
+           suffix;
+}
+
+bool WritesFilePerPage(const QString &path) {
+    static const QStringList kPerPage = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                         QStringLiteral("bmp"), QStringLiteral("svg")};
+    return kPerPage.contains(QFileInfo(path).suffix().toLower());
+}
+
+QStringList ReportFileNames(const QString &path, int pageCount) {
+    if (!WritesFilePerPage(path))
+        return {path};
+    QStringList names;
+    for (int page = 1; page <= pageCount; ++page)
+        names.append(PageFileName(path, page, pageCount));
+    return names;
 }
 
 bool WritePdf(const PreparedReport &document, const QString &path, QString *error,
@@ -363,11 +382,10 @@ bool WriteReport(const PreparedReport &document, const QString &path, QStringLis
                  const WriteProgress &progress) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     bool ok = false;
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ||
-        suffix == QLatin1String("bmp"))
-        return WritePageImages(document, path, written, error, progress);
     if (suffix == QLatin1String("svg"))
         return WritePageSvgs(document, path, written, error, progress);
+    if (WritesFilePerPage(path))
+        return WritePageImages(document, path, written, error, progress);
     if (suffix == QLatin1String("pdf"))
         ok = WritePdf(document, path, error, progress);
     else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))

@@ -13,8 +13,8 @@
 
 bool WritePdf(const PreparedReport &document, const QString &path, QString *error,
               const WriteProgress &progress = {});
-// One picture per page at 96 dpi, named after `path` with the page number: "报表.png" gives
-// "报表_1.png", "报表_2.png" ...; the format follows the extension (png, jpg, jpeg, bmp).
+// One picture per page at 96 dpi, named after `path` with the page number (see PageFileName): "报表.png"
+// gives "报表_01.png", "报表_02.png" ...; the format follows the extension (png, jpg, jpeg, bmp).
 bool WritePageImages(const PreparedReport &document, const QString &path, QStringList *written,
                      QString *error, const WriteProgress &progress = {});
 bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
@@ -27,8 +27,13 @@ bool WriteWorkbook(const PreparedReport &document, const QString &path, QString 
 // The same sheets as an Excel 2007+ workbook (.xlsx).
 bool WriteXlsxWorkbook(const PreparedReport &document, const QString &path, QString *error);
 
-// The file of page `pageNumber` (1-based) for the per-page formats.
-QString PageFileName(const QString &path, int pageNumber);
+// The file of page `pageNumber` (1-based) of `pageCount` for the per-page formats: the number with leading
+// zeros to the width of the last page's, two digits at least, so that "报表_02" sorts before "报表_10".
+QString PageFileName(const QString &path, int pageNumber, int pageCount);
+// Whether `path` names a per-page format (pictures and SVG), which writes PageFileName's files instead.
+bool WritesFilePerPage(const QString &path);
+// The files WriteReport writes for a document of `pageCount` pages.
+QStringList ReportFileNames(const QString &path, int pageCount);
 
 // Picks the writer by the extension of `path` (pdf, html, htm, png, jpg, jpeg, bmp, svg, xls, xlsx, and the
 // program's own prepared-report file); `written` lists the files made.

@@ -101,6 +101,15 @@ TableLayout RunInfoTableLayout() {
             }};
 }
 
+TableLayout RosterOriginTableLayout() {
+    // As long as a path the system takes.
+    return {kRosterOriginTable,
+            {
+                {kIdColumn, ColumnType::Counter},
+                {kFileColumn, ColumnType::Varchar, 4096},
+            }};
+}
+
 TableLayout ClassCardTableLayout() {
     return {kClassCardTable,
             {

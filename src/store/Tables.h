@@ -36,6 +36,7 @@ inline const QString kExamNoSettingTable = QStringLiteral("KHSet");
 inline const QString kRosterTable = QStringLiteral("XMK");
 inline const QString kGroupTable = QStringLiteral("DTSet");
 inline const QString kRunInfoTable = QStringLiteral("RunInfo");
+inline const QString kRosterOriginTable = QStringLiteral("RosterOrigin");
 // The class analysis: each card's class and class rank, the class table, the score bands, the
 // analysis settings, the roster's classes and the data checks.
 inline const QString kClassCardTable = QStringLiteral("KSBJ");
@@ -99,6 +100,10 @@ TableLayout GroupTableLayout();
 // RunInfo: when the results in CJK and ZdlTmp were made, one row written with them ("yyyy-MM-dd
 // HH:mm:ss", local time). Databases of earlier versions do not have it.
 TableLayout RunInfoTableLayout();
+// RosterOrigin: the file the roster in XMK was imported from, one row written by a successful import:
+// 文件, its path with links resolved, so that no output replaces it. Databases of earlier versions, and
+// rosters imported by them, do not have it.
+TableLayout RosterOriginTableLayout();
 // KSBJ: ID (the card's CJK.ID), 考号, 班级, 文件 (the card file's name), 行号 (1-based), 班级名次.
 TableLayout ClassCardTableLayout();
 // BJTJ: 班级, 人数, 满分, 平均分, 标准差, 最高分, 最低分, 中位数, 及格人数, 及格率, 优秀人数, 优秀率,

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QInputDialog>
 #include <QMenu>
 
@@ -94,4 +96,40 @@ TEST_F(MainWindowSlipsTest, CancellingTheChoiceShowsNothing) {
     delete watch;
     EXPECT_FALSE(previewShown);
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// The slips' preview proposes "成绩单" for its files, refuses the exam's own files as the report's does,
+// and tells the file it wrote.
+TEST_F(MainWindowSlipsTest, ThePreviewProposesTheSlipsNameAndTellsWhatItWrote) {
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("DB.mdb")), folder.file(QStringLiteral("旧.pdf"))));
+    QByteArray database;
+    dialogs.answerFile(QString());
+    dialogs.answerFile(folder.file(QStringLiteral("旧.pdf")));
+    dialogs.answerFile(folder.file(QStringLiteral("成绩单.pdf")));
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        if (auto *choice = qobject_cast<QInputDialog *>(modal)) {
+            choice->accept();
+            return false;
+        }
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        if (!preview)
+            return false;
+        database = FileBytes(folder.file(QStringLiteral("DB.mdb")));
+        for (const char *action : {"Save", "Export"})
+            preview->findChild<QAction *>(QLatin1String(action))->trigger();
+        preview->accept();
+        return true;
+    });
+    slipsAction()->trigger();
+    delete watch;
+    const QStringList requests = dialogs.fileRequests();
+    ASSERT_EQ(requests.size(), 9);
+    EXPECT_EQ(requests[2], QDir(folder.path()).filePath(QStringLiteral("成绩单.qmr")));
+    EXPECT_EQ(requests[5], QDir(folder.path()).filePath(QStringLiteral("成绩单.pdf")));
+    ASSERT_EQ(dialogs.shown().size(), 2) << dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(QStringLiteral("“旧.pdf”是指向 ")));
+    EXPECT_EQ(dialogs.shown()[1].text, QStringLiteral("导出完毕，已写入文件夹 %1：\n\n成绩单.pdf")
+                                           .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.path()))));
+    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("DB.mdb"))), database);
+    EXPECT_TRUE(FileBytes(folder.file(QStringLiteral("成绩单.pdf"))).startsWith("%PDF"));
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -118,4 +119,36 @@ TEST(ReportPreviewer, BuildingAReportFollowsItsProgressThenOpensThePreview) {
     EXPECT_FALSE(progress.cancellable);
     ASSERT_GE(progress.steps.size(), 2);
     EXPECT_EQ(progress.steps.last().first, progress.steps.last().second);
+}
+
+// The report's preview knows the exam folder's files: a card file, named or through a link, is refused
+// when exported, and the save dialog asks again.
+TEST(ReportPreviewer, ThePreviewRefusesTheExamsOwnFiles) {
+    RecordingDialogs dialogs;
+    ResultsProgram program(dialogs);
+    program.createScores({});
+    program.addScore(QStringLiteral("K001"), QStringLiteral("学生"), 50, {}, 1);
+    program.createItemStats();
+    program.addQuestion(1, QStringLiteral("A"), 50, 1);
+    program.folder.write(QStringLiteral("一班.Txt"), "A000000001----CAH.G\r\n");
+    ASSERT_TRUE(QFile::link(program.folder.file(QStringLiteral("一班.Txt")),
+                            program.folder.file(QStringLiteral("报表.html"))));
+    dialogs.answerFile(program.folder.file(QStringLiteral("报表.html")));
+    dialogs.answerFile(program.folder.file(QStringLiteral("一班.txt")));
+    dialogs.answerFile(QString());
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        if (preview) {
+            preview->exportDocument();
+            preview->accept();
+        }
+        return preview != nullptr;
+    });
+    ReportPreviewer(dialogs).previewReports(program.dm, nullptr, {});
+    delete watch;
+    ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("“报表.html”是指向 ")));
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("读卡文件")));
+    EXPECT_TRUE(dialogs.texts()[1].startsWith(QStringLiteral("“一班.txt”是读卡文件")));
+    EXPECT_EQ(FileBytes(program.folder.file(QStringLiteral("一班.Txt"))), "A000000001----CAH.G\r\n");
 }

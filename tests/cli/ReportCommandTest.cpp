@@ -1,4 +1,5 @@
 #include "app/NameCopyFlow.h"
+#include "common/Files.h"
 
 #include "FileSizeLimit.h"
 #include "ProgramFolder.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -65,9 +67,14 @@ TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
     const ProgramRun png = RunQuillmark(
         {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("页.png")}, folder.path());
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
-    for (int page = 1; page <= 19; ++page)
-        EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("页_%1.png").arg(page)))) << page;
+    // Numbered so that they sort, and each named on stdout.
+    for (int page = 1; page <= 19; ++page) {
+        const QString name = folder.file(QStringLiteral("页_%1.png").arg(page, 2, 10, QLatin1Char('0')));
+        EXPECT_TRUE(QFile::exists(name)) << page;
+        EXPECT_TRUE(png.out.contains(name + QLatin1Char('\n'))) << page;
+    }
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_20.png"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_1.png"))));
 }
 
 // The whole report as .xlsx holds what its .xls holds, sheet for sheet and cell for cell, read back by
@@ -157,6 +164,73 @@ TEST(ReportCommand, AReportKilledWhileItWritesLeavesThePreviousOne) {
     QFile file(folder.file(QStringLiteral("r.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), previous);
+
+    // The killed program left its temporary; the next report of that name clears it away.
+    ASSERT_EQ(TemporariesIn(folder.path()).size(), 1);
+    const ProgramRun next = RunQuillmark(
+        {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("r.pdf")}, folder.path());
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_EQ(TemporariesIn(folder.path()), QStringList());
+    EXPECT_TRUE(FileBytes(folder.file(QStringLiteral("r.pdf"))).startsWith("%PDF"));
+}
+
+// A report written where a link leads to one of the exam's own files is refused in every format, the
+// page files included, naming the link and what it would replace: exit 1, the file and the link as they
+// were, nothing else written.
+TEST(ReportCommand, ALinkToTheExamsOwnFilesIsRefusedInEveryFormat) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    folder.makeFolder(QStringLiteral("out"));
+    // No roster was imported here: the exam folder's Roster.* stand for the roster's file.
+    folder.write(QStringLiteral("Roster.xls"), "the roster workbook");
+    const QString database = QStringLiteral("本程序的数据库文件");
+    const struct {
+        QString to;       // in out/
+        QString link;     // in out/, the file written
+        QString protects; // in the exam folder
+        QString what;
+    } cases[] = {
+        {QStringLiteral("r.pdf"), QStringLiteral("r.pdf"), QStringLiteral("DB.mdb"), database},
+        {QStringLiteral("r.html"), QStringLiteral("r.html"), QStringLiteral("DB.mdb"), database},
+        {QStringLiteral("r.xls"), QStringLiteral("r.xls"), QStringLiteral("Exam.DA"),
+         QStringLiteral("答案文件")},
+        {QStringLiteral("r.xlsx"), QStringLiteral("r.xlsx"), QStringLiteral("Class2.Txt"),
+         QStringLiteral("读卡文件")},
+        {QStringLiteral("r.qmr"), QStringLiteral("r.qmr"), QStringLiteral("Roster.xls"),
+         QStringLiteral("名单文件")},
+        {QStringLiteral("j.pdf"), QStringLiteral("j.pdf"), QStringLiteral("DB.mdb-journal"), database},
+        {QStringLiteral("p.png"), QStringLiteral("p_07.png"), QStringLiteral("DB.mdb"), database},
+        {QStringLiteral("p.svg"), QStringLiteral("p_01.svg"), QStringLiteral("DB.mdb-wal"), database},
+    };
+    for (const auto &c : cases) {
+        const QString link = folder.file(QStringLiteral("out/") + c.link);
+        ASSERT_TRUE(QFile::link(folder.file(c.protects), link));
+        const QByteArray before = FileBytes(folder.file(c.protects));
+        const ProgramRun run = RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"),
+                                             folder.path(), QStringLiteral("--to"), c.to},
+                                            folder.file(QStringLiteral("out")));
+        EXPECT_EQ(run.exitCode, 1) << c.link.toStdString();
+        EXPECT_TRUE(
+            run.err.contains(QStringLiteral("“%1”是指向 %2 的链接").arg(c.link, ResolvedPath(link))) &&
+            run.err.contains(c.what))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_EQ(FileBytes(folder.file(c.protects)), before) << c.link.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link.toStdString();
+        EXPECT_EQ(
+            QDir(folder.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList(c.link));
+        QFile::remove(link);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-wal"))));
+
+    // Named directly, the exam's files are refused the same way.
+    const ProgramRun direct = RunQuillmark(
+        {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("db.MDB")}, folder.path());
+    EXPECT_EQ(direct.exitCode, 1);
+    EXPECT_TRUE(direct.err.contains(QStringLiteral("“db.MDB”是本程序的数据库文件")))
+        << direct.err.toStdString();
 }
 
 // --only names the class analysis's reports by their captions; a name that is none of them, or none at

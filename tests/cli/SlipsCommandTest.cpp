@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -146,4 +148,41 @@ TEST_F(SlipsCommandTest, ResultsWithoutTheStoredKeyAskForANewRunAndWriteNothing)
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
     ASSERT_EQ(Quillmark({"slips", "--to", "旧.pdf"}).exitCode, 0);
     EXPECT_EQ(ReadPdfSlips(folder.file(QStringLiteral("旧.pdf"))), ExpectedSlips());
+}
+
+// The slips go through the same refusal as the report: a link to the database, a key, a card file or the
+// roster's file is refused in every format, and the file stays a database holding the results.
+TEST_F(SlipsCommandTest, ALinkToTheExamsOwnFilesIsRefusedAndTheDatabaseStays) {
+    folder.makeFolder(QStringLiteral("out"));
+    const QList<QVariantList> scores = Rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID"));
+    const struct {
+        QString to;
+        QString link; // the file written, in out/
+        QString protects;
+    } cases[] = {
+        {QStringLiteral("s.pdf"), QStringLiteral("s.pdf"), QStringLiteral("DB.mdb")},
+        {QStringLiteral("s.xls"), QStringLiteral("s.xls"), QStringLiteral("DB.mdb")},
+        {QStringLiteral("s.html"), QStringLiteral("s.html"), kSlipKeyFile},
+        {QStringLiteral("s.qmr"), QStringLiteral("s.qmr"), QStringLiteral("DB.mdb-journal")},
+        {QStringLiteral("s.jpg"), QStringLiteral("s_01.jpg"), QStringLiteral("DB.mdb")},
+    };
+    for (const auto &c : cases) {
+        const QString link = folder.file(QStringLiteral("out/") + c.link);
+        ASSERT_TRUE(QFile::link(folder.file(c.protects), link));
+        const QByteArray before = FileBytes(folder.file(c.protects));
+        const ProgramRun run = Quillmark({"slips", "--to", QStringLiteral("out/") + c.to});
+        EXPECT_EQ(run.exitCode, 1) << c.link.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("“%1”是指向 ").arg(c.link))) << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        if (c.protects != QStringLiteral("DB.mdb")) {
+            EXPECT_EQ(FileBytes(folder.file(c.protects)), before) << c.link.toStdString();
+        }
+        EXPECT_EQ(
+            QDir(folder.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QStringList(c.link));
+        QFile::remove(link);
+    }
+    EXPECT_TRUE(FileBytes(folder.file(QStringLiteral("DB.mdb"))).startsWith("SQLite format 3"));
+    EXPECT_EQ(Rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID")), scores);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))));
 }

@@ -10,7 +10,10 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -176,4 +179,115 @@ TEST(AtomicFile, AMissingFolderIsNamedWithTheSystemsReason) {
     EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：No such file or directory").arg(target));
     EXPECT_FALSE(file.commit(&error));
     EXPECT_TRUE(Entries(folder.path()).isEmpty());
+}
+
+namespace {
+
+// Runs `work` in a child process, which ends as `work` returns (0 for true); the child's pid.
+pid_t InChild(const std::function<bool()> &work) {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(work() ? 0 : 1);
+    return child;
+}
+
+int WaitFor(pid_t child) {
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return status;
+}
+
+QStringList HiddenTemporaries(const QString &folder) {
+    return QDir(folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+// A write killed halfway leaves its temporary; the next write of the same target removes it, and nothing
+// that is not a temporary of that target.
+TEST(AtomicFile, TheNextWriteRemovesTheTemporaryAKilledWriteLeft) {
+    ProgramFolder folder;
+    const QString target = folder.file(QStringLiteral("报表.pdf"));
+    folder.write(QStringLiteral("报表.pdf"), kOldBytes);
+    const pid_t killed = InChild([&] {
+        AtomicFile file(target);
+        if (!file.open(nullptr) || file.device()->write("half a report") < 0)
+            return false;
+        raise(SIGKILL);
+        return true;
+    });
+    const int status = WaitFor(killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const QStringList left = HiddenTemporaries(folder.path());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left.first().startsWith(QStringLiteral(".报表.pdf."))) << left.first().toStdString();
+
+    // Temporaries of other targets, and names that only look like one, are not this write's to remove.
+    const QStringList others = {QStringLiteral(".报表.pdf.tmp"), QStringLiteral(".报表.pdf.ABCDEFGH.tmp"),
+                                QStringLiteral(".报表.pdf.abc.tmp"), QStringLiteral(".成绩.pdf.k3j4h5g6.tmp"),
+                                QStringLiteral(".报表.pdf.k3j4h5g6.tmp.pdf")};
+    for (const QString &name : others)
+        folder.write(name, "someone else's");
+    folder.makeFolder(QStringLiteral(".报表.pdf.zzzzzzzz.tmp"));
+
+    QString error;
+    ASSERT_TRUE(WriteFileAtomically(
+        target, [](QIODevice &device, QString *) { return device.write("%PDF") == 4; }, &error))
+        << error.toStdString();
+    EXPECT_EQ(FileBytes(target), "%PDF");
+    QStringList expected =
+        others + QStringList{QStringLiteral(".报表.pdf.zzzzzzzz.tmp"), QStringLiteral("报表.pdf")};
+    expected.sort();
+    QStringList entries = Entries(folder.path());
+    entries.sort();
+    EXPECT_EQ(entries, expected);
+}
+
+// Two writes of one target at once, in this process or another: neither takes the other's temporary for
+// a stale one, and each completes.
+TEST(AtomicFile, ATemporaryThatIsStillBeingWrittenIsLeftAlone) {
+    ProgramFolder folder;
+    const QString target = folder.file(QStringLiteral("成绩表.xls"));
+    QString error;
+    {
+        AtomicFile first(target);
+        ASSERT_TRUE(first.open(&error)) << error.toStdString();
+        ASSERT_EQ(first.device()->write("first"), 5);
+        ASSERT_TRUE(first.finish(&error)) << error.toStdString();
+        AtomicFile second(target);
+        ASSERT_TRUE(second.open(&error)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(first.temporaryPath()));
+        ASSERT_TRUE(first.commit(&error)) << error.toStdString();
+        EXPECT_EQ(second.device()->write("second"), 6);
+        ASSERT_TRUE(second.commit(&error)) << error.toStdString();
+    }
+    EXPECT_EQ(FileBytes(target), "second");
+
+    int opened[2];
+    int proceed[2];
+    ASSERT_EQ(pipe(opened), 0);
+    ASSERT_EQ(pipe(proceed), 0);
+    const pid_t other = InChild([&] {
+        AtomicFile file(target);
+        char go = 0;
+        const bool written = file.open(nullptr) && file.device()->write("the other program's") == 19;
+        return written && write(opened[1], "o", 1) == 1 && read(proceed[0], &go, 1) == 1 &&
+               file.commit(nullptr);
+    });
+    char ready = 0;
+    ASSERT_EQ(read(opened[0], &ready, 1), 1);
+    const QStringList writing = HiddenTemporaries(folder.path());
+    ASSERT_EQ(writing.size(), 1);
+
+    EXPECT_TRUE(WriteFileAtomically(
+        target, [](QIODevice &device, QString *) { return device.write("ours") == 4; }, &error))
+        << error.toStdString();
+    EXPECT_EQ(HiddenTemporaries(folder.path()), writing);
+    ASSERT_EQ(write(proceed[1], "g", 1), 1);
+    const int status = WaitFor(other);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FileBytes(target), "the other program's");
+    EXPECT_EQ(Entries(folder.path()), QStringList{QStringLiteral("成绩表.xls")});
+    for (int end : {opened[0], opened[1], proceed[0], proceed[1]})
+        close(end);
 }

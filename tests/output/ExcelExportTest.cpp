@@ -3,9 +3,12 @@
 #include "app/ClassAnalysis.h"
 #include "app/ExcelExportFlow.h"
 #include "app/NameCopyFlow.h"
+#include "app/RosterImportFlow.h"
 #include "app/StatisticsRun.h"
+#include "common/Files.h"
 #include "settings/GroupTable.h"
 #include "store/ClassTables.h"
+#include "store/RosterOrigin.h"
 #include "store/sqlite/SqliteHandle.h"
 
 #include "Database.h"
@@ -341,6 +344,91 @@ TEST_F(ExcelExportTest, TheProgramsOwnFilesAreNeverTargets) {
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("“DB.mdb”是本程序的数据库文件")));
     EXPECT_TRUE(dialogs.shown().last().text.startsWith(QStringLiteral("导出完毕")));
     EXPECT_EQ(dialogs.fileRequests().size(), 6);
+}
+
+// The statistics workbooks written beside the score workbook are checked as it is: a link among them
+// that leads to the database or a key file is refused before anything is written, on the command line
+// and in the window, where the save dialog asks again.
+TEST_F(ExcelExportTest, AWorkbookBesideTheTargetThatLinksToTheExamsFilesIsRefused) {
+    const QByteArray database = FileBytes(program.folder.file(QStringLiteral("DB.mdb")));
+    const QByteArray key = FileBytes(program.folder.file(QStringLiteral("Exam.DA")));
+    ASSERT_TRUE(
+        QFile::link(program.folder.file(QStringLiteral("DB.mdb")), Out(QStringLiteral("正答率表.xls"))));
+    ASSERT_TRUE(
+        QFile::link(program.folder.file(QStringLiteral("Exam.DA")), Out(QStringLiteral("试卷分析.xlsx"))));
+    const struct {
+        QString to;
+        QString link;
+    } cases[] = {
+        {QStringLiteral("成绩表.xls"), QStringLiteral("正答率表.xls")},
+        {QStringLiteral("成绩.xlsx"), QStringLiteral("试卷分析.xlsx")},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun run = RunQuillmark({QStringLiteral("export"), QStringLiteral("--folder"),
+                                             program.folder.path(), QStringLiteral("--key"),
+                                             QStringLiteral("Exam.DA"), QStringLiteral("--to"), Out(c.to)});
+        EXPECT_EQ(run.exitCode, 1) << c.to.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("“%1”是指向 ").arg(c.link))) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    }
+    EXPECT_EQ(FileBytes(program.folder.file(QStringLiteral("DB.mdb"))), database);
+    EXPECT_EQ(FileBytes(program.folder.file(QStringLiteral("Exam.DA"))), key);
+    EXPECT_EQ(QDir(Out(QString())).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList({QStringLiteral("正答率表.xls"), QStringLiteral("试卷分析.xlsx")}));
+
+    dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
+    dialogs.answerFile(program.folder.file(QStringLiteral("成绩表.xls")));
+    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+              ExportOutcome::Written);
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_TRUE(dialogs.shown().first().text.startsWith(QStringLiteral("“正答率表.xls”是指向 ")));
+    EXPECT_TRUE(dialogs.shown().last().text.startsWith(QStringLiteral("导出完毕")));
+    EXPECT_EQ(FileBytes(program.folder.file(QStringLiteral("DB.mdb"))).left(15),
+              QByteArray("SQLite format 3"));
+    EXPECT_TRUE(QFileInfo(Out(QStringLiteral("正答率表.xls"))).isSymLink());
+}
+
+// The file the roster was imported from is recorded at the import and never replaced by an export,
+// named or through a link, nor is a Roster.* beside it; a failed import keeps the record.
+TEST_F(ExcelExportTest, TheRosterTheNamesCameFromIsNeverReplaced) {
+    program.folder.makeFolder(QStringLiteral("名单"));
+    const QByteArray roster = "考号,姓名\r\n000000001,李雷\r\n";
+    program.folder.write(QStringLiteral("名单/班级名单.csv"), roster);
+    program.folder.write(QStringLiteral("名单/Roster.xlsx"), "another roster");
+    const QString source = program.folder.file(QStringLiteral("名单/班级名单.csv"));
+    const auto import = [&](const QString &path) {
+        dialogs.answerConfirm(true);
+        dialogs.answerConfirm(true);
+        RosterSource from;
+        from.path = path;
+        return RunRosterImport(program.dm, dialogs, from, nullptr);
+    };
+    ASSERT_EQ(import(source), RosterImportOutcome::Imported) << dialogs.texts().join('\n').toStdString();
+    ASSERT_EQ(import(program.folder.file(QStringLiteral("名单/没有.csv"))), RosterImportOutcome::Failed);
+    QString recorded;
+    QString error;
+    ASSERT_TRUE(LoadRosterOrigin(program.dm, &recorded, &error)) << error.toStdString();
+    EXPECT_EQ(recorded, ResolvedPath(source));
+
+    ASSERT_TRUE(QFile::link(source, Out(QStringLiteral("名单.csv"))));
+    for (const QString &to :
+         {source, Out(QStringLiteral("名单.csv")), program.folder.file(QStringLiteral("名单/roster.XLSX")),
+          program.folder.file(QStringLiteral("Roster.xls"))}) {
+        const ProgramRun run =
+            RunQuillmark({QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(),
+                          QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--to"), to});
+        EXPECT_EQ(run.exitCode, 1) << to.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("导入姓名库时读取的名单文件"))) << run.err.toStdString();
+    }
+    EXPECT_EQ(FileBytes(source), roster);
+    EXPECT_EQ(FileBytes(program.folder.file(QStringLiteral("名单/Roster.xlsx"))), "another roster");
+    EXPECT_FALSE(QFileInfo::exists(program.folder.file(QStringLiteral("Roster.xls"))));
+    // Other names in the roster's folder are the teacher's to use.
+    const ProgramRun beside =
+        RunQuillmark({QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(),
+                      QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--to"),
+                      program.folder.file(QStringLiteral("名单/成绩.csv"))});
+    EXPECT_EQ(beside.exitCode, 0) << beside.err.toStdString();
 }
 
 TEST_F(ExcelExportTest, ColumnsTheLastRunDidNotFillAreRefusedAndNothingIsWritten) {

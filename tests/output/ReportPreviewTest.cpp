@@ -160,7 +160,120 @@ TEST(ReportPreview, SavesOpensAndExportsThroughTheFileDialogs) {
     Trigger(preview, "Export");
     // Busy while saving and while exporting (each lays out every page), and only then.
     EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false, true, false}));
-    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    // Each file written is told with its folder, which the window offers to open.
+    const QString where = QDir::toNativeSeparators(QDir::cleanPath(folder.path()));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({QStringLiteral("保存完毕，已写入文件夹 %1：\n\n保存.qmr").arg(where),
+                           QStringLiteral("导出完毕，已写入文件夹 %1：\n\n导出.html").arg(where)}));
+    for (const RecordingDialogs::Shown &shown : dialogs.shown())
+        EXPECT_EQ(shown.folder, QDir::cleanPath(folder.path()));
+}
+
+// The page files of an export are told too, the long list shortened to its first and last page.
+TEST(ReportPreview, AnExportOfPageFilesTellsTheFilesWritten) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ReportPreview preview(SmallPages(13), dialogs);
+    dialogs.answerFile(folder.file(QStringLiteral("页.png")));
+    Trigger(preview, "Export");
+    EXPECT_EQ(dialogs.texts(),
+              QStringList(QStringLiteral("导出完毕，已写入文件夹 %1：\n\n页_01.png\n…\n页_13.png\n"
+                                         "（共 13 个文件）")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.path())))));
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("页_13.png"))));
+}
+
+// Save, export and print to file never replace the exam's own files: a link to one is refused, naming
+// it, and the save dialog asks again; the file keeps its bytes and the link stays.
+TEST(ReportPreview, TheExamsOwnFilesAreRefusedAndTheDialogAsksAgain) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    folder.write(QStringLiteral("DB.mdb"), "the results");
+    ProtectedFiles files;
+    files.addFile(folder.file(QStringLiteral("DB.mdb")), QStringLiteral("本程序的数据库文件"));
+    ReportPreview preview(SmallPages(3), dialogs);
+    preview.setProtectedFiles(files);
+    const auto link = [&](const QString &name) {
+        EXPECT_TRUE(QFile::link(folder.file(QStringLiteral("DB.mdb")), folder.file(name)));
+        return folder.file(name);
+    };
+    const struct {
+        const char *action;
+        QString refused; // answered first
+        QString shown;   // the name the refusal gives
+        QString taken;   // answered next
+    } cases[] = {
+        {"Export", link(QStringLiteral("r.pdf")), QStringLiteral("r.pdf"),
+         folder.file(QStringLiteral("好.pdf"))},
+        {"Export", folder.file(QStringLiteral("p.png")), QStringLiteral("p_02.png"),
+         folder.file(QStringLiteral("好.svg"))},
+        {"Save", link(QStringLiteral("r.qmr")), QStringLiteral("r.qmr"),
+         folder.file(QStringLiteral("好.qmr"))},
+        {"Save", folder.file(QStringLiteral("db.MDB")), QStringLiteral("db.MDB"),
+         folder.file(QStringLiteral("又.qmr"))},
+    };
+    link(QStringLiteral("p_02.png"));
+    for (const auto &c : cases) {
+        dialogs.clear();
+        dialogs.answerFile(c.refused);
+        dialogs.answerFile(c.taken);
+        Trigger(preview, c.action);
+        ASSERT_EQ(dialogs.shown().size(), 2) << c.action;
+        EXPECT_EQ(dialogs.shown()[0].text, files.refusal(folder.file(c.shown))) << c.action;
+        EXPECT_TRUE(dialogs.shown()[0].text.startsWith(QStringLiteral("“%1”是").arg(c.shown)));
+        EXPECT_TRUE(dialogs.shown()[1].text.contains(QFileInfo(c.taken).completeBaseName())) << c.action;
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.file(QStringLiteral("r.pdf")));
+    dialogs.clear();
+    EXPECT_FALSE(preview.printTo(printer, 0, 2));
+    EXPECT_EQ(dialogs.texts(), QStringList(files.refusal(folder.file(QStringLiteral("r.pdf")))));
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Error);
+
+    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("DB.mdb"))), "the results");
+    for (const QString &name : {QStringLiteral("r.pdf"), QStringLiteral("p_02.png"), QStringLiteral("r.qmr")})
+        EXPECT_TRUE(QFileInfo(folder.file(name)).isSymLink()) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("p_01.png"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("db.MDB"))));
+    EXPECT_EQ(TemporariesIn(folder.path()), QStringList());
+}
+
+// Printing to a file goes through a temporary: a printer that fails keeps the earlier file whole and
+// names the file, not the temporary; one that completes replaces it and tells where it went.
+TEST(ReportPreview, PrintingToAFileReplacesItOnlyWhenEveryPageIsIn) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ReportPreview preview(SmallPages(300), dialogs);
+    const QString file = folder.file(QStringLiteral("打印.pdf"));
+    folder.write(QStringLiteral("打印.pdf"), "the print of yesterday");
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(preview.printTo(printer, 0, 299));
+        EXPECT_EQ(printer.outputFileName(), file);
+    }
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].text, QStringLiteral("打印没有完成：打印机 %1 出错，报表没有全部打印出来。"
+                                                      "请检查打印机，关闭预览后再重新打印。")
+                                           .arg(file));
+    EXPECT_EQ(FileBytes(file), "the print of yesterday");
+    EXPECT_EQ(TemporariesIn(folder.path()), QStringList());
+
+    dialogs.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    EXPECT_TRUE(preview.printTo(printer, 1, 3));
+    EXPECT_EQ(dialogs.texts(),
+              QStringList(QStringLiteral("打印完毕，已写入文件夹 %1：\n\n打印.pdf")
+                              .arg(QDir::toNativeSeparators(QDir::cleanPath(folder.path())))));
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    EXPECT_EQ(TemporariesIn(folder.path()), QStringList());
 }
 
 TEST(ReportPreview, AFullDiskShowsWhyAndKeepsTheOldFile) {

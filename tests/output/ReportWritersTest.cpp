@@ -148,20 +148,52 @@ TEST_F(WrittenReport, PicturesAndSvgAreOnePerPage) {
             << error.toStdString();
         QStringList expected;
         for (int page = 1; page <= 5; ++page)
-            expected.append(PageFileName(program.folder.file(name), page));
+            expected.append(PageFileName(program.folder.file(name), page, 5));
         EXPECT_EQ(written, expected);
-        EXPECT_TRUE(expected.first().endsWith(QStringLiteral("页_1.") + name.section(QLatin1Char('.'), 1)));
+        EXPECT_EQ(written, ReportFileNames(program.folder.file(name), 5));
+        EXPECT_TRUE(expected.first().endsWith(QStringLiteral("页_01.") + name.section(QLatin1Char('.'), 1)));
         for (const QString &file : expected)
             EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
     }
     // A landscape page is wider than tall; at 96 dpi an A4 page is 794 x 1123.
-    EXPECT_EQ(QImage(PageFileName(program.folder.file(QStringLiteral("页.png")), 1)).size(),
+    EXPECT_EQ(QImage(PageFileName(program.folder.file(QStringLiteral("页.png")), 1, 5)).size(),
               QSize(794, 1123));
-    EXPECT_EQ(QImage(PageFileName(program.folder.file(QStringLiteral("页.png")), 3)).size(),
+    EXPECT_EQ(QImage(PageFileName(program.folder.file(QStringLiteral("页.png")), 3, 5)).size(),
               QSize(1123, 794));
-    QFile svg(PageFileName(program.folder.file(QStringLiteral("页.svg")), 5));
+    QFile svg(PageFileName(program.folder.file(QStringLiteral("页.svg")), 5, 5));
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(svg.readAll()).contains(QStringLiteral("试题错答表")));
+}
+
+// The page files sort by name as the pages run: the number padded to the last page's width, two digits
+// at least; the other formats write the one file named.
+TEST(ReportWriters, PageFilesAreNumberedWithLeadingZerosSoThatTheySort) {
+    const struct {
+        QString path;
+        int page;
+        int pages;
+        QString name;
+    } cases[] = {
+        {QStringLiteral("/r/报表.png"), 1, 1, QStringLiteral("/r/报表_01.png")},
+        {QStringLiteral("/r/报表.png"), 9, 19, QStringLiteral("/r/报表_09.png")},
+        {QStringLiteral("/r/报表.jpg"), 99, 99, QStringLiteral("/r/报表_99.jpg")},
+        {QStringLiteral("/r/报表.svg"), 7, 100, QStringLiteral("/r/报表_007.svg")},
+        {QStringLiteral("/r/报表.bmp"), 1234, 19257, QStringLiteral("/r/报表_01234.bmp")},
+        {QStringLiteral("/r/a.b/报表"), 3, 12, QStringLiteral("/r/a.b/报表_03")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PageFileName(c.path, c.page, c.pages), c.name) << c.path.toStdString() << c.page;
+
+    QStringList names = ReportFileNames(QStringLiteral("/r/页.PNG"), 120);
+    ASSERT_EQ(names.size(), 120);
+    EXPECT_EQ(names.first(), QStringLiteral("/r/页_001.PNG"));
+    EXPECT_EQ(names.last(), QStringLiteral("/r/页_120.PNG"));
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(sorted, names);
+    for (const QString &single : {QStringLiteral("/r/报表.pdf"), QStringLiteral("/r/报表.html"),
+                                  QStringLiteral("/r/报表.xlsx"), QStringLiteral("/r/报表.qmr")})
+        EXPECT_EQ(ReportFileNames(single, 120), QStringList(single));
 }
 
 TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
@@ -392,16 +424,16 @@ TEST(PageFiles, AFullDiskKeepsEveryOldPage) {
 
         const QString path = folder.file(name);
         for (int page = 1; page <= 3; ++page)
-            folder.write(QFileInfo(PageFileName(path, page)).fileName(), kOldBytes);
+            folder.write(QFileInfo(PageFileName(path, page, 3)).fileName(), kOldBytes);
         written.clear();
         {
             FileSizeLimit limit{rlim_t(blank)};
             EXPECT_FALSE(WriteReport(document, path, &written, &error)) << name.toStdString();
         }
-        EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(PageFileName(path, 3)));
+        EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(PageFileName(path, 3, 3)));
         EXPECT_TRUE(written.isEmpty()) << name.toStdString();
         for (int page = 1; page <= 3; ++page)
-            EXPECT_EQ(FileBytes(PageFileName(path, page)), kOldBytes) << name.toStdString() << page;
+            EXPECT_EQ(FileBytes(PageFileName(path, page, 3)), kOldBytes) << name.toStdString() << page;
         EXPECT_EQ(TemporariesIn(folder.path()), QStringList()) << name.toStdString();
     }
 }

@@ -1,7 +1,9 @@
 #include "app/widgets/ReportPreviewer.h"
 
+#include "app/OutputTargets.h"
 #include "app/ReportFlow.h"
 #include "common/Dialogs.h"
+#include "common/Files.h"
 #include "output/widgets/ReportPreview.h"
 #include "store/ProgramDatabase.h"
 
@@ -15,6 +17,12 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent,
                                      const QList<AnalysisReport> &analysisReports) {
     if (!m_loadError.isEmpty()) {
         m_dialogs.showError(m_loadError);
+        return;
+    }
+    ProtectedFiles protectedFiles;
+    QString error;
+    if (!LoadProtectedFiles(dm, QString(), &protectedFiles, &error)) {
+        m_dialogs.showWarning(error);
         return;
     }
     // The half second counts from here, the reads included; the dialog itself shows only once the
@@ -32,5 +40,6 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent,
         return;
     ReportPreview preview(std::move(document), m_dialogs, parent);
     preview.setFolder(dm.folder());
+    preview.setProtectedFiles(std::move(protectedFiles));
     preview.exec();
 }

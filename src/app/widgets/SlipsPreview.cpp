@@ -1,7 +1,9 @@
 #include "app/widgets/SlipsPreview.h"
 
+#include "app/OutputTargets.h"
 #include "app/SlipsFlow.h"
 #include "common/Dialogs.h"
+#include "common/Files.h"
 #include "output/widgets/ReportPreview.h"
 #include "store/ProgramDatabase.h"
 
@@ -13,6 +15,12 @@ void PreviewSlips(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent) {
     QStringList classes;
     if (!ListSlipClasses(dm, dialogs, &classes))
         return;
+    ProtectedFiles protectedFiles;
+    QString error;
+    if (!LoadProtectedFiles(dm, QString(), &protectedFiles, &error)) {
+        dialogs.showWarning(error);
+        return;
+    }
     QInputDialog choice(parent);
     choice.setObjectName(QStringLiteral("slipClassDialog"));
     choice.setWindowTitle(QStringLiteral("预览成绩单"));
@@ -35,5 +43,7 @@ void PreviewSlips(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent) {
         return;
     ReportPreview preview(std::move(document), dialogs, parent);
     preview.setFolder(dm.folder());
+    preview.setDocumentName(QStringLiteral("成绩单"));
+    preview.setProtectedFiles(std::move(protectedFiles));
     preview.exec();
 }

@@ -1,5 +1,6 @@
 #include "output/widgets/ReportPreview.h"
 
+#include "common/AtomicFile.h"
 #include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "output/PreparedReportFile.h"
@@ -321,39 +322,65 @@ void ReportPreview::openDocument() {
     updateView();
 }
 
+QString ReportPreview::chooseTarget(const QString &title, const QString &filter,
+                                    const QString &proposedName) {
+    while (true) {
+        const QString path = m_dialogs.chooseSaveFile(title, filter, QDir(m_folder).filePath(proposedName));
+        if (path.isEmpty())
+            return {};
+        const QString refusal = m_protectedFiles.refusal(ReportFileNames(path, int(m_document.pages.size())));
+        if (refusal.isEmpty())
+            return path;
+        m_dialogs.showInfo(refusal);
+    }
+}
+
 void ReportPreview::saveDocument() {
-    const QString path =
-        m_dialogs.chooseSaveFile(QStringLiteral("保存报表"), PreparedFilter(),
-                                 QDir(m_folder).filePath(QStringLiteral("报表.") + kPreparedReportSuffix));
+    const QString path = chooseTarget(QStringLiteral("保存报表"), PreparedFilter(),
+                                      m_documentName + QLatin1Char('.') + kPreparedReportSuffix);
     if (path.isEmpty())
         return;
     QString error;
     BusyCursor busy(m_dialogs);
     std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在保存报表…"), true);
-    const bool saved = SavePreparedReport(
-        m_document, path, &error, [&](qint64 done, qint64 total) { return job->advance(done, total); });
+    bool saved = false;
+    {
+        const WriteGuard guard(m_protectedFiles);
+        saved = SavePreparedReport(m_document, path, &error,
+                                   [&](qint64 done, qint64 total) { return job->advance(done, total); });
+    }
     job.reset();
     busy.end();
+    if (saved)
+        m_dialogs.showFilesWritten(FilesWrittenText(QStringLiteral("保存完毕"), {path}),
+                                   QFileInfo(path).absolutePath());
     // Cancelled: nothing was written, nothing to tell.
-    if (!saved && !error.isEmpty())
+    else if (!error.isEmpty())
         m_dialogs.showError(error);
 }
 
 void ReportPreview::exportDocument() {
-    const QString path = m_dialogs.chooseSaveFile(QStringLiteral("导出报表"), ExportFilter(),
-                                                  QDir(m_folder).filePath(QStringLiteral("报表.pdf")));
+    const QString path =
+        chooseTarget(QStringLiteral("导出报表"), ExportFilter(), m_documentName + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
     QStringList written;
     QString error;
     BusyCursor busy(m_dialogs);
     std::unique_ptr<JobProgress> job = m_dialogs.startProgress(QStringLiteral("正在导出报表…"), true);
-    const bool ok = WriteReport(m_document, path, &written, &error,
-                                [&](qint64 done, qint64 total) { return job->advance(done, total); });
+    bool ok = false;
+    {
+        const WriteGuard guard(m_protectedFiles);
+        ok = WriteReport(m_document, path, &written, &error,
+                         [&](qint64 done, qint64 total) { return job->advance(done, total); });
+    }
     job.reset();
     busy.end();
+    if (ok)
+        m_dialogs.showFilesWritten(FilesWrittenText(QStringLiteral("导出完毕"), written),
+                                   QFileInfo(path).absolutePath());
     // Cancelled: nothing was written, nothing to tell.
-    if (!ok && !error.isEmpty())
+    else if (!error.isEmpty())
         m_dialogs.showError(error);
 }
 
@@ -404,7 +431,39 @@ void ReportPreview::print() {
     } else if (m_printer.printRange() == QPrinter::CurrentPage) {
         first = last = m_page;
     }
-    printPages(m_printer, first, last);
+    printTo(m_printer, first, last);
+}
+
+bool ReportPreview::printTo(QPrinter &printer, int first, int last) {
+    const QString file = printer.outputFileName();
+    if (file.isEmpty())
+        return printPages(printer, first, last);
+    if (const QString refusal = m_protectedFiles.refusal(file); !refusal.isEmpty()) {
+        m_dialogs.showError(refusal);
+        return false;
+    }
+    const WriteGuard guard(m_protectedFiles);
+    AtomicFile target(file);
+    QString error;
+    if (!target.open(&error)) {
+        m_dialogs.showError(error);
+        return false;
+    }
+    // The printer writes the temporary by its name; the file it replaces stays whole until the end.
+    printer.setOutputFileName(target.temporaryPath());
+    m_printFile = file;
+    const bool printed = printPages(printer, first, last);
+    m_printFile.clear();
+    printer.setOutputFileName(file);
+    if (!printed)
+        return false;
+    if (!target.commit(&error)) {
+        m_dialogs.showError(error);
+        return false;
+    }
+    m_dialogs.showFilesWritten(FilesWrittenText(QStringLiteral("打印完毕"), {file}),
+                               QFileInfo(file).absolutePath());
+    return true;
 }
 
 bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
@@ -445,8 +504,9 @@ bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
         return true;
     // Qt's print engine keeps a write error for the printer's later jobs, which then come out empty
     // without a word: a new preview has a new printer.
-    m_dialogs.showError(QStringLiteral("打印没有完成：打印机 %1 出错，报表没有全部打印出来。"
-                                       "请检查打印机，关闭预览后再重新打印。")
-                            .arg(PrinterName(printer)));
+    m_dialogs.showError(
+        QStringLiteral("打印没有完成：打印机 %1 出错，报表没有全部打印出来。"
+                       "请检查打印机，关闭预览后再重新打印。")
+            .arg(m_printFile.isEmpty() ? PrinterName(printer) : QDir::toNativeSeparators(m_printFile)));
     return false;
 }

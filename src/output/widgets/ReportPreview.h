@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Files.h"
 #include "output/PreparedReport.h"
 
 #include <QDialog>
@@ -30,6 +31,10 @@ public:
 
     // The folder the save and export dialogs start in (the exam folder).
     void setFolder(const QString &folder) { m_folder = folder; }
+    // The name the save and export dialogs propose, without its extension: "报表", or "成绩单".
+    void setDocumentName(const QString &name) { m_documentName = name; }
+    // The files that save, export and print to file must not replace (the exam folder's); none unless set.
+    void setProtectedFiles(ProtectedFiles files) { m_protectedFiles = std::move(files); }
     const PreparedReport &document() const { return m_document; }
     int currentPage() const { return m_page; }
     // The current page, laid out.
@@ -59,18 +64,27 @@ public:
     // Prints pages `first` to `last` (from 0) on `printer`, each page in its own layout. False, told in
     // an error box naming the printer, when it cannot start or fails on the way.
     bool printPages(QPrinter &printer, int first, int last);
+    // printPages, and for a printer that prints to a file, through a temporary beside it that replaces
+    // the file only once every page is in it; a protected file is refused first. The file written is told.
+    bool printTo(QPrinter &printer, int first, int last);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildToolBar();
+    // The file chosen in the save dialog, asked again while it (or a page file it stands for) is
+    // protected; empty when the user cancelled.
+    QString chooseTarget(const QString &title, const QString &filter, const QString &proposedName);
     // Shows page m_page of the document, laid out anew (an error box when its rows cannot be read).
     void updateView();
 
     PreparedReport m_document;
     Dialogs &m_dialogs;
     QString m_folder;
+    QString m_documentName = QStringLiteral("报表");
+    ProtectedFiles m_protectedFiles;
+    QString m_printFile; // the file a print to file replaces, named in its messages
     int m_page = 0;
     int m_highlighted = -1;
     PreparedPage m_shown;

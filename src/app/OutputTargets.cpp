@@ -1,0 +1,45 @@
+#include "app/OutputTargets.h"
+
+#include "common/FileFilter.h"
+#include "common/Files.h"
+#include "common/StringHelpers.h"
+#include "settings/RosterBook.h"
+#include "store/ProgramDatabase.h"
+#include "store/RosterOrigin.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool LoadProtectedFiles(ProgramDatabase &dm, const QString &keyFile, ProtectedFiles *files, QString *error) {
+    QString rosterFile;
+    if (!LoadRosterOrigin(dm, &rosterFile, error))
+        return false;
+    const QString folder = dm.folder();
+    const QString database = dm.databasePath();
+    for (const QString &suffix :
+         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        files->addFile(database + suffix,
+                       QStringLiteral("本程序的数据库文件（统计结果、姓名库和大题设置都在里面）"));
+    files->addMask(folder, kKeyFileMask, QStringLiteral("答案文件"));
+    if (!IsBlank(keyFile))
+        files->addFile(QDir(folder).filePath(keyFile), QStringLiteral("答案文件"));
+    files->addMask(folder, kCardFileMask, QStringLiteral("读卡文件"));
+
+    // Which file was read is known only from imports that recorded it; the usual name covers the others.
+    const QString rosterWhat = QStringLiteral("导入姓名库时读取的名单文件");
+    QStringList rosterFolders(CleanFolderPath(folder));
+    if (!rosterFile.isEmpty()) {
+        files->addFile(rosterFile, rosterWhat);
+        rosterFolders.append(CleanFolderPath(QFileInfo(rosterFile).absolutePath()));
+        rosterFolders.removeDuplicates();
+    }
+    QStringList suffixes;
+    for (const QStringList &typeSuffixes : FilterSuffixes(RosterFileFilter()))
+        suffixes += typeSuffixes;
+    suffixes.removeDuplicates();
+    for (const QString &rosterFolder : rosterFolders) {
+        for (const QString &suffix : suffixes)
+            files->addFile(QDir(rosterFolder).filePath(QStringLiteral("Roster.") + suffix), rosterWhat);
+    }
+    return true;
+}
