@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,8 +217,13 @@ bool AtomicFile::open(QString *error) {
             continue;
         }
         // The lock belongs to the open file, and a duplicate keeps it after finish() closes the
-        // descriptor the data went through.
+        // descriptor the data went through, until the rename. A writer of thousands of page files keeps
+        // that up only while the process has descriptors to spare, so that it never runs out of them.
         m_lock = locked ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0) : -1;
+        struct rlimit limit;
+        if (m_lock >= 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            rlim_t(m_lock) >= limit.rlim_cur / 2)
+            releaseLock();
     }
     if (descriptor < 0) {
         const QString reason = qt_error_string(errno);

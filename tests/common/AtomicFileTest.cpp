@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -290,4 +293,34 @@ TEST(AtomicFile, ATemporaryThatIsStillBeingWrittenIsLeftAlone) {
     EXPECT_EQ(Entries(folder.path()), QStringList{QStringLiteral("成绩表.xls")});
     for (int end : {opened[0], opened[1], proceed[0], proceed[1]})
         close(end);
+}
+
+// A report of many page files keeps every page's temporary until all are complete: that must not use up
+// the process's descriptors, however low its limit.
+TEST(AtomicFile, ManyFilesWaitingForTheirRenameNeedNoDescriptorEach) {
+    ProgramFolder folder;
+    const pid_t child = InChild([&] {
+        const struct rlimit limit = {64, 64};
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return false;
+        std::vector<std::unique_ptr<AtomicFile>> files;
+        for (int page = 1; page <= 200; ++page) {
+            files.push_back(std::make_unique<AtomicFile>(folder.file(QStringLiteral("页_%1.png").arg(page))));
+            if (!files.back()->open(nullptr) || files.back()->device()->write("png") != 3)
+                return false;
+            // Drawing a page needs descriptors too (a font, a spill file).
+            QFile other(folder.file(QStringLiteral("字体")));
+            if (!other.open(QIODevice::ReadWrite) || !files.back()->finish(nullptr))
+                return false;
+        }
+        for (const std::unique_ptr<AtomicFile> &file : files) {
+            if (!file->commit(nullptr))
+                return false;
+        }
+        return true;
+    });
+    const int status = WaitFor(child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Entries(folder.path()).size(), 201);
+    EXPECT_EQ(HiddenTemporaries(folder.path()), QStringList());
 }
