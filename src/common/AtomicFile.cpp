@@ -175,7 +175,11 @@ bool AtomicFile::fail(const QString &reason, QString *error) {
 bool AtomicFile::open(QString *error) {
     if (m_state != State::Closed)
         return fail(QStringLiteral("文件已经打开过"), error);
-    if (QString refusal = GuardedRefusal(m_given); !refusal.isEmpty()) {
+    // The name as given, and the file it led to when this was made.
+    QString refusal = GuardedRefusal(m_given);
+    if (refusal.isEmpty())
+        refusal = GuardedRefusal(m_target);
+    if (!refusal.isEmpty()) {
         discard();
         m_state = State::Failed;
         m_error = refusal;

@@ -222,24 +222,33 @@ QString ProtectedFiles::refusal(const QStringList &targets) const {
 
 namespace {
 
-std::mutex guardsMutex;
-std::vector<const ProtectedFiles *> guards;
+// The guards in force, which every AtomicFile of the process consults.
+struct ActiveGuards {
+    std::mutex mutex;
+    std::vector<const ProtectedFiles *> files;
+};
+
+ActiveGuards &Guards() {
+    static ActiveGuards guards;
+    return guards;
+}
 
 } // namespace
 
 WriteGuard::WriteGuard(ProtectedFiles files) : m_files(std::move(files)) {
-    const std::lock_guard lock(guardsMutex);
-    guards.push_back(&m_files);
+    const std::lock_guard lock(Guards().mutex);
+    Guards().files.push_back(&m_files);
 }
 
 WriteGuard::~WriteGuard() {
-    const std::lock_guard lock(guardsMutex);
-    guards.erase(std::find(guards.begin(), guards.end(), &m_files));
+    const std::lock_guard lock(Guards().mutex);
+    std::vector<const ProtectedFiles *> &files = Guards().files;
+    files.erase(std::find(files.begin(), files.end(), &m_files));
 }
 
 QString GuardedRefusal(const QString &target) {
-    const std::lock_guard lock(guardsMutex);
-    for (const ProtectedFiles *files : guards) {
+    const std::lock_guard lock(Guards().mutex);
+    for (const ProtectedFiles *files : Guards().files) {
         if (QString reason = files->refusal(target); !reason.isEmpty())
             return reason;
     }
