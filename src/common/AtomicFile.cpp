@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
@@ -101,16 +103,18 @@ QString TemporaryName(const QString &targetName, const QString &suffix) {
     return QStringLiteral(".") + targetName + QLatin1Char('.') + suffix + QStringLiteral(".tmp");
 }
 
-bool IsTemporaryOf(const QByteArray &entry, const QByteArray &prefix) {
+// The ".name." a temporary of target "name" starts with, when `entry` is such a temporary; empty otherwise.
+QByteArray TemporaryPrefix(const QByteArray &entry) {
     static const QByteArray kTail = ".tmp";
-    if (entry.size() != prefix.size() + kSuffixLength + kTail.size() || !entry.startsWith(prefix) ||
-        !entry.endsWith(kTail))
-        return false;
-    for (qsizetype i = prefix.size(); i < prefix.size() + kSuffixLength; ++i) {
+    const qsizetype prefixLength = entry.size() - kSuffixLength - kTail.size();
+    if (prefixLength < 3 || !entry.startsWith('.') || !entry.endsWith(kTail) ||
+        entry.at(prefixLength - 1) != '.')
+        return {};
+    for (qsizetype i = prefixLength; i < prefixLength + kSuffixLength; ++i) {
         if (!std::strchr(kSuffixLetters, entry.at(i)))
-            return false;
+            return {};
     }
-    return true;
+    return entry.left(prefixLength);
 }
 
 // Whether `descriptor` is still the file named `path` (nobody removed or replaced the name meanwhile).
@@ -121,22 +125,19 @@ bool StillNamed(int descriptor, const QByteArray &path) {
            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
-// Removes the temporaries of `target` that a killed or crashed write left behind. A writer holds a lock
-// on its temporary until it is renamed or removed, so one that can be locked here is nobody's; one that
-// cannot be locked (or whose lock cannot be told on this file system) is left alone.
-void RemoveStaleTemporaries(const QString &target) {
-    const QFileInfo info(target);
-    const QByteArray folder = Native(info.absolutePath());
-    const QByteArray prefix = Native(QStringLiteral(".") + info.fileName() + QLatin1Char('.'));
-    DIR *listing = ::opendir(folder.constData());
+// Removes the temporaries of `names` in `folder` that killed or crashed writes left behind. A writer holds
+// a lock on its temporary until it is renamed or removed, so one that can be locked here is nobody's;
+// one that cannot be locked (or whose lock cannot be told on this file system) is left alone.
+void RemoveStaleTemporariesIn(const QString &folder, const QSet<QByteArray> &prefixes) {
+    const QByteArray native = Native(folder);
+    DIR *listing = ::opendir(native.constData());
     if (!listing)
         return;
-    // Read directly: a report of thousands of pages lists its folder once for every page.
     while (const dirent *entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
-        if (!IsTemporaryOf(name, prefix))
+        if (!prefixes.contains(TemporaryPrefix(name)))
             continue;
-        const QByteArray path = folder + '/' + name;
+        const QByteArray path = native + '/' + name;
         const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             continue;
@@ -151,12 +152,24 @@ void RemoveStaleTemporaries(const QString &target) {
 
 } // namespace
 
+void RemoveStaleTemporaries(const QStringList &targets) {
+    // One listing of each folder for all of its targets.
+    QHash<QString, QSet<QByteArray>> prefixes;
+    for (const QString &target : targets) {
+        const QFileInfo info(ResolvedPath(target));
+        prefixes[info.absolutePath()].insert(Native(QLatin1Char('.') + info.fileName() + QLatin1Char('.')));
+    }
+    for (auto folder = prefixes.cbegin(); folder != prefixes.cend(); ++folder)
+        RemoveStaleTemporariesIn(folder.key(), folder.value());
+}
+
 QString CannotWriteFile(const QString &path, const QString &reason) {
     return QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
 }
 
-AtomicFile::AtomicFile(const QString &target)
-    : m_given(target), m_target(ResolvedPath(target)), m_device(std::make_unique<AtomicFileDevice>()) {}
+AtomicFile::AtomicFile(const QString &target, StaleTemporaries stale)
+    : m_given(target), m_target(ResolvedPath(target)), m_device(std::make_unique<AtomicFileDevice>()),
+      m_stale(stale) {}
 
 AtomicFile::~AtomicFile() {
     if (m_state != State::Committed)
@@ -197,7 +210,8 @@ bool AtomicFile::open(QString *error) {
     if (replacing && S_ISDIR(existing.st_mode))
         return fail(qt_error_string(EISDIR), error);
 
-    RemoveStaleTemporaries(m_target);
+    if (m_stale == StaleTemporaries::Remove)
+        RemoveStaleTemporaries({m_target});
     const QFileInfo info(m_target);
     int descriptor = -1;
     for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {

@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -18,7 +19,10 @@ class AtomicFileDevice;
 // cannot produce a cut file. Error messages name the target and give the system's reason.
 class AtomicFile {
 public:
-    explicit AtomicFile(const QString &target);
+    // Removed: the caller removed them beforehand for many files at once (RemoveStaleTemporaries).
+    enum class StaleTemporaries { Remove, Removed };
+
+    explicit AtomicFile(const QString &target, StaleTemporaries stale = StaleTemporaries::Remove);
     ~AtomicFile();               // removes the temporary unless committed
     bool open(QString *error);   // creates the temporary in the target's folder
     QIODevice *device();         // everything is written here
@@ -50,7 +54,13 @@ private:
     State m_state = State::Closed;
     QString m_error;
     int m_lock = -1; // a duplicate of the temporary's descriptor, holding its lock
+    StaleTemporaries m_stale;
 };
+
+// Removes the temporaries that killed writes of `targets` left, as AtomicFile::open() does for its one
+// target, listing each folder once: a writer of thousands of page files would otherwise list its folder
+// for every page.
+void RemoveStaleTemporaries(const QStringList &targets);
 
 // For writers that produce the whole file in one go. `write` gets the open temporary and on failure
 // sets the reason only; the message then names the target. When a write to the device failed, the

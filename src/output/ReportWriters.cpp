@@ -110,13 +110,14 @@ bool WritePages(const PreparedReport &document, const QString &path,
                 const std::function<bool(int, const PreparedPage &, QIODevice &, QString *)> &writePage,
                 QStringList *written, QString *error, const WriteProgress &progress) {
     PageWalk walk(document, progress);
+    RemoveStaleTemporaries(ReportFileNames(path, walk.pageCount()));
     std::vector<std::unique_ptr<AtomicFile>> files;
     PreparedPage page;
     for (int i = 0; i < walk.pageCount(); ++i) {
         if (!walk.next(i, &page, error))
             return false;
         const QString name = PageFileName(path, i + 1, walk.pageCount());
-        auto file = std::make_unique<AtomicFile>(name);
+        auto file = std::make_unique<AtomicFile>(name, AtomicFile::StaleTemporaries::Removed);
         if (!file->open(error))
             return false;
         QString reason;

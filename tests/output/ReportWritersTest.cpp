@@ -165,6 +165,28 @@ TEST_F(WrittenReport, PicturesAndSvgAreOnePerPage) {
     EXPECT_TRUE(QString::fromUtf8(svg.readAll()).contains(QStringLiteral("试题错答表")));
 }
 
+// The temporaries a killed export of page files left are cleared by the next export of those pages;
+// those of other names stay.
+TEST_F(WrittenReport, PageFilesClearTheTemporariesAKilledExportLeft) {
+    const QStringList stale = {QStringLiteral(".页_02.png.k3j4h5g6.tmp"),
+                               QStringLiteral(".页_05.png.abcdefgh.tmp")};
+    const QStringList others = {QStringLiteral(".页_06.png.abcdefgh.tmp"),
+                                QStringLiteral(".页.png.abcdefgh.tmp"),
+                                QStringLiteral(".页_2.png.abcdefgh.tmp")};
+    for (const QString &name : stale + others)
+        program.folder.write(name, "left by a killed export");
+    QStringList written;
+    QString error;
+    ASSERT_TRUE(WriteReport(document, program.folder.file(QStringLiteral("页.png")), &written, &error))
+        << error.toStdString();
+    ASSERT_EQ(written.size(), 5);
+    QStringList left = TemporariesIn(program.folder.path());
+    left.sort();
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+}
+
 // The page files sort by name as the pages run: the number padded to the last page's width, two digits
 // at least; the other formats write the one file named.
 TEST(ReportWriters, PageFilesAreNumberedWithLeadingZerosSoThatTheySort) {
