@@ -1,8 +1,11 @@
 #include "app/widgets/MainWindow.h"
 
 #include "app/ProgramStart.h"
+#include "app/RosterImportFlow.h"
+#include "app/StatisticsRun.h"
 #include "store/ProgramDatabase.h"
 
+#include "ModalDialogs.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
 #include "WindowFixture.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -20,6 +24,9 @@
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     RecordingDialogs dialogs;
@@ -93,22 +100,120 @@ TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     QAction *roster = window.findChild<QAction *>(QStringLiteral("rosterAction"));
     ASSERT_TRUE(groups && roster);
     EXPECT_EQ(groups->text(), QStringLiteral("大题设置(&S)"));
-    EXPECT_EQ(roster->text(), QStringLiteral("导入姓名库"));
+    EXPECT_EQ(roster->text(), QStringLiteral("导入姓名库(&I)"));
 
-    // Tab order as the keyboard user walks it (inner widgets of lists and boxes left out).
-    const QStringList order = {"cardFileList",        "reportList",    "runButton",    "closeButton",
-                               "keyFileBox",          "previewButton", "selectAllBox", "examNumberSideBox",
-                               "examNumberWidthEdit", "exportButton"};
-    QStringList walked;
-    QWidget *start = Child<QWidget>(window, "cardFileList");
-    QWidget *widget = start;
-    do {
-        if (order.contains(widget->objectName()) && !walked.contains(widget->objectName()))
-            walked.append(widget->objectName());
-        widget = widget->nextInFocusChain();
-    } while (widget != start);
-    EXPECT_EQ(walked, order);
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+namespace {
+
+// Makes the window the active one, so that its keys reach it.
+void Activate(QWidget &window) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+QString FocusName() {
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)");
+}
+
+} // namespace
+
+// Tab walks the window as it reads: the left column from the top, the report list, then the buttons in
+// their row; Shift+Tab walks back. Nothing else takes the focus on the way.
+TEST(MainWindow, TabFollowsReadingOrder) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    folder.write(QStringLiteral("a.Txt"), "A");
+    folder.write(QStringLiteral("key.da"), "k");
+    StartedWindow started(folder.path(), dialogs);
+    Activate(started.window);
+
+    const QStringList order = {"cardFileList", "selectAllBox", "examNumberSideBox", "examNumberWidthEdit",
+                               "keyFileBox",   "reportList",   "runButton",         "previewButton",
+                               "exportButton", "closeButton"};
+    EXPECT_EQ(FocusName(), order.first());
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        QStringList walked = {FocusName()};
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            walked.append(FocusName());
+        }
+        QStringList expected = order;
+        if (!forward)
+            std::reverse(expected.begin() + 1, expected.end());
+        expected.append(order.first());
+        EXPECT_EQ(walked, expected);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// Each command of the window has a key a user can type, shown in its caption.
+TEST(MainWindow, EveryCommandHasItsKey) {
+    struct Case {
+        const char *what;
+        QKeyCombination key;
+        std::function<void(RecordingDialogs &)> script; // the answers the command will ask for
+        std::function<void(RecordingDialogs &, MainWindow &)> check;
+    };
+    const Case cases[] = {
+        {"导入姓名库(&I)", Qt::ALT | Qt::Key_I, [](RecordingDialogs &d) { d.answerConfirm(false); },
+         [](RecordingDialogs &d, MainWindow &) {
+             EXPECT_EQ(d.texts(), QStringList({kRosterFormatQuestion}));
+         }},
+        {"大题设置(&S)",
+         Qt::ALT | Qt::Key_S,
+         {},
+         [](RecordingDialogs &d, MainWindow &) { EXPECT_TRUE(d.shown().isEmpty()); }},
+        {"统计(&T)",
+         Qt::ALT | Qt::Key_T,
+         {},
+         [](RecordingDialogs &d, MainWindow &) { EXPECT_EQ(d.texts(), QStringList({kChooseKeyFile})); }},
+        {"全选(&A)",
+         Qt::ALT | Qt::Key_A,
+         {},
+         [](RecordingDialogs &, MainWindow &w) {
+             EXPECT_EQ(Checks(Child<QListWidget>(w, "cardFileList")), QList<Qt::CheckState>({Qt::Checked}));
+         }},
+        {"打开考试文件夹 (Ctrl+O)", Qt::CTRL | Qt::Key_O, [](RecordingDialogs &d) { d.answerFolder({}); },
+         [](RecordingDialogs &d, MainWindow &) {
+             EXPECT_EQ(d.folderRequests().value(0), QStringLiteral("打开考试文件夹"));
+         }},
+        {"关闭(&X)",
+         Qt::ALT | Qt::Key_X,
+         {},
+         [](RecordingDialogs &, MainWindow &w) { EXPECT_FALSE(w.isVisible()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogs dialogs;
+        ProgramFolder folder;
+        folder.write(QStringLiteral("a.Txt"), "A");
+        StartedWindow started(folder.path(), dialogs);
+        Activate(started.window);
+        if (c.script)
+            c.script(dialogs);
+        // The group settings open modally: seeing them is enough.
+        bool sawGroups = false;
+        QObject *watch = WhenModal([&](QWidget *modal) {
+            sawGroups = modal->objectName() == QStringLiteral("groupSettingsDialog");
+            modal->close();
+            return true;
+        });
+        QTest::keyClick(QApplication::focusWidget(), c.key.key(), c.key.keyboardModifiers());
+        // A button's Alt key presses it at once and lets go a moment later, which clicks it.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QList<QAbstractButton *> buttons = started.window.findChildren<QAbstractButton *>();
+            return std::none_of(buttons.begin(), buttons.end(),
+                                [](QAbstractButton *b) { return b->isDown(); });
+        }));
+        delete watch;
+        c.check(dialogs, started.window);
+        EXPECT_EQ(sawGroups, c.key == (Qt::ALT | Qt::Key_S));
+    }
 }
 
 TEST(MainWindow, ListsTheFolderAndShowsTheStoredSetting) {

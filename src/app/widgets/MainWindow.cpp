@@ -145,7 +145,7 @@ void MainWindow::buildMenu() {
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
     m_groupsAction->setObjectName(QStringLiteral("groupsAction"));
     connect(m_groupsAction, &QAction::triggered, this, &MainWindow::editQuestionGroups);
-    m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
+    m_rosterAction = menu->addAction(QStringLiteral("导入姓名库(&I)"));
     m_rosterAction->setObjectName(QStringLiteral("rosterAction"));
     connect(m_rosterAction, &QAction::triggered, this, &MainWindow::importRoster);
     buildAnalysisMenu(menu);
@@ -299,9 +299,10 @@ QList<AnalysisReport> MainWindow::chosenAnalysisReports() const {
 }
 
 void MainWindow::orderTabs() {
-    const QList<QWidget *> order = {m_cardList,  m_reportList,    m_runButton, m_closeButton,
-                                    m_keyBox,    m_previewButton, m_selectAll, m_modeBox,
-                                    m_widthEdit, m_exportButton};
+    // Reading order: the left column from the top, the report list beside it, then the buttons.
+    const QList<QWidget *> order = {m_cardList,     m_selectAll,  m_modeBox,   m_widthEdit,
+                                    m_keyBox,       m_reportList, m_runButton, m_previewButton,
+                                    m_exportButton, m_closeButton};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 }
