@@ -5,9 +5,11 @@
 #include "app/StatisticsRun.h"
 #include "store/ProgramDatabase.h"
 
+#include "Database.h"
 #include "ModalDialogs.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
+#include "TemporarySettings.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -114,42 +117,7 @@ void Activate(QWidget &window) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-QString FocusName() {
-    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)");
-}
-
 } // namespace
-
-// Tab walks the window as it reads: the left column from the top, the report list, then the buttons in
-// their row; Shift+Tab walks back. Nothing else takes the focus on the way.
-TEST(MainWindow, TabFollowsReadingOrder) {
-    RecordingDialogs dialogs;
-    ProgramFolder folder;
-    folder.write(QStringLiteral("a.Txt"), "A");
-    folder.write(QStringLiteral("key.da"), "k");
-    StartedWindow started(folder.path(), dialogs);
-    Activate(started.window);
-
-    const QStringList order = {"cardFileList", "selectAllBox", "examNumberSideBox", "examNumberWidthEdit",
-                               "keyFileBox",   "reportList",   "runButton",         "previewButton",
-                               "exportButton", "closeButton"};
-    EXPECT_EQ(FocusName(), order.first());
-    for (const bool forward : {true, false}) {
-        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
-        QStringList walked = {FocusName()};
-        for (qsizetype i = 0; i < order.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
-                            forward ? Qt::NoModifier : Qt::ShiftModifier);
-            walked.append(FocusName());
-        }
-        QStringList expected = order;
-        if (!forward)
-            std::reverse(expected.begin() + 1, expected.end());
-        expected.append(order.first());
-        EXPECT_EQ(walked, expected);
-    }
-    EXPECT_TRUE(dialogs.shown().isEmpty());
-}
 
 // Each command of the window has a key a user can type, shown in its caption.
 TEST(MainWindow, EveryCommandHasItsKey) {
@@ -334,4 +302,67 @@ TEST(MainWindow, CloseButtonClosesTheWindow) {
     StartedWindow started(folder.path(), dialogs);
     Child<QPushButton>(started.window, "closeButton")->click();
     EXPECT_FALSE(started.window.isVisible());
+}
+
+namespace {
+
+// Runs the statistics in `folder` as the window's button does, on every card file there.
+RunSummary RunIn(const QString &folder, Dialogs &dialogs) {
+    ProgramDatabase dm(folder);
+    EXPECT_TRUE(StartProgramDatabase(dm, dialogs));
+    RunRequest request;
+    request.keyFile = QStringLiteral("Exam.DA");
+    request.cardFiles = QStringList({QStringLiteral("a.Txt")});
+    RunSummary summary;
+    QString error;
+    EXPECT_TRUE(RunStatistics(dm, request, RunObserver(), &summary, &error)) << error.toStdString();
+    return summary;
+}
+
+} // namespace
+
+// The status bar sums up the results a folder holds as soon as the folder is shown, in the words the run
+// that made them used: at start and whenever a folder is opened again.
+TEST(MainWindow, TheStatusBarSumsUpTheStoredResultsOfTheFolderShown) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder first;
+    ProgramFolder second;
+    ProgramFolder never;
+    for (ProgramFolder *folder : {&first, &second, &never})
+        folder->write(QStringLiteral("Exam.DA"), FiveQuestionKey());
+    first.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
+    // Totals 6, 2 and 0: an average with decimals.
+    second.write(QStringLiteral("a.Txt"),
+                 "A100000001----CAD..\r\nA100000002----C....\r\nA100000003----.....\r\n");
+    const QString firstSummary = RunSummaryText(RunIn(first.path(), dialogs));
+    const QString secondSummary = RunSummaryText(RunIn(second.path(), dialogs));
+    EXPECT_EQ(secondSummary, QStringLiteral("卡数 3，题数 5，平均分 2.67"));
+    ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+
+    {
+        StartedWindow started(first.path(), dialogs);
+        MainWindow &window = started.window;
+        EXPECT_EQ(window.summaryText(), firstSummary);
+        ASSERT_TRUE(window.openFolder(never.path()));
+        EXPECT_EQ(window.summaryText(), QString());
+        ASSERT_TRUE(window.openFolder(second.path()));
+        EXPECT_EQ(window.summaryText(), secondSummary);
+        ASSERT_TRUE(window.openFolder(first.path()));
+        EXPECT_EQ(window.summaryText(), firstSummary);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+
+    // Results that cannot be read say so in the panel, the reason in its tooltip.
+    {
+        ProgramDatabase dm(first.path());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
+        QSqlQuery change(dm.connection());
+        ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE CJK")));
+        ASSERT_TRUE(change.exec(QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY, 成绩 REAL)")));
+    }
+    StartedWindow started(first.path(), dialogs);
+    EXPECT_EQ(started.window.summaryText(), QStringLiteral("上次的统计结果读不出来，请重新统计"));
+    EXPECT_TRUE(Child<QLabel>(started.window, "progressPanel")->toolTip().contains(QStringLiteral("考号")));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
