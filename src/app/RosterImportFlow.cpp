@@ -6,6 +6,7 @@
 #include "settings/RosterBook.h"
 #include "settings/RosterImport.h"
 #include "settings/RosterSheet.h"
+#include "store/ProgramDatabase.h"
 
 QString RosterSheetQuestion(const QString &path) {
     return QStringLiteral("工作簿 %1 中没有名为 Sheet1 的工作表。请选择名单所在的工作表：").arg(path);
@@ -21,7 +22,7 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const
         return RosterImportOutcome::Cancelled;
     QString chosen = source.path;
     if (chosen.isEmpty()) {
-        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, RosterFileFilter());
+        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, RosterFileFilter(), dm.folder());
         if (IsBlank(chosen))
             return RosterImportOutcome::Cancelled;
     }

@@ -3,6 +3,7 @@
 #include "app/ProgramStart.h"
 #include "app/RosterImportFlow.h"
 #include "app/StatisticsRun.h"
+#include "common/FileFilter.h"
 #include "store/ProgramDatabase.h"
 
 #include "Database.h"
@@ -128,9 +129,20 @@ TEST(MainWindow, EveryCommandHasItsKey) {
         std::function<void(RecordingDialogs &, MainWindow &)> check;
     };
     const Case cases[] = {
-        {"导入姓名库(&I)", Qt::ALT | Qt::Key_I, [](RecordingDialogs &d) { d.answerConfirm(false); },
-         [](RecordingDialogs &d, MainWindow &) {
+        // The roster's file dialog starts in the exam folder, on every roster type at once.
+        {"导入姓名库(&I)", Qt::ALT | Qt::Key_I,
+         [](RecordingDialogs &d) {
+             d.answerConfirm(true);
+             d.answerFile({});
+         },
+         [](RecordingDialogs &d, MainWindow &w) {
              EXPECT_EQ(d.texts(), QStringList({kRosterFormatQuestion}));
+             ASSERT_EQ(d.fileRequests().size(), 3);
+             EXPECT_EQ(d.fileRequests()[0], kRosterDialogTitle);
+             EXPECT_EQ(FilterSuffixes(d.fileRequests()[1]).value(0),
+                       QStringList({QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods"),
+                                    QStringLiteral("csv")}));
+             EXPECT_EQ(QDir(d.fileRequests()[2]).canonicalPath(), QDir(w.folder()).canonicalPath());
          }},
         {"大题设置(&S)",
          Qt::ALT | Qt::Key_S,

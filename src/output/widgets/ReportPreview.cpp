@@ -310,7 +310,7 @@ bool ReportPreview::findNext(const QString &text) {
 }
 
 void ReportPreview::openDocument() {
-    const QString path = m_dialogs.chooseOpenFile(QStringLiteral("打开报表"), PreparedFilter());
+    const QString path = m_dialogs.chooseOpenFile(QStringLiteral("打开报表"), PreparedFilter(), m_folder);
     if (path.isEmpty())
         return;
     PreparedReport loaded;

@@ -28,7 +28,7 @@ public:
     ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // The folder the save and export dialogs start in (the exam folder).
+    // The folder the open, save and export dialogs start in (the exam folder).
     void setFolder(const QString &folder) { m_folder = folder; }
     const PreparedReport &document() const { return m_document; }
     int currentPage() const { return m_page; }
