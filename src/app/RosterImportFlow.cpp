@@ -7,6 +7,7 @@
 #include "settings/RosterBook.h"
 #include "settings/RosterImport.h"
 #include "settings/RosterSheet.h"
+#include "store/ProgramDatabase.h"
 #include "store/RosterOrigin.h"
 
 QString RosterSheetQuestion(const QString &path) {
@@ -23,7 +24,7 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const
         return RosterImportOutcome::Cancelled;
     QString chosen = source.path;
     if (chosen.isEmpty()) {
-        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, RosterFileFilter());
+        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, RosterFileFilter(), dm.folder());
         if (IsBlank(chosen))
             return RosterImportOutcome::Cancelled;
     }

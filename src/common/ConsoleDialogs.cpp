@@ -56,7 +56,7 @@ bool ConsoleDialogs::confirm(MessageIcon, const QString &, const QString &text) 
     return answer == "y" || answer == "Y" || answer == "yes";
 }
 
-QString ConsoleDialogs::chooseOpenFile(const QString &, const QString &) {
+QString ConsoleDialogs::chooseOpenFile(const QString &, const QString &, const QString &) {
     return {};
 }
 

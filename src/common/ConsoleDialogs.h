@@ -14,7 +14,7 @@ public:
 
     void message(MessageIcon icon, const QString &caption, const QString &text) override;
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
-    QString chooseOpenFile(const QString &title, const QString &filter) override;
+    QString chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder) override;
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString chooseItem(const QString &title, const QString &label, const QStringList &items) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;

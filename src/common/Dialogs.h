@@ -33,9 +33,11 @@ public:
     // An OK/Cancel question; true when the user chose OK.
     virtual bool confirm(MessageIcon icon, const QString &caption, const QString &text) = 0;
     // The chosen full path, or an empty text when the user cancelled. `filter` lists the file types
-    // (see common/FileFilter.h). A name saved without one of the filter's suffixes gets the chosen
-    // type's; the user is asked before an existing file is replaced.
-    virtual QString chooseOpenFile(const QString &title, const QString &filter) = 0;
+    // (see common/FileFilter.h); the first is the one chosen when the dialog opens. A name saved without
+    // one of the filter's suffixes gets the chosen type's; the user is asked before an existing file is
+    // replaced. A file to open is chosen starting in `startFolder`.
+    virtual QString chooseOpenFile(const QString &title, const QString &filter,
+                                   const QString &startFolder) = 0;
     virtual QString chooseSaveFile(const QString &title, const QString &filter,
                                    const QString &proposedName) = 0;
     // One of `items` (the first preselected), or an empty text when the user cancelled.

@@ -9,8 +9,10 @@
 #include <QFileInfo>
 
 QString RosterFileFilter() {
-    return QStringLiteral("Excel 97-2003 工作簿|*.xls|Excel 工作簿|*.xlsx|OpenDocument 电子表格|*.ods|"
-                          "CSV 文件|*.csv|所有名单文件|*.xls;*.xlsx;*.ods;*.csv");
+    // Every type together first: the dialog opens on it and lists whatever roster the folder holds.
+    return QStringLiteral(
+        "所有名单文件|*.xls;*.xlsx;*.ods;*.csv|Excel 97-2003 工作簿|*.xls|Excel 工作簿|*.xlsx|"
+        "OpenDocument 电子表格|*.ods|CSV 文件|*.csv");
 }
 
 std::unique_ptr<RosterBook> OpenRosterBook(const QString &path, QString *error) {

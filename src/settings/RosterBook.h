@@ -12,7 +12,7 @@ class ProgramDatabase;
 
 inline const QString kRosterSheet = QStringLiteral("Sheet1");
 
-// The types the roster import reads, .xls first, as the open dialog offers them.
+// The types the roster import reads, as the open dialog offers them: all of them together first.
 QString RosterFileFilter();
 
 // Opens `path` with the reader its suffix (of any case) names: .xls, .xlsx, .ods or .csv. `*error`

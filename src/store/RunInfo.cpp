@@ -1,5 +1,6 @@
 #include "store/RunInfo.h"
 
+#include "common/StringHelpers.h"
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
@@ -8,6 +9,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -46,5 +48,34 @@ bool LoadRunTime(ProgramDatabase &dm, QDateTime *runTime, QString *error) {
         return false;
     if (query.next())
         *runTime = QDateTime::fromString(query.value(0).toString(), kTimeFormat);
+    return true;
+}
+
+bool LoadRunFigures(ProgramDatabase &dm, std::optional<StoredRunFigures> *figures, QString *error) {
+    figures->reset();
+    if (!TableExists(dm.connection(), kScoreTable))
+        return true;
+    // The count is SQLite's walk of the table's pages, without reading a row; the average row is the last
+    // one a run appends.
+    QSqlQuery query(dm.connection());
+    query.setForwardOnly(true);
+    if (!RunSql(query,
+                QStringLiteral(
+                    "SELECT (SELECT count(*) FROM %1), %2 IS NULL, %3 FROM %1 ORDER BY %4 DESC LIMIT 1")
+                    .arg(kScoreTable, kExamNumberColumn, kTotalColumn, kIdColumn),
+                error))
+        return false;
+    if (!query.next() || !query.value(1).toBool())
+        return true;
+    StoredRunFigures found;
+    found.cards = query.value(0).toLongLong() - 1;
+    found.average = query.value(2).toDouble();
+    const QSqlRecord record = dm.connection().record(kScoreTable);
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns.append(record.fieldName(i));
+    while (HasNameIgnoringAsciiCase(columns, QuestionColumn(found.questions + 1)))
+        ++found.questions;
+    *figures = found;
     return true;
 }

@@ -304,7 +304,7 @@ TEST_F(AnalysisSettingsDialogTest, TheAnalysisMenuFollowsTheRosterImport) {
     for (QAction *action : started.window.menuBar()->actions())
         titles.append(action->text());
     EXPECT_EQ(titles, QStringList({QStringLiteral("文件(&F)"), QStringLiteral("大题设置(&S)"),
-                                   QStringLiteral("导入姓名库"), QStringLiteral("分析(&N)"),
+                                   QStringLiteral("导入姓名库(&I)"), QStringLiteral("分析(&N)"),
                                    QStringLiteral("帮助(&H)")}));
     const auto *menu = started.window.findChild<QMenu *>(QStringLiteral("analysisMenu"));
     ASSERT_NE(menu, nullptr);

@@ -244,11 +244,12 @@ TEST_F(MainWindowFolderTest, AMissingRecentFolderIsSaidAndLeavesTheList) {
 
 TEST_F(MainWindowFolderTest, TabAndShiftTabLeaveEveryFieldTheWidthFieldIncluded) {
     activate();
-    // The tab order of the enabled fields (the report list among them), round to the first again.
-    const QStringList order = {"cardFileList",        "reportList",    "runButton",    "closeButton",
-                               "keyFileBox",          "previewButton", "selectAllBox", "examNumberSideBox",
-                               "examNumberWidthEdit", "exportButton",  "cardFileList"};
-    Find<QWidget>("cardFileList")->setFocus();
+    // Reading order: the left column from the top, the report list beside it, then the buttons in their
+    // row, round to the first again; the window opens at the first. Nothing else takes the focus.
+    const QStringList order = {"cardFileList", "selectAllBox", "examNumberSideBox", "examNumberWidthEdit",
+                               "keyFileBox",   "reportList",   "runButton",         "previewButton",
+                               "exportButton", "closeButton",  "cardFileList"};
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     QStringList forward = {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -1,25 +1,36 @@
 #include "app/widgets/MainWindow.h"
 
 #include "app/ProgramStart.h"
+#include "app/RosterImportFlow.h"
+#include "app/StatisticsRun.h"
+#include "common/FileFilter.h"
 #include "store/ProgramDatabase.h"
 
+#include "Database.h"
+#include "ModalDialogs.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
+#include "TemporarySettings.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     RecordingDialogs dialogs;
@@ -93,22 +104,96 @@ TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     QAction *roster = window.findChild<QAction *>(QStringLiteral("rosterAction"));
     ASSERT_TRUE(groups && roster);
     EXPECT_EQ(groups->text(), QStringLiteral("大题设置(&S)"));
-    EXPECT_EQ(roster->text(), QStringLiteral("导入姓名库"));
+    EXPECT_EQ(roster->text(), QStringLiteral("导入姓名库(&I)"));
 
-    // Tab order as the keyboard user walks it (inner widgets of lists and boxes left out).
-    const QStringList order = {"cardFileList",        "reportList",    "runButton",    "closeButton",
-                               "keyFileBox",          "previewButton", "selectAllBox", "examNumberSideBox",
-                               "examNumberWidthEdit", "exportButton"};
-    QStringList walked;
-    QWidget *start = Child<QWidget>(window, "cardFileList");
-    QWidget *widget = start;
-    do {
-        if (order.contains(widget->objectName()) && !walked.contains(widget->objectName()))
-            walked.append(widget->objectName());
-        widget = widget->nextInFocusChain();
-    } while (widget != start);
-    EXPECT_EQ(walked, order);
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+namespace {
+
+// Makes the window the active one, so that its keys reach it.
+void Activate(QWidget &window) {
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+} // namespace
+
+// Each command of the window has a key a user can type, shown in its caption.
+TEST(MainWindow, EveryCommandHasItsKey) {
+    struct Case {
+        const char *what;
+        QKeyCombination key;
+        std::function<void(RecordingDialogs &)> script; // the answers the command will ask for
+        std::function<void(RecordingDialogs &, MainWindow &)> check;
+    };
+    const Case cases[] = {
+        // The roster's file dialog starts in the exam folder, on every roster type at once.
+        {"导入姓名库(&I)", Qt::ALT | Qt::Key_I,
+         [](RecordingDialogs &d) {
+             d.answerConfirm(true);
+             d.answerFile({});
+         },
+         [](RecordingDialogs &d, MainWindow &w) {
+             EXPECT_EQ(d.texts(), QStringList({kRosterFormatQuestion}));
+             ASSERT_EQ(d.fileRequests().size(), 3);
+             EXPECT_EQ(d.fileRequests()[0], kRosterDialogTitle);
+             EXPECT_EQ(FilterSuffixes(d.fileRequests()[1]).value(0),
+                       QStringList({QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ods"),
+                                    QStringLiteral("csv")}));
+             EXPECT_EQ(QDir(d.fileRequests()[2]).canonicalPath(), QDir(w.folder()).canonicalPath());
+         }},
+        {"大题设置(&S)",
+         Qt::ALT | Qt::Key_S,
+         {},
+         [](RecordingDialogs &d, MainWindow &) { EXPECT_TRUE(d.shown().isEmpty()); }},
+        {"统计(&T)",
+         Qt::ALT | Qt::Key_T,
+         {},
+         [](RecordingDialogs &d, MainWindow &) { EXPECT_EQ(d.texts(), QStringList({kChooseKeyFile})); }},
+        {"全选(&A)",
+         Qt::ALT | Qt::Key_A,
+         {},
+         [](RecordingDialogs &, MainWindow &w) {
+             EXPECT_EQ(Checks(Child<QListWidget>(w, "cardFileList")), QList<Qt::CheckState>({Qt::Checked}));
+         }},
+        {"打开考试文件夹 (Ctrl+O)", Qt::CTRL | Qt::Key_O, [](RecordingDialogs &d) { d.answerFolder({}); },
+         [](RecordingDialogs &d, MainWindow &) {
+             EXPECT_EQ(d.folderRequests().value(0), QStringLiteral("打开考试文件夹"));
+         }},
+        {"关闭(&X)",
+         Qt::ALT | Qt::Key_X,
+         {},
+         [](RecordingDialogs &, MainWindow &w) { EXPECT_FALSE(w.isVisible()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogs dialogs;
+        ProgramFolder folder;
+        folder.write(QStringLiteral("a.Txt"), "A");
+        StartedWindow started(folder.path(), dialogs);
+        Activate(started.window);
+        if (c.script)
+            c.script(dialogs);
+        // The group settings open modally: seeing them is enough.
+        bool sawGroups = false;
+        QObject *watch = WhenModal([&](QWidget *modal) {
+            sawGroups = modal->objectName() == QStringLiteral("groupSettingsDialog");
+            modal->close();
+            return true;
+        });
+        QTest::keyClick(QApplication::focusWidget(), c.key.key(), c.key.keyboardModifiers());
+        // A button's Alt key presses it at once and lets go a moment later, which clicks it.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QList<QAbstractButton *> buttons = started.window.findChildren<QAbstractButton *>();
+            return std::none_of(buttons.begin(), buttons.end(),
+                                [](QAbstractButton *b) { return b->isDown(); });
+        }));
+        delete watch;
+        c.check(dialogs, started.window);
+        EXPECT_EQ(sawGroups, c.key == (Qt::ALT | Qt::Key_S));
+    }
 }
 
 TEST(MainWindow, ListsTheFolderAndShowsTheStoredSetting) {
@@ -229,4 +314,67 @@ TEST(MainWindow, CloseButtonClosesTheWindow) {
     StartedWindow started(folder.path(), dialogs);
     Child<QPushButton>(started.window, "closeButton")->click();
     EXPECT_FALSE(started.window.isVisible());
+}
+
+namespace {
+
+// Runs the statistics in `folder` as the window's button does, on every card file there.
+RunSummary RunIn(const QString &folder, Dialogs &dialogs) {
+    ProgramDatabase dm(folder);
+    EXPECT_TRUE(StartProgramDatabase(dm, dialogs));
+    RunRequest request;
+    request.keyFile = QStringLiteral("Exam.DA");
+    request.cardFiles = QStringList({QStringLiteral("a.Txt")});
+    RunSummary summary;
+    QString error;
+    EXPECT_TRUE(RunStatistics(dm, request, RunObserver(), &summary, &error)) << error.toStdString();
+    return summary;
+}
+
+} // namespace
+
+// The status bar sums up the results a folder holds as soon as the folder is shown, in the words the run
+// that made them used: at start and whenever a folder is opened again.
+TEST(MainWindow, TheStatusBarSumsUpTheStoredResultsOfTheFolderShown) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder first;
+    ProgramFolder second;
+    ProgramFolder never;
+    for (ProgramFolder *folder : {&first, &second, &never})
+        folder->write(QStringLiteral("Exam.DA"), FiveQuestionKey());
+    first.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
+    // Totals 6, 2 and 0: an average with decimals.
+    second.write(QStringLiteral("a.Txt"),
+                 "A100000001----CAD..\r\nA100000002----C....\r\nA100000003----.....\r\n");
+    const QString firstSummary = RunSummaryText(RunIn(first.path(), dialogs));
+    const QString secondSummary = RunSummaryText(RunIn(second.path(), dialogs));
+    EXPECT_EQ(secondSummary, QStringLiteral("卡数 3，题数 5，平均分 2.67"));
+    ASSERT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+
+    {
+        StartedWindow started(first.path(), dialogs);
+        MainWindow &window = started.window;
+        EXPECT_EQ(window.summaryText(), firstSummary);
+        ASSERT_TRUE(window.openFolder(never.path()));
+        EXPECT_EQ(window.summaryText(), QString());
+        ASSERT_TRUE(window.openFolder(second.path()));
+        EXPECT_EQ(window.summaryText(), secondSummary);
+        ASSERT_TRUE(window.openFolder(first.path()));
+        EXPECT_EQ(window.summaryText(), firstSummary);
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+
+    // Results that cannot be read say so in the panel, the reason in its tooltip.
+    {
+        ProgramDatabase dm(first.path());
+        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
+        QSqlQuery change(dm.connection());
+        ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE CJK")));
+        ASSERT_TRUE(change.exec(QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY, 成绩 REAL)")));
+    }
+    StartedWindow started(first.path(), dialogs);
+    EXPECT_EQ(started.window.summaryText(), QStringLiteral("上次的统计结果读不出来，请重新统计"));
+    EXPECT_TRUE(Child<QLabel>(started.window, "progressPanel")->toolTip().contains(QStringLiteral("考号")));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTest>
 
 namespace {
 
@@ -151,4 +152,50 @@ TEST(ReportPreviewer, ThePreviewRefusesTheExamsOwnFiles) {
     EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("读卡文件")));
     EXPECT_TRUE(dialogs.texts()[1].startsWith(QStringLiteral("“一班.txt”是读卡文件")));
     EXPECT_EQ(FileBytes(program.folder.file(QStringLiteral("一班.Txt"))), "A000000001----CAH.G\r\n");
+}
+
+// The preview opens with the focus on the page, so that its keys work at once: End and Home turn to the
+// last and the first page, Ctrl+E asks where to export.
+TEST(ReportPreviewer, OpensWithTheFocusOnThePage) {
+    RecordingDialogs dialogs;
+    ResultsProgram program(dialogs);
+    program.createScores({QStringLiteral("选择")});
+    // Pages enough to have a first, a last and one between.
+    ASSERT_TRUE(program.dm.connection().transaction());
+    for (int i = 1; i <= 150; ++i)
+        program.addScore(QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("学生"), 50,
+                         {50}, i);
+    ASSERT_TRUE(program.dm.connection().commit());
+    program.createItemStats();
+    program.addQuestion(1, QStringLiteral("A"), 50, 1);
+    dialogs.answerFile(QString());
+    bool seen = false;
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        if (!preview)
+            return false;
+        seen = true;
+        preview->activateWindow();
+        QApplication::setActiveWindow(preview);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, preview->findChild<QWidget *>(QStringLiteral("PageArea")))
+            << (focus ? focus->metaObject()->className() : "none");
+        const int pages = int(preview->document().pages.size());
+        EXPECT_GT(pages, 2);
+        if (focus) {
+            QTest::keyClick(focus, Qt::Key_End);
+            EXPECT_EQ(preview->currentPage(), pages - 1);
+            QTest::keyClick(focus, Qt::Key_Home);
+            EXPECT_EQ(preview->currentPage(), 0);
+            QTest::keyClick(focus, Qt::Key_E, Qt::ControlModifier);
+            EXPECT_EQ(dialogs.fileRequests().value(0), QStringLiteral("导出报表"));
+        }
+        preview->accept();
+        return true;
+    });
+    ReportPreviewer(dialogs).previewReports(program.dm, nullptr, {});
+    delete watch;
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }

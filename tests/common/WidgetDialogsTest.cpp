@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -87,6 +88,36 @@ TEST(WidgetDialogs, ASavedNameTypedWithoutItsTypeGetsTheChosenTypesSuffix) {
         QString());
     EXPECT_EQ(asked, QStringList({QStringLiteral("期中.pdf 已存在。\n要替换它吗？")}));
     EXPECT_EQ(FileBytes(folder.file(QStringLiteral("期中.pdf"))), QByteArray("earlier"));
+}
+
+// A file to open is chosen starting in the folder given, with the filter's first type chosen.
+TEST(WidgetDialogs, AnOpenDialogStartsInItsFolderOnTheFirstType) {
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    ProgramFolder folder;
+    folder.write(QStringLiteral("名单.csv"), "x");
+    WidgetDialogs dialogs;
+    QString directory;
+    QString type;
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return false;
+        directory = dialog->directory().absolutePath();
+        type = dialog->selectedNameFilter();
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        EXPECT_NE(edit, nullptr);
+        if (edit)
+            edit->setText(QStringLiteral("名单.csv"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        return true;
+    });
+    EXPECT_EQ(
+        dialogs.chooseOpenFile(QStringLiteral("选择导入的文件"),
+                               QStringLiteral("名单|*.xls;*.csv|Excel 97-2003 工作簿|*.xls|CSV 文件|*.csv"),
+                               folder.path()),
+        folder.file(QStringLiteral("名单.csv")));
+    EXPECT_EQ(directory, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(type, QStringLiteral("名单 (*.xls *.csv)"));
 }
 
 // Nothing shows for a short job; after the delay a dialog with the percentage. A message takes the

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -59,6 +60,25 @@ struct DialogFixture {
     void Open() {
         dialog = std::make_unique<GroupSettingsDialog>(program.dm, dialogs);
         dialog->show();
+    }
+    // Makes the dialog the active window, so that its keys reach it.
+    void Activate() {
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    }
+    // A key pressed where the focus is. An Alt key clicks its button the way a mnemonic does: down at
+    // once, released a moment later; the command runs then.
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return std::none_of(buttons.begin(), buttons.end(),
+                                [](QAbstractButton *b) { return b->isDown(); });
+        }));
+        QCoreApplication::processEvents();
     }
 
     QTableView *Grid() { return Child<QTableView>(*dialog, "groupGrid"); }
@@ -107,6 +127,17 @@ struct DialogFixture {
     }
 
     QList<QVariantList> Stored() { return QueryRows(program.dm, kStoredGroups); }
+    // Name, first and last question of every row the grid shows.
+    QList<QVariantList> GridRows() {
+        QList<QVariantList> rows;
+        for (int row = 0; row < Model()->rowCount(); ++row) {
+            QVariantList values;
+            for (int column : {kName, kFirst, kLast})
+                values.append(Model()->index(row, column).data());
+            rows.append(values);
+        }
+        return rows;
+    }
 
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
@@ -348,8 +379,8 @@ TEST(GroupSettingsDialog, DeletingARefusedRowShowsNoError) {
     }
 }
 
-// Every way of closing asks about a row typed but not saved: OK stores it and closes, Cancel keeps the
-// dialog open at the row with what was typed.
+// Closing asks about a row typed but not saved: OK stores it and closes, Cancel keeps the dialog open at
+// the row with what was typed. (Esc gives the row up instead: see below.)
 TEST(GroupSettingsDialog, ClosingWithARowTypedButNotSavedAsksFirst) {
     struct Way {
         const char *name;
@@ -358,12 +389,6 @@ TEST(GroupSettingsDialog, ClosingWithARowTypedButNotSavedAsksFirst) {
     const Way ways[] = {
         {"关闭 button", [](DialogFixture &t) { t.Click("closeButton"); }},
         {"frame close box", [](DialogFixture &t) { t.dialog->windowHandle()->close(); }},
-        {"Esc",
-         [](DialogFixture &t) {
-             // The first Esc would only leave the cell; Enter finishes it, then Esc closes.
-             QTest::keyClick(t.Grid()->indexWidget(t.Grid()->currentIndex()), Qt::Key_Return);
-             QTest::keyClick(t.Grid(), Qt::Key_Escape);
-         }},
     };
     const QList<QVariantList> before = {Group(QStringLiteral("改名"), 1, 10)};
     for (const Way &way : ways) {
@@ -396,6 +421,133 @@ TEST(GroupSettingsDialog, ClosingWithARowTypedButNotSavedAsksFirst) {
             EXPECT_EQ(t.Stored(), before + QList<QVariantList>({Group(QStringLiteral("新题"), 11, 15)}));
             EXPECT_EQ(t.dialogs.shown().size(), 1);
         }
+    }
+}
+
+// Esc gives up the row being typed: an added row goes, a stored row gets its stored values back, and
+// nothing reaches DTSet. Whatever the keys, the grid shows what DTSet holds; a second Esc closes.
+TEST(GroupSettingsDialog, EscGivesUpTheRowBeingTypedAndTheGridKeepsShowingDTSet) {
+    struct Case {
+        const char *what;
+        bool addRow;                               // else the stored row 选择 is renamed
+        std::function<void(DialogFixture &)> keys; // after typing the name, editor still open
+    };
+    const auto editor = [](DialogFixture &t) { return t.Grid()->indexWidget(t.Grid()->currentIndex()); };
+    const auto press = [](QWidget *widget, Qt::Key key) {
+        ASSERT_NE(widget, nullptr);
+        QTest::keyClick(widget, key);
+        // What a key leaves for the event loop (Enter commits the cell so) happens before the next key.
+        QCoreApplication::processEvents();
+    };
+    const Case cases[] = {
+        {"added row, Esc in the name cell", true,
+         [&](DialogFixture &t) { press(editor(t), Qt::Key_Escape); }},
+        {"added row, Tab to the next cell, Esc", true,
+         [&](DialogFixture &t) {
+             press(editor(t), Qt::Key_Tab);
+             press(editor(t), Qt::Key_Escape);
+         }},
+        {"added row, Enter, Esc on the grid", true,
+         [&](DialogFixture &t) {
+             press(editor(t), Qt::Key_Return);
+             press(t.Grid(), Qt::Key_Escape);
+         }},
+        {"stored row, Esc in the name cell", false,
+         [&](DialogFixture &t) { press(editor(t), Qt::Key_Escape); }},
+        {"stored row, Tab to the next cell, Esc", false,
+         [&](DialogFixture &t) {
+             press(editor(t), Qt::Key_Tab);
+             press(editor(t), Qt::Key_Escape);
+         }},
+        {"stored row, Enter, Esc on the grid", false,
+         [&](DialogFixture &t) {
+             press(editor(t), Qt::Key_Return);
+             press(t.Grid(), Qt::Key_Escape);
+         }},
+    };
+    const QList<QVariantList> stored = {Group(QStringLiteral("选择"), 1, 10),
+                                        Group(QStringLiteral("填空"), 11, 15)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
+        t.Open();
+        if (c.addRow)
+            t.Click("addButton");
+        t.Type(kName, QStringLiteral("附加题"));
+        c.keys(t);
+
+        EXPECT_EQ(t.Stored(), stored);
+        EXPECT_EQ(t.GridRows(), stored);
+        EXPECT_TRUE(t.dialog->isVisible());
+        EXPECT_TRUE(t.dialogs.shown().isEmpty()) << t.dialogs.texts().join(QLatin1Char('\n')).toStdString();
+
+        // Nothing is left to save or ask about: the next Esc closes the dialog.
+        press(t.Grid(), Qt::Key_Escape);
+        EXPECT_FALSE(t.dialog->isVisible());
+        EXPECT_TRUE(t.dialogs.shown().isEmpty()) << t.dialogs.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(t.Stored(), stored);
+    }
+}
+
+// The tool bar's commands from the keyboard: Insert and Delete as in a grid, and each button's Alt key.
+// The grid has the focus from the start and keeps it.
+TEST(GroupSettingsDialog, EveryCommandIsReachedFromTheKeyboard) {
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    struct Case {
+        const char *what;
+        Key add, save, remove;
+    };
+    const Case cases[] = {
+        {"Insert, Alt+S, Delete", {Qt::Key_Insert}, {Qt::Key_S, Qt::AltModifier}, {Qt::Key_Delete}},
+        {"Alt+A, Alt+S, Alt+D",
+         {Qt::Key_A, Qt::AltModifier},
+         {Qt::Key_S, Qt::AltModifier},
+         {Qt::Key_D, Qt::AltModifier}},
+    };
+    const QList<QVariantList> before = {Group(QStringLiteral("选择"), 1, 10)};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10}});
+        t.Open();
+        t.Activate();
+        EXPECT_EQ(QApplication::focusWidget(), t.Grid());
+
+        t.Press(c.add.key, c.add.modifiers);
+        ASSERT_EQ(t.Model()->rowCount(), 2);
+        EXPECT_EQ(t.Grid()->currentIndex(), t.Model()->index(1, kName));
+        // Typing goes into the new row's name at once; Tab moves on to the next cell.
+        QInputMethodEvent input;
+        input.setCommitString(QStringLiteral("填空"));
+        QApplication::sendEvent(QApplication::focusWidget(), &input);
+        t.Press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("11"));
+        t.Press(Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("15"));
+        t.Press(c.save.key, c.save.modifiers);
+        const QList<QVariantList> added =
+            before + QList<QVariantList>({Group(QStringLiteral("填空"), 11, 15)});
+        EXPECT_EQ(t.Stored(), added);
+        EXPECT_EQ(t.GridRows(), added);
+        EXPECT_EQ(QApplication::focusWidget(), t.Grid());
+
+        t.dialogs.answerConfirm(true);
+        t.Press(c.remove.key, c.remove.modifiers);
+        EXPECT_EQ(t.dialogs.texts(), QStringList({QStringLiteral("删除当前记录？")}));
+        EXPECT_EQ(t.Stored(), before);
+        EXPECT_EQ(t.GridRows(), before);
+
+        t.dialogs.answerConfirm(false);
+        t.Press(Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(t.dialogs.texts().value(1),
+                  QStringLiteral("清空全部大题？所有大题设置都将删除，不能恢复。"));
+        EXPECT_EQ(t.Stored(), before);
+        EXPECT_EQ(QApplication::focusWidget(), t.Grid());
+        EXPECT_TRUE(t.dialog->isVisible());
     }
 }
 
@@ -448,10 +600,11 @@ TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
     };
     const Expected controls[] = {
         {"groupBox", {8, 4, 409, 229}, QStringLiteral("大题设置"), {}},
-        {"addButton", {24, 5, 32, 27}, {}, QStringLiteral("添加")},
-        {"deleteButton", {64, 5, 32, 27}, {}, QStringLiteral("删除")},
-        {"saveButton", {103, 5, 32, 27}, {}, QStringLiteral("保存")},
-        {"clearButton", {143, 5, 32, 27}, {}, QStringLiteral("清空")},
+        // The tool buttons show their pictures only; the tooltips name the keys.
+        {"addButton", {24, 5, 32, 27}, QStringLiteral("添加(&A)"), QStringLiteral("添加 (Ins, Alt+A)")},
+        {"deleteButton", {64, 5, 32, 27}, QStringLiteral("删除(&D)"), QStringLiteral("删除 (Del, Alt+D)")},
+        {"saveButton", {103, 5, 32, 27}, QStringLiteral("保存(&S)"), QStringLiteral("保存 (Alt+S)")},
+        {"clearButton", {143, 5, 32, 27}, QStringLiteral("清空(&C)"), QStringLiteral("清空 (Alt+C)")},
         {"bottomPanel", {0, 235, 425, 41}, {}, {}},
         {"closeButton", {330, 8, 86, 26}, QStringLiteral("关闭(&X)"), {}},
     };
@@ -466,6 +619,7 @@ TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
         if (auto *tool = qobject_cast<QToolButton *>(widget)) {
             EXPECT_FALSE(tool->icon().isNull()) << control.name;
             EXPECT_EQ(tool->iconSize(), QSize(16, 16)) << control.name;
+            EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonIconOnly) << control.name;
         }
     }
 

@@ -200,12 +200,14 @@ TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
     EXPECT_EQ(Roster(program.dm), expected);
     EXPECT_TRUE(SameShown(dialogs.shown(), {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion),
                                             Info(QStringLiteral("数据导入成功！ 共导入记录数：8"))}));
+    // The file dialog starts in the exam folder, on the type that lists every roster together.
     EXPECT_EQ(dialogs.fileRequests(),
-              QStringList({QStringLiteral("选择导入的文件"),
-                           QStringLiteral(
-                               "Excel 97-2003 工作簿|*.xls|Excel 工作簿|*.xlsx|OpenDocument 电子表格|*.ods|"
-                               "CSV 文件|*.csv|所有名单文件|*.xls;*.xlsx;*.ods;*.csv"),
-                           QString()}));
+              QStringList(
+                  {QStringLiteral("选择导入的文件"),
+                   QStringLiteral(
+                       "所有名单文件|*.xls;*.xlsx;*.ods;*.csv|Excel 97-2003 工作簿|*.xls|Excel 工作簿|*.xlsx|"
+                       "OpenDocument 电子表格|*.ods|CSV 文件|*.csv"),
+                   program.dm.folder()}));
     EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
 
     // A second import replaces the roster again instead of adding to it.

@@ -52,8 +52,9 @@ QString RecordingDialogs::nextFileAnswer(const QString &title, const QString &fi
     return answer;
 }
 
-QString RecordingDialogs::chooseOpenFile(const QString &title, const QString &filter) {
-    return nextFileAnswer(title, filter, QString());
+QString RecordingDialogs::chooseOpenFile(const QString &title, const QString &filter,
+                                         const QString &startFolder) {
+    return nextFileAnswer(title, filter, startFolder);
 }
 
 QString RecordingDialogs::chooseSaveFile(const QString &title, const QString &filter,

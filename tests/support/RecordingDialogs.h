@@ -28,7 +28,7 @@ public:
 
     void message(MessageIcon icon, const QString &caption, const QString &text) override;
     bool confirm(MessageIcon icon, const QString &caption, const QString &text) override;
-    QString chooseOpenFile(const QString &title, const QString &filter) override;
+    QString chooseOpenFile(const QString &title, const QString &filter, const QString &startFolder) override;
     QString chooseSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString chooseItem(const QString &title, const QString &label, const QStringList &items) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
@@ -50,7 +50,7 @@ public:
     void clear() { m_shown.clear(); }
     bool busy() const { return m_busy; }
     const QList<bool> &busyChanges() const { return m_busyChanges; }
-    // What the file dialogs were asked: title, filter and proposed name.
+    // What the file dialogs were asked: title, filter and proposed name (the start folder of an open).
     const QStringList &fileRequests() const { return m_fileRequests; }
     // Every progress started, with the steps it was shown.
     const QList<Progress> &progress() const { return m_progress; }

@@ -21,6 +21,7 @@
 #include "settings/widgets/GroupSettingsDialog.h"
 #include "store/ExamNoSetting.h"
 #include "store/ProgramDatabase.h"
+#include "store/RunInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -145,7 +146,7 @@ void MainWindow::buildMenu() {
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
     m_groupsAction->setObjectName(QStringLiteral("groupsAction"));
     connect(m_groupsAction, &QAction::triggered, this, &MainWindow::editQuestionGroups);
-    m_rosterAction = menu->addAction(QStringLiteral("导入姓名库"));
+    m_rosterAction = menu->addAction(QStringLiteral("导入姓名库(&I)"));
     m_rosterAction->setObjectName(QStringLiteral("rosterAction"));
     connect(m_rosterAction, &QAction::triggered, this, &MainWindow::importRoster);
     buildAnalysisMenu(menu);
@@ -299,9 +300,10 @@ QList<AnalysisReport> MainWindow::chosenAnalysisReports() const {
 }
 
 void MainWindow::orderTabs() {
-    const QList<QWidget *> order = {m_cardList,  m_reportList,    m_runButton, m_closeButton,
-                                    m_keyBox,    m_previewButton, m_selectAll, m_modeBox,
-                                    m_widthEdit, m_exportButton};
+    // Reading order: the left column from the top, the report list beside it, then the buttons.
+    const QList<QWidget *> order = {m_cardList,     m_selectAll,  m_modeBox,   m_widthEdit,
+                                    m_keyBox,       m_reportList, m_runButton, m_previewButton,
+                                    m_exportButton, m_closeButton};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 }
@@ -334,6 +336,27 @@ void MainWindow::showFolder() {
     m_folderPanel->setToolTip(QDir::toNativeSeparators(folder()));
     m_progressPanel->setText(
         m_databaseWaiting ? QStringLiteral("请打开考试文件夹（文件 → 打开考试文件夹，Ctrl+O）") : m_summary);
+    m_progressPanel->setToolTip(m_databaseWaiting ? QString() : m_summaryError);
+}
+
+void MainWindow::loadStoredSummary() {
+    m_summary.clear();
+    m_summaryError.clear();
+    if (!m_dm->isConnected())
+        return;
+    std::optional<StoredRunFigures> figures;
+    QString error;
+    if (!LoadRunFigures(*m_dm, &figures, &error)) {
+        // Said here, not in a box: the commands that need the results tell the user what failed.
+        m_summary = QStringLiteral("上次的统计结果读不出来，请重新统计");
+        m_summaryError = error;
+    } else if (figures) {
+        RunSummary summary;
+        summary.cards = figures->cards;
+        summary.questions = figures->questions;
+        summary.average = figures->average;
+        m_summary = RunSummaryText(summary);
+    }
 }
 
 void MainWindow::askForExamFolder() {
@@ -349,6 +372,7 @@ void MainWindow::startWaitingDatabase() {
     StartProgramDatabase(*m_dm, m_dialogs);
     AddRecentFolder(folder());
     showRecentFolders();
+    loadStoredSummary();
     showFolder();
 }
 
@@ -382,7 +406,7 @@ bool MainWindow::openFolder(const QString &path) {
     m_ownDatabase = std::move(opened);
     m_dm = m_ownDatabase.get();
     m_databaseWaiting = false;
-    m_summary.clear();
+    loadStoredSummary();
     enterFolder();
     return true;
 }
@@ -520,9 +544,12 @@ void MainWindow::runStatistics() {
     RunSummary summary;
     const bool completed = RunStatistics(*m_dm, request, observer, &summary, &error);
     // A failed run leaves the previous results, so their summary stays true.
-    if (completed)
+    if (completed) {
         m_summary = RunSummaryText(summary);
+        m_summaryError.clear();
+    }
     m_progressPanel->setText(m_summary);
+    m_progressPanel->setToolTip(m_summaryError);
     setCommandsEnabled(true);
     busy.end();
     m_running = false;
@@ -555,6 +582,8 @@ void MainWindow::showEvent(QShowEvent *event) {
     if (!m_databaseWaiting) {
         AddRecentFolder(folder());
         showRecentFolders();
+        loadStoredSummary();
+        showFolder();
     }
 }
 

@@ -96,6 +96,8 @@ private:
     void rememberChoices();
     // Starts the database of a home-folder start before the first command that needs it.
     void startWaitingDatabase();
+    // The summary of the results the folder holds, as their run showed it.
+    void loadStoredSummary();
 
     ProgramDatabase *m_dm;
     std::unique_ptr<ProgramDatabase> m_ownDatabase;
@@ -104,6 +106,7 @@ private:
     bool m_running = false;
     bool m_databaseWaiting = false;
     QString m_summary;
+    QString m_summaryError; // why the stored results could not be summed up
     ReportPreviewer m_report;
 
     QListWidget *m_cardList = nullptr;

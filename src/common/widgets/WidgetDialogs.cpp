@@ -56,9 +56,10 @@ bool WidgetDialogs::confirm(MessageIcon icon, const QString &caption, const QStr
     return box.exec() == QMessageBox::Ok;
 }
 
-QString WidgetDialogs::chooseOpenFile(const QString &title, const QString &filter) {
+QString WidgetDialogs::chooseOpenFile(const QString &title, const QString &filter,
+                                      const QString &startFolder) {
     clearTheWay();
-    return QFileDialog::getOpenFileName(Owner(), title, QString(), QtFileFilter(filter));
+    return QFileDialog::getOpenFileName(Owner(), title, startFolder, QtFileFilter(filter));
 }
 
 QString WidgetDialogs::chooseItem(const QString &title, const QString &label, const QStringList &items) {

@@ -113,6 +113,10 @@ ReportPreview::ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget 
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PageView(this);
     m_scroll->setWidget(m_view);
+    // The page, not the zoom box, has the focus when the preview opens: Home, End, PgUp/PgDn and the
+    // arrows act on it at once, and no field claims the keys of the commands.
+    m_scroll->setFocusPolicy(Qt::StrongFocus);
+    m_scroll->setFocus();
     layout->addWidget(m_scroll, 1);
     resize(900, 700);
     setZoomText(QStringLiteral("100%"));
@@ -307,7 +311,7 @@ bool ReportPreview::findNext(const QString &text) {
 }
 
 void ReportPreview::openDocument() {
-    const QString path = m_dialogs.chooseOpenFile(QStringLiteral("打开报表"), PreparedFilter());
+    const QString path = m_dialogs.chooseOpenFile(QStringLiteral("打开报表"), PreparedFilter(), m_folder);
     if (path.isEmpty())
         return;
     PreparedReport loaded;

@@ -29,7 +29,7 @@ public:
     ReportPreview(PreparedReport document, Dialogs &dialogs, QWidget *parent = nullptr);
     ~ReportPreview() override;
 
-    // The folder the save and export dialogs start in (the exam folder).
+    // The folder the open, save and export dialogs start in (the exam folder).
     void setFolder(const QString &folder) { m_folder = folder; }
     // The name the save and export dialogs propose, without its extension: "报表", or "成绩单".
     void setDocumentName(const QString &name) { m_documentName = name; }

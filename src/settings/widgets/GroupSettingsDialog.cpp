@@ -10,9 +10,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QStyledItemDelegate>
@@ -21,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -56,15 +59,25 @@ public:
     }
 };
 
-// `icon` names one of the dialog's pictures in the resources, e.g. "plus".
+// `icon` names one of the dialog's pictures in the resources, e.g. "plus". The button shows only the
+// picture; `caption` gives it its Alt key and, with `key`, its tooltip. Like a tool bar's buttons it
+// takes no focus, so that its keys leave the user in the grid.
 QToolButton *MakeToolButton(QWidget *parent, const char *name, int left, const char *icon,
-                            const QString &tip) {
+                            const QString &caption, const QKeySequence &key = {}) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, 5, 32, 27);
     button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
     button->setIconSize(QSize(16, 16));
-    button->setToolTip(tip);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setText(caption);
+    button->setFocusPolicy(Qt::NoFocus);
+    QStringList keys;
+    if (!key.isEmpty())
+        keys.append(key.toString(QKeySequence::NativeText));
+    keys.append(QKeySequence::mnemonic(caption).toString(QKeySequence::NativeText));
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(caption.left(caption.indexOf(QLatin1Char('('))),
+                                                     keys.join(QStringLiteral(", "))));
     button->setAutoRaise(true);
     return button;
 }
@@ -76,13 +89,31 @@ class GroupGrid : public QTableView {
 public:
     using QTableView::QTableView;
 
+    bool isEditing() const { return indexWidget(currentIndex()) && state() == EditingState; }
+
     void finishEditing(bool keepText) {
-        QWidget *editor = indexWidget(currentIndex());
-        if (!editor || state() != EditingState)
+        if (!isEditing())
             return;
+        QWidget *editor = indexWidget(currentIndex());
         if (keepText)
             commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+    // What Esc in a cell does to the row; the dialog decides.
+    std::function<void()> escapePressed;
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override {
+        // Left to the view, Esc would revert the model behind the dialog's back, and the row vanishing
+        // from under the current index would be stored as the user moving on.
+        if (hint != QAbstractItemDelegate::RevertModelCache) {
+            QTableView::closeEditor(editor, hint);
+            return;
+        }
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        if (escapePressed)
+            escapePressed();
     }
 };
 
@@ -113,14 +144,21 @@ void GroupSettingsDialog::buildControls() {
         "QToolButton { background: rgb(244, 244, 240); border: 1px solid transparent; border-radius: 3px; }"
         "QToolButton:hover { border-color: rgb(255, 199, 60); }"
         "QToolButton:pressed { border-color: rgb(106, 141, 244); background: rgb(226, 232, 250); }"));
-    auto *addButton = MakeToolButton(toolBar, "addButton", 24, "plus", QStringLiteral("添加"));
-    auto *deleteButton = MakeToolButton(toolBar, "deleteButton", 64, "cross", QStringLiteral("删除"));
-    auto *saveButton = MakeToolButton(toolBar, "saveButton", 103, "floppy", QStringLiteral("保存"));
-    auto *clearButton = MakeToolButton(toolBar, "clearButton", 143, "recycle-bin", QStringLiteral("清空"));
+    // Insert and Delete add and delete rows, as in a grid; a cell being typed keeps Delete for its text.
+    const QKeySequence insertKey(Qt::Key_Insert);
+    const QKeySequence deleteKey(QKeySequence::Delete);
+    auto *addButton = MakeToolButton(toolBar, "addButton", 24, "plus", QStringLiteral("添加(&A)"), insertKey);
+    auto *deleteButton =
+        MakeToolButton(toolBar, "deleteButton", 64, "cross", QStringLiteral("删除(&D)"), deleteKey);
+    auto *saveButton = MakeToolButton(toolBar, "saveButton", 103, "floppy", QStringLiteral("保存(&S)"));
+    auto *clearButton =
+        MakeToolButton(toolBar, "clearButton", 143, "recycle-bin", QStringLiteral("清空(&C)"));
     connect(addButton, &QToolButton::clicked, this, &GroupSettingsDialog::addGroup);
     connect(deleteButton, &QToolButton::clicked, this, &GroupSettingsDialog::deleteGroup);
     connect(saveButton, &QToolButton::clicked, this, &GroupSettingsDialog::saveGroups);
     connect(clearButton, &QToolButton::clicked, this, &GroupSettingsDialog::clearGroups);
+    new QShortcut(insertKey, this, this, &GroupSettingsDialog::addGroup);
+    new QShortcut(deleteKey, this, this, &GroupSettingsDialog::deleteGroup);
 
     m_grid = new GroupGrid(box);
     m_grid->setObjectName(QStringLiteral("groupGrid"));
@@ -137,6 +175,7 @@ void GroupSettingsDialog::buildControls() {
     m_questionDelegate = new QuestionNumberDelegate(m_grid);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &GroupSettingsDialog::currentRowChanged);
+    m_grid->escapePressed = [this] { giveUpPendingRow(); };
 
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -322,6 +361,32 @@ void GroupSettingsDialog::clearGroups() {
     for (const QString &error : errors)
         m_dialogs.showWarning(error);
     loadGrid();
+}
+
+void GroupSettingsDialog::giveUpPendingRow() {
+    const int row = pendingRow();
+    if (row < 0)
+        return;
+    const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column()
+                                                        : m_model->fieldIndex(kGroupNameColumn);
+    {
+        // An added row leaves the grid: the row the grid moves to meanwhile is not the user's choice.
+        const QScopedValueRollback<bool> moving(m_movingRowItself, true);
+        m_model->revertRow(row);
+    }
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), column));
+    m_grid->setFocus();
+}
+
+void GroupSettingsDialog::keyPressEvent(QKeyEvent *event) {
+    // Esc gives up the row being typed, as in the cell; with nothing typed it closes the dialog.
+    if (event->matches(QKeySequence::Cancel) && (m_grid->isEditing() || pendingRow() >= 0)) {
+        m_grid->finishEditing(false);
+        giveUpPendingRow();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void GroupSettingsDialog::closeDialog() {

@@ -11,7 +11,7 @@ class ProgramDatabase;
 
 // The group settings dialog: a grid over DTSet where the teacher edits the question groups in place.
 // A row reaches DTSet when the user moves to another row, adds a row, saves or deletes it, or agrees to
-// save it on closing. Questions and refusals go through `dialogs`.
+// save it on closing; Esc gives it up. Questions and refusals go through `dialogs`.
 class GroupSettingsDialog : public QDialog {
     Q_OBJECT
 
@@ -25,12 +25,13 @@ public:
     void clearGroups();
     void closeDialog();
 
-    // Every way of closing (the 关闭 button, the frame, Esc) comes here; a row typed but not saved is
-    // saved first or the dialog stays open, as the user chooses.
+    // Every way of closing (the 关闭 button, the frame, Esc once no row is being typed) comes here; a
+    // row typed but not saved is saved first or the dialog stays open, as the user chooses.
     void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
@@ -44,6 +45,8 @@ private:
     bool isUntouchedNewRow(int row) const;
     // Writes the pending row to DTSet; a refusal is shown and the row stays pending.
     bool storePending();
+    // Drops the pending row, or gives a stored row its stored values back; nothing reaches DTSet.
+    void giveUpPendingRow();
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
     ProgramDatabase &m_dm;
