@@ -106,7 +106,7 @@ public:
         if (!m_package.open(path, QStringLiteral("OpenDocument 电子表格 (.ods)"), error))
             return false;
         return m_package.readXml(
-            kContent,
+            kContent, ZipPackage::kSheetLimit,
             [&](QXmlStreamReader &xml, QString *) {
                 while (!xml.atEnd() && !xml.hasError()) {
                     xml.readNext();
@@ -130,7 +130,7 @@ public:
         }
         RosterRules rules(m_names.at(index), take);
         return m_package.readXml(
-            kContent,
+            kContent, ZipPackage::kSheetLimit,
             [&](QXmlStreamReader &xml, QString *failure) {
                 int table = -1;
                 while (!xml.atEnd() && !xml.hasError()) {

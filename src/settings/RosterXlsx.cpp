@@ -42,7 +42,7 @@ bool ReadRelationships(const ZipPackage &package, const QString &part, QHash<QSt
     if (!package.has(relsPart))
         return true;
     return package.readXml(
-        relsPart,
+        relsPart, ZipPackage::kPartLimit,
         [&](QXmlStreamReader &xml, QString *) {
             while (!xml.atEnd() && !xml.hasError()) {
                 xml.readNext();
@@ -178,7 +178,7 @@ public:
         RosterRules rules(m_sheetNames.at(index), take);
         const QString part = m_sheetParts.at(index);
         return m_package.readXml(
-            part,
+            part, ZipPackage::kSheetLimit,
             [&](QXmlStreamReader &xml, QString *failure) { return readSheet(xml, part, rules, failure); },
             error);
     }
@@ -186,7 +186,7 @@ public:
 private:
     bool readSheetList(const QHash<QString, Relationship> &parts, QString *error) {
         return m_package.readXml(
-            m_workbookPart,
+            m_workbookPart, ZipPackage::kPartLimit,
             [&](QXmlStreamReader &xml, QString *) {
                 while (!xml.atEnd() && !xml.hasError()) {
                     xml.readNext();
@@ -210,7 +210,7 @@ private:
 
     bool readSharedStrings(const QString &part, QString *error) {
         return m_package.readXml(
-            part,
+            part, ZipPackage::kPartLimit,
             [&](QXmlStreamReader &xml, QString *) {
                 while (!xml.atEnd() && !xml.hasError()) {
                     xml.readNext();

@@ -407,7 +407,7 @@ bool ZipPackage::has(const QString &part) const {
     return m_entries.contains(part);
 }
 
-bool ZipPackage::readXml(const QString &part,
+bool ZipPackage::readXml(const QString &part, qint64 limit,
                          const std::function<bool(QXmlStreamReader &xml, QString *error)> &read,
                          QString *error) const {
     const auto found = m_entries.constFind(part);
@@ -425,11 +425,11 @@ bool ZipPackage::readXml(const QString &part,
         *error = DamagedText(m_path, QStringLiteral("%1 的压缩方法 %2 不对").arg(part).arg(entry.method));
         return false;
     }
-    if (entry.size > quint64(kPartLimit)) {
-        *error = QStringLiteral("不能导入 %1：其中的 %2 解压后有 %3 MB，名单文件的一部分最多 %4 MB。")
+    if (entry.size > quint64(limit)) {
+        *error = QStringLiteral("不能导入 %1：其中的 %2 解压后有 %3 MB，名单文件的这一部分最多 %4 MB。")
                      .arg(m_path, part)
                      .arg((entry.size + 999999) / 1000000)
-                     .arg(kPartLimit / 1000000);
+                     .arg(limit / 1000000);
         return false;
     }
     if (entry.size > kRatioFloor &&

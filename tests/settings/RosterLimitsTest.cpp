@@ -64,11 +64,11 @@ TEST(RosterLimits, HostilePackagesAreRefusedInWordsAndKeepTheRoster) {
          "content.xml 中表格 Sheet1 第 1 行的单元格超出了工作表的 16384 列"},
         {"ods-nested", "60000", "ods", "其中的 content.xml 元素嵌套超过 1000 层"},
         {"xlsx-claims", "4000000000", "xlsx",
-         "其中的 xl/worksheets/sheet1.xml 解压后有 4000 MB，名单文件的一部分最多 200 MB"},
-        {"xlsx-blanks", "256", "xlsx", "其中的 xl/worksheets/sheet1.xml 解压后有 269 MB"},
-        {"xlsx-blanks", "150", "xlsx", "压缩比超过 1:1000"},
+         "其中的 xl/worksheets/sheet1.xml 解压后有 4000 MB，名单文件的这一部分最多 512 MB"},
+        {"xlsx-blanks", "256", "xlsx", "字节，压缩比超过 1:1000，不是办公软件写出的文件"},
         {"xlsx-lies", "256", "xlsx", "xl/worksheets/sheet1.xml 解压出的数据比目录中写的多"},
-        {"xlsx-strings", "67108864", "xlsx", "其中的 xl/sharedStrings.xml 解压后有 336 MB"},
+        {"xlsx-strings", "67108864", "xlsx",
+         "其中的 xl/sharedStrings.xml 解压后有 336 MB，名单文件的这一部分最多 200 MB"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.argument);
