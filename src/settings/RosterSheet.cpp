@@ -92,9 +92,11 @@ bool RosterRules::wants(int column) const {
 }
 
 void RosterRules::startRow(int sheetRow) {
-    // A sheet whose first row is missing has an empty header, which cannot be refused.
-    if (!m_headerRead && sheetRow > 1)
-        resolveHeader(nullptr);
+    // A sheet whose first row is missing has an empty header: the usual places, never refused.
+    if (!m_headerRead && sheetRow > 1) {
+        QString refusal;
+        resolveHeader(&refusal);
+    }
     m_row = sheetRow;
 }
 
