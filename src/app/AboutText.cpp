@@ -24,8 +24,8 @@ QString AboutText() {
                           "Qt %3（LGPL-3.0）\r\n"
                           "SQLite %4（公有领域）\r\n"
                           "FreeXL %5（MPL-1.1 / GPL-2.0+ / LGPL-2.1+）\r\n"
-                          "liborcus %6（MPL-2.0）\r\n"
+                          "zlib %6（Zlib 许可证）\r\n"
                           "libxlsxwriter %7（BSD-2-Clause）")
         .arg(ProgramVersion(), kProgramLicence, QString::fromLatin1(qVersion()), SqliteLibraryVersion(),
-             FreeXlVersion(), OrcusVersion(), XlsxWriterVersion());
+             FreeXlVersion(), ZlibVersion(), XlsxWriterVersion());
 }

@@ -56,10 +56,14 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const
         return RosterImportOutcome::Failed;
     }
 
+    // The rows are written as they are read, in one transaction that commits only when the whole sheet
+    // is read and written: this is where an import takes effect.
     BusyCursor busy(dialogs);
-    QList<RosterRow> rows;
     int imported = 0;
-    const bool done = book->readRoster(sheet, &rows, &error) && ReplaceRoster(dm, rows, &imported, &error);
+    const bool done = ReplaceRoster(
+        dm,
+        [&](const RosterRowSink &take, QString *failure) { return book->readRoster(sheet, take, failure); },
+        &imported, &error);
     busy.end();
     if (!done) {
         dialogs.showInfo(kRosterBadStructure + QStringLiteral("\r\n") + error);

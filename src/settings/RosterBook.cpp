@@ -16,9 +16,22 @@ QString RosterFileFilter() {
 }
 
 std::unique_ptr<RosterBook> OpenRosterBook(const QString &path, QString *error) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QFileInfo info(path);
+    const QString suffix = info.suffix().toLower();
+    const bool known = suffix == QStringLiteral("xls") || suffix == QStringLiteral("xlsx") ||
+                       suffix == QStringLiteral("ods") || suffix == QStringLiteral("csv");
+    // Opening a pipe or a device would wait for a writer that may never come.
+    if (known && !info.exists()) {
+        *error = QStringLiteral("找不到文件 %1。").arg(path);
+        return nullptr;
+    }
+    if (known && !info.isFile()) {
+        *error = info.isDir()
+                     ? QStringLiteral("不能导入 %1：它是文件夹，不是名单文件。").arg(path)
+                     : QStringLiteral("不能导入 %1：它不是普通文件（是管道、设备或套接字）。").arg(path);
+        return nullptr;
+    }
     if (suffix == QStringLiteral("xls")) {
-        // FreeXL tells a missing file apart from a damaged one itself.
         auto book = std::make_unique<RosterWorkbook>();
         return book->open(path, error) ? std::move(book) : nullptr;
     }
@@ -50,6 +63,8 @@ bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QStr
     QString sheet = DefaultRosterSheet(book->sheetNames());
     if (sheet.isEmpty())
         sheet = kRosterSheet;
-    QList<RosterRow> rows;
-    return book->readRoster(sheet, &rows, error) && ReplaceRoster(dm, rows, count, error);
+    return ReplaceRoster(
+        dm,
+        [&](const RosterRowSink &take, QString *failure) { return book->readRoster(sheet, take, failure); },
+        count, error);
 }

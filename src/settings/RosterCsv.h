@@ -1,24 +1,17 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
 class RosterBook;
 
-// The records of CSV text: fields separated by `separator`, quoted fields holding separators, doubled
-// quotes and line breaks; records end with LF, CR LF or CR. `*faultLine` gets the line (from 1) of the
-// first quote that breaks these rules, or stays 0. A lone quote inside an unquoted field is kept as text,
-// as spreadsheet programs do.
-QList<QStringList> ParseCsv(const QString &text, QChar separator, int *faultLine, QString *fault);
-
-// The separator a CSV file uses: a tab when its first line holds more tabs than commas outside quotes,
-// else a comma.
-QChar CsvSeparator(const QString &text);
-
-// The text of CSV bytes: UTF-8 (its byte order mark dropped) when they are valid UTF-8, else GBK.
-QString DecodeCsv(const QByteArray &bytes);
-
-// Opens a CSV roster: one table, named after the file.
+// Opens a CSV roster: one table, named after the file. Its text is UTF-16 when it starts with that byte
+// order mark (a spreadsheet's "Unicode text"), UTF-8 when it starts with that one; without a mark UTF-8
+// when every line is, else GBK. Fields are separated by tabs when the first line holds more tabs than
+// commas outside quotes, else by commas; quoted fields hold separators, doubled quotes and line breaks;
+// records end with LF, CR LF or CR, and a lone quote inside an unquoted field is kept as text, as
+// spreadsheet programs do. Opening reads the whole file once and refuses, naming the line, a broken
+// quote, a NUL byte, and a line that is not valid text in the file's encoding (a UTF-8 line in a GBK file
+// too); the rows are then read as the roster is, a few at a time, however large the file.
 std::unique_ptr<RosterBook> OpenCsvRoster(const QString &path, QString *error);

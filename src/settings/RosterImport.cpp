@@ -45,7 +45,7 @@ RosterCell FromFreeXl(const FreeXL_CellValue &value) {
 // The active sheet of a FreeXL workbook, each cell checked against the records read beside FreeXL:
 // formulas, error values and logical values FreeXL would misread as empty or as 1 are taken from the
 // records instead.
-class XlsSheet : public RosterSheet {
+class XlsSheet {
 public:
     XlsSheet(const void *handle, const QString &path, const QString &name,
              const WorkbookRecords::Sheet &records, unsigned int rowCount, unsigned short columnCount)
@@ -53,16 +53,13 @@ public:
           m_columnCount(columnCount) {}
 
     // Cells FreeXL leaves out, such as formulas, count even past the rows it holds.
-    int rowCount() const override {
-        const int lastRow = m_records.cells.isEmpty() ? 0 : m_records.cells.lastKey().first;
-        return std::max(m_freeXlRows, lastRow + 1);
-    }
-    int columnCount() const override { return m_columnCount; }
+    int rowCount() const { return std::max(m_freeXlRows, m_records.lastCellRow + 1); }
+    int columnCount() const { return m_columnCount; }
 
-    bool cell(int row, int column, RosterCell *cell, QString *error) const override {
+    // The cell at `row` and `column` (from 0); false with `*error` when the file cannot be trusted for it.
+    bool cell(int row, int column, RosterCell *cell, QString *error) const {
         const int sheetRow = row + 1;
-        // The records hold the data rows only; the header is FreeXL's alone.
-        const CellRecord record = row > 0 ? m_records.cells.value({row, column}) : CellRecord{};
+        const CellRecord record = m_records.cellAt(row, column);
         *cell = RosterCell();
         switch (record.kind) {
         case CellKind::Value:
@@ -92,7 +89,7 @@ public:
             *error = CellName(sheetRow, column) + QStringLiteral("不能读取（FreeXL 错误 %1）。").arg(status);
             return false;
         }
-        if (row > 0 && (record.kind == CellKind::Value) != (value.type != FREEXL_CELL_NULL)) {
+        if ((record.kind == CellKind::Value) != (value.type != FREEXL_CELL_NULL)) {
             *error = DamagedText(
                 m_path,
                 QStringLiteral("工作表 %1 %2读出的值与文件不符").arg(m_name, CellName(sheetRow, column)));
@@ -191,7 +188,7 @@ QStringList RosterWorkbook::sheetNames() const {
     return names;
 }
 
-bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error) {
+bool RosterWorkbook::readRoster(const QString &sheet, const RosterRowSink &take, QString *error) {
     const int found = SheetIndex(sheetNames(), sheet);
     if (found < 0) {
         *error = MissingSheetText(m_path, sheet);
@@ -210,14 +207,29 @@ bool RosterWorkbook::readRoster(const QString &sheet, QList<RosterRow> *rows, QS
         *error = DamagedText(m_path, QStringLiteral("工作表 %1 %2").arg(sheet, SheetDamage(records)));
         return false;
     }
-    return ReadRosterRows(sheet, XlsSheet(m_handle, m_path, sheet, records, rowCount, columnCount), rows,
-                          error);
+    const XlsSheet cells(m_handle, m_path, sheet, records, rowCount, columnCount);
+    RosterRules rules(sheet, take);
+    for (int row = 0; row < cells.rowCount(); ++row) {
+        rules.startRow(row + 1);
+        for (int column = 0; column < cells.columnCount(); ++column) {
+            RosterCell cell;
+            if (!rules.wants(column))
+                continue;
+            if (!cells.cell(row, column, &cell, error) ||
+                (cell.kind != RosterCell::Kind::Empty && !rules.take(column, cell, error)))
+                return false;
+        }
+        // The sheet's width is all FreeXL tells of each row.
+        if (!rules.endRow(cells.columnCount(), 1, error))
+            return false;
+    }
+    return rules.finish(error);
 }
 
-bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+bool ReplaceRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error) {
     if (!dm.isConnected()) {
         *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(dm.databasePath());
         return false;
     }
-    return ReplaceRosterRows(dm, rows, count, error);
+    return ReplaceRosterRows(dm, source, count, error);
 }

@@ -28,7 +28,7 @@ public:
     QStringList sheetNames() const override;
     // Refuses besides a sheet whose records break off or disagree with what FreeXL read, and a cell
     // FreeXL cannot read, naming the row and column.
-    bool readRoster(const QString &sheet, QList<RosterRow> *rows, QString *error) override;
+    bool readRoster(const QString &sheet, const RosterRowSink &take, QString *error) override;
 
 private:
     QString m_path;
@@ -37,6 +37,6 @@ private:
     std::unique_ptr<WorkbookRecords> m_records;
 };
 
-// Replaces the whole roster with `rows` in one transaction: on failure the previous roster stays as it
-// was. `*count` gets the number of rows in XMK afterwards.
-bool ReplaceRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error);
+// Replaces the whole roster with the rows `source` reads, in one transaction: on failure, the source's
+// too, the previous roster stays as it was. `*count` gets the number of rows in XMK afterwards.
+bool ReplaceRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error);

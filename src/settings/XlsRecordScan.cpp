@@ -12,14 +12,6 @@ namespace {
 using CellKind = WorkbookRecords::CellKind;
 using CellRecord = WorkbookRecords::Cell;
 
-// Names a column as Excel does: A, B, …, Z, AA, …
-QString ColumnName(int column) {
-    QString name;
-    for (int n = column + 1; n > 0; n = (n - 1) / 26)
-        name.prepend(QChar(u'A' + (n - 1) % 26));
-    return name;
-}
-
 quint16 Le16(QByteArrayView bytes, qsizetype at) {
     return qFromLittleEndian<quint16>(bytes.data() + at);
 }
@@ -246,12 +238,18 @@ void NoteCells(const CellRecordType &type, QByteArrayView data, WorkbookRecords:
         if (stored && sheet->declared &&
             (quint32(row) >= sheet->rowLimit || quint32(column) >= sheet->columnLimit))
             NoteFault(sheet, CellName(row + 1, column) + QStringLiteral("超出了工作表声明的范围"));
-        if (row < 1 || column > 2)
+        if (column >= kXlsColumns)
             continue;
-        if (cell.kind == CellKind::Blank)
+        if (size_t(row) >= sheet->values.size())
+            sheet->values.resize(size_t(row) + 1);
+        // A later record replaces an earlier one of the same cell, as in FreeXL.
+        sheet->values[size_t(row)].set(size_t(column), cell.kind == CellKind::Value);
+        if (cell.kind == CellKind::Value || cell.kind == CellKind::Blank)
             sheet->cells.remove({row, column});
         else
             sheet->cells.insert({row, column}, cell);
+        if (cell.kind != CellKind::Blank)
+            sheet->lastCellRow = std::max(sheet->lastCellRow, row);
     }
 }
 
@@ -322,6 +320,22 @@ void WalkRecords(const QByteArray &stream, WorkbookRecords *book) {
 }
 
 } // namespace
+
+WorkbookRecords::Cell WorkbookRecords::Sheet::cellAt(int row, int column) const {
+    const auto found = cells.constFind({row, column});
+    if (found != cells.cend())
+        return *found;
+    const bool value = row >= 0 && size_t(row) < values.size() && column >= 0 && column < kXlsColumns &&
+                       values[size_t(row)].test(size_t(column));
+    return {value ? CellKind::Value : CellKind::Blank};
+}
+
+QString ColumnName(int column) {
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
 
 QString CellName(int sheetRow, int column) {
     return QStringLiteral("第 %1 行第 %2 列").arg(sheetRow).arg(ColumnName(column));

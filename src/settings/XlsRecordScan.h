@@ -4,7 +4,12 @@
 #include <QMap>
 #include <QString>
 
+#include <bitset>
 #include <utility>
+#include <vector>
+
+// The columns of an Excel 97–2003 sheet.
+inline constexpr int kXlsColumns = 256;
 
 // FreeXL leaves a formula cell empty, reads an error value or TRUE as 1, and at a damaged record stops
 // reading without a word, so that the rest of the sheet reads as empty rows. The roster import therefore
@@ -24,7 +29,14 @@ struct WorkbookRecords {
         bool declared = false; // the range it declares, which FreeXL holds every value to
         quint32 rowLimit = 0;
         quint32 columnLimit = 0;
-        QMap<std::pair<int, int>, Cell> cells; // the data rows' columns A to C, blank cells left out
+        // Every cell but values and blanks by row and column, and a bit for each value: the roster's
+        // columns are found by the header and may stand anywhere in the sheet's 256.
+        QMap<std::pair<int, int>, Cell> cells;
+        std::vector<std::bitset<kXlsColumns>> values;
+        int lastCellRow = -1; // of a value or a cell in `cells`
+
+        // The cell at `row` and `column` (from 0) as the records left it.
+        Cell cellAt(int row, int column) const;
     };
     bool complete = false; // the workbook's own records, with the list of sheets, reached their end
     QList<Sheet> sheets;   // in the order of the list, as FreeXL numbers them
@@ -41,6 +53,9 @@ QString SheetDamage(const WorkbookRecords::Sheet &sheet);
 
 // Excel's name of an error value's code, such as #DIV/0!.
 QString ErrorValueName(quint8 code);
+
+// A column as Excel names it (from 0): A, B, …, Z, AA, …
+QString ColumnName(int column);
 
 // A cell as messages name it; `sheetRow` counts from 1, `column` from 0.
 QString CellName(int sheetRow, int column);

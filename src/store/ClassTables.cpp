@@ -71,28 +71,35 @@ bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings,
         error);
 }
 
-bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error) {
+bool StartRosterClasses(ProgramDatabase &dm, SqliteStatement *insert, QString *error) {
     const TableLayout layout = RosterClassTableLayout();
     QSqlQuery command(dm.connection());
-    if (!RunSql(command, CreateTableSql(layout, true), error) ||
-        !RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error))
-        return false;
+    return RunSql(command, CreateTableSql(layout, true), error) &&
+           RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
+           insert->Prepare(dm.connection(), InsertSql(layout), error);
+}
+
+bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error) {
+    if (row.className.isEmpty())
+        return true;
+    const QByteArray number = row.examNo.toUtf8();
+    const QByteArray cls = row.className.toUtf8();
+    insert.BindText(1, View(number));
+    insert.BindText(2, View(cls));
+    QString failure;
+    if (insert.Execute(&failure))
+        return true;
+    *error = QStringLiteral("第 %1 行的班级不能写入名单。\r\n").arg(row.sheetRow) + failure;
+    return false;
+}
+
+bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error) {
     SqliteStatement insert;
-    if (!insert.Prepare(dm.connection(), InsertSql(layout), error))
+    if (!StartRosterClasses(dm, &insert, error))
         return false;
-    for (const RosterRow &row : rows) {
-        if (row.className.isEmpty())
-            continue;
-        const QByteArray number = row.examNo.toUtf8();
-        const QByteArray cls = row.className.toUtf8();
-        insert.BindText(1, View(number));
-        insert.BindText(2, View(cls));
-        QString failure;
-        if (!insert.Execute(&failure)) {
-            *error = QStringLiteral("第 %1 行的班级不能写入名单。\r\n").arg(row.sheetRow) + failure;
+    for (const RosterRow &row : rows)
+        if (!AddRosterClass(insert, row, error))
             return false;
-        }
-    }
     return true;
 }
 

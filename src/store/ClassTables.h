@@ -12,6 +12,7 @@
 #include <vector>
 
 class ProgramDatabase;
+class SqliteStatement;
 
 // Reads and writes of the class analysis's tables (KSBJ, BJTJ, FSD, SJJC), its settings (FXSet) and the
 // roster's classes (XMBJ). On failure `*error` is the SQL error box text unless said otherwise.
@@ -22,8 +23,12 @@ bool LoadAnalysisSettings(ProgramDatabase &dm, AnalysisSettings *settings, QStri
 // Replaces FXSet's row (creating the table when missing); the caller holds the transaction.
 bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, QString *error);
 
-// Replaces XMBJ with the classes of `rows` (those that have one); the caller holds the transaction in
-// which XMK is replaced, so that both always belong to the same roster.
+// Empties XMBJ (creating it when missing) and prepares `*insert` for AddRosterClass, which adds the class
+// of one row when it has one; the caller holds the transaction in which XMK is replaced, so that both always
+// belong to the same roster.
+bool StartRosterClasses(ProgramDatabase &dm, SqliteStatement *insert, QString *error);
+bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error);
+// Replaces XMBJ with the classes of `rows`, as those two do.
 bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error);
 // XMK's entries in ID order, each with its class from XMBJ (the first for its exam number; empty when
 // XMBJ is missing or has none).

@@ -6,6 +6,7 @@
 #include "store/Tables.h"
 #include "store/Transaction.h"
 #include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteStatement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,28 +14,34 @@
 
 namespace {
 
-bool WriteRoster(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+std::string_view View(const QByteArray &bytes) {
+    return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
+}
+
+bool WriteRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error) {
     QSqlQuery command(dm.connection());
-    if (!RunSql(command, QStringLiteral("delete from %1").arg(kRosterTable), error))
+    SqliteStatement insert;
+    SqliteStatement classInsert;
+    if (!RunSql(command, QStringLiteral("delete from %1").arg(kRosterTable), error) ||
+        !insert.Prepare(dm.connection(),
+                        QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                            .arg(kRosterTable, kExamNumberColumn, kCandidateNameColumn),
+                        error) ||
+        !StartRosterClasses(dm, &classInsert, error))
         return false;
-    const QString insert = QStringLiteral("insert into %1 (%2, %3) values (:kh, :xm)")
-                               .arg(kRosterTable, kExamNumberColumn, kCandidateNameColumn);
-    if (!command.prepare(insert)) {
-        *error = SqlErrorText(insert, command.lastError());
-        return false;
-    }
-    for (const RosterRow &row : rows) {
-        command.bindValue(QStringLiteral(":kh"), row.examNo);
-        command.bindValue(QStringLiteral(":xm"), row.name);
-        if (!command.exec()) {
-            *error = QStringLiteral("第 %1 行不能写入名单。\r\n").arg(row.sheetRow) +
-                     SqlErrorText(insert, command.lastError());
-            command.finish();
+    const auto take = [&](const RosterRow &row, QString *failure) {
+        const QByteArray number = row.examNo.toUtf8();
+        const QByteArray name = row.name.toUtf8();
+        insert.BindText(1, View(number));
+        insert.BindText(2, View(name));
+        QString reason;
+        if (!insert.Execute(&reason)) {
+            *failure = QStringLiteral("第 %1 行不能写入名单。\r\n").arg(row.sheetRow) + reason;
             return false;
         }
-    }
-    command.finish();
-    if (!ReplaceRosterClasses(dm, rows, error))
+        return AddRosterClass(classInsert, row, failure);
+    };
+    if (!source(take, error))
         return false;
 
     const QString countSql = QStringLiteral("select count(*) from %1").arg(kRosterTable);
@@ -80,12 +87,24 @@ bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
         error);
 }
 
-bool ReplaceRosterRows(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+bool ReplaceRosterRows(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error) {
     int written = 0;
     if (!RunInTransaction(
             dm.connection(), QStringLiteral("名单"),
-            [&](QString *failure) { return WriteRoster(dm, rows, &written, failure); }, error))
+            [&](QString *failure) { return WriteRoster(dm, source, &written, failure); }, error))
         return false;
     *count = written;
     return true;
+}
+
+bool ReplaceRosterRows(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+    return ReplaceRosterRows(
+        dm,
+        [&](const RosterRowSink &take, QString *failure) {
+            for (const RosterRow &row : rows)
+                if (!take(row, failure))
+                    return false;
+            return true;
+        },
+        count, error);
 }

@@ -335,7 +335,7 @@ TEST_F(MainWindowFolderTest, AboutTellsTheVersionOfTheCommandLineTheLicenceAndTh
         << about.text.toStdString();
     for (const QString &part :
          {QStringLiteral("许可证："), QStringLiteral("Qt %1（LGPL-3.0）").arg(qVersion()),
-          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "), QStringLiteral("liborcus 0."),
+          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "), QStringLiteral("zlib 1."),
           QStringLiteral("libxlsxwriter %1（BSD-2-Clause）").arg(QString::fromLatin1(lxw_version()))})
         EXPECT_TRUE(about.text.contains(part)) << part.toStdString();
 

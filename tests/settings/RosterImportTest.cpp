@@ -5,11 +5,13 @@
 #include "settings/RosterBook.h"
 #include "settings/RosterSheet.h"
 #include "app/widgets/MainWindow.h"
+#include "common/GbkText.h"
 #include "store/ProgramDatabase.h"
 
 #include "Database.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
+#include "RosterFixtures.h"
 #include "RunProgram.h"
 
 #include <gtest/gtest.h>
@@ -21,47 +23,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringEncoder>
 
 #include <functional>
 
 namespace {
 
 using Shown = RecordingDialogs::Shown;
-
-QJsonObject Sheet(const QString &name, const QJsonArray &rows) {
-    return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("rows"), rows}};
-}
-
-const QJsonArray kHeader{"考号", "姓名"};
-
-// The source folder: from the test environment, else the one this file was compiled from.
-QString SourceFile(const QString &relative) {
-    QString root = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
-    if (root.isEmpty())
-        root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
-    return QDir(root).filePath(relative);
-}
-
-// Runs a fixture script of tests/settings under Debian's Python, which has xlwt and xlrd.
-void RunFixtureScript(const QString &script, const QStringList &args, const QByteArray &input = {}) {
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{SourceFile(QStringLiteral("tests/settings/") + script)} + args);
-    python.write(input);
-    python.closeWriteChannel();
-    if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0)
-        ADD_FAILURE() << script.toStdString() << " " << args.join(u' ').toStdString()
-                      << " failed: " << python.readAllStandardError().toStdString()
-                      << python.errorString().toStdString();
-}
-
-// Writes the sheets with xlwt (tests/settings/write_xls.py) and returns the path.
-QString WriteWorkbook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets) {
-    const QString path = folder.file(name);
-    RunFixtureScript(QStringLiteral("write_xls.py"), {path}, QJsonDocument(sheets).toJson());
-    return path;
-}
 
 // Writes `source` again as `name`, in another layout of its compound file or damaged, as
 // tests/settings/rewrite_xls.py describes `action`, and returns the path.
@@ -80,19 +48,6 @@ QJsonObject ErrorValue(const char *text) {
     return {{QStringLiteral("error"), QString::fromUtf8(text)}};
 }
 
-// Writes the sheets with openpyxl, odfpy or Python's csv module, as the name's suffix says
-// (tests/settings/write_book.py), and returns the path. `csvFormat` is the CSV file's encoding and
-// separator.
-QString WriteBook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets,
-                  const QStringList &csvFormat = {}) {
-    const QString path = folder.file(name);
-    if (name.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-        return WriteWorkbook(folder, name, sheets);
-    RunFixtureScript(QStringLiteral("write_book.py"), QStringList{path} + csvFormat,
-                     QJsonDocument(sheets).toJson());
-    return path;
-}
-
 QString WriteRoster(const ProgramFolder &folder, const QString &name, QJsonArray rows) {
     rows.prepend(kHeader);
     return WriteWorkbook(folder, name, {Sheet(QStringLiteral("Sheet1"), rows)});
@@ -106,25 +61,6 @@ QString WriteLongRoster(const ProgramFolder &folder) {
     return WriteWorkbook(folder, QStringLiteral("long.xls"),
                          {Sheet(QStringLiteral("说明"), {QJsonArray{"名单在 Sheet1 中"}}),
                           Sheet(QStringLiteral("Sheet1"), rows)});
-}
-
-QList<QVariantList> Roster(ProgramDatabase &dm) {
-    return QueryRows(dm, QStringLiteral("SELECT 考号, 姓名 FROM XMK ORDER BY ID"));
-}
-
-QList<QVariantList> Pairs(const QList<std::pair<const char *, const char *>> &pairs) {
-    QList<QVariantList> rows;
-    for (const auto &[examNo, name] : pairs)
-        rows.append({QString::fromUtf8(examNo), QString::fromUtf8(name)});
-    return rows;
-}
-
-// The roster a failed import must leave as it was.
-const QList<QVariantList> kPrevious = Pairs({{"202300001", "旧名一"}, {"202300002", "旧名二"}});
-
-void FillPrevious(ProgramDatabase &dm) {
-    Exec(dm, QStringLiteral(
-                 "INSERT INTO XMK (考号, 姓名) VALUES ('202300001', '旧名一'), ('202300002', '旧名二')"));
 }
 
 Shown Info(const QString &text) {
@@ -280,16 +216,50 @@ TEST(RosterImport, ARefusedClassCellKeepsTheRosterAndItsClasses) {
     }
 }
 
-TEST(RosterImport, AHeaderOnlySheetEmptiesTheRosterAndCountsNothing) {
-    RecordingDialogs dialogs;
-    StartedProgram program{dialogs};
-    FillPrevious(program.dm);
-    // One column is enough when there are no data rows.
-    const QString path = WriteWorkbook(program.folder, QStringLiteral("empty.xls"),
-                                       {Sheet(QStringLiteral("Sheet1"), {QJsonArray{"考号"}})});
-    ImportFromMenu(dialogs, program.dm, path);
-    EXPECT_TRUE(Roster(program.dm).isEmpty());
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：0"));
+// An import replaces the whole roster, so a sheet that gives no row at all is refused rather than taken
+// for an empty roster: the previous roster stays.
+TEST(RosterImport, ASheetThatGivesNoRowIsRefusedAndKeepsTheRoster) {
+    const QString noRow =
+        QStringLiteral("工作表 %1 中没有可以导入的行：表头下面没有一行同时写了考号和姓名。");
+    const struct {
+        const char *file;
+        QByteArray bytes; // written as they are; else `rows` by the format's writer
+        QJsonArray rows;
+        QString message;
+    } cases[] = {
+        {"header.xls", {}, {kHeader}, noRow.arg(QStringLiteral("Sheet1"))},
+        {"nameless.xlsx",
+         {},
+         {kHeader, QJsonArray{"202300009", QJsonValue()}, QJsonArray{"", "张三"}},
+         noRow.arg(QStringLiteral("Sheet1"))},
+        {"empty.ods", {}, {}, noRow.arg(QStringLiteral("Sheet1"))},
+        {"commas.csv", ",,,\r\n,,\r\n,\r\n", {}, noRow.arg(QStringLiteral("commas"))},
+        {"nothing.csv", "", {}, noRow.arg(QStringLiteral("nothing"))},
+        // A header of one column only is no roster header.
+        {"exam.xls",
+         {},
+         {QJsonArray{"考号"}},
+         QStringLiteral(
+             "工作表 Sheet1 的表头有“考号”，没有“姓名”：表头要么写出 考号 和 姓名 两列（顺序不限），"
+             "要么两个都不写（那时第一列是考号，第二列是姓名）。")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        FillPrevious(program.dm);
+        const QString name = QString::fromUtf8(c.file);
+        QString path = program.folder.file(name);
+        if (name.endsWith(QStringLiteral(".csv")))
+            program.folder.write(name, c.bytes);
+        else
+            path = WriteBook(program.folder, name, {Sheet(QStringLiteral("Sheet1"), c.rows)});
+        ImportFromMenu(dialogs, program.dm, path);
+        EXPECT_TRUE(
+            SameShown(dialogs.shown(), {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion),
+                                        Info(kRosterBadStructure + QStringLiteral("\r\n") + c.message)}));
+        EXPECT_EQ(Roster(program.dm), kPrevious);
+    }
 }
 
 // Every failure shows its messages and leaves the previous roster exactly as it was.
@@ -908,4 +878,227 @@ TEST(RosterImport, ADamagedXlsxOrOdsKeepsTheRoster) {
             << refusal.text.toStdString();
         EXPECT_EQ(Roster(program.dm), kPrevious);
     }
+}
+
+// A header row naming 考号 and 姓名 says where they are, in any order and among other columns, with the
+// class under 班级 or without one; a header naming neither keeps the usual places (考号, 姓名, and 班级
+// third). Each format reads the same.
+TEST(RosterImport, TheHeaderSaysWhichColumnIsWhich) {
+    const struct {
+        const char *what;
+        QStringList header;
+        QStringList fields; // what each column holds below it: exam, name, class, or a note
+    } cases[] = {
+        {"swapped", {QStringLiteral("姓名"), QStringLiteral("考号")}, {"name", "exam"}},
+        {"class first",
+         {QStringLiteral("班级"), QStringLiteral("姓名"), QStringLiteral("考号")},
+         {"class", "name", "exam"}},
+        {"among notes",
+         {QStringLiteral("备注"), QStringLiteral("考号"), QStringLiteral("电话"), QStringLiteral(" 姓名 "),
+          QStringLiteral("班级")},
+         {"note", "exam", "note", "name", "class"}},
+        {"no names",
+         {QStringLiteral("编号"), QStringLiteral("名字"), QStringLiteral("班级")},
+         {"exam", "name", "class"}},
+    };
+    const QJsonValue candidates[2][3] = {{202300001, "张三", "1班"}, {"202300002", "李四", "2班"}};
+    for (const auto &c : cases) {
+        QJsonArray rows{QJsonArray::fromStringList(c.header)};
+        for (const auto &candidate : candidates) {
+            QJsonArray row;
+            for (const QString &field : c.fields)
+                row.append(field == u"exam"    ? candidate[0]
+                           : field == u"name"  ? candidate[1]
+                           : field == u"class" ? candidate[2]
+                                               : QJsonValue(QStringLiteral("备注")));
+            rows.append(row);
+        }
+        const bool classes = c.fields.contains(QStringLiteral("class"));
+        for (const char *suffix : {"xls", "xlsx", "ods", "csv"}) {
+            SCOPED_TRACE(std::string(c.what) + " in ." + suffix);
+            RecordingDialogs dialogs;
+            StartedProgram program{dialogs};
+            const QString path = WriteBook(program.folder, QStringLiteral("r.") + QString::fromUtf8(suffix),
+                                           {Sheet(QStringLiteral("Sheet1"), rows)});
+            int count = 0;
+            QString error;
+            EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+            EXPECT_EQ(Roster(program.dm), Pairs({{"202300001", "张三"}, {"202300002", "李四"}}));
+            EXPECT_EQ(Classes(program.dm),
+                      classes ? Pairs({{"202300001", "1班"}, {"202300002", "2班"}}) : QList<QVariantList>());
+        }
+    }
+}
+
+// A header naming only one of 考号 and 姓名, or one of them twice, cannot say which column is which: it
+// is refused, and the roster stays.
+TEST(RosterImport, AHeaderNamingOnlyOneColumnOrOneTwiceIsRefused) {
+    const QString half = QStringLiteral("工作表 Sheet1 的表头有“%1”，没有“%2”：表头要么写出 考号 和 姓名 两列"
+                                        "（顺序不限），要么两个都不写（那时第一列是考号，第二列是姓名）。");
+    const struct {
+        QJsonArray header;
+        QString message;
+    } cases[] = {
+        {{"考号", "名字"}, half.arg(QStringLiteral("考号"), QStringLiteral("姓名"))},
+        {{"学号", "姓名", "班级"}, half.arg(QStringLiteral("姓名"), QStringLiteral("考号"))},
+        {{"考号", "姓名", "考号"},
+         QStringLiteral("工作表 Sheet1 的表头有两列“考号”（第 A 列和第 C 列），不知道该读哪一列。")},
+    };
+    for (const auto &c : cases) {
+        for (const char *suffix : {"xlsx", "csv"}) {
+            SCOPED_TRACE(QJsonDocument(c.header).toJson().toStdString() + suffix);
+            RecordingDialogs dialogs;
+            StartedProgram program{dialogs};
+            FillPrevious(program.dm);
+            const QString path = WriteBook(
+                program.folder, QStringLiteral("r.") + QString::fromUtf8(suffix),
+                {Sheet(QStringLiteral("Sheet1"), {c.header, QJsonArray{"202300009", "张三", "202300010"}})});
+            int count = 0;
+            QString error;
+            EXPECT_FALSE(ImportRosterFile(program.dm, path, &count, &error));
+            // A CSV file's one table is named after the file.
+            const QString sheet = path.endsWith(u".csv") ? QStringLiteral("r") : QStringLiteral("Sheet1");
+            EXPECT_EQ(error, QString(c.message).replace(QStringLiteral("Sheet1"), sheet));
+            EXPECT_EQ(Roster(program.dm), kPrevious);
+        }
+    }
+}
+
+namespace {
+
+QByteArray Utf16(const QString &text, QStringEncoder::Encoding encoding) {
+    QStringEncoder encoder(encoding);
+    return encoder.encode(text);
+}
+
+} // namespace
+
+// Text a spreadsheet exports as "Unicode text" (UTF-16 with its byte order mark, tab separated) is read, in
+// either byte order and with either separator. Bytes that are no text in the file's encoding are refused
+// before anything is imported, naming the line: a UTF-8 line among GBK ones or the other way round (which
+// would import as 寮犱笁), a NUL byte (UTF-16 without its mark is full of them), a broken character.
+TEST(RosterImport, CsvTextIsReadInItsEncodingOrRefusedNamingTheLine) {
+    const QString commas = QStringLiteral("考号,姓名\r\n202300001,张三\r\n202300002,欧阳明\r\n");
+    QString tabs = commas;
+    tabs.replace(QLatin1Char(','), QLatin1Char('\t'));
+    const QList<QVariantList> expected = Pairs({{"202300001", "张三"}, {"202300002", "欧阳明"}});
+    const QByteArray readable[] = {
+        "\xFF\xFE" + Utf16(tabs, QStringEncoder::Utf16LE),
+        "\xFF\xFE" + Utf16(commas, QStringEncoder::Utf16LE),
+        "\xFE\xFF" + Utf16(tabs, QStringEncoder::Utf16BE),
+    };
+    for (const QByteArray &bytes : readable) {
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        program.folder.write(QStringLiteral("名单.csv"), bytes);
+        int count = 0;
+        QString error;
+        EXPECT_TRUE(
+            ImportRosterFile(program.dm, program.folder.file(QStringLiteral("名单.csv")), &count, &error))
+            << error.toStdString();
+        EXPECT_EQ(Roster(program.dm), expected);
+    }
+    // Python's csv module as a spreadsheet writes it.
+    {
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        const QString path =
+            WriteBook(program.folder, QStringLiteral("unicode.csv"),
+                      {Sheet(QStringLiteral("Sheet1"),
+                             {kHeader, QJsonArray{"202300001", "张三"}, QJsonArray{"202300002", "欧阳明"}})},
+                      {QStringLiteral("utf-16"), QStringLiteral("tab")});
+        int count = 0;
+        QString error;
+        EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+        EXPECT_EQ(Roster(program.dm), expected);
+    }
+
+    const QString header = QStringLiteral("考号,姓名\r\n");
+    const QString first = QStringLiteral("202300001,张三\r\n");
+    const QString second = QStringLiteral("202300002,欧阳明\r\n");
+    const QString mixed = QStringLiteral("是 UTF-8 文字，而第 %1 行不是；一个文件只能用一种编码，"
+                                         "请用电子表格程序把它重新存为 CSV 后再导入");
+    const QString nul = QStringLiteral("含有 0 字节，不是文本；UTF-16 文字的文件开头应有字节顺序标记");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        int line;
+        QString fault;
+    } refused[] = {
+        {"UTF-8, then GBK", (header + first).toUtf8() + EncodeGbk(second), 1, mixed.arg(3)},
+        {"GBK, then UTF-8", EncodeGbk(header + first) + second.toUtf8(), 3, mixed.arg(1)},
+        {"marked UTF-8 with a GBK line", "\xEF\xBB\xBF" + (header + first).toUtf8() + EncodeGbk(second), 3,
+         QStringLiteral("不是有效的 UTF-8 文字，而文件开头标明它是 UTF-8")},
+        {"a NUL byte", header.toUtf8() + QByteArray("202300001\0,", 11) + QStringLiteral("张三\r\n").toUtf8(),
+         2, nul},
+        {"UTF-16 without its mark", Utf16(header + first, QStringEncoder::Utf16LE), 1, nul},
+        {"a broken GBK character", EncodeGbk(header + first) + "202300002,\x81\r\n", 3,
+         QStringLiteral("既不是有效的 UTF-8 文字，也不是有效的 GBK 文字")},
+        {"a lone surrogate",
+         "\xFF\xFE" + Utf16(header, QStringEncoder::Utf16LE) + QByteArray("\x00\xD8", 2) +
+             Utf16(QStringLiteral(",张三\r\n"), QStringEncoder::Utf16LE),
+         2, QStringLiteral("不是有效的 UTF-16 文字")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        FillPrevious(program.dm);
+        program.folder.write(QStringLiteral("名单.csv"), c.bytes);
+        const QString path = program.folder.file(QStringLiteral("名单.csv"));
+        dialogs.answerConfirm(true);
+        dialogs.answerFile(path);
+        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
+        EXPECT_TRUE(SameShown(
+            dialogs.shown(),
+            {Question(kRosterFormatQuestion),
+             Error(QStringLiteral("CSV 文件 %1 第 %2 行：%3。").arg(path).arg(c.line).arg(c.fault))}));
+        EXPECT_EQ(Roster(program.dm), kPrevious);
+    }
+}
+
+// Only the beginning of a cell can matter to a roster, so a cell of any length costs little: one longer
+// than its column is refused naming its row, quoted in part; spaces after a value never count, however
+// many.
+TEST(RosterImport, ACellLongerThanItsColumnIsRefusedNamingItsRow) {
+    const QString spaced = QStringLiteral("张三") + QString(1000, QLatin1Char(' '));
+    const QString cut = QStringLiteral("张") + QString(1000, QLatin1Char(' ')) + QStringLiteral("三");
+    const QString longName = QString(100000, QChar(0x674E));
+    for (const char *suffix : {"xlsx", "ods", "csv"}) {
+        SCOPED_TRACE(suffix);
+        const auto import = [&](const QString &name, QString *error) {
+            RecordingDialogs dialogs;
+            StartedProgram program{dialogs};
+            FillPrevious(program.dm);
+            const QString path =
+                WriteBook(program.folder, QStringLiteral("r.") + QString::fromUtf8(suffix),
+                          {Sheet(QStringLiteral("Sheet1"),
+                                 {kHeader, QJsonArray{"202300009", "李四"}, QJsonArray{"202300010", name}})});
+            int count = 0;
+            const bool imported = ImportRosterFile(program.dm, path, &count, error);
+            EXPECT_EQ(Roster(program.dm),
+                      imported ? Pairs({{"202300009", "李四"}, {"202300010", "张三"}}) : kPrevious);
+            return imported;
+        };
+        QString error;
+        EXPECT_TRUE(import(spaced, &error)) << error.toStdString();
+        EXPECT_FALSE(import(cut, &error));
+        EXPECT_EQ(error, QStringLiteral("第 3 行的姓名“张…”超过 20 个字符。"));
+        EXPECT_FALSE(import(longName, &error));
+        EXPECT_EQ(error,
+                  QStringLiteral("第 3 行的姓名“%1…”超过 20 个字符。").arg(QString(50, QChar(0x674E))));
+    }
+}
+
+// The text of a cell is read without recursion, however deeply a file nests its spans.
+TEST(RosterImport, ANameInsideManySpansIsRead) {
+    RecordingDialogs dialogs;
+    StartedProgram program{dialogs};
+    const QString path = program.folder.file(QStringLiteral("spans.ods"));
+    RunFixtureScript(QStringLiteral("write_hostile_roster.py"),
+                     {path, QStringLiteral("ods-nested"), QStringLiteral("900")});
+    int count = 0;
+    QString error;
+    EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+    EXPECT_EQ(Roster(program.dm), Pairs({{"202300001", "张三"}}));
 }

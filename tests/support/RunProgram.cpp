@@ -12,7 +12,7 @@
 namespace {
 
 ProgramRun Run(QProcess &process, const QStringList &arguments, const QString &workingFolder,
-               const QByteArray &input) {
+               const QByteArray &input, int timeoutMs = 600000) {
     process.setProgram(QStringLiteral(QUILLMARK_BIN));
     process.setArguments(arguments);
     if (!workingFolder.isEmpty())
@@ -21,7 +21,12 @@ ProgramRun Run(QProcess &process, const QStringList &arguments, const QString &w
     EXPECT_TRUE(process.waitForStarted());
     process.write(input);
     process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(600000));
+    if (!process.waitForFinished(timeoutMs)) {
+        ADD_FAILURE() << "quillmark " << arguments.join(u' ').toStdString() << " still ran after "
+                      << timeoutMs << " ms";
+        process.kill();
+        process.waitForFinished();
+    }
     ProgramRun run;
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
@@ -57,6 +62,18 @@ ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QSt
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     return Run(process, arguments, workingFolder, QByteArray());
+}
+
+ProgramRun RunQuillmarkWithMemoryLimit(const QStringList &arguments, qint64 bytes, int seconds) {
+    QProcess process;
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    process.setChildProcessModifier([bytes] {
+        rlimit limit;
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_AS, &limit);
+    });
+    return Run(process, arguments, QString(), QByteArray(), seconds * 1000);
 }
 
 std::unique_ptr<QProcess> StartQuillmark(const QStringList &arguments) {

@@ -26,6 +26,10 @@ ProgramRun RunQuillmarkWithoutDisplay(const QStringList &arguments);
 ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QString &workingFolder,
                                          qint64 bytes, bool survives);
 
+// A run with no more than `bytes` of address space, stopped (and failed) after `seconds`: a program that
+// runs out of memory is killed or aborts (exitCode -1), one that waits for ever is stopped.
+ProgramRun RunQuillmarkWithMemoryLimit(const QStringList &arguments, qint64 bytes, int seconds);
+
 // Starts the program and returns at once, e.g. to run two at the same time.
 std::unique_ptr<QProcess> StartQuillmark(const QStringList &arguments);
 

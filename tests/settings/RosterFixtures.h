@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <utility>
+
+class ProgramDatabase;
+class ProgramFolder;
+
+// Roster files written by other programs' writers, and the roster the import must keep or replace.
+
+QJsonObject Sheet(const QString &name, const QJsonArray &rows);
+inline const QJsonArray kHeader{"考号", "姓名"};
+
+// A file of the source tree: from the test environment, else the tree this file was compiled in.
+QString SourceFile(const QString &relative);
+
+// Runs a fixture script of tests/settings under Debian's Python, which has xlwt, openpyxl and odfpy.
+void RunFixtureScript(const QString &script, const QStringList &args, const QByteArray &input = {});
+
+// Writes the sheets with xlwt (tests/settings/write_xls.py) and returns the path.
+QString WriteWorkbook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets);
+
+// Writes the sheets with xlwt, openpyxl, odfpy or Python's csv module, as the name's suffix says
+// (tests/settings/write_book.py), and returns the path. `csvFormat` is the CSV file's encoding and
+// separator.
+QString WriteBook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets,
+                  const QStringList &csvFormat = {});
+
+// XMK's exam numbers and names in ID order: of a database, or of the one in `folder`.
+QList<QVariantList> Roster(ProgramDatabase &dm);
+QList<QVariantList> FolderRoster(const ProgramFolder &folder);
+
+QList<QVariantList> Pairs(const QList<std::pair<const char *, const char *>> &pairs);
+
+// The roster a failed import must leave as it was.
+extern const QList<QVariantList> kPrevious;
+void FillPrevious(ProgramDatabase &dm);
