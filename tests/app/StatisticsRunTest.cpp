@@ -274,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "A123456791----CADHW\r\n\r\nA123456792----CA\x1B"
                                 "HW\r\n",
                                 QStringLiteral("读卡文件 {folder}c.Txt 第 3 行：第 17 列是控制字符 0x1B")),
+                      WithCards("ALineLongerThanACard",
+                                "A123456791----CADHW\r\nA123456792----" + QByteArray(5000, 'C') + "\r\n",
+                                QStringLiteral("读卡文件 {folder}c.Txt 第 2 行：这一行超过 4096 个字符")),
                       WithoutCards("EmptyFiles", ""), WithoutCards("BlankLinesOnly", "\r\n   \r\n\t\n\r"),
                       WithoutCards("ByteOrderMarkAndDosEndOfFileOnly", "\xEF\xBB\xBF\x1A")),
     [](const ::testing::TestParamInfo<FailingRun> &run) { return std::string(run.param.what); });
@@ -298,6 +301,22 @@ INSTANTIATE_TEST_SUITE_P(
                        r.keyFile = QStringLiteral("Huge.DA");
                    },
                    QStringLiteral("标答文件 {folder}Huge.DA 第 3 行第 15 项“1e308”使总分超出可以计算的范围")},
+        // The analyses count millionths of a point: a smaller score would divide by zero there.
+        FailingRun{"ScoreBelowAMillionth",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(QStringLiteral("Tiny.DA"),
+                                      FiveQuestionKey().replace("2,2,2,4,4", "0.0000001,2,2,4,4"));
+                       r.keyFile = QStringLiteral("Tiny.DA");
+                   },
+                   QStringLiteral("标答文件 {folder}Tiny.DA 第 3 行第 15 项“0.0000001”太小")},
+        FailingRun{"OnlyCutOffLines",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(QStringLiteral("c.Txt"), "A20230\r\n\r\nA123456791----\r\n");
+                       r.cardFiles = {QStringLiteral("c.Txt")};
+                   },
+                   QStringLiteral("选择的读卡文件中没有答题卡：2 行都不是完整的答题卡（如 {folder}c.Txt 第 1 "
+                                  "行只有 6 个字符）"),
+                   true},
         FailingRun{"BadScoreItem",
                    [](StartedProgram &p, RunRequest &r) {
                        p.folder.write(QStringLiteral("Bad.DA"),
@@ -321,7 +340,8 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("{folder}gone.Txt")},
         FailingRun{"ExamNumberTooLong",
                    [](StartedProgram &p, RunRequest &r) {
-                       p.folder.write(QStringLiteral("c.Txt"), "A1----\r\nA1234567890123456789----CADHW\r\n");
+                       p.folder.write(QStringLiteral("c.Txt"),
+                                      "A1----\r\nA1234567890123456789----CADHW..\r\n");
                        r.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("c.Txt")};
                        r.width = 30;
                    },
