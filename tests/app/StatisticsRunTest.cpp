@@ -90,6 +90,25 @@ TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
     EXPECT_TRUE(stored >= before && stored <= after) << times[0][0].toString().toStdString();
 }
 
+// A key whose fields name no question gives a score table without question columns, every card 0 and
+// analyses without items: nothing reads past the end of an empty list (the sanitizer build checks).
+TEST_F(StatisticsRunTest, AKeyWithoutQuestionsScoresEveryCardZero) {
+    QList<QByteArray> lines;
+    for (int line = 0; line < 13; ++line)
+        lines.append(line % 4 < 2 ? QByteArray(14, '-') : QByteArray("0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+    program.folder.write(QStringLiteral("Empty.DA"), lines.join("\r\n") + "\r\n");
+    request.keyFile = QStringLiteral("Empty.DA");
+    ASSERT_TRUE(Run()) << error.toStdString();
+    EXPECT_EQ(summary.questions, 0);
+    EXPECT_EQ(
+        QueryRows(program.dm,
+                  QStringLiteral("select count(*), sum(成绩), sum(单选) from CJK where 考号 is not null")),
+        QList<QVariantList>({{4, 0.0, 0.0}}));
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 题数, 人数 from SJFX")),
+              QList<QVariantList>({{0, 4}}));
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select count(*) from BJXT")), QList<QVariantList>({{0}}));
+}
+
 // The run reads the card files twice: first the totals and ranks, then the rows. A file that another
 // program rewrites in between must fail the run, not mix the totals of one version with the rows of
 // the other. The observer rewrites it at the moment the case names.
