@@ -3,7 +3,10 @@ BUILD ?= build
 # The window opens on a scratch copy of the sample exam unless FOLDER names another folder.
 FOLDER ?= $(BUILD)/window
 
-.PHONY: deps configure build test demo run bench clean
+# The sanitizer build lives in its own folder, beside the ordinary one.
+SANITIZE_BUILD ?= build-sanitize
+
+.PHONY: deps configure build test sanitize demo run bench clean
 
 deps:
 	@scripts/install-deps
@@ -17,6 +20,12 @@ build: configure
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j2
 
+# The tests under AddressSanitizer and UndefinedBehaviorSanitizer; the first report fails its test.
+sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DQUILLMARK_SANITIZE=ON > $(SANITIZE_BUILD).configure.log 2>&1 || (cat $(SANITIZE_BUILD).configure.log; exit 1)
+	@cmake --build $(SANITIZE_BUILD)
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j2
+
 demo: build
 	@scripts/demo $(BUILD)
 
@@ -28,4 +37,4 @@ bench: build
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done
 
 clean:
-	@rm -rf $(BUILD) $(BUILD).configure.log
+	@rm -rf $(BUILD) $(BUILD).configure.log $(SANITIZE_BUILD) $(SANITIZE_BUILD).configure.log

@@ -229,6 +229,75 @@ bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *line
     return true;
 }
 
+namespace {
+
+QString LineText(const ScoreLine &line) {
+    return line.percent ? QString::number(double(line.value) / 10000.0) + QLatin1Char('%')
+                        : QString::number(Points(line.value));
+}
+
+// -1, 0 or 1 as `a` lies below, at or above `b`; nullopt when that cannot be told without full marks.
+std::optional<int> CompareLines(const ScoreLine &a, const ScoreLine &b, std::optional<qint64> fullMarks) {
+    Int128 left = a.value;
+    Int128 right = b.value;
+    if (a.percent != b.percent) {
+        if (!fullMarks)
+            return std::nullopt;
+        // Both in units × 100 × 10^4: a percent p (ten-thousandths) of full marks F is F × p.
+        left = a.percent ? Int128(*fullMarks) * a.value : Int128(a.value) * 100 * 10000;
+        right = b.percent ? Int128(*fullMarks) * b.value : Int128(b.value) * 100 * 10000;
+    }
+    return left < right ? -1 : (left > right ? 1 : 0);
+}
+
+} // namespace
+
+bool CheckAnalysisLines(const AnalysisLines &lines, std::optional<double> fullMarksPoints, QString *error,
+                        AnalysisField *refused) {
+    const std::optional<qint64> fullMarks =
+        fullMarksPoints ? std::optional<qint64>(Units(*fullMarksPoints)) : std::nullopt;
+    struct Field {
+        AnalysisField field;
+        const char *what;
+        const ScoreLine &line;
+    };
+    const Field pass{AnalysisField::PassLine, "及格线", lines.pass};
+    const Field excellent{AnalysisField::ExcellentLine, "优秀线", lines.excellent};
+    const Field low{AnalysisField::LowLine, "低分线", lines.low};
+    const auto refuse = [&](const Field &field, const QString &problem) {
+        *error = QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(field.what), LineText(field.line), problem);
+        if (refused)
+            *refused = field.field;
+        return false;
+    };
+    for (const Field &field : {pass, excellent, low}) {
+        if (fullMarks && !field.line.percent && field.line.value > *fullMarks)
+            return refuse(field, QStringLiteral("高于满分 %1 分。").arg(*fullMarksPoints));
+    }
+    const QString order = QStringLiteral("：应是低分线 ≤ 及格线 ≤ 优秀线。");
+    // Each pair that can be compared; the line named is the one that leaves the order.
+    const struct {
+        const Field &lower;
+        const Field &upper;
+        bool nameLower;
+    } pairs[] = {{low, pass, true}, {pass, excellent, false}, {low, excellent, true}};
+    for (const auto &pair : pairs) {
+        const std::optional<int> compared = CompareLines(pair.lower.line, pair.upper.line, fullMarks);
+        if (!compared || *compared <= 0)
+            continue;
+        if (pair.nameLower)
+            return refuse(pair.lower,
+                          QStringLiteral("高于%1 %2")
+                                  .arg(QString::fromUtf8(pair.upper.what), LineText(pair.upper.line)) +
+                              order);
+        return refuse(
+            pair.upper,
+            QStringLiteral("低于%1 %2").arg(QString::fromUtf8(pair.lower.what), LineText(pair.lower.line)) +
+                order);
+    }
+    return true;
+}
+
 ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
                              std::vector<RosterClassEntry> roster, RankFunction ranks)
     : m_lines(lines), m_ranks(ranks), m_groupNames(std::move(groupNames)), m_origins(std::move(origins)),
@@ -401,7 +470,9 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
         }
     }
 
-    // Data checks. Exam numbers in byte order, each one's cards in card order.
+    // Data checks: the lines that are no cards first, as the run met them.
+    result.checks = std::move(m_shortLines);
+    // Exam numbers in byte order, each one's cards in card order.
     const ExamNumberList &numbers = m_cards.examNumbers;
     std::vector<quint32> sorted(n);
     std::iota(sorted.begin(), sorted.end(), 0);
@@ -467,8 +538,14 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
     return true;
 }
 
-DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, int lineLimit) {
+DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, qint64 cardCount,
+                                     int lineLimit) {
     DataCheckSummary summary;
+    qint64 duplicateCards = 0;
+    for (const DataCheckRow &row : checks)
+        duplicateCards += row.kind == DataCheckKind::DuplicateExamNumber;
+    // Hundreds of repeated numbers come from a wrong width or side, not from hundreds of slips.
+    const bool manyDuplicates = duplicateCards * 10 > cardCount;
     const auto add = [&](const QString &line) {
         if (summary.firstLines.size() < lineLimit)
             summary.firstLines.append(line);
@@ -480,14 +557,23 @@ DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, in
         const DataCheckRow &row = checks[at];
         size_t end = at + 1;
         switch (row.kind) {
+        case DataCheckKind::ShortLine:
+            ++summary.shortLines;
+            add(QStringLiteral("%1只有 %2 个字符，不是完整的答题卡").arg(where(row)).arg(row.length));
+            break;
         case DataCheckKind::DuplicateExamNumber: {
             QStringList places = {where(row)};
             while (end < checks.size() && checks[end].kind == row.kind &&
                    checks[end].examNumber == row.examNumber)
                 places.append(where(checks[end++]));
-            ++summary.duplicateNumbers;
-            add(QStringLiteral("考号 %1 重复：%2")
-                    .arg(ShownNumber(row.examNumber), places.join(QStringLiteral("，"))));
+            if (summary.duplicateNumbers++ == 0 && manyDuplicates)
+                add(QStringLiteral("%1 张答题卡（共 %2 张）的考号与别的答题卡重复，多半是考号位数或左取/右取"
+                                   "设置得不对：请检查这两项后重新统计。")
+                        .arg(duplicateCards)
+                        .arg(cardCount));
+            if (!manyDuplicates)
+                add(QStringLiteral("考号 %1 重复：%2")
+                        .arg(ShownNumber(row.examNumber), places.join(QStringLiteral("，"))));
             break;
         }
         case DataCheckKind::NotInRoster:

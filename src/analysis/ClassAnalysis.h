@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,12 @@ enum class AnalysisField { PassLine, ExcellentLine, LowLine, BandWidth };
 bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error,
                            AnalysisField *refused = nullptr);
 
+// Refuses lines that contradict each other or the paper: a line above full marks, or lines out of the
+// order 低分线 ≤ 及格线 ≤ 优秀线, naming the field (and telling it in `*refused`). Without `fullMarks`
+// (no run yet) a line in points is compared only with lines in points, and none with full marks.
+bool CheckAnalysisLines(const AnalysisLines &lines, std::optional<double> fullMarks, QString *error,
+                        AnalysisField *refused = nullptr);
+
 // The most bands a class is split into, so that a tiny width cannot flood the band table.
 inline constexpr qint64 kMostBands = 1000;
 
@@ -65,6 +72,8 @@ public:
     ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
                   std::vector<RosterClassEntry> roster, RankFunction ranks);
 
+    // A line of a card file too short to be a card: no card, but a finding of the data checks.
+    void addShortLine(DataCheckRow row) { m_shortLines.push_back(std::move(row)); }
     // The file (index into the origins' files) and line of the card that addCard takes next.
     void addOrigin(int file, qint64 line) { m_origins.add(file, line); }
     // The next card: its CJK ID, exam number (UTF-8), total and one score per group.
@@ -96,17 +105,25 @@ private:
     std::vector<double> m_totals;
     std::vector<std::vector<WideInt>> m_groupSums; // per class, per group, in units
     double m_largest = 0;                          // the largest magnitude of any score seen
+    std::vector<DataCheckRow> m_shortLines;
 };
 
 // What the window and the command line tell after a run: how many findings of each kind, and the
 // first lines of text, such as "考号 2025001 重复：Class1.Txt 第 3 行，Class2.Txt 第 7 行".
 struct DataCheckSummary {
+    qint64 shortLines = 0;       // lines too short for a card
     qint64 duplicateNumbers = 0; // exam numbers that occur more than once
     qint64 notInRoster = 0;      // cards
     qint64 withoutCard = 0;      // roster entries
     QStringList firstLines;
 
-    bool isEmpty() const { return duplicateNumbers == 0 && notInRoster == 0 && withoutCard == 0; }
+    bool isEmpty() const {
+        return shortLines == 0 && duplicateNumbers == 0 && notInRoster == 0 && withoutCard == 0;
+    }
 };
 
-DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, int lineLimit = 10);
+// Sums up the findings of a run of `cardCount` cards. When more than a tenth of the cards share their
+// exam number with another, the setting is the likely cause: one line says so instead of one line per
+// number.
+DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, qint64 cardCount,
+                                     int lineLimit = 10);

@@ -188,7 +188,8 @@ void PaperAnalyzer::addCard(int classIndex, std::string_view answers, const doub
             m_classSums.resize((c + 1) * k, 0);
         }
         ++m_classCounts[c];
-        classSums = &m_classSums[c * k];
+        // A key without items has no sums at all: data(), not [], on the empty vector.
+        classSums = m_classSums.data() + c * k;
     }
     for (size_t i = 0; i < k; ++i) {
         Item &item = m_items[i];

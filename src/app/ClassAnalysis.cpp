@@ -27,15 +27,24 @@ bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double ful
     if (!analyzer.finish(fullMarks, &tables, error) || !WriteClassTables(dm, tables, error))
         return false;
     if (checks)
-        *checks = SummarizeDataChecks(tables.checks);
+        *checks = SummarizeDataChecks(tables.checks, qint64(tables.cards.ids.size()));
     return true;
 }
 
 bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double fullMarks,
                       CardOrigins origins, DataCheckSummary *checks, QString *error) {
+    // The lines that were no cards are not in CJK: the run's findings about them stay.
+    std::vector<DataCheckRow> found;
+    if (!LoadDataChecks(dm, &found, error))
+        return false;
     std::unique_ptr<ClassAnalyzer> analyzer;
-    return PrepareClassAnalyzer(dm, groupNames, std::move(origins), &analyzer, error) &&
-           ForEachAnalysisCard(
+    if (!PrepareClassAnalyzer(dm, groupNames, std::move(origins), &analyzer, error))
+        return false;
+    for (DataCheckRow &row : found) {
+        if (row.kind == DataCheckKind::ShortLine)
+            analyzer->addShortLine(std::move(row));
+    }
+    return ForEachAnalysisCard(
                dm, groupNames,
                [&](qint64 id, std::string_view examNumber, double total, const double *groups) {
                    analyzer->addCard(id, examNumber, total, groups);
@@ -71,6 +80,10 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, std:
                 *failure = kClassAnalysisNeedsRun;
                 return false;
             }
+            // Lines are checked against the full marks of the results they will be used on.
+            if (!CheckAnalysisLines(lines, present ? std::optional<double>(run.fullMarks) : std::nullopt,
+                                    failure))
+                return false;
             if (!SaveAnalysisSettings(dm, settings, failure) ||
                 (groupPercent && !SaveGroupPercent(dm, *groupPercent, failure)))
                 return false;

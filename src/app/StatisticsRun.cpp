@@ -158,6 +158,17 @@ bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vec
                    }
                    return true;
                },
+               [&](int file, qint64 lineNumber, qint64 length, const QString &examNumber) {
+                   if (!analyzers.classes)
+                       return;
+                   DataCheckRow row;
+                   row.kind = DataCheckKind::ShortLine;
+                   row.examNumber = examNumber;
+                   row.file = QFileInfo(request.cardFiles.at(file)).fileName();
+                   row.line = lineNumber;
+                   row.length = length;
+                   analyzers.classes->addShortLine(std::move(row));
+               },
                cardCount, error);
 }
 
@@ -172,6 +183,8 @@ QString DataCheckText(const DataCheckSummary &checks) {
     if (checks.isEmpty())
         return QString();
     QStringList counts;
+    if (checks.shortLines)
+        counts.append(QStringLiteral("%1 行不是完整的答题卡").arg(checks.shortLines));
     if (checks.duplicateNumbers)
         counts.append(QStringLiteral("%1 个考号重复").arg(checks.duplicateNumbers));
     if (checks.notInRoster)

@@ -112,6 +112,15 @@ int RunAnalyzeCommand(const QStringList &args) {
         if (command.isSet(QLatin1String(option)))
             *target = command.value(QLatin1String(option)).trimmed();
     }
+    // Lines that contradict each other or the stored results' full marks are a usage error too.
+    AnalysisLines lines;
+    StoredClassRun run;
+    if (!ParseAnalysisSettings(settings, &lines, &error))
+        return command.fail(error);
+    if (!LoadStoredClassRun(dm, &run, &error))
+        return command.fail(error);
+    if (!CheckAnalysisLines(lines, run.present ? std::optional<double>(run.fullMarks) : std::nullopt, &error))
+        return command.usageError(error);
     DataCheckSummary checks;
     if (!RebuildClassAnalysis(dm, settings, &checks, &error, groupPercent))
         return command.fail(error);

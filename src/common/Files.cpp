@@ -56,18 +56,72 @@ QStringList ListFiles(const QString &folder, const QString &mask) {
 
 namespace {
 
-// The digit run starting at `at`, as its digit values without leading zeros; `at` moves past it.
-QString DigitRun(const QString &text, qsizetype &at, qsizetype *leadingZeros) {
+// A Chinese numeral's digit value, or -1.
+int ChineseDigit(QChar c) {
+    static const QString digits = QStringLiteral("零一二三四五六七八九");
+    if (c == QChar(0x3007)) // 〇
+        return 0;
+    if (c == QChar(0x4E24)) // 两
+        return 2;
+    return int(digits.indexOf(c));
+}
+
+// The value of a Chinese unit (十, 百, 千), or 0.
+int ChineseUnit(QChar c) {
+    if (c == QChar(0x5341))
+        return 10;
+    if (c == QChar(0x767E))
+        return 100;
+    if (c == QChar(0x5343))
+        return 1000;
+    return 0;
+}
+
+bool IsChineseNumeral(QChar c) {
+    return ChineseDigit(c) >= 0 || ChineseUnit(c) > 0;
+}
+
+// The number starting at `at` — a run of digits, or of Chinese numerals (十一, 二十三, 一百零五; without
+// units digit by digit, as in 二〇二五) — as its decimal digits without leading zeros; `at` moves past
+// it. `*leadingZeros` counts the zeros dropped in front.
+QString NumberRun(const QString &text, qsizetype &at, qsizetype *leadingZeros) {
     QString digits;
     *leadingZeros = 0;
-    for (; at < text.size() && text.at(at).isDigit(); ++at) {
-        const int value = text.at(at).digitValue();
+    const auto append = [&](int value) {
         if (value == 0 && digits.isEmpty())
             ++*leadingZeros;
         else
             digits.append(QLatin1Char(char('0' + value)));
+    };
+    if (text.at(at).isDigit()) {
+        for (; at < text.size() && text.at(at).isDigit(); ++at)
+            append(text.at(at).digitValue());
+        return digits;
     }
-    return digits;
+    const qsizetype begin = at;
+    bool units = false;
+    for (; at < text.size() && IsChineseNumeral(text.at(at)); ++at)
+        units = units || ChineseUnit(text.at(at)) > 0;
+    if (!units) {
+        for (qsizetype i = begin; i < at; ++i)
+            append(ChineseDigit(text.at(i)));
+        return digits;
+    }
+    // With units: 十 alone is ten; a digit before a unit multiplies it. Long runs would be no numeral;
+    // they are read in pieces that stay far inside 64 bits.
+    qint64 value = 0;
+    qint64 digit = -1;
+    for (qsizetype i = begin; i < at && i < begin + 32; ++i) {
+        const int unit = ChineseUnit(text.at(i));
+        if (unit == 0) {
+            digit = ChineseDigit(text.at(i));
+            continue;
+        }
+        value += (digit < 0 ? 1 : digit) * unit;
+        digit = -1;
+    }
+    value += std::max<qint64>(digit, 0);
+    return value == 0 ? QString() : QString::number(value);
 }
 
 } // namespace
@@ -75,24 +129,39 @@ QString DigitRun(const QString &text, qsizetype &at, qsizetype *leadingZeros) {
 bool NaturalLess(const QString &a, const QString &b) {
     qsizetype i = 0;
     qsizetype j = 0;
-    // The first difference that the natural order ignores (case, leading zeros) decides a tie.
+    // The first difference that the natural order ignores (case, leading zeros, how a numeral is written)
+    // decides a tie.
     int tie = 0;
     while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+        const bool digitsA = a.at(i).isDigit();
+        const bool digitsB = b.at(j).isDigit();
+        const bool numeralA = IsChineseNumeral(a.at(i));
+        const bool numeralB = IsChineseNumeral(b.at(j));
+        if ((digitsA && digitsB) || (numeralA && numeralB)) {
+            const qsizetype startA = i;
+            const qsizetype startB = j;
             qsizetype zerosA = 0;
             qsizetype zerosB = 0;
-            const QString runA = DigitRun(a, i, &zerosA);
-            const QString runB = DigitRun(b, j, &zerosB);
+            const QString runA = NumberRun(a, i, &zerosA);
+            const QString runB = NumberRun(b, j, &zerosB);
             if (runA.size() != runB.size())
                 return runA.size() < runB.size();
             if (runA != runB)
                 return runA < runB;
             if (tie == 0 && zerosA != zerosB)
                 tie = zerosA < zerosB ? -1 : 1;
+            if (tie == 0) {
+                const int written = QStringView(a)
+                                        .sliced(startA, i - startA)
+                                        .compare(QStringView(b).sliced(startB, j - startB));
+                tie = written < 0 ? -1 : (written > 0 ? 1 : 0);
+            }
             continue;
         }
-        const QChar foldedA = a.at(i).toCaseFolded();
-        const QChar foldedB = b.at(j).toCaseFolded();
+        // Chinese numerals lie wide apart among the other characters; as one of them they all stand
+        // where 一 does, so that the order holds from name to name.
+        const QChar foldedA = numeralA ? QChar(0x4E00) : a.at(i).toCaseFolded();
+        const QChar foldedB = numeralB ? QChar(0x4E00) : b.at(j).toCaseFolded();
         if (foldedA != foldedB)
             return foldedA < foldedB;
         if (tie == 0 && a.at(i) != b.at(j))

@@ -14,9 +14,11 @@ bool WildcardMatch(const QString &name, const QString &mask);
 // files and sub-folders count like any other entry.
 QStringList ListFiles(const QString &folder, const QString &mask);
 
-// The order a person reads file names in: runs of digits compare by their value (Class2 before
-// Class10, 9班 before 10班), letters without case. Names equal that way keep a fixed order (fewer
-// leading zeros, then upper case, first), so that every listing is the same on every machine.
+// The order a person reads file names in: numbers compare by their value, in digits or in Chinese
+// numerals (Class2 before Class10, 9班 before 10班, 九班 before 十班 before 十一班; digits before
+// numerals), letters without case.
+// Names equal that way keep a fixed order (fewer leading zeros, then upper case, first), so that every
+// listing is the same on every machine.
 bool NaturalLess(const QString &a, const QString &b);
 
 // ListFiles in NaturalLess order: the order the window and the command line show.

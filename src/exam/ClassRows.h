@@ -122,11 +122,13 @@ struct ScoreBandRow {
     double share = 0;
 };
 
-enum class DataCheckKind { DuplicateExamNumber, NotInRoster, NoCard };
+enum class DataCheckKind { ShortLine, DuplicateExamNumber, NotInRoster, NoCard };
 
 // The kinds as SJJC stores them.
 inline QString DataCheckKindText(DataCheckKind kind) {
     switch (kind) {
+    case DataCheckKind::ShortLine:
+        return QStringLiteral("答题卡不完整");
     case DataCheckKind::DuplicateExamNumber:
         return QStringLiteral("考号重复");
     case DataCheckKind::NotInRoster:
@@ -140,10 +142,11 @@ inline QString DataCheckKindText(DataCheckKind kind) {
 // One finding of the data checks; `line` is 0 for a roster entry (no file and line).
 struct DataCheckRow {
     DataCheckKind kind = DataCheckKind::DuplicateExamNumber;
-    QString examNumber;
-    QString name; // the roster's name, empty when the roster has none
+    QString examNumber; // of a line too short for a card, what the setting cuts from it
+    QString name;       // the roster's name, empty when the roster has none
     QString file;
     qint64 line = 0;
+    qint64 length = 0; // the bytes of a line too short for a card, else 0
 };
 
 // The roster as the analysis needs it, in XMK's order: exam number, name and class (empty when none).
@@ -169,5 +172,6 @@ struct ClassTables {
     CardOrigins origins;
     std::vector<ClassStatsRow> stats; // one per class, then 全体
     std::vector<ScoreBandRow> bands;  // per class (全体 last), top band first
-    std::vector<DataCheckRow> checks; // duplicates, then cards not in the roster, then entries without card
+    std::vector<DataCheckRow>
+        checks; // short lines, duplicates, cards not in the roster, entries without card
 };

@@ -261,7 +261,8 @@ QList<QList<QVariant>> DataCheckCells(const std::vector<DataCheckRow> &checks, c
     for (size_t i = 0; i < checks.size(); ++i) {
         const DataCheckRow &c = checks[i];
         rows.append({TextOrNull(classes.value(qsizetype(i))), DataCheckKindText(c.kind), c.examNumber,
-                     TextOrNull(c.name), TextOrNull(c.file), c.line == 0 ? QVariant() : QVariant(c.line)});
+                     TextOrNull(c.name), TextOrNull(c.file), c.line == 0 ? QVariant() : QVariant(c.line),
+                     c.length == 0 ? QVariant() : QVariant(c.length)});
     }
     return rows;
 }

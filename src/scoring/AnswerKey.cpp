@@ -33,7 +33,9 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-enum class ScoreText { Number, NotANumber, OutOfRange };
+enum class ScoreText { Number, NotANumber, OutOfRange, TooSmall };
+
+constexpr double kSmallestScore = 0.000001;
 
 // A decimal number with "." as separator, whatever the locale: blanks around, optional sign,
 // digits with an optional fraction, optional exponent. Nothing else (no inf, nan or hex).
@@ -120,10 +122,17 @@ bool ReadScores(const QString &path, const QList<QByteArray> &lines, int lineNum
     for (int q = 1; q <= questionCount; ++q) {
         const int itemNumber = kSkippedScoreItems + q;
         const QByteArrayView item = items.at(itemNumber - 1);
-        const ScoreText parsed = ParseScore(item, &((*key)[q - 1].*target));
+        double &score = (*key)[q - 1].*target;
+        ScoreText parsed = ParseScore(item, &score);
+        // The analyses count in millionths of a point: a smaller score that is not 0 would count as
+        // nothing there (and as a full score of nothing, divide by zero).
+        if (parsed == ScoreText::Number && score != 0 && std::abs(score) < kSmallestScore)
+            parsed = ScoreText::TooSmall;
         if (parsed != ScoreText::Number) {
             const QString problem = parsed == ScoreText::OutOfRange ? QStringLiteral("超出可以计算的范围")
-                                                                    : QStringLiteral("不是数字");
+                                    : parsed == ScoreText::TooSmall
+                                        ? QStringLiteral("太小：不是 0 的分数至少是 0.000001（百万分之一分）")
+                                        : QStringLiteral("不是数字");
             *error = KeyFileError(
                 path, lineNumber,
                 QStringLiteral("第 %1 项“%2”%3").arg(QString::number(itemNumber), DecodeGbk(item), problem));

@@ -7,6 +7,7 @@
 #include "scoring/Ranking.h"
 #include "scoring/TextLineReader.h"
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -40,35 +41,57 @@ std::string_view View(const QByteArray &bytes) {
 
 const QString kCardFileKind = QStringLiteral("读卡文件");
 
+constexpr qsizetype kFirstAnswerColumn = 15;
+constexpr qsizetype kExamNumberFieldEnd = 10;
+
 } // namespace
+
+bool IsCompleteCard(const QByteArray &line, int mode, int width) {
+    // The left side reaches column 1 + width; the right side takes from the field of columns 2 to 10.
+    const qsizetype examNumberEnd = mode == 0 ? 1 + qsizetype(std::max(width, 0)) : kExamNumberFieldEnd;
+    return line.size() >= std::max(kFirstAnswerColumn, examNumberEnd);
+}
 
 bool TotalCardFiles(const AnswerKeys &keys, const ScoreRequest &request, const ProgressCallback &progress,
                     CardTotals *totals, QString *error) {
     // Each file's checksum from this reading must come back in the second, so that no run mixes the
     // totals of one version of a file with the rows of another.
     CardTotals found;
+    qint64 shortLines = 0;
+    QString firstShortLine;
     for (const QString &path : request.cardFiles) {
         quint64 checksum = 0;
         const bool read = ForEachTextLine(
             path, kCardFileKind,
-            [&](const QByteArray &line, qint64) {
+            [&](const QByteArray &line, qint64 lineNumber) {
                 ++found.lines;
                 if (progress)
                     progress(found.lines, -1);
-                if (!IsBlankBytes(View(line))) {
-                    const QByteArray answers = CardAnswers(line);
-                    found.totals.push_back(
-                        ScoreCard(keys, View(CardPaperType(line)), View(answers), kRunScoresOnPaperA));
+                if (IsBlankBytes(View(line)))
+                    return true;
+                if (!IsCompleteCard(line, request.mode, request.width)) {
+                    if (shortLines++ == 0)
+                        firstShortLine = QStringLiteral("%1 第 %2 行只有 %3 个字符")
+                                             .arg(path)
+                                             .arg(lineNumber)
+                                             .arg(line.size());
+                    return true;
                 }
+                const QByteArray answers = CardAnswers(line);
+                found.totals.push_back(
+                    ScoreCard(keys, View(CardPaperType(line)), View(answers), kRunScoresOnPaperA));
                 return true;
             },
-            &checksum, error);
+            &checksum, error, kLongestCardLine);
         if (!read)
             return false;
         found.checksums.push_back(checksum);
     }
     if (found.totals.empty()) {
         *error = QStringLiteral("选择的读卡文件中没有答题卡");
+        if (shortLines > 0)
+            *error +=
+                QStringLiteral("：%1 行都不是完整的答题卡（如 %2）").arg(shortLines).arg(firstShortLine);
         return false;
     }
     found.ranks = CompetitionRanks(found.totals);
@@ -78,7 +101,8 @@ bool TotalCardFiles(const AnswerKeys &keys, const ScoreRequest &request, const P
 
 bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &groups, int questionCount,
                     const ScoreRequest &request, const CardTotals &totals, const ProgressCallback &progress,
-                    const CardRowSink &store, qint64 *cardCount, QString *error) {
+                    const CardRowSink &store, const ShortLineSink &shortLine, qint64 *cardCount,
+                    QString *error) {
     Utf8Texts texts;
     CardScoreRow row;
     row.groupScores.resize(groups.size());
@@ -97,6 +121,12 @@ bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &gr
                     progress(done, totals.lines);
                 if (IsBlankBytes(View(line)))
                     return true;
+                if (!IsCompleteCard(line, request.mode, request.width)) {
+                    if (shortLine)
+                        shortLine(int(file), lineNumber, line.size(),
+                                  CutExamNumber(line, request.mode, request.width));
+                    return true;
+                }
                 if (cards >= totals.totals.size()) {
                     *error = changed;
                     return false;
@@ -144,7 +174,7 @@ bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &gr
                 ++cards;
                 return true;
             },
-            &checksum, error);
+            &checksum, error, kLongestCardLine);
         if (!stored)
             return false;
         if (checksum != totals.checksums[size_t(file)]) {

@@ -29,18 +29,35 @@ struct CardTotals {
     qint64 lines = 0;
 };
 
+// The most bytes a card line may have: a card has 255 columns, and a reader may add a field or two after
+// them, never kilobytes. A longer line is refused, so that a file that is no card file cannot hold the
+// run up.
+inline constexpr qsizetype kLongestCardLine = 4096;
+
+// Whether a line holds the exam number as the setting cuts it and at least one answer position; a
+// shorter one (the reader lost the rest) is no card.
+bool IsCompleteCard(const QByteArray &line, int mode, int width);
+
 // Takes every card's total, so that each row can be stored with its rank at once instead of being
-// rewritten afterwards. Blank lines are no cards; files without any card, or a file that is no text
-// (TextLineReader), are refused with `*error` naming the file and line.
+// rewritten afterwards. Blank lines and lines too short for a card (IsCompleteCard) are no cards; files
+// without any card, a file that is no text (TextLineReader) or a line longer than kLongestCardLine are
+// refused with `*error` naming the file and line.
 bool TotalCardFiles(const AnswerKeys &keys, const ScoreRequest &request, const ProgressCallback &progress,
                     CardTotals *totals, QString *error);
 
 // Takes one card's row; false stops the scoring with `*error` saying why.
 using CardRowSink = std::function<bool(const CardScoreRow &row, QString *error)>;
 
+// Takes a line too short for a card: the file (index into the request's files), the line's number and
+// length in bytes, and the exam number the setting cuts from it.
+using ShortLineSink =
+    std::function<void(int file, qint64 lineNumber, qint64 length, const QString &examNumber)>;
+
 // Reads the card files a second time and hands every card's row, with its rank, to `store` in card
-// order. A file that changed since TotalCardFiles read it, or an exam number too long for the tables,
-// is refused; on failure `*error` names the file and line.
+// order, and every line too short for a card to `shortLine` (when given). A file that changed since
+// TotalCardFiles read it, or an exam number too long for the tables, is refused; on failure `*error`
+// names the file and line.
 bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &groups, int questionCount,
                     const ScoreRequest &request, const CardTotals &totals, const ProgressCallback &progress,
-                    const CardRowSink &store, qint64 *cardCount, QString *error);
+                    const CardRowSink &store, const ShortLineSink &shortLine, qint64 *cardCount,
+                    QString *error);

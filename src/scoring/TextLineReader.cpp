@@ -1,7 +1,9 @@
 #include "scoring/TextLineReader.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -40,9 +42,18 @@ QString ControlByteProblem(unsigned char byte, qsizetype column) {
 
 } // namespace
 
-TextLineReader::TextLineReader(const QString &path) : m_file(path) {}
+TextLineReader::TextLineReader(const QString &path, qsizetype longestLine)
+    : m_file(path), m_longestLine(longestLine) {}
 
 bool TextLineReader::open(QString *error) {
+    // Opening a named pipe waits for a writer, reading a device may never end: look before opening.
+    const QFileInfo info(m_file.fileName());
+    if (info.exists() && !info.isFile()) {
+        if (error)
+            *error = info.isDir() ? QStringLiteral("这是一个文件夹，不是文件")
+                                  : QStringLiteral("这不是普通文件（是管道、设备或套接字）");
+        return false;
+    }
     if (m_file.open(QIODevice::ReadOnly))
         return true;
     if (error)
@@ -57,8 +68,18 @@ quint64 TextLineReader::checksum() const {
 bool TextLineReader::fill() {
     if (m_eof)
         return false;
-    QByteArray block(kBlockSize, Qt::Uninitialized);
-    const qint64 read = m_file.read(block.data(), kBlockSize);
+    // The lines handed out go; the one being read moves to the front, so no byte is copied twice
+    // however many blocks a line spans.
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const qsizetype kept = m_buffer.size();
+    if (m_buffer.capacity() < kept + kBlockSize)
+        m_buffer.reserve(std::max(2 * m_buffer.capacity(), kept + kBlockSize));
+    m_buffer.resize(kept + kBlockSize);
+    const qint64 read = m_file.read(m_buffer.data() + kept, kBlockSize);
+    m_buffer.resize(kept + std::max<qint64>(read, 0));
     if (read < 0) {
         m_failed = true;
         m_eof = true;
@@ -70,7 +91,7 @@ bool TextLineReader::fill() {
     }
     // Eight bytes at a time whatever the block sizes; the bytes left over wait for the next block.
     m_bytesRead += quint64(read);
-    const char *data = block.constData();
+    const char *data = m_buffer.constData() + kept;
     qint64 i = 0;
     for (; m_pendingBytes != 0 && i < read; ++i) {
         m_pendingWord |= quint64(static_cast<unsigned char>(data[i])) << (8 * m_pendingBytes);
@@ -84,10 +105,6 @@ bool TextLineReader::fill() {
         m_hash = Mix(m_hash, qFromLittleEndian<quint64>(data + i));
     for (; i < read; ++i)
         m_pendingWord |= quint64(static_cast<unsigned char>(data[i])) << (8 * m_pendingBytes++);
-
-    block.truncate(read);
-    m_buffer = m_buffer.mid(m_pos) + block;
-    m_pos = 0;
     return true;
 }
 
@@ -119,21 +136,27 @@ bool TextLineReader::next(QByteArray *line) {
         }
         const char *begin = m_buffer.constData() + m_pos;
         const char *stop = m_buffer.constData() + m_buffer.size();
-        const char *end = begin;
+        const char *end = begin + m_scanned;
         while (end < stop && IsLineByte(*end))
             ++end;
+        m_scanned = end - begin;
+        if (m_longestLine > 0 && m_scanned > m_longestLine)
+            return refuse(QStringLiteral("这一行超过 %1 个字符，比答题卡的一行长得多").arg(m_longestLine));
         if (end == stop) {
-            const qsizetype left = stop - begin;
             if (fill())
                 continue;
+            // The buffer may have moved: the last line is what is left of it.
+            m_scanned = 0;
+            const qsizetype left = m_buffer.size() - m_pos;
             if (left > 0 && !m_failed) {
-                *line = QByteArray(begin, left);
+                *line = m_buffer.sliced(m_pos);
                 m_pos = m_buffer.size();
                 ++m_lineNumber;
                 return true;
             }
             return false;
         }
+        m_scanned = 0;
         if (*end == '\n' || *end == '\r') {
             *line = QByteArray(begin, end - begin);
             m_pos += (end - begin) + 1;
@@ -150,6 +173,7 @@ bool TextLineReader::next(QByteArray *line) {
         }
         // Old DOS tools end a file with 0x1A; as the file's last byte it is no part of any line.
         if (*end == kDosEndOfFile && end + 1 == stop) {
+            m_scanned = end - begin;
             if (fill())
                 continue;
             if (m_failed)
@@ -180,8 +204,8 @@ qint64 CountTextLines(const QString &path, QString *error) {
 
 bool ForEachTextLine(const QString &path, const QString &fileKind,
                      const std::function<bool(const QByteArray &line, qint64 lineNumber)> &take,
-                     quint64 *checksum, QString *error) {
-    TextLineReader reader(path);
+                     quint64 *checksum, QString *error, qsizetype longestLine) {
+    TextLineReader reader(path, longestLine);
     QString reason;
     if (!reader.open(&reason)) {
         *error = QStringLiteral("无法读取%1 %2：%3").arg(fileKind, path, reason);

@@ -10,11 +10,14 @@
 // in memory. A line ends at CR, LF or CR LF; a terminator at the very end adds no empty line.
 // Card and key files are 8-bit text (GBK): a UTF-8 byte order mark in front is skipped, and a DOS
 // end-of-file byte (0x1A) as the very last byte is dropped. A UTF-16 file, or a line holding any other
-// control byte than tab (NUL and DEL included), is no such text and is refused.
+// control byte than tab (NUL and DEL included), is no such text and is refused. Reading is linear in the
+// file's size, however long its lines.
 class TextLineReader {
 public:
-    explicit TextLineReader(const QString &path);
+    // `longestLine` > 0 refuses a line of more bytes (as soon as that many have been read).
+    explicit TextLineReader(const QString &path, qsizetype longestLine = 0);
 
+    // Only a regular file opens: a pipe or a device would block the reading or never end.
     bool open(QString *error);
     // The next line without its terminator; false at the end of the file, on a read error (failed())
     // or at a line that is no text (textProblem(), and lineNumber() is that line's number).
@@ -34,8 +37,10 @@ private:
     bool refuse(const QString &problem);
 
     QFile m_file;
+    qsizetype m_longestLine = 0;
     QByteArray m_buffer;
     qsizetype m_pos = 0;
+    qsizetype m_scanned = 0; // bytes from m_pos on already known to belong to the line being read
     bool m_started = false;
     bool m_eof = false;
     bool m_failed = false;
@@ -54,7 +59,8 @@ qint64 CountTextLines(const QString &path, QString *error);
 
 // Calls `take` with every line of a card or key file and its number, until `take` returns false (which
 // sets `*error`). Other failures name the file as `fileKind` calls it ("读卡文件", "标答文件"), and the
-// line. After the last line `*checksum`, when asked for, is the file's checksum.
+// line. After the last line `*checksum`, when asked for, is the file's checksum. `longestLine` as for
+// TextLineReader.
 bool ForEachTextLine(const QString &path, const QString &fileKind,
                      const std::function<bool(const QByteArray &line, qint64 lineNumber)> &take,
-                     quint64 *checksum, QString *error);
+                     quint64 *checksum, QString *error, qsizetype longestLine = 0);

@@ -23,7 +23,8 @@ std::string_view View(const QByteArray &bytes) {
 }
 
 DataCheckKind KindOf(const QString &text) {
-    for (const DataCheckKind kind : {DataCheckKind::DuplicateExamNumber, DataCheckKind::NotInRoster})
+    for (const DataCheckKind kind :
+         {DataCheckKind::ShortLine, DataCheckKind::DuplicateExamNumber, DataCheckKind::NotInRoster})
         if (text == DataCheckKindText(kind))
             return kind;
     return DataCheckKind::NoCard;
@@ -298,6 +299,10 @@ bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *e
                        row.BindText(4, View(fileName));
                        row.BindInt(5, c.line);
                    }
+                   if (c.kind == DataCheckKind::ShortLine)
+                       row.BindInt(6, c.length);
+                   else
+                       row.BindNull(6);
                },
                error);
 }
@@ -355,12 +360,18 @@ bool LoadScoreBands(ProgramDatabase &dm, std::vector<ScoreBandRow> *rows, QStrin
 
 bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QString *error) {
     std::vector<DataCheckRow> read;
+    TableLayout layout = DataCheckTableLayout();
+    // Tables of earlier versions have no 字符数: they hold no short lines.
+    if (TableExists(dm.connection(), kDataCheckTable) &&
+        !dm.connection().record(kDataCheckTable).contains(kDataCheckLengthColumn))
+        layout.columns.pop_back();
     if (TableExists(dm.connection(), kDataCheckTable) &&
         !ReadRows(
-            dm, SelectSql(DataCheckTableLayout(), QStringLiteral("rowid")),
+            dm, SelectSql(layout, QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 read.push_back({KindOf(Utf8(row.ColumnText(0))), Utf8(row.ColumnText(1)),
-                                Utf8(row.ColumnText(2)), Utf8(row.ColumnText(3)), row.ColumnInt(4)});
+                                Utf8(row.ColumnText(2)), Utf8(row.ColumnText(3)), row.ColumnInt(4),
+                                layout.columns.size() > 5 ? row.ColumnInt(5) : 0});
             },
             error))
         return false;

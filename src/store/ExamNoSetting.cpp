@@ -26,7 +26,13 @@ bool ParseWidth(const QString &text, int *width, QString *error) {
     const int value = trimmed.toInt(&ok);
     if (!ok) {
         if (error)
-            *error = QStringLiteral("'%1' is not a valid integer value").arg(trimmed);
+            *error = QStringLiteral("考号位数“%1”不是整数，请填考号的位数，如 9。").arg(trimmed);
+        return false;
+    }
+    // No digits would leave every card without an exam number.
+    if (value < 1) {
+        if (error)
+            *error = QStringLiteral("考号位数 %1 太小：至少是 1，否则每张答题卡的考号都是空的。").arg(value);
         return false;
     }
     *width = value;

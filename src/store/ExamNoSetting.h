@@ -16,8 +16,8 @@ struct ExamNoSetting {
 // Reads the setting; nullopt with `*error` the SQL error box text when the query cannot be opened.
 std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm, QString *error);
 
-// Converts the width as typed: trimmed, then a 32-bit integer. On failure `*error` is the conversion
-// error the user sees ("'x' is not a valid integer value").
+// Converts the width as typed or stored: trimmed, then a 32-bit integer of at least 1. On failure
+// `*error` says why, naming the setting (考号位数).
 bool ParseWidth(const QString &text, int *width, QString *error);
 
 // Stores the setting in KHSet's first row (a row is added when the table has none).

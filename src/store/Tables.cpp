@@ -184,6 +184,7 @@ TableLayout DataCheckTableLayout() {
                 {kCandidateNameColumn, ColumnType::Varchar, kCandidateNameLength},
                 {kFileColumn, ColumnType::Varchar, kClassNameLength},
                 {kLineColumn, ColumnType::Integer},
+                {kDataCheckLengthColumn, ColumnType::Integer},
             }};
 }
 

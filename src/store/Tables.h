@@ -115,8 +115,10 @@ TableLayout ScoreBandTableLayout();
 TableLayout AnalysisSettingTableLayout();
 // XMBJ: 考号, 班级 of the roster.
 TableLayout RosterClassTableLayout();
-// SJJC: 类别, 考号, 姓名, 文件, 行号 of each finding of the data checks.
+// SJJC: 类别, 考号, 姓名, 文件, 行号 of each finding of the data checks, and 字符数, the length of a line
+// too short for a card (NULL for the other findings; tables of earlier versions lack the column).
 TableLayout DataCheckTableLayout();
+inline const QString kDataCheckLengthColumn = QStringLiteral("字符数");
 
 // BZDA: 试卷类型, 题号, 答案, 分值, 题型, 部分分: every question of the papers the last run loaded.
 TableLayout RunKeyTableLayout();

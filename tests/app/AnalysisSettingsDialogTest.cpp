@@ -104,8 +104,10 @@ void UseDialogFromMenu(MainWindow &window, const std::function<void(AnalysisSett
     delete watch;
 }
 
+// Two of the six cards share a number: more than a tenth, so the message points at the setting.
 const char *const kDuplicateCheck =
-    "数据检查：1 个考号重复。\n考号 202500002 重复：Class1.Txt 第 2 行，Class2.Txt 第 2 行";
+    "数据检查：1 个考号重复。\n2 张答题卡（共 6 张）的考号与别的答题卡重复，多半是考号位数或左取/右取"
+    "设置得不对：请检查这两项后重新统计。";
 
 } // namespace
 
@@ -202,6 +204,11 @@ TEST_F(AnalysisSettingsDialogTest, ABadEntryIsRefusedInWordsAndNothingIsStored) 
         {"lowLineEdit", "-5",
          "低分线“-5”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，最多六位小数）。"},
         {"bandWidthEdit", "0", "分数段宽度“0”应是大于 0 的分数（最多六位小数）。"},
+        // Lines against the stored results' full marks and against each other.
+        {"passLineEdit", "150", "及格线 150 高于满分 100 分。"},
+        {"excellentLineEdit", "50%", "优秀线 50% 低于及格线 60%：应是低分线 ≤ 及格线 ≤ 优秀线。"},
+        {"lowLineEdit", "70%", "低分线 70% 高于及格线 60%：应是低分线 ≤ 及格线 ≤ 优秀线。"},
+        {"lowLineEdit", "90", "低分线 90 高于及格线 60%：应是低分线 ≤ 及格线 ≤ 优秀线。"},
         {"bandWidthEdit", "0.01",
          "分数段宽度 0.01 分把满分 100 分成 10000 段，最多可以分 1000 段。请加大分数段宽度。"},
     };
@@ -283,12 +290,18 @@ TEST_F(AnalysisSettingsDialogTest, CancelKeepsEverything) {
 TEST_F(AnalysisSettingsDialogTest, BeforeAnyRunTheSettingsAreKeptForTheNextRun) {
     StartedWindow started(program.folder.path(), dialogs);
     dialogs.clear();
+    // Without results there are no full marks: lines of one kind are still held to their order, a line
+    // in points to nothing else.
     UseDialogFromMenu(started.window, [](AnalysisSettingsDialog &dialog) {
+        Field(dialog, "lowLineEdit")->setText(QStringLiteral("70%"));
+        Child<QPushButton>(dialog, "okButton")->click();
+        Field(dialog, "lowLineEdit")->setText(QStringLiteral("40%"));
         Field(dialog, "passLineEdit")->setText(QStringLiteral("100"));
         Child<QPushButton>(dialog, "okButton")->click();
     });
     EXPECT_EQ(dialogs.texts(),
-              QStringList({QStringLiteral("分析设置已保存。数据库中还没有可以重新分析的统计结果，"
+              QStringList({QStringLiteral("低分线 70% 高于及格线 60%：应是低分线 ≤ 及格线 ≤ 优秀线。"),
+                           QStringLiteral("分析设置已保存。数据库中还没有可以重新分析的统计结果，"
                                           "这些设置从下次统计起使用。")}));
     EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select * from FXSet")),
               QList<QVariantList>({{"100", "85%", "40%", "10", "file"}}));

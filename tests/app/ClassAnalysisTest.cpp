@@ -199,8 +199,8 @@ TEST_F(ClassAnalysisTest, ClassesByRosterWithACardMissingFromIt) {
     EXPECT_EQ(Rows(QStringLiteral("select ID, 班级, 班级名次 from KSBJ where ID in (1, 2, 9) order by ID")),
               QList<QVariantList>({{1, "2班", 1}, {2, "10班", 1}, {9, "未分班", 1}}));
     EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")),
-              QList<QVariantList>({{"不在姓名库", "202500009", QVariant(), "Class2.Txt", 5},
-                                   {"无答题卡", "202500099", "赵九", QVariant(), QVariant()}}));
+              QList<QVariantList>({{"不在姓名库", "202500009", QVariant(), "Class2.Txt", 5, QVariant()},
+                                   {"无答题卡", "202500099", "赵九", QVariant(), QVariant(), QVariant()}}));
     EXPECT_EQ(checks.notInRoster, 1);
     EXPECT_EQ(checks.withoutCard, 1);
     EXPECT_EQ(checks.firstLines, QStringList({"考号 202500009 不在姓名库：Class2.Txt 第 5 行",
@@ -208,20 +208,79 @@ TEST_F(ClassAnalysisTest, ClassesByRosterWithACardMissingFromIt) {
 }
 
 // An exam number on two cards in two files is reported with both places; the run still completes.
+// When more than a tenth of the cards repeat a number, the setting is the likely cause and the message
+// says so instead of listing them.
 TEST_F(ClassAnalysisTest, DuplicateExamNumbersAcrossTwoFiles) {
     program.folder.write(QStringLiteral("Class2.Txt"), "\r\n" + Card("202500006", 40) +
                                                            Card("202500003", 75) + Card("202500008", 40) +
                                                            Card("202500003", 90));
+    QByteArray others;
+    for (int i = 10; i < 31; ++i)
+        others += Card(QByteArray::number(202500000 + i).constData(), 50);
+    program.folder.write(QStringLiteral("Class3.Txt"), others);
+    const QList<QVariantList> rows = {{"考号重复", "202500003", QVariant(), "Class1.Txt", 3, QVariant()},
+                                      {"考号重复", "202500003", QVariant(), "Class2.Txt", 3, QVariant()},
+                                      {"考号重复", "202500003", QVariant(), "Class2.Txt", 5, QVariant()}};
+    const struct {
+        QStringList files;
+        QString text;
+    } cases[] = {
+        // 3 of 30 cards: a tenth.
+        {{"Class1.Txt", "Class2.Txt", "Class3.Txt"},
+         "数据检查：1 个考号重复。\n"
+         "考号 202500003 重复：Class1.Txt 第 3 行，Class2.Txt 第 3 行，Class2.Txt 第 5 行"},
+        // 3 of 9.
+        {{"Class1.Txt", "Class2.Txt"},
+         "数据检查：1 个考号重复。\n3 张答题卡（共 9 张）的考号与别的答题卡重复，多半是考号位数或左取/右取"
+         "设置得不对：请检查这两项后重新统计。"},
+    };
+    for (const auto &c : cases) {
+        request.cardFiles = c.files;
+        ASSERT_TRUE(Run()) << error.toStdString();
+        EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")), rows);
+        EXPECT_EQ(summary.checks.duplicateNumbers, 1);
+        EXPECT_EQ(DataCheckText(summary.checks), c.text);
+    }
+}
+
+// A line too short to hold the exam number and an answer (the reader lost the rest) is no card: it is
+// left out of every figure and reported with its file and line, and a rebuild of the analysis keeps
+// the finding. A run of nothing but such lines has no cards.
+TEST_F(ClassAnalysisTest, ACutOffLineIsNoCardButAFinding) {
+    program.folder.write(QStringLiteral("Class2.Txt"), "\r\n" + Card("202500006", 40) + "A20230\r\n" +
+                                                           Card("202500007", 75) + Card("202500008", 40) +
+                                                           Card("202500009", 90) + "A202500010----");
+    const QList<QVariantList> findings = {{"答题卡不完整", "20230", QVariant(), "Class2.Txt", 3, 6},
+                                          {"答题卡不完整", "202500010", QVariant(), "Class2.Txt", 7, 14}};
+    const QString text = QStringLiteral("数据检查：2 行不是完整的答题卡。\n"
+                                        "Class2.Txt 第 3 行只有 6 个字符，不是完整的答题卡\n"
+                                        "Class2.Txt 第 7 行只有 14 个字符，不是完整的答题卡");
     ASSERT_TRUE(Run()) << error.toStdString();
-    EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")),
-              QList<QVariantList>({{"考号重复", "202500003", QVariant(), "Class1.Txt", 3},
-                                   {"考号重复", "202500003", QVariant(), "Class2.Txt", 3},
-                                   {"考号重复", "202500003", QVariant(), "Class2.Txt", 5}}));
-    EXPECT_EQ(summary.checks.duplicateNumbers, 1);
-    EXPECT_EQ(
-        DataCheckText(summary.checks),
-        QStringLiteral("数据检查：1 个考号重复。\n"
-                       "考号 202500003 重复：Class1.Txt 第 3 行，Class2.Txt 第 3 行，Class2.Txt 第 5 行"));
+    EXPECT_EQ(summary.cards, 9);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*), max(名次) from CJK where 考号 is not null")),
+              QList<QVariantList>({{9, 9}}));
+    EXPECT_EQ(Rows(QStringLiteral("select 人数, 平均分 from BJTJ where 班级 = '全体'")),
+              QList<QVariantList>({{9, 65.0}}));
+    EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")), findings);
+    EXPECT_EQ(summary.checks.shortLines, 2);
+    EXPECT_EQ(DataCheckText(summary.checks), text);
+
+    DataCheckSummary checks;
+    AnalysisSettings settings;
+    settings.passLine = QStringLiteral("50%");
+    ASSERT_TRUE(RebuildClassAnalysis(program.dm, settings, &checks, &error)) << error.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")), findings);
+    EXPECT_EQ(DataCheckText(checks), text);
+
+    const QList<QVariantList> scores = Rows(QStringLiteral("select * from CJK order by ID"));
+    program.folder.write(QStringLiteral("Class1.Txt"), "A20230\r\nA2025\r\n");
+    program.folder.write(QStringLiteral("Class2.Txt"), "B123\r\n");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(error, QStringLiteral(
+                         "选择的读卡文件中没有答题卡：3 行都不是完整的答题卡（如 %1 第 1 行只有 6 个字符）")
+                         .arg(program.folder.file(QStringLiteral("Class1.Txt"))));
+    EXPECT_EQ(Rows(QStringLiteral("select * from CJK order by ID")), scores);
+    EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")), findings);
 }
 
 // A run that fails, in the scoring or in the analysis itself, keeps the previous tables and results.

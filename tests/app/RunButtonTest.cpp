@@ -98,14 +98,23 @@ TEST_F(RunButtonTest, TheWidthIsTrimmedOnceAndABadOneChangesNothing) {
     const QList<QVariantList> scores = QueryRows(*dm, QStringLiteral("select * from CJK"));
     EXPECT_EQ(scores.first().at(2), QVariant(QStringLiteral("12345678")));
 
-    for (const QString &width : {QString(), QStringLiteral("99999999999")}) {
+    const struct {
+        QString width;
+        QString message;
+    } refused[] = {
+        {QString(), QStringLiteral("考号位数“”不是整数，请填考号的位数，如 9。")},
+        {QStringLiteral("99999999999"),
+         QStringLiteral("考号位数“99999999999”不是整数，请填考号的位数，如 9。")},
+        {QStringLiteral("0"), QStringLiteral("考号位数 0 太小：至少是 1，否则每张答题卡的考号都是空的。")},
+        {QStringLiteral("-1"), QStringLiteral("考号位数 -1 太小：至少是 1，否则每张答题卡的考号都是空的。")},
+    };
+    for (const auto &[width, message] : refused) {
         dialogs.clear();
         Child<QLineEdit>("examNumberWidthEdit")->setText(width);
         Run();
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
-        EXPECT_EQ(dialogs.shown().first().text,
-                  QStringLiteral("'%1' is not a valid integer value").arg(width));
+        EXPECT_EQ(dialogs.shown().first().text, message);
         EXPECT_EQ(Setting(), QList<QVariantList>({{0, 8}}));
         EXPECT_EQ(QueryRows(*dm, QStringLiteral("select * from CJK")), scores);
         EXPECT_TRUE(dialogs.busyChanges().isEmpty() || dialogs.busyChanges().last() == false);

@@ -140,4 +140,4 @@ INSTANTIATE_TEST_SUITE_P(
                                {{QStringLiteral("C1.Txt"), GeneratedCards(7, 150, 0)},
                                 {QStringLiteral("C2.Txt"), GeneratedCards(11, 120, 150)},
                                 {QStringLiteral("C3.Txt"), GeneratedCards(13, 131, 270)}},
-                               "8bedf5889dc1ffa93a10b6456b167a9b842afd546fa8a66b04d17fdf88d2fd3a"}));
+                               "90f906c563c1c7edaaef561b59ca1ae133f0c5152ad6ec7c7d75fc64188273a2"}));

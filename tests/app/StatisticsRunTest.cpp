@@ -90,6 +90,25 @@ TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
     EXPECT_TRUE(stored >= before && stored <= after) << times[0][0].toString().toStdString();
 }
 
+// A key whose fields name no question gives a score table without question columns, every card 0 and
+// analyses without items: nothing reads past the end of an empty list (the sanitizer build checks).
+TEST_F(StatisticsRunTest, AKeyWithoutQuestionsScoresEveryCardZero) {
+    QList<QByteArray> lines;
+    for (int line = 0; line < 13; ++line)
+        lines.append(line % 4 < 2 ? QByteArray(14, '-') : QByteArray("0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+    program.folder.write(QStringLiteral("Empty.DA"), lines.join("\r\n") + "\r\n");
+    request.keyFile = QStringLiteral("Empty.DA");
+    ASSERT_TRUE(Run()) << error.toStdString();
+    EXPECT_EQ(summary.questions, 0);
+    EXPECT_EQ(
+        QueryRows(program.dm,
+                  QStringLiteral("select count(*), sum(成绩), sum(单选) from CJK where 考号 is not null")),
+        QList<QVariantList>({{4, 0.0, 0.0}}));
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 题数, 人数 from SJFX")),
+              QList<QVariantList>({{0, 4}}));
+    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select count(*) from BJXT")), QList<QVariantList>({{0}}));
+}
+
 // The run reads the card files twice: first the totals and ranks, then the rows. A file that another
 // program rewrites in between must fail the run, not mix the totals of one version with the rows of
 // the other. The observer rewrites it at the moment the case names.
@@ -274,6 +293,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "A123456791----CADHW\r\n\r\nA123456792----CA\x1B"
                                 "HW\r\n",
                                 QStringLiteral("读卡文件 {folder}c.Txt 第 3 行：第 17 列是控制字符 0x1B")),
+                      WithCards("ALineLongerThanACard",
+                                "A123456791----CADHW\r\nA123456792----" + QByteArray(5000, 'C') + "\r\n",
+                                QStringLiteral("读卡文件 {folder}c.Txt 第 2 行：这一行超过 4096 个字符")),
                       WithoutCards("EmptyFiles", ""), WithoutCards("BlankLinesOnly", "\r\n   \r\n\t\n\r"),
                       WithoutCards("ByteOrderMarkAndDosEndOfFileOnly", "\xEF\xBB\xBF\x1A")),
     [](const ::testing::TestParamInfo<FailingRun> &run) { return std::string(run.param.what); });
@@ -298,6 +320,22 @@ INSTANTIATE_TEST_SUITE_P(
                        r.keyFile = QStringLiteral("Huge.DA");
                    },
                    QStringLiteral("标答文件 {folder}Huge.DA 第 3 行第 15 项“1e308”使总分超出可以计算的范围")},
+        // The analyses count millionths of a point: a smaller score would divide by zero there.
+        FailingRun{"ScoreBelowAMillionth",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(QStringLiteral("Tiny.DA"),
+                                      FiveQuestionKey().replace("2,2,2,4,4", "0.0000001,2,2,4,4"));
+                       r.keyFile = QStringLiteral("Tiny.DA");
+                   },
+                   QStringLiteral("标答文件 {folder}Tiny.DA 第 3 行第 15 项“0.0000001”太小")},
+        FailingRun{"OnlyCutOffLines",
+                   [](StartedProgram &p, RunRequest &r) {
+                       p.folder.write(QStringLiteral("c.Txt"), "A20230\r\n\r\nA123456791----\r\n");
+                       r.cardFiles = {QStringLiteral("c.Txt")};
+                   },
+                   QStringLiteral("选择的读卡文件中没有答题卡：2 行都不是完整的答题卡（如 {folder}c.Txt 第 1 "
+                                  "行只有 6 个字符）"),
+                   true},
         FailingRun{"BadScoreItem",
                    [](StartedProgram &p, RunRequest &r) {
                        p.folder.write(QStringLiteral("Bad.DA"),
@@ -321,7 +359,8 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("{folder}gone.Txt")},
         FailingRun{"ExamNumberTooLong",
                    [](StartedProgram &p, RunRequest &r) {
-                       p.folder.write(QStringLiteral("c.Txt"), "A1----\r\nA1234567890123456789----CADHW\r\n");
+                       p.folder.write(QStringLiteral("c.Txt"),
+                                      "A1----\r\nA1234567890123456789----CADHW..\r\n");
                        r.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("c.Txt")};
                        r.width = 30;
                    },

@@ -77,6 +77,44 @@ TEST_F(AnalyzeCommandTest, RefusedOptionsAreNamedAndChangeNothing) {
               QList<QVariantList>({{0}}));
 }
 
+// Lines that contradict the paper (110 points) or each other are refused as usage errors naming the
+// line, and nothing is stored; lines that agree, equal ones too, are taken.
+TEST_F(AnalyzeCommandTest, ContradictoryLinesAreRefusedAndChangeNothing) {
+    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
+    const QList<QVariantList> before = Rows(QStringLiteral("select * from BJTJ"));
+    const QString order = QStringLiteral("：应是低分线 ≤ 及格线 ≤ 优秀线。");
+    const struct {
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {{"--pass", "150"}, QStringLiteral("及格线 150 高于满分 110 分。")},
+        {{"--low", "110.5", "--pass", "111"}, QStringLiteral("及格线 111 高于满分 110 分。")},
+        {{"--excellent", "50%"}, QStringLiteral("优秀线 50% 低于及格线 60%") + order},
+        {{"--low", "70%"}, QStringLiteral("低分线 70% 高于及格线 60%") + order},
+        {{"--low", "45", "--pass", "44"}, QStringLiteral("低分线 45 高于及格线 44") + order},
+        // Points against a share of the full marks: 85% of 110 is 93.5.
+        {{"--pass", "93.6"}, QStringLiteral("优秀线 85% 低于及格线 93.6") + order},
+        {{"--pass", "10", "--low", "9.1%"}, QStringLiteral("低分线 9.1% 高于及格线 10") + order},
+    };
+    for (const auto &c : cases) {
+        const ProgramRun analyzed = Quillmark(QStringList{QStringLiteral("analyze")} + c.args);
+        EXPECT_EQ(analyzed.exitCode, 2) << c.message.toStdString();
+        EXPECT_TRUE(analyzed.err.startsWith(c.message + QStringLiteral("\n用法: quillmark analyze")))
+            << analyzed.err.toStdString();
+        EXPECT_EQ(analyzed.out, QString());
+    }
+    EXPECT_EQ(Rows(QStringLiteral("select * from BJTJ")), before);
+    EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name = 'FXSet'")),
+              QList<QVariantList>({{0}}));
+
+    for (const QStringList &args :
+         {QStringList{"--pass", "93.5"}, QStringList{"--low", "60%", "--pass", "66"},
+          QStringList{"--low", "0", "--pass", "0%", "--excellent", "110"}}) {
+        const ProgramRun analyzed = Quillmark(QStringList{QStringLiteral("analyze")} + args);
+        EXPECT_EQ(analyzed.exitCode, 0) << args.join(' ').toStdString() << analyzed.err.toStdString();
+    }
+}
+
 // The group share is stored and decides the size of the upper and the lower group: 32 of 120 cards at
 // 0.27 (32.4), 40 at 0.33 (39.6).
 TEST_F(AnalyzeCommandTest, TheGroupShareIsStoredAndSizesTheGroups) {

@@ -107,7 +107,19 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
         Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                    QStringLiteral("--width"), QStringLiteral("x"), QStringLiteral("--all-cards")});
     EXPECT_NE(badWidth.exitCode, 0);
-    EXPECT_TRUE(badWidth.err.contains(QStringLiteral("'x' is not a valid integer value")));
+    EXPECT_TRUE(badWidth.err.contains(QStringLiteral("考号位数“x”不是整数")));
+    // A stored width that is no number, or no width at all, is refused in the same words.
+    Exec(dm, QStringLiteral("update KHSet set Ws = 'abc'"));
+    for (const QStringList &width :
+         {QStringList(), QStringList({"--width", "0"}), QStringList({"--width", "-1"})}) {
+        const ProgramRun refused =
+            Quillmark(QStringList({"run", "--key", "Exam.DA"}) + width + QStringList({"--all-cards"}));
+        EXPECT_EQ(refused.exitCode, 1) << width.join(' ').toStdString();
+        EXPECT_TRUE(refused.err.contains(width.isEmpty()
+                                             ? QStringLiteral("考号位数“abc”不是整数")
+                                             : QStringLiteral("考号位数 %1 太小").arg(width.at(1))))
+            << refused.err.toStdString();
+    }
 }
 
 TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {

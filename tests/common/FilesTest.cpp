@@ -74,6 +74,15 @@ TEST(Files, NaturalOrderReadsNumbersAsNumbersAndIgnoresCase) {
         {"Exam", "Exam1", "Exam1b", "Exam2", "２班", "１０班"},
         // Numbers longer than any integer type still compare by value.
         {"x99999999999999999999", "x100000000000000000000"},
+        // Chinese numerals are numbers too, with units or digit by digit.
+        {"一班", "二班", "三班", "九班", "十班", "十一班", "十二班", "十九班", "二十班", "二十一班", "一百班",
+         "一百零五班"},
+        {"高一1班", "高一2班", "高一10班", "高二1班", "高三1班"},
+        {"二〇二四届", "二〇二五届", "二〇二五届2班"},
+        // Digits before numerals; numerals all where 一 stands among other characters, whatever their
+        // codes, so that the order holds from name to name.
+        {"2班", "3班", "10班", "两班", "二班", "三班", "十班"},
+        {"A", "二", "三", "中", "乙"},
     };
     for (const QStringList &order : orders) {
         for (qsizetype i = 0; i < order.size(); ++i) {

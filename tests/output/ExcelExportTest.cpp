@@ -111,8 +111,8 @@ protected:
             {Text("不在姓名库"), Text("000000009"), QVariant(), Text("b.Txt"), 2.0},
             {Text("无答题卡"), Text("000000007"), Text("王芳")},
         };
-        CellRows rows = {
-            {Text("班级"), Text("类别"), Text("考号"), Text("姓名"), Text("文件"), Text("行号")}};
+        CellRows rows = {{Text("班级"), Text("类别"), Text("考号"), Text("姓名"), Text("文件"), Text("行号"),
+                          Text("字符数")}};
         for (qsizetype i = 0; i < findings.size(); ++i)
             rows.append(QList<QVariant>{classes.at(i).isEmpty() ? QVariant() : QVariant(classes.at(i))} +
                         findings.at(i));
@@ -467,7 +467,7 @@ TEST_F(ExcelExportTest, ColumnsTheLastRunDidNotFillAreRefusedAndNothingIsWritten
 TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
     // Enough cards that the score workbook is larger than the database.
     QByteArray cards;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 4000; ++i)
         cards += QByteArray("A") + QByteArray::number(100000000 + i) + "----CADHW\r\n";
     program.folder.write(QStringLiteral("a.Txt"), cards);
     RunRequest request;

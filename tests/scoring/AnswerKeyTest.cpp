@@ -186,11 +186,42 @@ TEST(AnswerKey, ScoreItemsAreNumbersWithADotWhateverTheLocale) {
     };
     // The last four: a total must stay finite when the average row adds up the totals of every card.
     const Case cases[] = {
-        {"1.5", 1.5}, {" 2 ", 2},       {"+3", 3},          {"-1", -1},      {"1e1", 10},    {"25E-1", 2.5},
-        {".5", 0.5},  {"7.", 7},        {"1.5,", 1.5},      {"0.25e+2", 25}, {"", {}},       {" ", {}},
-        {"1,5", 1},   {"abc", {}},      {"1.5x", {}},       {"inf", {}},     {"nan", {}},    {"1e", {}},
-        {"--1", {}},  {"0x10", {}},     {"1 5", {}},        {"1e999", {}},   {"+", {}},      {".", {}},
-        {"1.5.", {}}, {"1e200", 1e200}, {"-1e200", -1e200}, {"1e299", {}},   {"-1e299", {}},
+        {"1.5", 1.5},
+        {" 2 ", 2},
+        {"+3", 3},
+        {"-1", -1},
+        {"1e1", 10},
+        {"25E-1", 2.5},
+        {".5", 0.5},
+        {"7.", 7},
+        {"1.5,", 1.5},
+        {"0.25e+2", 25},
+        {"", {}},
+        {" ", {}},
+        {"1,5", 1},
+        {"abc", {}},
+        {"1.5x", {}},
+        {"inf", {}},
+        {"nan", {}},
+        {"1e", {}},
+        {"--1", {}},
+        {"0x10", {}},
+        {"1 5", {}},
+        {"1e999", {}},
+        {"+", {}},
+        {".", {}},
+        {"1.5.", {}},
+        {"1e200", 1e200},
+        {"-1e200", -1e200},
+        {"1e299", {}},
+        {"-1e299", {}},
+        // The smallest score that is not 0 is a millionth of a point.
+        {"0.000001", 0.000001},
+        {"-1e-6", -0.000001},
+        {"0.0000", 0},
+        {"0e-9", 0},
+        {"0.0000009", {}},
+        {"4e-7", {}},
     };
     ProgramFolder folder;
     for (const Case &c : cases) {
@@ -280,6 +311,12 @@ TEST(AnswerKey, AnUnusableKeyFileIsRefusedWithFileLineAndItem) {
          QStringLiteral("标答文件 %1 第 3 行第 15 项“1e308”使总分超出可以计算的范围").arg(path)},
         {"partial scores of B adding up too far", withLine(8, ScoreLine("0,0,-2e298,0,3e298")),
          QStringLiteral("标答文件 %1 第 8 行第 19 项“3e298”使总分超出可以计算的范围").arg(path)},
+        // The analyses count millionths of a point: a smaller score would count as nothing there.
+        {"a full score below a millionth", withLine(3, ScoreLine("2,0.0000004,2,4,4")),
+         QStringLiteral("标答文件 %1 第 3 行第 16 项“0.0000004”太小：不是 0 的分数至少是 0.000001")
+             .arg(path)},
+        {"a negative partial score below a millionth", withLine(8, ScoreLine("0,0,-9e-7,0,2")),
+         QStringLiteral("标答文件 %1 第 8 行第 17 项“-9e-7”太小：不是 0 的分数至少是 0.000001").arg(path)},
         {"UTF-16 file",
          [] {
              QList<QByteArray> lines = ExampleKeyLines();

@@ -61,14 +61,16 @@ TEST_F(CardFilesTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
                                      "AB", "D", "ABCE"}));
 }
 
+// Blank lines, and lines that end before the first answer column, are no cards.
 TEST_F(CardFilesTest, EveryLineOfEveryFileInOrderAndBlankLinesAreNoCards) {
     program.folder.write(QStringLiteral("1.Txt"),
                          "A000000001----C\r\nA000000002----CA\n\r\nA000000002----CA\r");
-    program.folder.write(QStringLiteral("2.Txt"), "B000000003----\r\n   \r\nA000000004----CADHW");
+    program.folder.write(QStringLiteral("2.Txt"),
+                         "B000000003----\r\n   \r\nB000000005---- \r\nA000000004----CADHW");
     ASSERT_TRUE(Score({}, {QStringLiteral("2.Txt"), QStringLiteral("1.Txt")})) << error.toStdString();
     EXPECT_EQ(cards, 5);
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 考号, 成绩, 答案, T2 from CJK order by ID")),
-              QList<QVariantList>({{"000000003", 0.0, "", ""},
+              QList<QVariantList>({{"000000005", 0.0, "", ""},
                                    {"000000004", 14.0, "CADHW", "A"},
                                    {"000000001", 2.0, "C", ""},
                                    {"000000002", 4.0, "CA", "A"},
@@ -99,4 +101,42 @@ TEST_F(CardFilesTest, FailuresNameTheFileAndLine) {
 
     EXPECT_FALSE(Score({}, {QStringLiteral("long.Txt"), QStringLiteral("missing.Txt")}));
     EXPECT_TRUE(error.contains(program.folder.file(QStringLiteral("missing.Txt")))) << error.toStdString();
+}
+
+// A card holds the exam number as the setting cuts it and at least the first answer column (15).
+TEST(CardLine, IsCompleteWhenItHoldsTheExamNumberAndAnAnswerPosition) {
+    const struct {
+        const char *line;
+        int mode;
+        int width;
+        bool complete;
+    } cases[] = {
+        {"A20230", 0, 9, false},
+        {"A123456789----", 0, 9, false},
+        {"A123456789----C", 0, 9, true},
+        {"A123456789---- ", 0, 9, true},
+        {"A123456789----", 1, 6, false},
+        {"A123456789----C", 1, 6, true},
+        // Left with 15 takes columns 2 to 16: the line must reach column 16.
+        {"A123456789----C", 0, 15, false},
+        {"A123456789----CA", 0, 15, true},
+        // Right takes from columns 2 to 10 whatever the width.
+        {"A123456789----C", 1, 30, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsCompleteCard(c.line, c.mode, c.width), c.complete)
+            << c.line << " " << c.mode << "/" << c.width;
+}
+
+// A line longer than any card (a file that is no card file) is refused at that line, whatever its
+// length, without reading it all.
+TEST_F(CardFilesTest, ALineLongerThanACardIsRefusedWithFileAndLine) {
+    program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nA123456789----" +
+                                                      QByteArray(kLongestCardLine, 'A') + "\r\n");
+    EXPECT_FALSE(Score({}, {QStringLiteral("a.Txt")}));
+    EXPECT_EQ(error, QStringLiteral("读卡文件 %1 第 2 行：这一行超过 %2 个字符，比答题卡的一行长得多")
+                         .arg(program.folder.file(QStringLiteral("a.Txt")))
+                         .arg(kLongestCardLine));
+    program.folder.write(QStringLiteral("a.Txt"), "A123456789----" + QByteArray(kLongestCardLine - 14, 'A'));
+    EXPECT_TRUE(Score({}, {QStringLiteral("a.Txt")})) << error.toStdString();
 }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr qsizetype kBlock = 1 << 20;
@@ -217,4 +222,75 @@ TEST(TextLineReader, TheChecksumFollowsEveryByte) {
         ASSERT_NE(c.bytes, cards) << c.what;
         EXPECT_NE(checksumOf(c.bytes), original) << c.what;
     }
+}
+
+// A line longer than the reader is told to take is refused at that line, as soon as it is too long;
+// without a limit a line of several blocks reads whole.
+TEST(TextLineReader, ALineBeyondTheLimitIsRefusedAtItsLine) {
+    ProgramFolder folder;
+    const QByteArray longLine(3 * kBlock + 5, 'A');
+    folder.write(QStringLiteral("c.Txt"), "A1\r\nA2\r\n" + longLine + "\r\nA4\r\n");
+    struct Case {
+        qsizetype limit;
+        QList<QByteArray> lines;
+        qint64 refusedAt; // 0: every line read
+    };
+    const Case cases[] = {
+        {0, {"A1", "A2", longLine, "A4"}, 0},
+        {4096, {"A1", "A2"}, 3},
+        {longLine.size(), {"A1", "A2", longLine, "A4"}, 0},
+        {longLine.size() - 1, {"A1", "A2"}, 3},
+    };
+    for (const Case &c : cases) {
+        TextLineReader reader(folder.file(QStringLiteral("c.Txt")), c.limit);
+        ASSERT_TRUE(reader.open(nullptr));
+        QList<QByteArray> lines;
+        QByteArray line;
+        while (reader.next(&line))
+            lines.append(line);
+        EXPECT_EQ(lines, c.lines) << c.limit;
+        EXPECT_FALSE(reader.failed()) << c.limit;
+        EXPECT_EQ(reader.textProblem().isEmpty(), c.refusedAt == 0) << c.limit;
+        if (c.refusedAt != 0) {
+            EXPECT_EQ(reader.lineNumber(), c.refusedAt);
+            EXPECT_EQ(reader.textProblem(),
+                      QStringLiteral("这一行超过 %1 个字符，比答题卡的一行长得多").arg(c.limit));
+        }
+    }
+}
+
+// Only a regular file is read: a named pipe would wait for a writer for ever, a folder holds no lines.
+// The alarm ends the test instead of letting it hang.
+TEST(TextLineReader, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
+    ProgramFolder folder;
+    const QString pipe = folder.file(QStringLiteral("pipe.Txt"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString dir = folder.file(QStringLiteral("dir.Txt"));
+    ASSERT_TRUE(QDir().mkdir(dir));
+    const QString link = folder.file(QStringLiteral("link.Txt"));
+    folder.write(QStringLiteral("real.Txt"), "A1\r\n");
+    ASSERT_TRUE(QFile::link(folder.file(QStringLiteral("real.Txt")), link));
+    alarm(20);
+    struct Case {
+        QString path;
+        QString problem; // empty: read
+    };
+    const Case cases[] = {
+        {pipe, QStringLiteral("这不是普通文件（是管道、设备或套接字）")},
+        {QStringLiteral("/dev/zero"), QStringLiteral("这不是普通文件（是管道、设备或套接字）")},
+        {dir, QStringLiteral("这是一个文件夹，不是文件")},
+        {link, QString()},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_EQ(CountTextLines(c.path, &error), c.problem.isEmpty() ? 1 : -1) << c.path.toStdString();
+        EXPECT_EQ(error, c.problem) << c.path.toStdString();
+        if (c.problem.isEmpty())
+            continue;
+        EXPECT_FALSE(ForEachTextLine(
+            c.path, QStringLiteral("标答文件"), [](const QByteArray &, qint64) { return true; }, nullptr,
+            &error));
+        EXPECT_EQ(error, QStringLiteral("无法读取标答文件 %1：%2").arg(c.path, c.problem));
+    }
+    alarm(0);
 }

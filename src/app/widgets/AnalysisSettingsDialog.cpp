@@ -203,7 +203,15 @@ void AnalysisSettingsDialog::accept() {
     AnalysisLines lines;
     AnalysisField refused = AnalysisField::PassLine;
     QString error;
-    if (!ParseAnalysisSettings(settings, &lines, &error, &refused)) {
+    // The lines must fit the stored results' full marks; before any run only their order is checked.
+    StoredClassRun run;
+    if (!LoadStoredClassRun(m_dm, &run, &error)) {
+        m_dialogs.showWarning(error);
+        return;
+    }
+    if (!ParseAnalysisSettings(settings, &lines, &error, &refused) ||
+        !CheckAnalysisLines(lines, run.present ? std::optional<double>(run.fullMarks) : std::nullopt, &error,
+                            &refused)) {
         m_dialogs.showError(error);
         QLineEdit *field = fieldOf(refused);
         field->setFocus();
