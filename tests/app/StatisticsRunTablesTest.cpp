@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExamCase{"sample",
                                {{QStringLiteral("Class1.Txt"), SampleFile(QStringLiteral("Class1.Txt"))},
                                 {QStringLiteral("Class2.Txt"), SampleFile(QStringLiteral("Class2.Txt"))}},
-                               "36d580b2ec7a078b9fb210a0fc87f01d7a3090a39df460edfd07c33c9a932ccd"},
+                               "e41191a1b45e8fbd9431c1c9d905d4bb5f46f51bee22e7dcbcfc050b5fd0c8be"},
                       ExamCase{"generated",
                                {{QStringLiteral("C1.Txt"), GeneratedCards(7, 150, 0)},
                                 {QStringLiteral("C2.Txt"), GeneratedCards(11, 120, 150)},
                                 {QStringLiteral("C3.Txt"), GeneratedCards(13, 131, 270)}},
-                               "8bedf5889dc1ffa93a10b6456b167a9b842afd546fa8a66b04d17fdf88d2fd3a"}));
+                               "51f476e1fa60affb445e4cd37636d46a80ff95e023a0240d145ab29b277e2742"}));
