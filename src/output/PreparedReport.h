@@ -95,3 +95,7 @@ inline constexpr double kDashGap = 3;
 
 // The lines that hatch `rect`, clipped to it, a few px apart.
 std::vector<QLineF> HatchLines(const QRectF &rect, Hatch hatch);
+// The grey of the hatching over a fill: black, and white over a dark fill, where black would not show.
+inline int HatchGrey(int fillGrey) {
+    return fillGrey >= 0 && fillGrey < 128 ? 255 : 0;
+}
