@@ -65,6 +65,9 @@ public:
     virtual ~DeferredPages() = default;
     // Deferred page `index` with its items; false with `*error` when its rows cannot be read.
     virtual bool build(qint64 index, PreparedPage *page, QString *error) const = 0;
+    // Whether the pages get lines and rectangles, which a saved report must make room for before any
+    // of them is laid out. Ellipses they never have.
+    virtual bool drawsShapes() const { return false; }
 };
 
 struct PreparedReport {

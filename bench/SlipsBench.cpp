@@ -1,0 +1,150 @@
+// The result slips of a synthetic exam (100 questions, two slips to a page) written as a PDF, next to its
+// floor: a plain QPdfWriter loop drawing as many pages of the same cells (their frames and texts in one
+// font at a fixed size, the first pages' cells over and over). "ratio" is the slips' time over the loop's,
+// measured back to back. The exam is scored by a child process, so peak_rss_MB is the slips' alone. One size
+// per process: SlipsBench --benchmark_filter=/20000/ (or /200000/).
+#include "SyntheticProgram.h"
+
+#include "app/SlipsFlow.h"
+#include "common/ConsoleDialogs.h"
+#include "common/Fonts.h"
+#include "output/CellText.h"
+#include "output/ReportWriters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+
+#include <cstdio>
+
+namespace {
+
+const char *const kScoreExam = "--score-exam";
+// The floor draws the cells of this many pages, over and over.
+constexpr int kFloorPages = 16;
+
+// Scores a synthetic exam of `cards` cards in a new folder and prints its path (the child process).
+int ScoreExam(qint64 cards) {
+    SyntheticProgram program;
+    QString error;
+    program.dir.setAutoRemove(false);
+    if (!MakeSyntheticProgram(cards, &program, &error) ||
+        !RunStatistics(*program.dm, program.request, RunObserver(), nullptr, &error)) {
+        std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+        return 1;
+    }
+    std::printf("%s\n", program.dir.path().toUtf8().constData());
+    return 0;
+}
+
+// The floor: `pageCount` pages of the cells of `pages`, taken in turn.
+double PlainLoopSeconds(const PreparedReport &document, const std::vector<PreparedPage> &pages,
+                        qint64 pageCount, const QString &path) {
+    QElapsedTimer timer;
+    timer.start();
+    QPdfWriter writer(path);
+    writer.setPageLayout(pages.front().layout);
+    QPainter painter(&writer);
+    const double scale = writer.resolution() / 96.0;
+    painter.setFont(StyleFont(document.styles.front(), &writer));
+    painter.setPen(QPen(Qt::black, scale));
+    for (qint64 i = 0; i < pageCount; ++i) {
+        if (i > 0)
+            writer.newPage();
+        for (const PreparedItem &item : pages[size_t(i % qint64(pages.size()))].items) {
+            const QRectF cell(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
+                              item.rect.height() * scale);
+            if (document.styles.at(size_t(item.style)).framed)
+                painter.drawRect(cell);
+            if (!item.text.isEmpty())
+                painter.drawText(cell, Qt::AlignCenter, item.text);
+        }
+    }
+    painter.end();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void BM_SlipsPdf(benchmark::State &state) {
+    const qint64 cards = state.range(0);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(kScoreExam), QString::number(cards)});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        state.SkipWithError(child.readAllStandardError().constData());
+        return;
+    }
+    const QString folder = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QString error;
+    double slipsSeconds = 0, floorSeconds = 0;
+    qint64 pageCount = 0;
+    QString pdf;
+    {
+        ProgramDatabase dm(folder);
+        if (!dm.startUp(&error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        ConsoleDialogs console;
+        pdf = folder + QStringLiteral("/成绩单.pdf");
+        for (auto _ : state) {
+            QElapsedTimer timer;
+            timer.start();
+            PreparedReport document;
+            if (BuildSlips(dm, console, QString(), &document) != ReportOutcome::Built ||
+                !WritePdf(document, pdf, &error)) {
+                state.SkipWithError(error.toUtf8().constData());
+                return;
+            }
+            slipsSeconds = double(timer.nsecsElapsed()) / 1e9;
+            state.SetIterationTime(slipsSeconds);
+            RecordPeakMemory(state);
+            pageCount = qint64(document.pages.size());
+
+            std::vector<PreparedPage> pages;
+            for (int i = 0; i < std::min<int>(kFloorPages, int(pageCount)); ++i) {
+                pages.emplace_back();
+                if (!PageAt(document, i, &pages.back(), &error)) {
+                    state.SkipWithError(error.toUtf8().constData());
+                    return;
+                }
+            }
+            floorSeconds =
+                PlainLoopSeconds(document, pages, pageCount, folder + QStringLiteral("/floor.pdf"));
+        }
+    }
+    state.counters["pages"] = double(pageCount);
+    state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
+    state.counters["slips_s"] = slipsSeconds;
+    state.counters["plain_loop_s"] = floorSeconds;
+    state.counters["ratio"] = slipsSeconds / floorSeconds;
+    state.SetItemsProcessed(state.iterations() * cards);
+    QDir(folder).removeRecursively();
+}
+
+} // namespace
+
+BENCHMARK(BM_SlipsPdf)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && qstrcmp(argv[1], kScoreExam) == 0) {
+        QCoreApplication app(argc, argv);
+        return ScoreExam(QByteArray(argv[2]).toLongLong());
+    }
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
