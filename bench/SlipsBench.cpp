@@ -4,20 +4,18 @@
 // loop's, measured back to back, "cpu_ratio" the same in CPU seconds, which move less when others share the
 // machine. The exam is scored by a child process, so peak_rss_MB is the slips' alone. One size per process:
 // SlipsBench --benchmark_filter=/20000/ (or /200000/).
+#include "PlainPdfLoop.h"
 #include "SyntheticProgram.h"
 
 #include "app/SlipsFlow.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Fonts.h"
-#include "output/CellText.h"
 #include "output/ReportWriters.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 
 #include <cstdio>
@@ -50,33 +48,6 @@ int ScoreExam(qint64 cards) {
     }
     std::printf("%s\n", program.dir.path().toUtf8().constData());
     return 0;
-}
-
-// The floor: `pageCount` pages of the cells of `pages`, taken in turn.
-double PlainLoopSeconds(const PreparedReport &document, const std::vector<PreparedPage> &pages,
-                        qint64 pageCount, const QString &path) {
-    QElapsedTimer timer;
-    timer.start();
-    QPdfWriter writer(path);
-    writer.setPageLayout(pages.front().layout);
-    QPainter painter(&writer);
-    const double scale = writer.resolution() / 96.0;
-    painter.setFont(StyleFont(document.styles.front(), &writer));
-    painter.setPen(QPen(Qt::black, scale));
-    for (qint64 i = 0; i < pageCount; ++i) {
-        if (i > 0)
-            writer.newPage();
-        for (const PreparedItem &item : pages[size_t(i % qint64(pages.size()))].items) {
-            const QRectF cell(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
-                              item.rect.height() * scale);
-            if (document.styles.at(size_t(item.style)).framed)
-                painter.drawRect(cell);
-            if (!item.text.isEmpty())
-                painter.drawText(cell, Qt::AlignCenter, item.text);
-        }
-    }
-    painter.end();
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void BM_SlipsPdf(benchmark::State &state) {
@@ -131,8 +102,9 @@ void BM_SlipsPdf(benchmark::State &state) {
                 }
             }
             const double floorCpuBefore = CpuSeconds();
-            floorSeconds =
-                PlainLoopSeconds(document, pages, pageCount, folder + QStringLiteral("/floor.pdf"));
+            timer.restart();
+            WritePlainPdf(document, pages, pageCount, folder + QStringLiteral("/floor.pdf"));
+            floorSeconds = double(timer.nsecsElapsed()) / 1e9;
             floorCpu = CpuSeconds() - floorCpuBefore;
         }
     }
