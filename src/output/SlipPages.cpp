@@ -25,7 +25,7 @@ constexpr int kSectionGap = 4;
 constexpr int kCutMargin = 10;
 constexpr double kCutPenWidth = 0.8;
 // The share of the title row's width, in percent, that the legend takes at its right.
-constexpr int kLegendShare = 36;
+constexpr int kLegendShare = 30;
 // Beneath an answer that lost marks: dark enough to see in a copy, light enough to read the letters.
 constexpr int kLostMarksGrey = 200;
 // The key of a question without a key answer.

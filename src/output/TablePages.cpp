@@ -73,6 +73,16 @@ Columns MeasureColumns(const TitledTable &table, const TextFitter &fitter, bool 
     return columns;
 }
 
+// Places `caption` below what ends at `after`, a gap above it, as a table continuing on that page is
+// headed; returns the y below it.
+int PlaceCaption(PreparedReport *document, const TableEnd &after, const QString &caption) {
+    const int top = after.bottom + kSectionGap;
+    PreparedPage &page = document->pages.at(after.page);
+    page.items.push_back({QRect(0, top, ContentWidth(page.layout), kCaptionHeight), caption,
+                          DocumentStyle(document, kCaptionStyle)});
+    return top + kCaptionHeight;
+}
+
 // Narrows every column alike so that the table fits `width`.
 void NarrowColumns(Columns *columns, int width) {
     const double scale = double(width) / columns->total();
@@ -94,14 +104,6 @@ int StartTitledPage(PreparedReport *document, const QPageLayout &layout, const Q
                           title + QLatin1Char('\n') + kTitleRule, style});
     document->pages.push_back(std::move(page));
     return kTitleBandHeight;
-}
-
-int PlaceCaption(PreparedReport *document, const TableEnd &after, const QString &caption) {
-    const int top = after.bottom + kSectionGap;
-    PreparedPage &page = document->pages.at(after.page);
-    page.items.push_back({QRect(0, top, ContentWidth(page.layout), kCaptionHeight), caption,
-                          DocumentStyle(document, kCaptionStyle)});
-    return top + kCaptionHeight;
 }
 
 bool FitsBelow(const PreparedReport &document, const std::optional<TableEnd> &after, int height) {

@@ -61,9 +61,6 @@ TableEnd AppendWideTablePages(PreparedReport *document, const TitledTable &table
 // The orientation of the pages AppendWideTablePages gives the table.
 QPageLayout::Orientation WideTableOrientation(const TitledTable &table);
 
-// Places `caption` below what ends at `after`, a gap above it, as a table or a chart continuing on that
-// page is headed; returns the y below it.
-int PlaceCaption(PreparedReport *document, const TableEnd &after, const QString &caption);
 // True when `height` px more fit below what ends at `after`, a caption and the gap above it included, on
 // the document's last page.
 bool FitsBelow(const PreparedReport &document, const std::optional<TableEnd> &after, int height);
