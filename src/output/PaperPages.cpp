@@ -119,21 +119,18 @@ TitledTable ClassRatesTable(const QString &title, const std::vector<ClassItemRat
     return table;
 }
 
-// The paper's figures, then the classes' rates: on one page in the rates' orientation when they fit
-// there together, so that neither takes a page of its own that it leaves mostly empty.
-TableEnd AppendFiguresAndClassRates(PreparedReport *document, const QString &title,
-                                    const PaperAnalysisTables &tables) {
-    TitledTable figures = FiguresTable(title, tables.paper);
-    const TitledTable rates = ClassRatesTable(title, tables.classRates);
+// The paper's figures and the classes' rates on one page in the rates' orientation, when they fit there
+// together, so that neither takes a page of its own that it leaves mostly empty. False, with nothing
+// appended, when they do not.
+bool AppendFiguresWithClassRates(PreparedReport *document, TitledTable figures, const TitledTable &rates,
+                                 TableEnd *end) {
     figures.landscape = WideTableOrientation(rates) == QPageLayout::Landscape;
     PreparedReport together = *document;
-    const TableEnd end = AppendWideTablePages(&together, rates, 1, AppendTablePages(&together, figures));
-    if (together.pages.size() == document->pages.size() + 1) {
-        *document = std::move(together);
-        return end;
-    }
-    figures.landscape = false;
-    return AppendWideTablePages(document, rates, 1, AppendTablePages(document, figures));
+    *end = AppendWideTablePages(&together, rates, 1, AppendTablePages(&together, figures));
+    if (together.pages.size() != document->pages.size() + 1)
+        return false;
+    *document = std::move(together);
+    return true;
 }
 
 } // namespace
@@ -167,10 +164,18 @@ ScatterPlot DifficultyDiscriminationPlot(const std::vector<ItemFigures> &items) 
 }
 
 void AppendPaperPages(PreparedReport *document, const QString &title, const PaperAnalysisTables &tables) {
-    // Each part below the one before where it fits whole.
-    TableEnd end = AppendFiguresAndClassRates(document, title, tables);
+    // Each part below the one before where it fits whole. The classes' rates go with the paper's figures
+    // when they fit together, and otherwise last, so that the items can follow the figures.
+    const TitledTable figures = FiguresTable(title, tables.paper);
+    const TitledTable rates = ClassRatesTable(title, tables.classRates);
+    TableEnd end;
+    const bool together = AppendFiguresWithClassRates(document, figures, rates, &end);
+    if (!together)
+        end = AppendTablePages(document, figures);
     end = AppendItems(document, title, tables.items, end);
     end = AppendOptions(document, title, tables, end);
-    AppendScatterPlot(document, PageTitle(title, QStringLiteral("难度与区分度")),
-                      DifficultyDiscriminationPlot(tables.items), end);
+    end = AppendScatterPlot(document, PageTitle(title, QStringLiteral("难度与区分度")),
+                            DifficultyDiscriminationPlot(tables.items), end);
+    if (!together)
+        AppendWideTablePages(document, rates, 1, end);
 }

@@ -160,6 +160,55 @@ TEST(AnalysisPages, TheClassTableSaysTheLinesItUsed) {
     EXPECT_EQ(texts[2], QStringLiteral("班级"));
 }
 
+// The paper's figures share a page with the classes' rates when they fit there together (two classes), and
+// otherwise with the items (thirty classes), the rates then coming last: no short table on a page of its
+// own.
+TEST(AnalysisPages, ThePapersFiguresShareAPageWithTheClassRatesOrTheItems) {
+    struct Case {
+        int classes;
+        QList<QStringList> pages; // the titles and captions on each page
+    };
+    const QString rates1 = QStringLiteral("试卷质量分析（各班小题得分率 %）（1/2）"),
+                  rates2 = QStringLiteral("试卷质量分析（各班小题得分率 %）（2/2）"),
+                  figures = QStringLiteral("试卷质量分析（全卷）"),
+                  items = QStringLiteral("试卷质量分析（小题）"),
+                  options = QStringLiteral("试卷质量分析（选项）");
+    const Case cases[] = {
+        {2, {{figures, rates1, rates2}, {items, options}}},
+        {30, {{figures, items}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.classes);
+        AnalysisReportData data = TwoClasses();
+        data.paperPresent = true;
+        data.paper.paper.itemCount = 40;
+        for (int n = 1; n <= 40; ++n) {
+            data.paper.items.push_back(
+                {n, QStringLiteral("A"), 2, 1.2, 0.6, 0.3, QStringLiteral("良"), 0.4, 0.8, {}});
+            for (int k = 1; k <= c.classes; ++k)
+                data.paper.classRates.push_back({QStringLiteral("高一(%1)班").arg(k), n, 55.5});
+        }
+        PreparedReport document;
+        AppendAnalysisPages(&document, data, {AnalysisReport::PaperQuality});
+        QList<QStringList> pages;
+        for (const PreparedPage &page : document.pages) {
+            QStringList titles;
+            for (const PreparedItem &item : page.items) {
+                if (item.text.startsWith(QStringLiteral("试卷质量分析（")))
+                    titles.append(item.text.section(QLatin1Char('\n'), 0, 0));
+            }
+            pages.append(titles);
+        }
+        ASSERT_GE(pages.size(), c.pages.size());
+        EXPECT_EQ(pages.mid(0, c.pages.size()), c.pages);
+        if (c.classes == 30) {
+            EXPECT_EQ(pages.last(), QStringList({rates2}));
+        } else {
+            EXPECT_EQ(document.pages.front().layout.orientation(), QPageLayout::Landscape);
+        }
+    }
+}
+
 // Every page in the PDF: titles, the table's texts and the chart's legend, as poppler reads them.
 TEST(AnalysisPages, ThePdfHoldsEveryPage) {
     PreparedReport document;
