@@ -2,12 +2,12 @@
 // out) and the PDF, on the results of a synthetic statistics run: ReportBench --benchmark_filter=/100000/
 // The floor for the PDF: a plain QPdfWriter loop drawing the same cells' frames and texts in device
 // units with one font at a fixed size (ReportBench --benchmark_filter='Pdf.*/100000/' runs both).
+#include "PlainPdfLoop.h"
 #include "SyntheticProgram.h"
 
 #include "app/ReportFlow.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Fonts.h"
-#include "output/CellText.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 
@@ -15,8 +15,6 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <map>
 #include <memory>
@@ -134,28 +132,8 @@ static void BM_PlainPdfFloor(benchmark::State &state) {
             return;
         }
     }
-    for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setPageLayout(pages.front().layout);
-        QPainter painter(&writer);
-        const double scale = writer.resolution() / 96.0;
-        painter.setFont(StyleFont(document.styles.front(), &writer));
-        painter.setPen(QPen(Qt::black, scale));
-        for (size_t i = 0; i < pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageLayout(pages[i].layout);
-                writer.newPage();
-            }
-            for (const PreparedItem &item : pages[i].items) {
-                const QRectF cell(item.rect.x() * scale, item.rect.y() * scale, item.rect.width() * scale,
-                                  item.rect.height() * scale);
-                if (document.styles.at(size_t(item.style)).framed)
-                    painter.drawRect(cell);
-                if (!item.text.isEmpty())
-                    painter.drawText(cell, Qt::AlignCenter, item.text);
-            }
-        }
-    }
+    for (auto _ : state)
+        WritePlainPdf(document, pages, qint64(pages.size()), path);
     state.counters["pages"] = double(document.pages.size());
     state.counters["pdf_MB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     RecordPeakMemory(state);

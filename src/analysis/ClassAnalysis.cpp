@@ -171,6 +171,12 @@ QString ShownNumber(const QString &number) {
 
 } // namespace
 
+bool ClassNameLess(const QString &a, const QString &b) {
+    if ((a == kNoClass) != (b == kNoClass))
+        return b == kNoClass;
+    return NaturalLess(a, b);
+}
+
 bool ParseScoreLine(const QString &text, const QString &what, ScoreLine *line, QString *error) {
     const QString trimmed = TrimControl(text);
     ScoreLine parsed;
@@ -393,12 +399,11 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
         bands.count = count;
     }
 
-    // Classes in natural name order.
     const qsizetype classCount = m_classNames.size();
     std::vector<int> order(static_cast<size_t>(classCount));
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return NaturalLess(m_classNames.at(a), m_classNames.at(b)); });
+              [&](int a, int b) { return ClassNameLess(m_classNames.at(a), m_classNames.at(b)); });
     std::vector<quint32> newIndex(static_cast<size_t>(classCount));
     QStringList names;
     for (qsizetype i = 0; i < classCount; ++i) {

@@ -55,6 +55,10 @@ bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *line
 bool CheckAnalysisLines(const AnalysisLines &lines, std::optional<double> fullMarks, QString *error,
                         AnalysisField *refused = nullptr);
 
+// The order classes are listed in: their names' natural order, 未分班 (the cards the roster gives no
+// class) after the classes.
+bool ClassNameLess(const QString &a, const QString &b);
+
 // The most bands a class is split into, so that a tiny width cannot flood the band table.
 inline constexpr qint64 kMostBands = 1000;
 

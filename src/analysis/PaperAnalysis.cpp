@@ -1,6 +1,5 @@
 #include "analysis/PaperAnalysis.h"
 
-#include "common/Files.h"
 #include "exam/AnswerCodes.h"
 
 #include <algorithm>
@@ -113,6 +112,12 @@ QString BandOf(qint64 discriminationTenThousandths) {
     if (discriminationTenThousandths >= 2000)
         return QStringLiteral("中");
     return QStringLiteral("差");
+}
+
+// A wrong letter the upper group chose more often than the lower one by a tenth of the group and by two
+// cards at least: a card or two is chance, and a small margin is noise in a large group.
+bool DrawsTheUpperGroup(qint64 moreInUpper, qint64 groupSize) {
+    return moreInUpper >= 2 && 10 * moreInUpper >= groupSize;
 }
 
 } // namespace
@@ -265,6 +270,19 @@ bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *t
         paper.measurementError = Scaled(RoundedSquareRoot(error2, 1, e.mul(k - 1, 10000), e.mul(n, n)), 1e4);
     }
 
+    // A paper's single-choice items share their options: a letter beyond every key answer and every mark
+    // (E on a paper of four options) is no distractor.
+    int highestOption = -1;
+    for (const Item &item : m_items) {
+        if (!item.singleChoice)
+            continue;
+        highestOption = std::max(highestOption, OptionIndex(m_key[size_t(item.question)].answer));
+        for (int option = 0; option < int(item.chosen.size()); ++option) {
+            if (item.chosen[size_t(option)] > 0)
+                highestOption = std::max(highestOption, option);
+        }
+    }
+
     for (size_t i = 0; i < m_items.size(); ++i) {
         const Item &item = m_items[i];
         const KeyEntry &entry = m_key[size_t(item.question)];
@@ -317,9 +335,9 @@ bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *t
                         {row.number, letter, item.chosen[o], item.upperChosen[o], item.lowerChosen[o]});
                 if (option == keyOption)
                     continue;
-                if (option < 5 && item.chosen[o] == 0)
+                if (option <= highestOption && item.chosen[o] == 0)
                     unchosen += letter;
-                if (item.upperChosen[o] > item.lowerChosen[o])
+                if (DrawsTheUpperGroup(item.upperChosen[o] - item.lowerChosen[o], groupSize))
                     upper += letter;
             }
             if (!unchosen.isEmpty())
@@ -336,7 +354,7 @@ bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *t
         if (m_classCounts[c] > 0)
             classOrder.push_back(c);
     std::sort(classOrder.begin(), classOrder.end(), [&](size_t a, size_t b) {
-        return NaturalLess(classNames.at(qsizetype(a)), classNames.at(qsizetype(b)));
+        return ClassNameLess(classNames.at(qsizetype(a)), classNames.at(qsizetype(b)));
     });
     for (const size_t c : classOrder) {
         for (size_t i = 0; i < m_items.size(); ++i) {

@@ -35,8 +35,9 @@ public:
     // its marks for each question of the key (question q at q-1).
     void addCard(int classIndex, std::string_view answers, const double *marks);
 
-    // `classNames` names the class indices; the per-class rates list them in natural order. Refuses
-    // cards that are not the ones chooseGroups saw, and figures too large to compute exactly.
+    // `classNames` names the class indices; the per-class rates list them in the classes' order
+    // (ClassNameLess). Refuses cards that are not the ones chooseGroups saw, and figures too large to
+    // compute exactly.
     bool finish(const QStringList &classNames, PaperAnalysisTables *tables, QString *error);
 
 private:

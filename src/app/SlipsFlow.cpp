@@ -67,7 +67,7 @@ bool ListSlipClasses(ProgramDatabase &dm, Dialogs &dialogs, QStringList *classes
 }
 
 ReportOutcome BuildSlips(ProgramDatabase &dm, Dialogs &dialogs, const QString &className,
-                         const LayoutProgress &progress, PreparedReport *document) {
+                         PreparedReport *document) {
     if (!CopyNamesTellingTheUser(dm, dialogs))
         return ReportOutcome::Failed;
     AnswerKeys keys;
@@ -91,47 +91,46 @@ ReportOutcome BuildSlips(ProgramDatabase &dm, Dialogs &dialogs, const QString &c
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
-    qint64 total = 0;
-    if (!CountSlipCards(dm, className, &total, &error)) {
+    const std::shared_ptr<const SlipCardRows> cards =
+        SlipCardRows::Open(dm, run.groupNames, className, &error);
+    if (!cards) {
         dialogs.showWarning(error);
         return ReportOutcome::Failed;
     }
-    if (total == 0)
+    if (cards->size() == 0)
         return ReportOutcome::Empty;
 
     const size_t questionCount =
         std::max({keys.paperA.size(), keys.paperB.size(), keys.paperC.size(), keys.paperD.size()});
+    const auto storedKeys = std::make_shared<const AnswerKeys>(std::move(keys));
+    const auto read = [cards, storedKeys](qint64 first, qint64 count, std::vector<SlipCard> *slips,
+                                          QString *failure) {
+        slips->resize(size_t(count));
+        size_t next = 0;
+        return cards->read(
+            first, count,
+            [&](const SlipCardRow &card, QString *) {
+                SlipCard &slip = (*slips)[next++];
+                slip.examNumber = Utf8(card.examNumber);
+                slip.name = Utf8(card.name);
+                slip.className = Utf8(card.className);
+                slip.total = card.total;
+                slip.classRank = card.classRank;
+                slip.rank = card.rank;
+                slip.groupScores.assign(card.groupScores, card.groupScores + cards->groupCount());
+                slip.answers = AnswerBytes(card.answers);
+                // Marked as the run marked it: the same key for the paper type, question by question.
+                const std::string_view answers(slip.answers.constData(), size_t(slip.answers.size()));
+                slip.key = ScoringKey(*storedKeys, card.paperType, kRunScoresOnPaperA);
+                slip.marks = slip.key ? QuestionMarks(*slip.key, answers) : std::vector<double>();
+                return true;
+            },
+            failure);
+    };
     PreparedReport built;
-    SlipPages pages(&built, FolderDisplayName(dm.folder()) + QStringLiteral("  成绩单"), run.groupNames,
-                    int(questionCount));
-    SlipCard slip;
-    slip.groupScores.resize(size_t(run.groupNames.size()));
-    qint64 done = 0;
-    const bool read = ForEachSlipCard(
-        dm, run.groupNames, className,
-        [&](const SlipCardRow &card, QString *) {
-            slip.examNumber = Utf8(card.examNumber);
-            slip.name = Utf8(card.name);
-            slip.className = Utf8(card.className);
-            slip.total = card.total;
-            slip.classRank = card.classRank;
-            slip.rank = card.rank;
-            std::copy_n(card.groupScores, slip.groupScores.size(), slip.groupScores.begin());
-            slip.answers = AnswerBytes(card.answers);
-            // Marked as the run marked it: the same key for the paper type, question by question.
-            const std::string_view answers(slip.answers.constData(), size_t(slip.answers.size()));
-            slip.key = ScoringKey(keys, card.paperType, kRunScoresOnPaperA);
-            slip.marks = slip.key ? QuestionMarks(*slip.key, answers) : std::vector<double>();
-            pages.add(slip);
-            if (progress)
-                progress(++done, total);
-            return true;
-        },
-        &error);
-    if (!read) {
-        dialogs.showWarning(error);
-        return ReportOutcome::Failed;
-    }
+    SlipPages::Plan(std::make_shared<SlipPages>(FolderDisplayName(dm.folder()) + QStringLiteral("  成绩单"),
+                                                run.groupNames, int(questionCount), cards->size(), read),
+                    &built);
     // Without its time (a table that cannot be read) the slips are still worth having.
     PageFooter footer{FolderDisplayName(dm.folder()), {}};
     if (!LoadRunTime(dm, &footer.runTime, &error))

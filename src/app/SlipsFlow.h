@@ -18,9 +18,10 @@ inline const QString kAllClasses = QStringLiteral("全部班级");
 // results to make slips from (before the first run, or results made by an earlier version).
 bool ListSlipClasses(ProgramDatabase &dm, Dialogs &dialogs, QStringList *classes);
 
-// Copies the roster's names into CJK, then builds one slip per card of the last run (of `className`
-// only, unless it is empty) with its marks per question from the stored answers and the key the run
-// scored with, and adds the page footers. Failed when something went wrong (told through `dialogs`: an
-// unknown class lists the known ones); Empty, silently, when there are no cards.
+// Copies the roster's names into CJK, then plans one slip per card of the last run (of `className` only,
+// unless it is empty), each page with its footer. The pages are laid out when asked for (PageAt): each
+// reads its cards through `dm`, which must outlive the document, and marks every question from the
+// stored answers and the key the run scored with. Failed when something went wrong (told through
+// `dialogs`: an unknown class lists the known ones); Empty, silently, when there are no cards.
 ReportOutcome BuildSlips(ProgramDatabase &dm, Dialogs &dialogs, const QString &className,
-                         const LayoutProgress &progress, PreparedReport *document);
+                         PreparedReport *document);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <memory>
+
 namespace {
 
 const char *const kUsage = "quillmark slips [--folder DIR] [--class NAME] "
@@ -45,7 +47,8 @@ int RunSlipsCommand(const QStringList &args) {
         return command.fail(refusal);
 
     PreparedReport document;
-    switch (BuildSlips(*opened, console, className, ConsoleProgress(), &document)) {
+    // Planning the pages takes no time: the progress is the writing's, below.
+    switch (BuildSlips(*opened, console, className, &document)) {
     case ReportOutcome::Built:
         break;
     case ReportOutcome::Empty:
@@ -59,7 +62,9 @@ int RunSlipsCommand(const QStringList &args) {
         return command.fail(refusal);
     const WriteGuard guard(protectedFiles);
     QStringList written;
-    if (!WriteReport(document, target, &written, &error))
+    const std::unique_ptr<JobProgress> job = console.startProgress(QStringLiteral("正在写入成绩单…"), false);
+    if (!WriteReport(document, target, &written, &error,
+                     [&](qint64 done, qint64 total) { return job->advance(done, total); }))
         return command.fail(error);
     QTextStream out(stdout);
     out << QStringLiteral("成绩单共 %1 页").arg(document.pages.size()) << '\n';

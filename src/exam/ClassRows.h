@@ -167,7 +167,7 @@ struct ClassCards {
 // Everything the class tables hold after an analysis.
 struct ClassTables {
     QStringList groupNames;
-    QStringList classNames; // natural order, without 全体
+    QStringList classNames; // natural order (未分班 last), without 全体
     ClassCards cards;
     CardOrigins origins;
     std::vector<ClassStatsRow> stats; // one per class, then 全体

@@ -1,5 +1,6 @@
 #include "output/AnalysisPages.h"
 
+#include "analysis/ClassAnalysis.h"
 #include "output/BarChart.h"
 #include "output/PaperPages.h"
 #include "output/ReportData.h"
@@ -9,6 +10,7 @@
 #include "store/Tables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -20,6 +22,11 @@ QString Points(double value) {
 // Means, deviations, medians and rates are stored rounded to two decimals; printed with both.
 QString Hundredths(double value) {
     return QString::number(value, 'f', 2);
+}
+
+// To two decimals, as the figures are printed.
+double Rounded(double value) {
+    return std::round(value * 100) / 100;
 }
 
 QString Percent(double value) {
@@ -58,22 +65,40 @@ QString BandLabel(double lower, double upper) {
 }
 
 void AppendClassStats(PreparedReport *document, const AnalysisReportData &data) {
-    AppendTablePages(document, {AnalysisReportCaption(AnalysisReport::ClassStats), data.classHeader,
-                                data.classRows, QStringLiteral("没有班级成绩。")});
+    TitledTable table{AnalysisReportCaption(AnalysisReport::ClassStats), data.classHeader, data.classRows,
+                      QStringLiteral("没有班级成绩。")};
+    table.lead = data.lines;
+    AppendTablePages(document, table);
 }
 
-// The band table, then the chart of the counts: bands low to high, 全体 first, then each class.
+// The band table, bands down from the top and classes across (全体 last), each cell the count over its
+// share of the class; then the chart of the counts.
 void AppendScoreBands(PreparedReport *document, const AnalysisReportData &data) {
     const QString title = AnalysisReportCaption(AnalysisReport::ScoreBands);
-    TitledTable table{title,
-                      {QStringLiteral("班级"), QStringLiteral("下限"), QStringLiteral("上限"),
-                       QStringLiteral("人数"), QStringLiteral("比例")},
-                      {},
-                      QStringLiteral("没有分数段统计。")};
-    for (const ScoreBandRow &band : data.bands)
-        table.rows.append({band.className, Points(band.lower), Points(band.upper),
-                           QString::number(band.count), Percent(band.share)});
-    const TableEnd end = AppendTablePages(document, table);
+    TitledTable table{title, {QStringLiteral("分数段")}, {}, QStringLiteral("没有分数段统计。")};
+    table.rowLines = 2;
+    std::vector<std::pair<double, double>> ranges; // top band first, as stored
+    std::map<std::pair<QString, std::pair<double, double>>, const ScoreBandRow *> cellOf;
+    for (const ScoreBandRow &band : data.bands) {
+        if (!table.header.contains(band.className))
+            table.header.append(band.className);
+        const std::pair<double, double> range(band.lower, band.upper);
+        if (std::find(ranges.begin(), ranges.end(), range) == ranges.end())
+            ranges.push_back(range);
+        cellOf[{band.className, range}] = &band;
+    }
+    std::sort(ranges.begin(), ranges.end(), std::greater<>());
+    for (const auto &range : ranges) {
+        QStringList row = {BandLabel(range.first, range.second)};
+        for (qsizetype c = 1; c < table.header.size(); ++c) {
+            const auto found = cellOf.find({table.header.at(c), range});
+            row.append(found == cellOf.end() ? QStringLiteral("0\n0.00%")
+                                             : QString::number(found->second->count) + QLatin1Char('\n') +
+                                                   Percent(found->second->share));
+        }
+        table.rows.append(row);
+    }
+    const TableEnd end = AppendWideTablePages(document, table, 1);
     if (data.bands.empty())
         return;
 
@@ -103,7 +128,8 @@ BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands) {
     if (classes.removeOne(kWholeRunClass))
         classes.prepend(kWholeRunClass);
 
-    BarChart chart{QStringLiteral("各分数段人数"), QStringLiteral("分数段"), QStringLiteral("人数"), {}, {}};
+    BarChart chart{
+        QStringLiteral("各分数段人数"), QStringLiteral("分数段"), QStringLiteral("人数"), {}, {}, true};
     for (const auto &[lower, upper] : ranges)
         chart.categories.append(BandLabel(lower, upper));
     std::map<QString, size_t> seriesOf;
@@ -126,6 +152,9 @@ bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *pre
     *present = run.present;
     if (!run.present)
         return true;
+    AnalysisSettings settings;
+    if (!LoadAnalysisSettings(dm, &settings, error))
+        return false;
     std::vector<ClassStatsRow> stats;
     std::vector<DataCheckRow> checks;
     QStringList groupNames;
@@ -133,6 +162,8 @@ bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *pre
     if (!LoadClassStats(dm, &stats, &groupNames, error) || !LoadScoreBands(dm, &read.bands, error) ||
         !LoadDataChecks(dm, &checks, error) || !LoadPaperTables(dm, &read.paper, &read.paperPresent, error))
         return false;
+    // The tables were made with the stored settings: storing them rebuilds the tables.
+    read.lines = AnalysisLinesText(settings, run.fullMarks);
     read.classHeader = ClassStatsTableLayout(groupNames).columnNames();
     for (const ClassStatsRow &row : stats)
         read.classRows.append(ClassRowTexts(row));
@@ -140,6 +171,27 @@ bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *pre
         read.checkRows.append(CheckRowTexts(row));
     *data = std::move(read);
     return true;
+}
+
+QString AnalysisLinesText(const AnalysisSettings &settings, double fullMarks) {
+    const std::pair<QString, QString> lines[] = {{QStringLiteral("及格线"), settings.passLine},
+                                                 {QStringLiteral("优秀线"), settings.excellentLine},
+                                                 {QStringLiteral("低分线"), settings.lowLine}};
+    QString text;
+    for (const auto &[what, typed] : lines) {
+        ScoreLine line;
+        QString error;
+        if (!ParseScoreLine(typed, what, &line, &error))
+            return QString();
+        // A share is in ten-thousandths of a percent, points in millionths: both to two decimals.
+        const double share =
+            line.percent ? double(line.value) / 10000
+                         : (fullMarks > 0 ? double(line.value) / kUnitsPerPoint / fullMarks * 100 : 0);
+        const double points =
+            line.percent ? fullMarks * double(line.value) / 1e6 : double(line.value) / kUnitsPerPoint;
+        text += QStringLiteral("%1 %2（%3%）").arg(what, Points(Rounded(points)), Points(Rounded(share)));
+    }
+    return text;
 }
 
 QList<AnalysisReport> AllAnalysisReports() {

@@ -25,6 +25,7 @@ std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption);
 
 // The stored tables as the pages print them.
 struct AnalysisReportData {
+    QString lines;                   // the lines the class table counted by, with their settings
     QStringList classHeader;         // the class table's columns
     QList<QStringList> classRows;    // its rows, classes in order, 全体 last
     std::vector<ScoreBandRow> bands; // per class (全体 last), top band first
@@ -34,9 +35,14 @@ struct AnalysisReportData {
 };
 
 class ProgramDatabase;
+struct AnalysisSettings;
 struct BarChart;
-// The chart of the score bands: bands from low to high, a series for 全体 first, then one per class in
-// the bands' order; a band a class does not list counts 0.
+// The pass, excellence and low lines in points, each with its share of `fullMarks`:
+// "及格线 66（60%）优秀线 93.5（85%）低分线 44（40%）"; empty when the settings cannot be read.
+QString AnalysisLinesText(const AnalysisSettings &settings, double fullMarks);
+// The chart of the score bands: bands from low to high, a series for 全体 first (apart from the classes
+// when they need several charts), then one per class in the bands' order; a band a class does not list
+// counts 0.
 BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands);
 
 // Reads the stored class tables into their printed texts, and the paper quality analysis's tables when

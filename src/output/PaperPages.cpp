@@ -22,26 +22,25 @@ QString PageTitle(const QString &title, const QString &part) {
     return QStringLiteral("%1（%2）").arg(title, part);
 }
 
-void AppendFigures(PreparedReport *document, const QString &title, const PaperFigures &paper) {
-    TitledTable table{
-        PageTitle(title, QStringLiteral("全卷")),
-        {QStringLiteral("项目"), QStringLiteral("数值")},
-        {
-            {QStringLiteral("题数"), QString::number(paper.itemCount)},
-            {QStringLiteral("人数"), QString::number(paper.cardCount)},
-            {QStringLiteral("满分"), Points(paper.fullMarks)},
-            {QStringLiteral("平均分"), Fixed(paper.mean, 2)},
-            {QStringLiteral("标准差"), Fixed(paper.standardDeviation, 2)},
-            {QStringLiteral("信度 α"), Fixed(paper.reliability, 4)},
-            {QStringLiteral("测量标准误"), Fixed(paper.measurementError, 4)},
-            {QStringLiteral("分组比例"), QStringLiteral("%1%").arg(paper.groupPercent)},
-            {QStringLiteral("分组人数"), QStringLiteral("高分组、低分组各 %1 人").arg(paper.groupSize)},
-        },
-        QString()};
-    AppendTablePages(document, table);
+TitledTable FiguresTable(const QString &title, const PaperFigures &paper) {
+    return {PageTitle(title, QStringLiteral("全卷")),
+            {QStringLiteral("项目"), QStringLiteral("数值")},
+            {
+                {QStringLiteral("题数"), QString::number(paper.itemCount)},
+                {QStringLiteral("人数"), QString::number(paper.cardCount)},
+                {QStringLiteral("满分"), Points(paper.fullMarks)},
+                {QStringLiteral("平均分"), Fixed(paper.mean, 2)},
+                {QStringLiteral("标准差"), Fixed(paper.standardDeviation, 2)},
+                {QStringLiteral("信度 α"), Fixed(paper.reliability, 4)},
+                {QStringLiteral("测量标准误"), Fixed(paper.measurementError, 4)},
+                {QStringLiteral("分组比例"), QStringLiteral("%1%").arg(paper.groupPercent)},
+                {QStringLiteral("分组人数"), QStringLiteral("高分组、低分组各 %1 人").arg(paper.groupSize)},
+            },
+            QString()};
 }
 
-void AppendItems(PreparedReport *document, const QString &title, const std::vector<ItemFigures> &items) {
+TableEnd AppendItems(PreparedReport *document, const QString &title, const std::vector<ItemFigures> &items,
+                     const TableEnd &after) {
     TitledTable table{PageTitle(title, QStringLiteral("小题")),
                       {QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("满分"),
                        QStringLiteral("平均分"), QStringLiteral("难度 P(得分率，越大越容易)"),
@@ -61,10 +60,11 @@ void AppendItems(PreparedReport *document, const QString &title, const std::vect
     }
     if (warned)
         table.note = QStringLiteral("灰底的行有警告。");
-    AppendTablePages(document, table);
+    return AppendTablePages(document, table, after);
 }
 
-void AppendOptions(PreparedReport *document, const QString &title, const PaperAnalysisTables &tables) {
+TableEnd AppendOptions(PreparedReport *document, const QString &title, const PaperAnalysisTables &tables,
+                       const TableEnd &after) {
     std::map<int, QString> keyOf;
     for (const ItemFigures &item : tables.items)
         keyOf[item.number] = item.answer;
@@ -80,12 +80,11 @@ void AppendOptions(PreparedReport *document, const QString &title, const PaperAn
                            QString::number(option.count), QString::number(option.upperCount),
                            QString::number(option.lowerCount)});
     }
-    AppendTablePages(document, table);
+    return AppendTablePages(document, table, after);
 }
 
 // Classes as rows in the order the rates were stored (the class analysis's), items as columns.
-void AppendClassRates(PreparedReport *document, const QString &title,
-                      const std::vector<ClassItemRate> &rates) {
+TitledTable ClassRatesTable(const QString &title, const std::vector<ClassItemRate> &rates) {
     QStringList classes;
     std::vector<int> numbers;
     std::map<std::pair<QString, int>, double> rateOf;
@@ -117,7 +116,21 @@ void AppendClassRates(PreparedReport *document, const QString &title,
         table.rows.append(row);
         table.fills.append(fills);
     }
-    AppendWideTablePages(document, table, 1);
+    return table;
+}
+
+// The paper's figures and the classes' rates on one page in the rates' orientation, when they fit there
+// together, so that neither takes a page of its own that it leaves mostly empty. False, with nothing
+// appended, when they do not.
+bool AppendFiguresWithClassRates(PreparedReport *document, TitledTable figures, const TitledTable &rates,
+                                 TableEnd *end) {
+    figures.landscape = WideTableOrientation(rates) == QPageLayout::Landscape;
+    PreparedReport together = *document;
+    *end = AppendWideTablePages(&together, rates, 1, AppendTablePages(&together, figures));
+    if (together.pages.size() != document->pages.size() + 1)
+        return false;
+    *document = std::move(together);
+    return true;
 }
 
 } // namespace
@@ -151,10 +164,18 @@ ScatterPlot DifficultyDiscriminationPlot(const std::vector<ItemFigures> &items) 
 }
 
 void AppendPaperPages(PreparedReport *document, const QString &title, const PaperAnalysisTables &tables) {
-    AppendFigures(document, title, tables.paper);
-    AppendItems(document, title, tables.items);
-    AppendOptions(document, title, tables);
-    AppendScatterPlot(document, PageTitle(title, QStringLiteral("难度与区分度")),
-                      DifficultyDiscriminationPlot(tables.items));
-    AppendClassRates(document, title, tables.classRates);
+    // Each part below the one before where it fits whole. The classes' rates go with the paper's figures
+    // when they fit together, and otherwise last, so that the items can follow the figures.
+    const TitledTable figures = FiguresTable(title, tables.paper);
+    const TitledTable rates = ClassRatesTable(title, tables.classRates);
+    TableEnd end;
+    const bool together = AppendFiguresWithClassRates(document, figures, rates, &end);
+    if (!together)
+        end = AppendTablePages(document, figures);
+    end = AppendItems(document, title, tables.items, end);
+    end = AppendOptions(document, title, tables, end);
+    end = AppendScatterPlot(document, PageTitle(title, QStringLiteral("难度与区分度")),
+                            DifficultyDiscriminationPlot(tables.items), end);
+    if (!together)
+        AppendWideTablePages(document, rates, 1, end);
 }

@@ -65,6 +65,9 @@ public:
     virtual ~DeferredPages() = default;
     // Deferred page `index` with its items; false with `*error` when its rows cannot be read.
     virtual bool build(qint64 index, PreparedPage *page, QString *error) const = 0;
+    // Whether the pages get lines and rectangles, which a saved report must make room for before any
+    // of them is laid out. Ellipses they never have.
+    virtual bool drawsShapes() const { return false; }
 };
 
 struct PreparedReport {
@@ -95,3 +98,7 @@ inline constexpr double kDashGap = 3;
 
 // The lines that hatch `rect`, clipped to it, a few px apart.
 std::vector<QLineF> HatchLines(const QRectF &rect, Hatch hatch);
+// The grey of the hatching over a fill: black, and white over a dark fill, where black would not show.
+inline int HatchGrey(int fillGrey) {
+    return fillGrey >= 0 && fillGrey < 128 ? 255 : 0;
+}

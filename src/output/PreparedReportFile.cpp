@@ -24,9 +24,9 @@ PreparedShape::Kind LastKindOf(quint32 version) {
     return version >= kEllipsesVersion ? PreparedShape::Kind::Ellipse : PreparedShape::Kind::Line;
 }
 
-// The pages laid out later from data rows hold texts only, so the pages at hand decide.
+// The pages at hand decide, and the deferred ones by what they say they draw.
 quint32 VersionFor(const PreparedReport &document) {
-    quint32 version = kTextsVersion;
+    quint32 version = document.deferred && document.deferred->drawsShapes() ? kShapesVersion : kTextsVersion;
     for (const PreparedPage &page : document.pages) {
         if (std::any_of(page.shapes.begin(), page.shapes.end(), [](const PreparedShape &shape) {
                 return shape.kind == PreparedShape::Kind::Ellipse;

@@ -37,7 +37,7 @@ void PaintShape(QPainter &painter, const PreparedShape &shape) {
         painter.fillRect(shape.rect, Grey(shape.fillGrey));
     const std::vector<QLineF> hatching = HatchLines(shape.rect, shape.hatch);
     if (!hatching.empty()) {
-        painter.setPen(QPen(Qt::black, kHatchPenWidth));
+        painter.setPen(QPen(Grey(HatchGrey(shape.fillGrey)), kHatchPenWidth));
         painter.drawLines(hatching.data(), int(hatching.size()));
     }
     if (shape.penWidth > 0) {

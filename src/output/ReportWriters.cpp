@@ -95,8 +95,8 @@ QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
                 path += QStringLiteral("M%1 %2L%3 %4")
                             .arg(SvgNumber(line.x1()), SvgNumber(line.y1()), SvgNumber(line.x2()),
                                  SvgNumber(line.y2()));
-            svg += QStringLiteral("<path d=\"%1\" stroke=\"black\" stroke-width=\"%2\"/>\n")
-                       .arg(path, SvgNumber(kHatchPenWidth));
+            svg += QStringLiteral("<path d=\"%1\" stroke=\"%2\" stroke-width=\"%3\"/>\n")
+                       .arg(path, SvgGrey(HatchGrey(shape.fillGrey)), SvgNumber(kHatchPenWidth));
         }
         if (shape.penWidth > 0)
             svg += QStringLiteral("<rect %1 fill=\"none\"%2/>\n").arg(box, SvgStroke(shape));

@@ -12,6 +12,7 @@ const ReportStyle kLabelStyle{QStringLiteral("宋体"), 8, false, false};
 const ReportStyle kPointStyle{QStringLiteral("宋体"), 7, false, false};
 
 constexpr int kPlotHeight = 620;
+constexpr int kPlotGap = 16;
 constexpr int kTickLabelWidth = 40; // left of the vertical axis
 constexpr int kRightRoom = 8;
 constexpr double kPointDiameter = 5;
@@ -155,9 +156,13 @@ void Draw(PreparedReport *document, const ScatterPlot &plot, int top, int width)
 
 } // namespace
 
-TableEnd AppendScatterPlot(PreparedReport *document, const QString &pageTitle, const ScatterPlot &plot) {
+TableEnd AppendScatterPlot(PreparedReport *document, const QString &pageTitle, const ScatterPlot &plot,
+                           std::optional<TableEnd> after) {
     const QPageLayout layout = ReportPageLayout(QPageLayout::Portrait);
-    const int top = StartTitledPage(document, layout, pageTitle);
+    // Below a table on a portrait page when there is room: the plot's caption names it.
+    const bool below = FitsBelow(*document, after, kPlotHeight) &&
+                       document->pages.back().layout.orientation() == QPageLayout::Portrait;
+    const int top = below ? after->bottom + kPlotGap : StartTitledPage(document, layout, pageTitle);
     Draw(document, plot, top, int(std::floor(ContentPxRect(layout).width())));
     return {document->pages.size() - 1, top + kPlotHeight};
 }

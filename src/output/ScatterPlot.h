@@ -39,5 +39,7 @@ struct ScatterPlot {
     std::vector<PlotPoint> points; // those outside the axes' ranges are left out
 };
 
-// Appends a portrait page with the title band `pageTitle` and the plot under it.
-TableEnd AppendScatterPlot(PreparedReport *document, const QString &pageTitle, const ScatterPlot &plot);
+// Appends the plot below what ends at `after` when it fits there on a portrait page, otherwise on a
+// portrait page of its own under the title band `pageTitle`.
+TableEnd AppendScatterPlot(PreparedReport *document, const QString &pageTitle, const ScatterPlot &plot,
+                           std::optional<TableEnd> after = std::nullopt);

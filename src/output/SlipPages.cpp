@@ -15,6 +15,7 @@ namespace {
 const ReportStyle kTitleStyle{QStringLiteral("宋体"), 10.5, true, false};
 const ReportStyle kLabelStyle{QStringLiteral("宋体"), 9, true, true};
 const ReportStyle kValueStyle{QStringLiteral("宋体"), 9, false, true};
+const ReportStyle kLegendStyle{QStringLiteral("宋体"), 8, false, false};
 
 constexpr int kTitleHeight = 20;
 constexpr int kRowHeight = 18;
@@ -23,6 +24,12 @@ constexpr int kSectionGap = 4;
 // Room between a slip and the cut line above or below it.
 constexpr int kCutMargin = 10;
 constexpr double kCutPenWidth = 0.8;
+// The share of the title row's width, in percent, that the legend takes at its right.
+constexpr int kLegendShare = 30;
+// Beneath an answer that lost marks: dark enough to see in a copy, light enough to read the letters.
+constexpr int kLostMarksGrey = 200;
+// The key of a question without a key answer.
+const QString kNoKeyText = QStringLiteral("无");
 // A question's column holds an answer of five letters ("ABCDE") at full size; wider only while few
 // questions leave room.
 constexpr int kMinQuestionWidth = 34;
@@ -44,16 +51,37 @@ int TextCellWidth(const TextFitter &fitter, const QString &text) {
     return int(std::ceil(fitter.width(text))) + 2 * kCellInset + 6;
 }
 
+// Only option letters: a single answer or a combination code's letters.
+bool IsOptionLetters(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'J'; });
+}
+
 } // namespace
 
-SlipPages::SlipPages(PreparedReport *document, const QString &title, const QStringList &groupNames,
-                     int questionCount)
-    : m_document(document), m_title(title), m_groupNames(groupNames), m_questionCount(questionCount),
-      m_titleStyle(DocumentStyle(document, kTitleStyle)), m_labelStyle(DocumentStyle(document, kLabelStyle)),
-      m_valueStyle(DocumentStyle(document, kValueStyle)) {
+SlipPages::SlipPages(const QString &title, const QStringList &groupNames, int questionCount, qint64 cardCount,
+                     SlipCardRead read)
+    : m_title(title), m_groupNames(groupNames), m_questionCount(questionCount), m_cardCount(cardCount),
+      m_read(std::move(read)) {
     for (int q = 1; q <= questionCount; ++q)
         m_questionNumbers.append(QString::number(q));
     layOut();
+}
+
+void SlipPages::Plan(const std::shared_ptr<SlipPages> &pages, PreparedReport *document) {
+    pages->m_titleStyle = DocumentStyle(document, kTitleStyle);
+    pages->m_labelStyle = DocumentStyle(document, kLabelStyle);
+    pages->m_valueStyle = DocumentStyle(document, kValueStyle);
+    pages->m_legendStyle = DocumentStyle(document, kLegendStyle);
+    const qint64 count = (pages->m_cardCount + pages->m_perPage - 1) / pages->m_perPage;
+    const QPageLayout layout = ReportPageLayout(QPageLayout::Portrait);
+    document->pages.reserve(document->pages.size() + size_t(count));
+    for (qint64 index = 0; index < count; ++index) {
+        PreparedPage page{layout, {}};
+        page.deferred = index;
+        document->pages.push_back(std::move(page));
+    }
+    document->deferred = pages;
 }
 
 void SlipPages::layOut() {
@@ -80,6 +108,8 @@ void SlipPages::layOut() {
         m_infoCells.push_back({x, valueWidth});
         x += valueWidth;
     }
+    // The legend takes the right of the title row, the title the middle.
+    m_legendWidth = m_width * kLegendShare / 100;
 
     // The groups' subtotals, name and value side by side, as many pairs to a row as fit.
     m_groupNameWidth = 0;
@@ -110,22 +140,17 @@ void SlipPages::layOut() {
     m_slotHeight = height / m_perPage;
 }
 
-void SlipPages::cell(int x, int y, int width, int height, const QString &text, int style) {
-    m_document->pages.back().items.push_back({QRect(x, y, width, height), text, style});
-}
-
-const QString &SlipPages::codeText(char code) {
+const QString &SlipPages::codeText(char code) const {
     QString &text = m_codeTexts[static_cast<unsigned char>(code)];
     if (text.isNull()) {
-        // No answer (or no key answer) reads as a dash; a combination code as its option letters.
+        // A combination code reads as its option letters; every other code as the reader wrote it.
         const std::string_view letters = ExpandAnswerByte(code);
-        text = code == '.' ? QStringLiteral("-")
-                           : DecodeGbk(QByteArrayView(letters.data(), qsizetype(letters.size())));
+        text = DecodeGbk(QByteArrayView(letters.data(), qsizetype(letters.size())));
     }
     return text;
 }
 
-const QString &SlipPages::numberText(double value) {
+const QString &SlipPages::numberText(double value) const {
     const quint64 bits = std::bit_cast<quint64>(value);
     auto found = m_numbers.find(bits);
     if (found != m_numbers.end())
@@ -135,32 +160,54 @@ const QString &SlipPages::numberText(double value) {
     return *m_numbers.insert(bits, PlainText(value, true));
 }
 
-void SlipPages::add(const SlipCard &card) {
-    if (m_document->pages.empty() || m_onPage == m_perPage) {
-        m_document->pages.push_back({ReportPageLayout(QPageLayout::Portrait), {}});
-        m_onPage = 0;
-        // Room for the page's slips and its footer at once: a vector grown by doubling would hold up to
-        // twice the items' memory, which a district's slips cannot spare.
-        const size_t perSlip = size_t(1 + 2 * std::size(kInfoLabels) + 2 * m_groupNames.size() +
-                                      4 * m_blocks + 4 * m_questionCount);
-        m_document->pages.back().items.reserve(size_t(m_perPage) * perSlip + 3);
-        m_document->pages.back().shapes.reserve(size_t(m_perPage - 1));
+// What the slip's answers show besides option letters: "." for no answer, any other code of the reader as
+// it came, and the shading of the answers that lost marks.
+QString SlipPages::legend(const SlipCard &card) const {
+    QString others;
+    for (int q = 0; q < m_questionCount && q < card.answers.size(); ++q) {
+        const char code = card.answers.at(q);
+        if (code == '.' || code == ' ' || IsOptionLetters(ExpandAnswerByte(code)))
+            continue;
+        const QString quoted = QStringLiteral("“%1”").arg(codeText(code));
+        if (!others.contains(quoted))
+            others += quoted;
     }
-    PreparedPage &page = m_document->pages.back();
-    const int slot = m_onPage * m_slotHeight;
-    if (m_onPage > 0)
-        page.shapes.push_back(PreparedShape::Line(QLineF(0, slot, m_width, slot), kCutPenWidth, true));
-    int y = slot + (m_onPage > 0 ? kCutMargin : 0);
-    ++m_onPage;
+    QString text = QStringLiteral("“.”未作答；");
+    if (!others.isEmpty())
+        text += others + QStringLiteral("照读卡原样；");
+    return text + QStringLiteral("灰底为失分");
+}
 
-    cell(0, y, m_width, kTitleHeight, m_title, m_titleStyle);
+bool SlipPages::build(qint64 index, PreparedPage *page, QString *error) const {
+    const qint64 first = index * m_perPage;
+    const qint64 count = std::min<qint64>(m_perPage, m_cardCount - first);
+    *page = PreparedPage{ReportPageLayout(QPageLayout::Portrait), {}};
+    if (count > 0 && !m_read(first, count, &m_cards, error))
+        return false;
+    const size_t perSlip =
+        size_t(2 + 2 * std::size(kInfoLabels) + 2 * m_groupNames.size() + 4 * m_blocks + 4 * m_questionCount);
+    page->items.reserve(size_t(count) * perSlip + 3);
+    for (int slot = 0; slot < int(count); ++slot)
+        addSlip(m_cards[size_t(slot)], slot, page);
+    return true;
+}
+
+void SlipPages::addSlip(const SlipCard &card, int slot, PreparedPage *page) const {
+    const auto cell = [&](int x, int y, int width, int height, const QString &text, int style) {
+        page->items.push_back({QRect(x, y, width, height), text, style});
+    };
+    const int top = slot * m_slotHeight;
+    if (slot > 0)
+        page->shapes.push_back(PreparedShape::Line(QLineF(0, top, m_width, top), kCutPenWidth, true));
+    int y = top + (slot > 0 ? kCutMargin : 0);
+
+    cell(m_legendWidth, y, m_width - 2 * m_legendWidth, kTitleHeight, m_title, m_titleStyle);
+    cell(m_width - m_legendWidth, y, m_legendWidth, kTitleHeight, legend(card), m_legendStyle);
     y += kTitleHeight;
 
-    if (card.className != m_lastClass)
-        m_lastClass = card.className;
     const QString values[] = {card.examNumber,
                               card.name,
-                              m_lastClass,
+                              card.className,
                               numberText(card.total),
                               numberText(double(card.classRank)),
                               numberText(double(card.rank))};
@@ -187,16 +234,23 @@ void SlipPages::add(const SlipCard &card) {
         for (int line = 0; line < 4; ++line)
             cell(0, y + line * kGridRowHeight, m_gridLabelWidth, kGridRowHeight, kGridLabels[line],
                  m_labelStyle);
-        const int first = block * m_perRow;
-        const int last = std::min(m_questionCount, first + m_perRow);
-        for (int q = first; q < last; ++q) {
-            const int x = m_gridLabelWidth + (q - first) * m_questionWidth;
+        const int firstQuestion = block * m_perRow;
+        const int last = std::min(m_questionCount, firstQuestion + m_perRow);
+        for (int q = firstQuestion; q < last; ++q) {
+            const int x = m_gridLabelWidth + (q - firstQuestion) * m_questionWidth;
             const char answer = q < card.answers.size() ? card.answers.at(q) : '.';
-            const bool keyed = card.key && size_t(q) < card.key->size();
-            const char keyCode = keyed ? (*card.key)[size_t(q)].answer : '.';
+            const KeyEntry *entry =
+                card.key && size_t(q) < card.key->size() ? &(*card.key)[size_t(q)] : nullptr;
+            const bool keyed = entry && entry->answer != '.';
             const double marks = size_t(q) < card.marks.size() ? card.marks[size_t(q)] : 0;
-            const QString texts[] = {m_questionNumbers.at(q), codeText(answer), codeText(keyCode),
-                                     numberText(marks)};
+            // A question with a key answer and a score whose marks fell short of it: wrong, unanswered or
+            // only partly right.
+            if (keyed && entry->score > 0 && marks < entry->score)
+                page->shapes.push_back(
+                    PreparedShape::Rectangle(QRectF(x, y + kGridRowHeight, m_questionWidth, kGridRowHeight),
+                                             kLostMarksGrey, Hatch::None, 0));
+            const QString texts[] = {m_questionNumbers.at(q), codeText(answer),
+                                     keyed ? codeText(entry->answer) : kNoKeyText, numberText(marks)};
             for (int line = 0; line < 4; ++line)
                 cell(x, y + line * kGridRowHeight, m_questionWidth, kGridRowHeight, texts[line],
                      line == 0 ? m_labelStyle : m_valueStyle);

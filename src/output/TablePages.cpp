@@ -14,6 +14,8 @@ namespace {
 const ReportStyle kTitleStyle{QStringLiteral("楷体_GB2312"), 14, true, false};
 const ReportStyle kTableStyle{QStringLiteral("宋体"), 10, false, true};
 const ReportStyle kNoteStyle{QStringLiteral("宋体"), 10, false, false};
+// A table or chart below another on a page is headed by its title in this, as the charts' captions are.
+const ReportStyle kCaptionStyle{QStringLiteral("宋体"), 10.5, true, false};
 const QString kTitleRule = QStringLiteral("==========================");
 
 // The template's row height; its title band a little taller, so that the title's two lines lie inside
@@ -25,6 +27,9 @@ constexpr int kRowHeight = 18;
 // Room beside a cell's widest text, so that its frame does not touch it.
 constexpr int kCellPadding = 8;
 constexpr int kMinColumnWidth = 30;
+// Between what ends a page's content and a table or chart placed below it, and the caption's height.
+constexpr int kSectionGap = 16;
+constexpr int kCaptionHeight = 22;
 
 int ContentWidth(const QPageLayout &layout) {
     return int(std::floor(ContentPxRect(layout).width()));
@@ -68,6 +73,16 @@ Columns MeasureColumns(const TitledTable &table, const TextFitter &fitter, bool 
     return columns;
 }
 
+// Places `caption` below what ends at `after`, a gap above it, as a table continuing on that page is
+// headed; returns the y below it.
+int PlaceCaption(PreparedReport *document, const TableEnd &after, const QString &caption) {
+    const int top = after.bottom + kSectionGap;
+    PreparedPage &page = document->pages.at(after.page);
+    page.items.push_back({QRect(0, top, ContentWidth(page.layout), kCaptionHeight), caption,
+                          DocumentStyle(document, kCaptionStyle)});
+    return top + kCaptionHeight;
+}
+
 // Narrows every column alike so that the table fits `width`.
 void NarrowColumns(Columns *columns, int width) {
     const double scale = double(width) / columns->total();
@@ -91,19 +106,41 @@ int StartTitledPage(PreparedReport *document, const QPageLayout &layout, const Q
     return kTitleBandHeight;
 }
 
-TableEnd AppendTablePages(PreparedReport *document, const TitledTable &table) {
+bool FitsBelow(const PreparedReport &document, const std::optional<TableEnd> &after, int height) {
+    return after && after->page + 1 == document.pages.size() &&
+           after->bottom + kSectionGap + kCaptionHeight + height <=
+               ContentHeight(document.pages.back().layout);
+}
+
+TableEnd AppendTablePages(PreparedReport *document, const TitledTable &table, std::optional<TableEnd> after) {
     const int tableStyle = DocumentStyle(document, kTableStyle);
+    const int noteStyle = DocumentStyle(document, kNoteStyle);
+    const int leadHeight = table.lead.isEmpty() ? 0 : kRowHeight;
+    // The title at the top of a new page, or as a caption below what ends at `after`; then the lead.
+    const auto start = [&](const QPageLayout &layout, bool below) {
+        int y = below ? PlaceCaption(document, *after, table.title)
+                      : StartTitledPage(document, layout, table.title);
+        if (!table.lead.isEmpty()) {
+            document->pages.back().items.push_back(
+                {QRect(0, y, ContentWidth(layout), kRowHeight), table.lead, noteStyle});
+            y += kRowHeight;
+        }
+        return y;
+    };
     if (table.rows.isEmpty() && !table.emptyText.isEmpty()) {
-        const QPageLayout layout = ReportPageLayout(QPageLayout::Portrait);
-        const int top = StartTitledPage(document, layout, table.title);
-        document->pages.back().items.push_back({QRect(0, top, ContentWidth(layout), kRowHeight),
-                                                table.emptyText, DocumentStyle(document, kNoteStyle)});
+        const bool below = FitsBelow(*document, after, leadHeight + kRowHeight);
+        const QPageLayout layout =
+            below ? document->pages.back().layout
+                  : ReportPageLayout(table.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const int top = start(layout, below);
+        document->pages.back().items.push_back(
+            {QRect(0, top, ContentWidth(layout), kRowHeight), table.emptyText, noteStyle});
         return {document->pages.size() - 1, top + kRowHeight};
     }
 
     const TextFitter fitter(StyleFont(kTableStyle, nullptr), nullptr);
     Columns columns = MeasureColumns(table, fitter, false);
-    QPageLayout layout = ReportPageLayout(QPageLayout::Portrait);
+    QPageLayout layout = ReportPageLayout(table.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (columns.total() > ContentWidth(layout)) {
         layout = ReportPageLayout(QPageLayout::Landscape);
         if (columns.total() > ContentWidth(layout))
@@ -111,6 +148,16 @@ TableEnd AppendTablePages(PreparedReport *document, const TitledTable &table) {
         if (columns.total() > ContentWidth(layout))
             NarrowColumns(&columns, ContentWidth(layout));
     }
+    const int rowHeight = table.rowLines > 1
+                              ? int(std::ceil(table.rowLines * fitter.lineHeight())) + 2 * kCellInset + 1
+                              : kRowHeight;
+    const int noteHeight = table.note.isEmpty() ? 0 : kRowHeight;
+    const int whole = leadHeight + columns.headerHeight + int(table.rows.size()) * rowHeight + noteHeight;
+    const bool below =
+        FitsBelow(*document, after, whole) && columns.total() <= ContentWidth(document->pages.back().layout);
+    if (below)
+        layout = document->pages.back().layout;
+
     std::vector<int> lefts;
     int x = (ContentWidth(layout) - columns.total()) / 2;
     for (int w : columns.widths) {
@@ -129,43 +176,45 @@ TableEnd AppendTablePages(PreparedReport *document, const TitledTable &table) {
 
     const int pageHeight = ContentHeight(layout);
     int y = 0;
-    const auto startPage = [&] {
-        y = StartTitledPage(document, layout, table.title);
+    const auto startPage = [&](bool first) {
+        y = start(layout, first && below);
         placeRow(columns.header, {}, y, columns.headerHeight);
         y += columns.headerHeight;
     };
-    startPage();
+    startPage(true);
     int rowsOnPage = 0;
     for (qsizetype r = 0; r < table.rows.size(); ++r) {
-        if (y + kRowHeight > pageHeight && rowsOnPage > 0) {
-            startPage();
+        if (y + rowHeight > pageHeight && rowsOnPage > 0) {
+            startPage(false);
             rowsOnPage = 0;
         }
-        placeRow(table.rows.at(r), table.fills.value(r), y, kRowHeight);
-        y += kRowHeight;
+        placeRow(table.rows.at(r), table.fills.value(r), y, rowHeight);
+        y += rowHeight;
         ++rowsOnPage;
     }
     if (!table.note.isEmpty()) {
         if (y + kRowHeight > pageHeight)
-            startPage();
+            startPage(false);
         document->pages.back().items.push_back(
-            {QRect(0, y, ContentWidth(layout), kRowHeight), table.note, DocumentStyle(document, kNoteStyle)});
+            {QRect(0, y, ContentWidth(layout), kRowHeight), table.note, noteStyle});
         y += kRowHeight;
     }
     return {document->pages.size() - 1, y};
 }
 
-TableEnd AppendWideTablePages(PreparedReport *document, const TitledTable &table, int leadingColumns) {
+namespace {
+
+// The columns of a wide table's parts: [first, end) of those after the leading ones, or none when the
+// table is not cut.
+std::vector<std::pair<int, int>> WideTableParts(const TitledTable &table, int leading) {
     const TextFitter fitter(StyleFont(kTableStyle, nullptr), nullptr);
     const Columns columns = MeasureColumns(table, fitter, false);
     const int width = ContentWidth(ReportPageLayout(QPageLayout::Landscape));
-    const int leading = std::clamp(leadingColumns, 0, int(columns.widths.size()));
+    std::vector<std::pair<int, int>> parts;
     if (table.rows.isEmpty() || columns.total() <= width || leading >= int(columns.widths.size()))
-        return AppendTablePages(document, table);
-
+        return parts;
     // Whole columns after the leading ones, as many as fit beside them; at least one per part.
     const int leadingWidth = std::accumulate(columns.widths.begin(), columns.widths.begin() + leading, 0);
-    std::vector<std::pair<int, int>> parts; // [first, end) of the columns after the leading ones
     for (int c = leading; c < int(columns.widths.size());) {
         int end = c, used = leadingWidth;
         while (end < int(columns.widths.size()) && (end == c || used + columns.widths[size_t(end)] <= width))
@@ -173,27 +222,47 @@ TableEnd AppendWideTablePages(PreparedReport *document, const TitledTable &table
         parts.emplace_back(c, end);
         c = end;
     }
+    return parts;
+}
+
+} // namespace
+
+QPageLayout::Orientation WideTableOrientation(const TitledTable &table) {
+    if (table.landscape || !WideTableParts(table, 0).empty())
+        return QPageLayout::Landscape;
+    const TextFitter fitter(StyleFont(kTableStyle, nullptr), nullptr);
+    return MeasureColumns(table, fitter, false).total() >
+                   ContentWidth(ReportPageLayout(QPageLayout::Portrait))
+               ? QPageLayout::Landscape
+               : QPageLayout::Portrait;
+}
+
+TableEnd AppendWideTablePages(PreparedReport *document, const TitledTable &table, int leadingColumns,
+                              std::optional<TableEnd> after) {
+    const int leading = std::clamp(leadingColumns, 0, int(table.header.size()));
+    const std::vector<std::pair<int, int>> parts = WideTableParts(table, leading);
+    if (parts.empty())
+        return AppendTablePages(document, table, after);
+
     const auto pick = [&](const auto &list, int first, int end) {
         auto picked = list.mid(0, leading);
         picked.append(list.mid(first, end - first));
         return picked;
     };
-    TableEnd end;
     for (size_t p = 0; p < parts.size(); ++p) {
         const auto [first, last] = parts[p];
-        TitledTable part{QStringLiteral("%1（%2/%3）").arg(table.title).arg(p + 1).arg(parts.size()),
-                         pick(table.header, first, last),
-                         {},
-                         table.emptyText,
-                         {},
-                         table.note};
+        TitledTable part = table;
+        part.title = QStringLiteral("%1（%2/%3）").arg(table.title).arg(p + 1).arg(parts.size());
+        part.header = pick(table.header, first, last);
+        part.rows.clear();
+        part.fills.clear();
         for (qsizetype r = 0; r < table.rows.size(); ++r) {
             part.rows.append(pick(table.rows.at(r), first, last));
             QList<int> fills = table.fills.value(r);
             fills.resize(table.header.size(), -1);
             part.fills.append(pick(fills, first, last));
         }
-        end = AppendTablePages(document, part);
+        after = AppendTablePages(document, part, after);
     }
-    return end;
+    return *after;
 }

@@ -57,7 +57,7 @@ bool ForEachAnalysisCard(ProgramDatabase &dm, const QStringList &groupNames, con
 bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *error);
 
 // The stored tables, for the reports, the slips and the workbook, in the order they were written:
-// BJTJ's rows (classes in natural order, 全体 last) with its group columns' names,
+// BJTJ's rows (classes in their order, ClassNameLess, 全体 last) with its group columns' names,
 bool LoadClassStats(ProgramDatabase &dm, std::vector<ClassStatsRow> *rows, QStringList *groupNames,
                     QString *error);
 // FSD's rows (per class, top band first),

@@ -1,13 +1,13 @@
 #include "store/ScoreReportRows.h"
 
 #include "common/StringHelpers.h"
+#include "store/PlannedReads.h"
 #include "store/ProgramDatabase.h"
 #include "store/ResultReads.h"
 #include "store/RowOrder.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
 #include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteHandle.h"
 #include "store/sqlite/SqliteStatement.h"
 
 #include <sqlite3.h>
@@ -39,14 +39,6 @@ QVariant Value(const SqliteStatement &read, int column) {
     }
 }
 
-bool DataVersion(SqliteStatement &version, qint64 *value, QString *error) {
-    const bool row = version.Step(error);
-    if (row)
-        *value = version.ColumnInt(0);
-    version.Reset();
-    return row;
-}
-
 } // namespace
 
 ScoreReportRows::~ScoreReportRows() = default;
@@ -55,10 +47,11 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
                                                        const QStringList &filled, QStringList *columns,
                                                        QList<bool> *numeric, QString *error) {
     std::shared_ptr<ScoreReportRows> rows(new ScoreReportRows);
-    rows->m_dm = &dm;
-    rows->m_version = std::make_unique<SqliteStatement>();
-    if (!rows->m_version->Prepare(dm.connection(), QStringLiteral("PRAGMA data_version"), error) ||
-        !DataVersion(*rows->m_version, &rows->m_dataVersion, error))
+    rows->m_reads = std::make_unique<PlannedReads>();
+    if (!rows->m_reads->open(
+            dm,
+            QStringLiteral("报表打开后，另一个程序改过了统计结果，报表未能继续生成。请关闭报表后重新生成。"),
+            error))
         return nullptr;
 
     // Only the IDs are sorted, by a plain pass over the table: sorting every column of a district's table
@@ -117,11 +110,6 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
     }
     first.finish();
     rows->m_columnCount = int(kept.size());
-    rows->m_begin = std::make_unique<SqliteStatement>();
-    rows->m_end = std::make_unique<SqliteStatement>();
-    if (!rows->m_begin->Prepare(dm.connection(), QStringLiteral("BEGIN"), error) ||
-        !rows->m_end->Prepare(dm.connection(), QStringLiteral("COMMIT"), error))
-        return nullptr;
     rows->m_read = std::make_unique<SqliteStatement>();
     const QString readSql =
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
@@ -134,27 +122,11 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
 
 bool ScoreReportRows::read(qint64 first, qint64 count, QList<QVariantList> *rows, QString *error) const {
     rows->clear();
-    // A page's rows under one read lock, not one for each row.
-    sqlite3 *db = SqliteHandleOf(m_dm->connection());
-    const bool ownTransaction = sqlite3_get_autocommit(db) != 0;
-    if (ownTransaction && !m_begin->Execute(error))
-        return false;
-    const bool read = readLocked(first, count, rows, error);
-    if (ownTransaction)
-        m_end->Execute(nullptr);
-    return read;
+    return m_reads->run([&](QString *failure) { return readLocked(first, count, rows, failure); }, error);
 }
 
 bool ScoreReportRows::readLocked(qint64 first, qint64 count, QList<QVariantList> *rows,
                                  QString *error) const {
-    qint64 version = 0;
-    if (!DataVersion(*m_version, &version, error))
-        return false;
-    if (version != m_dataVersion) {
-        *error =
-            QStringLiteral("报表打开后，另一个程序改过了统计结果，报表未能继续生成。请关闭报表后重新生成。");
-        return false;
-    }
     const qint64 end = std::min(first + count, size());
     for (qint64 i = std::max<qint64>(first, 0); i < end; ++i) {
         m_read->BindInt(1, m_ids[size_t(i)]);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class PlannedReads;
 class ProgramDatabase;
 class SqliteStatement;
 
@@ -38,12 +39,9 @@ private:
     ScoreReportRows() = default;
     bool readLocked(qint64 first, qint64 count, QList<QVariantList> *rows, QString *error) const;
 
-    ProgramDatabase *m_dm = nullptr;
     std::vector<qint64> m_ids;
     std::vector<qint64> m_emptyCounts;
     int m_columnCount = 0;
     std::unique_ptr<SqliteStatement> m_read;
-    std::unique_ptr<SqliteStatement> m_begin, m_end;
-    std::unique_ptr<SqliteStatement> m_version;
-    qint64 m_dataVersion = 0;
+    std::unique_ptr<PlannedReads> m_reads;
 };

@@ -1,10 +1,12 @@
 #include "store/SlipReads.h"
 
+#include "store/PlannedReads.h"
 #include "store/ProgramDatabase.h"
 #include "store/Tables.h"
 #include "store/sqlite/Dialect.h"
 #include "store/sqlite/SqliteStatement.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -56,71 +58,96 @@ bool LoadSlipClasses(ProgramDatabase &dm, QStringList *classes, QString *error) 
     return true;
 }
 
-bool CountSlipCards(ProgramDatabase &dm, const QString &className, qint64 *count, QString *error) {
-    SqliteStatement query;
-    if (!query.Prepare(
-            dm.connection(),
-            QStringLiteral("SELECT count(*) FROM %1%2").arg(SlipFrom(), SlipWhere(!className.isEmpty())),
-            error))
-        return false;
+SlipCardRows::SlipCardRows() = default;
+SlipCardRows::~SlipCardRows() = default;
+
+std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &dm, const QStringList &groupNames,
+                                                 const QString &className, QString *error) {
+    std::shared_ptr<SlipCardRows> rows(new SlipCardRows);
+    rows->m_reads = std::make_unique<PlannedReads>();
+    if (!rows->m_reads->open(dm,
+                             QStringLiteral("成绩单打开后，另一个程序改过了统计结果，成绩单未能继续生成。"
+                                            "请关闭成绩单后重新生成。"),
+                             error))
+        return nullptr;
+
+    // Only the IDs are ordered and kept: 8 bytes a card.
+    SqliteStatement order;
+    if (!order.Prepare(dm.connection(),
+                       QStringLiteral("SELECT k.%1 FROM %2 JOIN %3 AS s ON s.%1 = k.%1%4 ORDER BY c.o, k.%5, "
+                                      "s.%6, k.%1")
+                           .arg(Q(kIdColumn), SlipFrom(), Q(kScoreTable), SlipWhere(!className.isEmpty()),
+                                Q(kClassRankColumn), Q(kExamNumberColumn)),
+                       error))
+        return nullptr;
     const QByteArray name = className.toUtf8();
     if (!className.isEmpty())
-        query.BindText(1, View(name));
+        order.BindText(1, View(name));
     QString stepError;
-    const bool found = query.Step(&stepError);
-    *count = found ? query.ColumnInt(0) : 0;
-    query.Reset();
+    while (order.Step(&stepError))
+        rows->m_ids.push_back(order.ColumnInt(0));
+    order.Reset();
     if (!stepError.isEmpty()) {
         *error = stepError;
-        return false;
+        return nullptr;
     }
-    return true;
-}
+    rows->m_ids.shrink_to_fit();
 
-bool ForEachSlipCard(ProgramDatabase &dm, const QStringList &groupNames, const QString &className,
-                     const SlipCardSink &take, QString *error) {
     QStringList columns = {
         QStringLiteral("s.") + Q(kExamNumberColumn), QStringLiteral("s.") + Q(kCandidateNameColumn),
         QStringLiteral("k.") + Q(kClassColumn),      QStringLiteral("s.") + Q(kPaperTypeColumn),
         QStringLiteral("s.") + Q(kAnswersColumn),    QStringLiteral("s.") + Q(kTotalColumn),
         QStringLiteral("k.") + Q(kClassRankColumn),  QStringLiteral("s.") + Q(kRankColumn)};
-    constexpr int kFixedColumns = 8;
     for (const QString &group : groupNames)
         columns.append(QStringLiteral("s.") + Q(group));
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 JOIN %3 AS s ON s.%4 = k.%4%5 ORDER BY c.o, k.%6, s.%7, k.%4")
-            .arg(columns.join(QLatin1Char(',')), SlipFrom(), Q(kScoreTable), Q(kIdColumn),
-                 SlipWhere(!className.isEmpty()), Q(kClassRankColumn), Q(kExamNumberColumn));
-    SqliteStatement query;
-    if (!query.Prepare(dm.connection(), sql, error))
-        return false;
-    const QByteArray name = className.toUtf8();
-    if (!className.isEmpty())
-        query.BindText(1, View(name));
-    std::vector<double> groups(size_t(groupNames.size()));
+    rows->m_groupCount = int(groupNames.size());
+    rows->m_groups.resize(size_t(groupNames.size()));
+    rows->m_card = std::make_unique<SqliteStatement>();
+    // KSBJ's ID is its rowid, as CJK's is: both rows are found by key.
+    if (!rows->m_card->Prepare(
+            dm.connection(),
+            QStringLiteral("SELECT %1 FROM %2 AS s, %3 AS k WHERE s.%4 = ?1 AND k.%4 = ?1")
+                .arg(columns.join(QLatin1Char(',')), Q(kScoreTable), Q(kClassCardTable), Q(kIdColumn)),
+            error))
+        return nullptr;
+    return rows;
+}
+
+bool SlipCardRows::read(qint64 first, qint64 count, const SlipCardSink &take, QString *error) const {
+    return m_reads->run([&](QString *failure) { return readLocked(first, count, take, failure); }, error);
+}
+
+bool SlipCardRows::readLocked(qint64 first, qint64 count, const SlipCardSink &take, QString *error) const {
+    constexpr int kFixedColumns = 8;
     SlipCardRow card;
-    card.groupScores = groups.data();
-    QString stepError;
-    while (query.Step(&stepError)) {
-        card.examNumber = query.ColumnText(0);
-        card.name = query.ColumnText(1);
-        card.className = query.ColumnText(2);
-        card.paperType = query.ColumnText(3);
-        card.answers = query.ColumnText(4);
-        card.total = query.ColumnDouble(5);
-        card.classRank = query.ColumnInt(6);
-        card.rank = query.ColumnInt(7);
-        for (size_t g = 0; g < groups.size(); ++g)
-            groups[g] = query.ColumnDouble(kFixedColumns + int(g));
-        if (!take(card, error)) {
-            query.Reset();
+    card.groupScores = m_groups.data();
+    const qint64 end = std::min(first + count, size());
+    for (qint64 i = std::max<qint64>(first, 0); i < end; ++i) {
+        m_card->BindInt(1, m_ids[size_t(i)]);
+        QString stepError;
+        if (!m_card->Step(&stepError)) {
+            m_card->Reset();
+            *error =
+                stepError.isEmpty()
+                    ? QStringLiteral("成绩单打开后，成绩表 CJK 或 KSBJ 中的一行不见了，成绩单未能继续生成。"
+                                     "请关闭成绩单后重新生成。")
+                    : stepError;
             return false;
         }
-    }
-    query.Reset();
-    if (!stepError.isEmpty()) {
-        *error = stepError;
-        return false;
+        card.examNumber = m_card->ColumnText(0);
+        card.name = m_card->ColumnText(1);
+        card.className = m_card->ColumnText(2);
+        card.paperType = m_card->ColumnText(3);
+        card.answers = m_card->ColumnText(4);
+        card.total = m_card->ColumnDouble(5);
+        card.classRank = m_card->ColumnInt(6);
+        card.rank = m_card->ColumnInt(7);
+        for (int g = 0; g < m_groupCount; ++g)
+            m_groups[size_t(g)] = m_card->ColumnDouble(kFixedColumns + g);
+        const bool taken = take(card, error);
+        m_card->Reset();
+        if (!taken)
+            return false;
     }
     return true;
 }

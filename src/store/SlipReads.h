@@ -4,12 +4,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string_view>
+#include <vector>
 
+class PlannedReads;
 class ProgramDatabase;
+class SqliteStatement;
 
-// What the result slips read: the cards of the last run with their classes, one at a time, so that a
-// district's cards never have to fit in memory. On failure `*error` is the SQL error box text.
+// What the result slips read: the cards of the last run with their classes, a page's few at a time, so
+// that a district's cards never have to fit in memory. On failure `*error` is the SQL error box text
+// unless said otherwise.
 
 // One card as its slip prints it. Texts are UTF-8 and valid only during the call.
 struct SlipCardRow {
@@ -24,15 +29,37 @@ struct SlipCardRow {
     const double *groupScores = nullptr; // one per group column asked for
 };
 
-// The classes of the class table in its order (natural order), without the last row 全体.
+// The classes of the class table in its order, without the last row 全体.
 bool LoadSlipClasses(ProgramDatabase &dm, QStringList *classes, QString *error);
 
-// How many cards ForEachSlipCard would give.
-bool CountSlipCards(ProgramDatabase &dm, const QString &className, qint64 *count, QString *error);
-
-// Calls `take` with every card of KSBJ (the average row has none) joined with its CJK row: classes in
-// the class table's order, then class rank, then exam number; only the cards of `className` unless it is
-// empty. `groupNames` are CJK's group columns. `take` returns false to stop, with `*error` saying why.
 using SlipCardSink = std::function<bool(const SlipCardRow &card, QString *error)>;
-bool ForEachSlipCard(ProgramDatabase &dm, const QStringList &groupNames, const QString &className,
-                     const SlipCardSink &take, QString *error);
+
+// The cards of KSBJ (the average row has none) joined with their CJK rows, in slip order: classes in the
+// class table's order, then class rank, then exam number. Only the cards' IDs are held; a page's cards
+// are read by ID when it is laid out, through the program database, which must outlive this.
+class SlipCardRows {
+public:
+    ~SlipCardRows();
+
+    // Orders the cards, only those of `className` unless it is empty; `groupNames` are CJK's group
+    // columns each card gives.
+    static std::shared_ptr<SlipCardRows> Open(ProgramDatabase &dm, const QStringList &groupNames,
+                                              const QString &className, QString *error);
+
+    qint64 size() const { return qint64(m_ids.size()); }
+    int groupCount() const { return m_groupCount; }
+    // Calls `take` with cards `first` to `first + count - 1`; `take` returns false to stop, with `*error`
+    // saying why. False, with `*error` saying so, when a card cannot be read or another program has changed
+    // the results since they were ordered.
+    bool read(qint64 first, qint64 count, const SlipCardSink &take, QString *error) const;
+
+private:
+    SlipCardRows();
+    bool readLocked(qint64 first, qint64 count, const SlipCardSink &take, QString *error) const;
+
+    std::vector<qint64> m_ids;
+    int m_groupCount = 0;
+    std::unique_ptr<PlannedReads> m_reads;
+    std::unique_ptr<SqliteStatement> m_card;
+    mutable std::vector<double> m_groups;
+};

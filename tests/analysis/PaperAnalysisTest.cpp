@@ -71,10 +71,11 @@ TEST(PaperAnalysisTest, HandComputedFixtureGivesEveryFigure) {
         const char *warnings;
     };
     const Expected expected[] = {
-        {1, 1.33, 0.6667, 0, "差", -0.4029, 0.7013, "干扰项无人选（DE）；干扰项高分组多选（C）"},
-        {2, 1.33, 0.6667, 0.5, "优", 0.4417, 0, "干扰项无人选（AE）"},
+        // The options run to D, the highest letter chosen; C's one card more in the upper group is chance.
+        {1, 1.33, 0.6667, 0, "差", -0.4029, 0.7013, "干扰项无人选（D）"},
+        {2, 1.33, 0.6667, 0.5, "优", 0.4417, 0, "干扰项无人选（A）"},
         {3, 2, 0.5, 0.75, "优", 0.5941, -0.7059, ""},
-        {4, 1, 0.5, 1, "优", 0.3015, 0.1364, "干扰项无人选（E）"},
+        {4, 1, 0.5, 1, "优", 0.3015, 0.1364, ""},
     };
     ASSERT_EQ(t.items.size(), std::size(expected));
     for (size_t i = 0; i < t.items.size(); ++i) {
@@ -199,6 +200,71 @@ TEST(PaperAnalysisTest, WrongKeyIsWarned) {
     EXPECT_TRUE(t.items[3].warnings.startsWith(kWarningWrongKey)) << t.items[3].warnings.toStdString();
     for (size_t i = 0; i < 3; ++i)
         EXPECT_FALSE(t.items[i].warnings.contains(kWarningWrongKey)) << i;
+}
+
+// Single-choice cards of these answers, each marked 1 where it gives the key's answer.
+std::vector<TestCard> ChoiceCards(const PaperKey &key, const std::vector<std::string> &answers) {
+    std::vector<TestCard> cards;
+    for (const std::string &given : answers) {
+        TestCard card{qint64(cards.size()) + 1, given, {}, 0};
+        for (size_t q = 0; q < key.size(); ++q)
+            card.marks.push_back(q < given.size() && given[q] == key[q].answer ? key[q].score : 0);
+        cards.push_back(card);
+    }
+    return cards;
+}
+
+// A wrong letter is said to draw the upper group only when the upper group chose it more often than the
+// lower one by at least 2 cards and a tenth of the group; a card or two is chance.
+TEST(PaperAnalysisTest, TheUpperGroupIsDrawnOnlyByAClearMargin) {
+    // Q2 and Q3 decide the groups: the upper quarter has both, the middle half Q3, the lower quarter
+    // neither. Q1 is the item looked at: its key A, the distractor D.
+    const PaperKey key = {Entry(1, 'A', 1, 'S'), Entry(2, 'B', 10, 'S'), Entry(3, 'C', 5, 'S')};
+    struct Case {
+        int groupSize;
+        int upperChoseD, lowerChoseD;
+        bool warned;
+    };
+    const Case cases[] = {{10, 1, 0, false}, {10, 2, 1, false}, {10, 2, 0, true}, {10, 3, 1, true},
+                          {50, 5, 1, false}, {50, 6, 1, true},  {50, 9, 9, false}};
+    for (const Case &c : cases) {
+        std::vector<std::string> answers;
+        for (int i = 0; i < c.groupSize; ++i)
+            answers.push_back(std::string(i < c.upperChoseD ? "D" : "A") + "BC");
+        for (int i = 0; i < 2 * c.groupSize; ++i)
+            answers.push_back("ACC");
+        for (int i = 0; i < c.groupSize; ++i)
+            answers.push_back(std::string(i < c.lowerChoseD ? "D" : "A") + "CB");
+        const PaperAnalysisTables t = Analyze(key, ChoiceCards(key, answers), 25);
+        SCOPED_TRACE(testing::Message() << c.groupSize << ": " << c.upperChoseD << " vs " << c.lowerChoseD);
+        ASSERT_EQ(t.paper.groupSize, c.groupSize);
+        EXPECT_EQ(t.items[0].warnings.contains(QStringLiteral("干扰项高分组多选（D）")), c.warned)
+            << t.items[0].warnings.toStdString();
+    }
+}
+
+// Nobody choosing a letter is worth a warning only for the paper's options: the letters up to the highest
+// that a single-choice item's key answer or any card's mark on one uses (E is none on a paper of four).
+TEST(PaperAnalysisTest, UnchosenLettersAreThoseOfThePapersOptions) {
+    struct Case {
+        char secondKey;
+        std::vector<std::string> answers;
+        QStringList warnings;
+    };
+    const Case cases[] = {
+        {'D', {"AD", "AD", "BA", "CB"}, {"干扰项无人选（D）", "干扰项无人选（C）"}},
+        {'D', {"AD", "AD", "BA", "CE"}, {"干扰项无人选（DE）", "干扰项无人选（BC）"}},
+        {'E', {"AD", "AD", "BA", "CB"}, {"干扰项无人选（DE）", "干扰项无人选（C）"}},
+    };
+    for (const Case &c : cases) {
+        const PaperKey key = {Entry(1, 'A', 1, 'S'), Entry(2, c.secondKey, 1, 'S')};
+        const PaperAnalysisTables t = Analyze(key, ChoiceCards(key, c.answers), 25);
+        ASSERT_EQ(t.items.size(), 2u);
+        QStringList unchosen;
+        for (const ItemFigures &item : t.items)
+            unchosen.append(item.warnings.section(QStringLiteral("；"), 0, 0));
+        EXPECT_EQ(unchosen, c.warnings) << c.secondKey << " " << c.answers.back();
+    }
 }
 
 TEST(PaperAnalysisTest, TheCardsMustBeTheOnesGrouped) {

@@ -16,7 +16,10 @@ what it adds to the card's total; X is the sum of a card's item scores, N the nu
 P = mean / full; the upper (lower) group is the first (last) n = round(f × N) cards (halves up, at least
 one) by total descending, ties by ID; D = (upper mean − lower mean) / full; r = Pearson(item, X − item);
 α = k/(k−1) (1 − Σ var(item) / var(X)) with population variances; α without an item is that of the
-others; SEM = sd(X) √(1 − α). Everything rounded once, halves away from zero.
+others; SEM = sd(X) √(1 − α). Everything rounded once, halves away from zero. Warnings of a single-choice item:
+干扰项无人选 names the wrong letters nobody chose among the paper's options (A up to the highest letter that
+a single-choice item's key or any mark on one uses); 干扰项高分组多选 names the wrong letters the upper group
+chose more often than the lower group by at least 2 cards and at least a tenth of the group size.
 """
 import csv
 import io
@@ -191,6 +194,13 @@ def expected(db, folder, cards, percent):
              None if a is None else rounded(a, 4),
              None if a is None else rounded_root(variance(x) * (1 - a), 4), percent / 100, size)]
 
+    # The options of the paper: the letters up to the highest that a single-choice item's key or any mark
+    # on one uses.
+    single = [q for q in items if QUESTIONS[q][1] == "S"]
+    used = [QUESTIONS[q][0] for q in single]
+    used += [p["answers"][q].upper() for q in single for p in people if q < len(p["answers"])]
+    options = "ABCDEFGHIJ"[: max(("ABCDEFGHIJ".index(c) + 1 for c in used if c in "ABCDEFGHIJ"), default=0)]
+
     stfx, xxfx = [], []
     for i, q in enumerate(items):
         key, kind = QUESTIONS[q][0], QUESTIONS[q][1]
@@ -218,9 +228,10 @@ def expected(db, folder, cards, percent):
                     xxfx.append((q + 1, letter, count, chose(upper, letter), chose(lower, letter)))
                 if letter == key:
                     continue
-                if letter in "ABCDE" and count == 0:
+                if letter in options and count == 0:
                     unchosen += letter
-                if chose(upper, letter) > chose(lower, letter):
+                more = chose(upper, letter) - chose(lower, letter)
+                if more >= 2 and Fraction(more) >= Fraction(size, 10):
                     drawn += letter
             if unchosen:
                 warnings.append(f"干扰项无人选（{unchosen}）")

@@ -178,13 +178,14 @@ TEST_F(ClassAnalysisTest, TheRunBuildsThePaperAnalysisAsTheRebuildDoes) {
 }
 
 // With the class source set to roster, a card's class is its exam number's roster class; a card the
-// roster lacks is in 未分班 and found by the checks, as is a roster entry without a card.
+// roster lacks is in 未分班, listed after the classes (whose names sort after it), and found by the
+// checks, as is a roster entry without a card.
 TEST_F(ClassAnalysisTest, ClassesByRosterWithACardMissingFromIt) {
     QList<RosterRow> roster;
     for (int i = 1; i <= 8; ++i)
         roster.append({i + 1, QStringLiteral("20250000%1").arg(i), QStringLiteral("学生%1").arg(i),
-                       i % 2 ? QStringLiteral("2班") : QStringLiteral("10班")});
-    roster.append({10, QStringLiteral("202500099"), QStringLiteral("赵九"), QStringLiteral("2班")});
+                       i % 2 ? QStringLiteral("高一2班") : QStringLiteral("高一10班")});
+    roster.append({10, QStringLiteral("202500099"), QStringLiteral("赵九"), QStringLiteral("高一2班")});
     int count = 0;
     ASSERT_TRUE(ReplaceRosterRows(program.dm, roster, &count, &error)) << error.toStdString();
     AnalysisSettings settings;
@@ -193,11 +194,13 @@ TEST_F(ClassAnalysisTest, ClassesByRosterWithACardMissingFromIt) {
     DataCheckSummary checks;
     ASSERT_TRUE(RebuildClassAnalysis(program.dm, settings, &checks, &error)) << error.toStdString();
 
-    EXPECT_EQ(
-        Rows(QStringLiteral("select 班级, 人数, 平均分 from BJTJ order by rowid")),
-        QList<QVariantList>({{"2班", 4, 67.5}, {"10班", 4, 56.25}, {"未分班", 1, 90.0}, {"全体", 9, 65.0}}));
+    EXPECT_EQ(Rows(QStringLiteral("select 班级, 人数, 平均分 from BJTJ order by rowid")),
+              QList<QVariantList>(
+                  {{"高一2班", 4, 67.5}, {"高一10班", 4, 56.25}, {"未分班", 1, 90.0}, {"全体", 9, 65.0}}));
     EXPECT_EQ(Rows(QStringLiteral("select ID, 班级, 班级名次 from KSBJ where ID in (1, 2, 9) order by ID")),
-              QList<QVariantList>({{1, "2班", 1}, {2, "10班", 1}, {9, "未分班", 1}}));
+              QList<QVariantList>({{1, "高一2班", 1}, {2, "高一10班", 1}, {9, "未分班", 1}}));
+    EXPECT_EQ(Rows(QStringLiteral("select 班级 from BJXT group by 班级 order by min(rowid)")),
+              QList<QVariantList>({{"高一2班"}, {"高一10班"}, {"未分班"}}));
     EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")),
               QList<QVariantList>({{"不在姓名库", "202500009", QVariant(), "Class2.Txt", 5, QVariant()},
                                    {"无答题卡", "202500099", "赵九", QVariant(), QVariant(), QVariant()}}));

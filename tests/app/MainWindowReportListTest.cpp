@@ -120,11 +120,12 @@ TEST(MainWindowReportList, AnUntickedReportIsLeftOutOfThePreview) {
                               QStringLiteral("考试成绩表"),   QStringLiteral("正答率统计表"),
                               QStringLiteral("正答率统计表"), QStringLiteral("试题错答表")};
     const QStringList all = PreviewedTitles(started.window);
+    // The band table and its chart share a page.
     const QStringList classPages = {QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计"),
-                                    QStringLiteral("分数段统计"), QStringLiteral("数据检查")};
-    EXPECT_EQ(all.mid(0, 10), seed + classPages);
+                                    QStringLiteral("数据检查")};
+    EXPECT_EQ(all.mid(0, 9), seed + classPages);
     // The paper analysis's pages come last, each titled with its section.
-    const QStringList paperPages = all.mid(10);
+    const QStringList paperPages = all.mid(9);
     EXPECT_GE(paperPages.size(), 5);
     for (const QString &title : paperPages)
         EXPECT_TRUE(title.startsWith(QStringLiteral("试卷质量分析（"))) << title.toStdString();

@@ -6,6 +6,7 @@
 #include "settings/GroupTable.h"
 
 #include "Database.h"
+#include "LaidOutPages.h"
 #include "ModalDialogs.h"
 #include "RecordingDialogs.h"
 #include "SlipExam.h"
@@ -68,7 +69,7 @@ TEST_F(MainWindowSlipsTest, PreviewsTheSlipsOfTheChosenClass) {
         auto *preview = qobject_cast<ReportPreview *>(modal);
         if (!preview)
             return false;
-        for (const PreparedPage &page : preview->document().pages)
+        for (const PreparedPage &page : LaidOutPages(preview->document()))
             for (size_t i = 0; i + 1 < page.items.size(); ++i)
                 if (page.items[i].text == QStringLiteral("考号"))
                     previewed.append(page.items[i + 1].text);

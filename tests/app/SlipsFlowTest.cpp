@@ -5,11 +5,18 @@
 #include "output/PageFooter.h"
 #include "settings/GroupTable.h"
 
+#include "output/ReportWriters.h"
+
 #include "Database.h"
+#include "LaidOutPages.h"
 #include "RecordingDialogs.h"
 #include "SlipExam.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <map>
 
@@ -22,13 +29,15 @@ const QStringList kGridLabels = {QStringLiteral("题号"), QStringLiteral("作�
 // of cells is named by its first cell; the first row and the groups' rows are label and value side by side.
 QList<ExpectedSlip> ReadSlips(const PreparedReport &document, QStringList *numbers = nullptr) {
     QList<ExpectedSlip> slips;
-    for (const PreparedPage &page : document.pages) {
+    for (const PreparedPage &page : LaidOutPages(document)) {
         std::vector<std::map<int, std::map<int, QString>>> rowsOfSlips;
         for (const PreparedItem &item : page.items) {
             if (InBottomMargin(page, item))
                 continue;
             if (item.text.endsWith(QStringLiteral("成绩单")))
                 rowsOfSlips.emplace_back();
+            else if (item.text.contains(QStringLiteral("未作答")))
+                continue; // the legend beside the title
             else if (!rowsOfSlips.empty())
                 rowsOfSlips.back()[item.rect.y()][item.rect.x()] = item.text;
         }
@@ -82,7 +91,7 @@ protected:
 
     ReportOutcome Build(const QString &className = QString()) {
         document = PreparedReport();
-        return BuildSlips(program.dm, dialogs, className, progress, &document);
+        return BuildSlips(program.dm, dialogs, className, &document);
     }
 
     RecordingDialogs dialogs;
@@ -90,8 +99,6 @@ protected:
     RunRequest request;
     QString error;
     PreparedReport document;
-    QList<std::pair<qint64, qint64>> steps;
-    LayoutProgress progress = [this](qint64 done, qint64 total) { steps.append({done, total}); };
 };
 
 } // namespace
@@ -104,7 +111,6 @@ TEST_F(SlipsFlowTest, EverySlipShowsItsCardAsStoredWithMarksThatAddUpToItsTotal)
     const QList<ExpectedSlip> slips = ReadSlips(document, &numbers);
     EXPECT_EQ(slips, ExpectedSlips());
     EXPECT_EQ(numbers, QStringList({"1", "2", "3", "4", "5", "6"}));
-    EXPECT_EQ(steps.last(), std::make_pair(qint64(8), qint64(8)));
 
     // Against the stored results: the total, rank and subtotals of CJK, the class and class rank of KSBJ.
     for (const ExpectedSlip &slip : slips) {
@@ -168,4 +174,35 @@ TEST_F(SlipsFlowTest, BeforeAnyRunItSaysToRunFirst) {
     QStringList classes;
     EXPECT_FALSE(ListSlipClasses(program.dm, dialogs, &classes));
     EXPECT_EQ(dialogs.texts(), QStringList({kNoResultsYet, kNoResultsYet}));
+}
+
+// The slips are planned, not held: each page reads its cards when it is laid out, so results changed by
+// another program after the slips were built (a run started elsewhere on the folder) are told, never
+// printed, and the earlier file stays.
+TEST_F(SlipsFlowTest, PagesReadTheirCardsWhenLaidOutAndResultsChangedElsewhereAreTold) {
+    ASSERT_TRUE(Run()) << error.toStdString();
+    ASSERT_EQ(Build(), ReportOutcome::Built);
+    ASSERT_EQ(document.pages.size(), 2u);
+    for (const PreparedPage &page : document.pages)
+        EXPECT_TRUE(page.items.empty() && page.shapes.empty());
+    EXPECT_EQ(ReadSlips(document), ExpectedSlips());
+
+    const QString pdf = program.folder.file(QStringLiteral("成绩单.pdf"));
+    program.folder.write(QStringLiteral("成绩单.pdf"), "old slips");
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("elsewhere"));
+        other.setDatabaseName(program.folder.file(QStringLiteral("DB.mdb")));
+        ASSERT_TRUE(other.open());
+        QSqlQuery query(other);
+        ASSERT_TRUE(query.exec(QStringLiteral("UPDATE CJK SET 成绩 = 0")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("elsewhere"));
+    QStringList written;
+    EXPECT_FALSE(WriteReport(document, pdf, &written, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("成绩单打开后，另一个程序改过了统计结果")))
+        << error.toStdString();
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old slips"));
 }

@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ExamCase{"sample",
                                {{QStringLiteral("Class1.Txt"), SampleFile(QStringLiteral("Class1.Txt"))},
                                 {QStringLiteral("Class2.Txt"), SampleFile(QStringLiteral("Class2.Txt"))}},
-                               "36d580b2ec7a078b9fb210a0fc87f01d7a3090a39df460edfd07c33c9a932ccd"},
+                               "e41191a1b45e8fbd9431c1c9d905d4bb5f46f51bee22e7dcbcfc050b5fd0c8be"},
                       ExamCase{"generated",
                                {{QStringLiteral("C1.Txt"), GeneratedCards(7, 150, 0)},
                                 {QStringLiteral("C2.Txt"), GeneratedCards(11, 120, 150)},
                                 {QStringLiteral("C3.Txt"), GeneratedCards(13, 131, 270)}},
-                               "90f906c563c1c7edaaef561b59ca1ae133f0c5152ad6ec7c7d75fc64188273a2"}));
+                               "92cba23149d3203f052ab6edee1da2c8e8adf39c51d7f39547f82613e8950189"}));

@@ -49,10 +49,10 @@ TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err.toStdString();
     EXPECT_TRUE(pdf.out.contains(folder.file(QStringLiteral("成绩.pdf")))) << pdf.out.toStdString();
     // 121 score rows on three pages, 40 questions on two landscape pages, 40 lines on one page; then the
-    // class table, the band table, the band chart and the data checks; then the paper analysis's nine
-    // pages (figures, items, options, the plot, the class × item table).
+    // class table, the band table with its chart below it and the data checks; then the paper analysis's
+    // six pages (the figures with the class × item table, items, options, the plot).
     const QString info = RunTool(QStringLiteral("pdfinfo"), {folder.file(QStringLiteral("成绩.pdf"))});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+19\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+15\\n")))) << info.toStdString();
     const QString text =
         RunTool(QStringLiteral("pdftotext"),
                 {QStringLiteral("-layout"), folder.file(QStringLiteral("成绩.pdf")), QStringLiteral("-")});
@@ -60,25 +60,30 @@ TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
     EXPECT_EQ(text.count(QStringLiteral("考试成绩表")), 3);
     EXPECT_EQ(text.count(QStringLiteral("正答率统计表")), 2);
     EXPECT_EQ(text.count(QStringLiteral("班级成绩分析")), 1);
-    EXPECT_EQ(text.count(QStringLiteral("分数段统计")), 2);
+    EXPECT_EQ(text.count(QStringLiteral("分数段统计")), 1);
     EXPECT_EQ(text.count(QStringLiteral("数据检查")), 1);
-    EXPECT_EQ(text.count(QStringLiteral("试卷质量分析")), 9);
+    // A title on each of the six pages, and the captions of the class × item table's two parts.
+    EXPECT_EQ(text.count(QStringLiteral("试卷质量分析")), 8);
+    // The lines the class table counted by, under its title: the defaults of full marks 110.
+    EXPECT_TRUE(text.contains(
+        QRegularExpression(QStringLiteral("及格线 66（60%）\\s*优秀线 93.5（85%）\\s*低分线 44（40%）"))))
+        << text.toStdString();
 
     const ProgramRun png = RunQuillmark(
         {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("页.png")}, folder.path());
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
     // Numbered so that they sort, and each named on stdout.
-    for (int page = 1; page <= 19; ++page) {
+    for (int page = 1; page <= 15; ++page) {
         const QString name = folder.file(QStringLiteral("页_%1.png").arg(page, 2, 10, QLatin1Char('0')));
         EXPECT_TRUE(QFile::exists(name)) << page;
         EXPECT_TRUE(png.out.contains(name + QLatin1Char('\n'))) << page;
     }
-    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_20.png"))));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_16.png"))));
     EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("页_1.png"))));
 }
 
 // The whole report as .xlsx holds what its .xls holds, sheet for sheet and cell for cell, read back by
-// openpyxl and xlrd: nineteen pages, the analysis's charts left out of both.
+// openpyxl and xlrd: fifteen pages, the analysis's charts left out of both.
 TEST(ReportCommand, WritesTheXlsxAsItsXls) {
     ProgramFolder folder;
     ScoreSampleExam(folder);
@@ -89,7 +94,7 @@ TEST(ReportCommand, WritesTheXlsxAsItsXls) {
         EXPECT_TRUE(run.out.contains(folder.file(name))) << run.out.toStdString();
     }
     const ReadBook xls = ReadWithXlrd(folder.file(QStringLiteral("r.xls")));
-    ASSERT_EQ(xls.sheets.size(), 19);
+    ASSERT_EQ(xls.sheets.size(), 15);
     EXPECT_TRUE(SameSheets(ReadWithOpenpyxl(folder.file(QStringLiteral("r.xlsx"))), xls));
 }
 
@@ -267,7 +272,7 @@ TEST(ReportCommand, OnlyWritesTheNamedAnalysisReportsAfterTheLastRunsThree) {
          {QStringLiteral("数据检查")},
          {QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计")}},
         {QStringLiteral("分数段统计，班级成绩分析"),
-         9,
+         8,
          {QStringLiteral("班级成绩分析"), QStringLiteral("分数段统计")},
          {QStringLiteral("数据检查")}},
     };
@@ -315,7 +320,7 @@ TEST(ReportCommand, ResultsFromBeforeTheAnalysisGiveTheLastRunsReportsAndSaySo) 
 // After `analyze`, 试卷质量分析 prints the stored tables, read back from the PDF by poppler against the
 // database read by Python's sqlite3: the paper's figures, each warning on its item's row, every option
 // count with the key's letter marked, every class rate on the heat map's landscape pages, and every item's
-// label on the portrait page of the plot.
+// label on the portrait page of the plot. The paper's figures and the two classes' rates share one page.
 TEST(ReportCommand, ThePaperAnalysisPrintsTheStoredTables) {
     ProgramFolder folder;
     ScoreSampleExam(folder);
@@ -373,7 +378,9 @@ TEST(ReportCommand, ThePaperAnalysisPrintsTheStoredTables) {
         return text;
     };
     const std::optional<bool> portrait = false, landscape = true;
-    const QString figures = joined(QStringLiteral("全卷"), portrait);
+    const QString figures = joined(QStringLiteral("全卷"), landscape);
+    EXPECT_TRUE(figures.contains(QStringLiteral("试卷质量分析（各班小题得分率 %）（2/2）")))
+        << figures.toStdString();
     const QStringList itemLines = joined(QStringLiteral("小题"), std::nullopt).split(QLatin1Char('\n'));
     const QStringList optionLines = joined(QStringLiteral("选项"), std::nullopt).split(QLatin1Char('\n'));
     // The plot's labels in reading order, not placed in columns (where near ones run together).

@@ -26,7 +26,8 @@ QList<ExpectedSlip> ReadPdfSlips(const QString &pdf) {
         QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         if (words.isEmpty())
             continue;
-        if (words.last() == QStringLiteral("成绩单")) {
+        // The title, with the legend beside it.
+        if (words.contains(QStringLiteral("成绩单"))) {
             slips.append(ExpectedSlip());
             continue;
         }

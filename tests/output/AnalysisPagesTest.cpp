@@ -1,5 +1,6 @@
 #include "output/AnalysisPages.h"
 
+#include "exam/ClassRows.h"
 #include "output/BarChart.h"
 #include "output/ReportWriters.h"
 
@@ -98,8 +99,9 @@ TEST(AnalysisPages, TheChosenReportsGiveTheirPagesInOrder) {
     EXPECT_EQ(document.pages[0].layout.orientation(), QPageLayout::Landscape);
     // Class1's middle band (3 of 5) and Class2's lowest (3 of 5); Class1's top band (2 of 5) and the whole
     // run's middle one (4 of 10).
-    EXPECT_EQ(CountOnPage(document, 1, QStringLiteral("60.00%")), 2);
-    EXPECT_EQ(CountOnPage(document, 1, QStringLiteral("40.00%")), 2);
+    EXPECT_EQ(CountOnPage(document, 1, QStringLiteral("3\n60.00%")), 2);
+    EXPECT_EQ(CountOnPage(document, 1, QStringLiteral("2\n40.00%")), 1);
+    EXPECT_EQ(CountOnPage(document, 1, QStringLiteral("4\n40.00%")), 1);
     EXPECT_EQ(CountOnPage(document, 2, QStringLiteral("Class2.Txt")), 1);
 
     AnalysisReportData clean = TwoClasses();
@@ -108,6 +110,103 @@ TEST(AnalysisPages, TheChosenReportsGiveTheirPagesInOrder) {
     AppendAnalysisPages(&none, clean, {AnalysisReport::DataChecks});
     ASSERT_EQ(none.pages.size(), 1u);
     EXPECT_EQ(PageTexts(none, 0).last(), QStringLiteral("未发现问题：没有重复的考号，答题卡与姓名库相符。"));
+}
+
+// The band table has the bands down, top first, and the classes across in their order, 全体 last; each cell
+// holds the count over its share of the class, a band a class does not list 0.
+TEST(AnalysisPages, TheBandTableHasBandsDownAndClassesAcross) {
+    AnalysisReportData data = TwoClasses();
+    data.bands.erase(data.bands.begin() + 3); // Class2 lists no top band
+    PreparedReport document;
+    AppendAnalysisPages(&document, data, {AnalysisReport::ScoreBands});
+    const QStringList texts = PageTexts(document, 0);
+    const qsizetype header = texts.indexOf(QStringLiteral("分数段"));
+    ASSERT_GE(header, 0);
+    const QStringList expected = {"分数段",   "Class1",    "Class2",    "全体",      "20-30",     "2\n40.00%",
+                                  "0\n0.00%", "3\n30.00%", "10-20",     "3\n60.00%", "1\n20.00%", "4\n40.00%",
+                                  "0-10",     "0\n0.00%",  "3\n60.00%", "3\n30.00%"};
+    EXPECT_EQ(texts.mid(header, expected.size()), expected);
+}
+
+// The class table says, under its title, the lines it counted passes, excellences and low scores by: in
+// points, each with its share of full marks, whether the settings give a share or points.
+TEST(AnalysisPages, TheClassTableSaysTheLinesItUsed) {
+    struct Case {
+        AnalysisSettings settings;
+        double fullMarks;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{"60%", "85%", "40%", "10", ClassSource::File},
+         110,
+         "及格线 66（60%）优秀线 93.5（85%）低分线 44（40%）"},
+        {{"72", "90", "30", "10", ClassSource::File},
+         120,
+         "及格线 72（60%）优秀线 90（75%）低分线 30（25%）"},
+        {{"33.3333%", "80", "0", "5", ClassSource::Roster},
+         150,
+         "及格线 50（33.33%）优秀线 80（53.33%）低分线 0（0%）"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AnalysisLinesText(c.settings, c.fullMarks), QString::fromUtf8(c.text));
+
+    AnalysisReportData data = TwoClasses();
+    data.lines = AnalysisLinesText(cases[0].settings, cases[0].fullMarks);
+    PreparedReport document;
+    AppendAnalysisPages(&document, data, {AnalysisReport::ClassStats});
+    const QStringList texts = PageTexts(document, 0);
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts[1], data.lines) << "between the title and the column titles";
+    EXPECT_EQ(texts[2], QStringLiteral("班级"));
+}
+
+// The paper's figures share a page with the classes' rates when they fit there together (two classes), and
+// otherwise with the items (thirty classes), the rates then coming last: no short table on a page of its
+// own.
+TEST(AnalysisPages, ThePapersFiguresShareAPageWithTheClassRatesOrTheItems) {
+    struct Case {
+        int classes;
+        QList<QStringList> pages; // the titles and captions on each page
+    };
+    const QString rates1 = QStringLiteral("试卷质量分析（各班小题得分率 %）（1/2）"),
+                  rates2 = QStringLiteral("试卷质量分析（各班小题得分率 %）（2/2）"),
+                  figures = QStringLiteral("试卷质量分析（全卷）"),
+                  items = QStringLiteral("试卷质量分析（小题）"),
+                  options = QStringLiteral("试卷质量分析（选项）");
+    const Case cases[] = {
+        {2, {{figures, rates1, rates2}, {items, options}}},
+        {30, {{figures, items}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.classes);
+        AnalysisReportData data = TwoClasses();
+        data.paperPresent = true;
+        data.paper.paper.itemCount = 40;
+        for (int n = 1; n <= 40; ++n) {
+            data.paper.items.push_back(
+                {n, QStringLiteral("A"), 2, 1.2, 0.6, 0.3, QStringLiteral("良"), 0.4, 0.8, {}});
+            for (int k = 1; k <= c.classes; ++k)
+                data.paper.classRates.push_back({QStringLiteral("高一(%1)班").arg(k), n, 55.5});
+        }
+        PreparedReport document;
+        AppendAnalysisPages(&document, data, {AnalysisReport::PaperQuality});
+        QList<QStringList> pages;
+        for (const PreparedPage &page : document.pages) {
+            QStringList titles;
+            for (const PreparedItem &item : page.items) {
+                if (item.text.startsWith(QStringLiteral("试卷质量分析（")))
+                    titles.append(item.text.section(QLatin1Char('\n'), 0, 0));
+            }
+            pages.append(titles);
+        }
+        ASSERT_GE(pages.size(), c.pages.size());
+        EXPECT_EQ(pages.mid(0, c.pages.size()), c.pages);
+        if (c.classes == 30) {
+            EXPECT_EQ(pages.last(), QStringList({rates2}));
+        } else {
+            EXPECT_EQ(document.pages.front().layout.orientation(), QPageLayout::Landscape);
+        }
+    }
 }
 
 // Every page in the PDF: titles, the table's texts and the chart's legend, as poppler reads them.

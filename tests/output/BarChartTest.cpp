@@ -163,6 +163,75 @@ TEST(BarChart, ManySeriesAreSplitOverChartsThatNameEachOnce) {
         EXPECT_EQ(named[series.name], 1) << series.name.toStdString();
 }
 
+// A chart of thirty classes and their total: the total on a chart of its own (beside it the classes' bars
+// would be too short to compare), the classes over charts that all show one scale alike, and no two series
+// of the chart in the same look.
+TEST(BarChart, ManyClassesShareOneScaleAndNoLookRepeats) {
+    BarChart chart = ThreeClasses();
+    chart.firstApart = true;
+    chart.categories.clear();
+    for (int band = 0; band < 11; ++band)
+        chart.categories.append(QStringLiteral("%1-%2").arg(band * 10).arg(band * 10 + 10));
+    chart.series = {{QStringLiteral("全体"), std::vector<qint64>(11, 0)}};
+    for (int s = 1; s <= 30; ++s) {
+        std::vector<qint64> counts(11);
+        for (int c = 0; c < 11; ++c) {
+            counts[size_t(c)] = (s * 7 + c * 3) % 23;
+            chart.series.front().counts[size_t(c)] += counts[size_t(c)];
+        }
+        chart.series.push_back({QStringLiteral("高一(%1)班").arg(s), counts});
+    }
+    const PreparedReport document = ChartBelowTable(chart);
+
+    // Each chart: the series its legend names and the value axis's labels with their height in the chart.
+    struct Drawn {
+        QStringList names;
+        QList<std::pair<QString, int>> ticks;
+    };
+    std::vector<Drawn> charts;
+    std::set<std::pair<int, int>> looks;
+    int swatches = 0;
+    for (const PreparedPage &page : document.pages) {
+        std::vector<int> tops;
+        for (const PreparedItem &item : page.items) {
+            if (item.drawing && item.text.startsWith(chart.caption))
+                tops.push_back(item.rect.top());
+        }
+        for (const int top : tops) {
+            Drawn drawn;
+            for (const PreparedItem &item : page.items) {
+                if (!item.drawing || item.rect.top() < top || item.rect.top() >= top + 440)
+                    continue;
+                if (chart.series.end() !=
+                    std::find_if(chart.series.begin(), chart.series.end(),
+                                 [&](const BarSeries &s) { return s.name == item.text; }))
+                    drawn.names.append(item.text);
+                else if (item.rect.left() == 0 && !item.text.startsWith(chart.caption) &&
+                         item.text != chart.valueAxis)
+                    drawn.ticks.append({item.text, item.rect.top() - top});
+            }
+            charts.push_back(drawn);
+        }
+        for (const PreparedShape &shape : page.shapes) {
+            if (shape.kind == PreparedShape::Kind::Rectangle && shape.rect.width() == 18 &&
+                shape.rect.height() == 10) {
+                looks.insert({shape.fillGrey, int(shape.hatch)});
+                ++swatches;
+            }
+        }
+    }
+    ASSERT_GT(charts.size(), 3u);
+    EXPECT_EQ(charts.front().names, QStringList({QStringLiteral("全体")}));
+    for (size_t c = 1; c < charts.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_FALSE(charts[c].names.contains(QStringLiteral("全体")));
+        EXPECT_EQ(charts[c].ticks, charts[1].ticks) << "one scale, drawn alike";
+    }
+    EXPECT_NE(charts.front().ticks, charts[1].ticks) << "the total's own scale";
+    EXPECT_EQ(swatches, 31);
+    EXPECT_EQ(looks.size(), 31u);
+}
+
 // In the PDF, as poppler reads and renders it: the legend and axis titles are there as text, every label
 // lies whole in its place, and the bars show their grey levels and hatching.
 TEST(BarChart, ThePdfShowsTheBarsInGreyAndHatchingWithTheirLegend) {

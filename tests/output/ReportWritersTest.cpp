@@ -460,7 +460,8 @@ TEST(PageFiles, AFullDiskKeepsEveryOldPage) {
     }
 }
 
-// Shapes reach every writer: the PNG shows a filled bar, a hatched bar and a line where they were put;
+// Shapes reach every writer: the PNG shows a filled bar, a hatched bar (in white over a dark fill, where
+// black would not show) and a line where they were put;
 // the HTML page carries them as an inline SVG (read back with an XML reader) beneath the cells; the .xls
 // report keeps the table's texts and leaves the chart's labels out.
 TEST(PageShapes, EveryWriterDrawsThemOrLeavesTheChartOut) {
@@ -472,7 +473,8 @@ TEST(PageShapes, EveryWriterDrawsThemOrLeavesTheChartOut) {
                        {QRect(200, 100, 60, 14), QStringLiteral("图例全体"), 1, true}}};
     page.shapes = {PreparedShape::Rectangle(QRectF(100, 200, 40, 100), 0),
                    PreparedShape::Rectangle(QRectF(200, 200, 40, 100), 255, Hatch::Cross),
-                   PreparedShape::Line(QLineF(100, 400, 500, 400), 2, true)};
+                   PreparedShape::Line(QLineF(100, 400, 500, 400), 2, true),
+                   PreparedShape::Rectangle(QRectF(300, 200, 40, 100), 40, Hatch::Diagonal)};
     document.pages.push_back(page);
 
     ProgramFolder folder;
@@ -490,6 +492,11 @@ TEST(PageShapes, EveryWriterDrawsThemOrLeavesTheChartOut) {
         (qGray(image.pixel(origin + QPoint(x, 250))) < 128 ? dark : light)++;
     EXPECT_GT(dark, 3);
     EXPECT_GT(light, 10);
+    int lines = 0, fill = 0; // the dark hatched bar: white lines over its grey
+    for (int x = 305; x < 335; ++x)
+        (qGray(image.pixel(origin + QPoint(x, 250))) > 128 ? lines : fill)++;
+    EXPECT_GT(lines, 3);
+    EXPECT_GT(fill, 10);
     int dashes = 0; // along the dashed line: ink and gaps
     for (int x = 110; x < 490; ++x)
         dashes += qGray(image.pixel(origin + QPoint(x, 400))) < 128 ? 1 : 0;
@@ -514,13 +521,16 @@ TEST(PageShapes, EveryWriterDrawsThemOrLeavesTheChartOut) {
             element += QLatin1Char(':') + a.value(QStringLiteral("fill")).toString();
         if (a.hasAttribute(QStringLiteral("stroke-dasharray")))
             element += QStringLiteral(":dashed");
+        if (element == QStringLiteral("path"))
+            element += QLatin1Char(':') + a.value(QStringLiteral("stroke")).toString();
         elements.append(element);
     }
     EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
     EXPECT_EQ(elements, QStringList({QStringLiteral("svg"), QStringLiteral("rect:rgb(0,0,0)"),
                                      QStringLiteral("rect:none"), QStringLiteral("rect:rgb(255,255,255)"),
-                                     QStringLiteral("path"), QStringLiteral("rect:none"),
-                                     QStringLiteral("line:dashed")}));
+                                     QStringLiteral("path:rgb(0,0,0)"), QStringLiteral("rect:none"),
+                                     QStringLiteral("line:dashed"), QStringLiteral("rect:rgb(40,40,40)"),
+                                     QStringLiteral("path:rgb(255,255,255)"), QStringLiteral("rect:none")}));
 
     const QString xls = folder.file(QStringLiteral("图.xls"));
     ASSERT_TRUE(WriteReport(document, xls, &written, &error)) << error.toStdString();

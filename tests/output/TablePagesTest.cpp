@@ -161,62 +161,124 @@ TEST(TablePages, NoRowsPrintTheLineThatSaysSo) {
     EXPECT_EQ(end.bottom, kTitleBand + 18);
 }
 
-// A heat map of 60 items is cut between whole columns over several pages: each part repeats the class
-// column, every cell comes once with its fill beneath exactly its own rectangle, and none is narrowed.
-TEST(WideTablePages, PartsRepeatTheLeadingColumnAndKeepEachCellsFill) {
-    TitledTable table{QStringLiteral("得分率"), {QStringLiteral("班级")}, {}, QString()};
-    for (int item = 1; item <= 60; ++item)
-        table.header.append(QString::number(item));
-    for (int row = 0; row < 3; ++row) {
-        QStringList texts = {QStringLiteral("%1班").arg(row + 1)};
-        QList<int> fills = {-1};
-        for (int item = 1; item <= 60; ++item) {
-            texts.append(QStringLiteral("%1.%2").arg(item).arg(row + 10));
-            fills.append(item % 2 ? 150 + item : -1);
-        }
-        table.rows.append(texts);
-        table.fills.append(fills);
-    }
-    PreparedReport document;
-    AppendWideTablePages(&document, table, 1);
-    ASSERT_GT(document.pages.size(), 1u);
-
-    QStringList cells;
-    int filled = 0;
-    for (size_t p = 0; p < document.pages.size(); ++p) {
-        const PreparedPage &page = document.pages[p];
-        const int filledBefore = filled;
-        // Full parts need the landscape width; the last may fit a portrait page.
-        if (p + 1 < document.pages.size()) {
-            EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape) << p;
-        }
-        EXPECT_TRUE(page.items.front().text.startsWith(
-            QStringLiteral("得分率（%1/%2）").arg(p + 1).arg(document.pages.size())));
-        ASSERT_GT(page.items.size(), 2u);
-        EXPECT_EQ(page.items[1].text, QStringLiteral("班级")) << p;
-        for (const PreparedItem &item : page.items) {
-            if (!item.text.contains(QLatin1Char('.')))
-                continue;
-            cells.append(item.text);
-            const int number = item.text.section(QLatin1Char('.'), 0, 0).toInt();
-            const auto fill =
-                std::find_if(page.shapes.begin(), page.shapes.end(),
-                             [&](const PreparedShape &s) { return s.rect == QRectF(item.rect); });
-            EXPECT_EQ(fill != page.shapes.end(), number % 2 == 1) << item.text.toStdString();
-            if (fill != page.shapes.end()) {
-                EXPECT_EQ(fill->fillGrey, 150 + number) << item.text.toStdString();
-                ++filled;
+// A heat map of 60 items is cut between whole columns into parts: each repeats the class column, every cell
+// comes once with its fill beneath exactly its own rectangle, and none is narrowed. A part goes below the
+// one before, under its caption, where it fits: three classes take one page, thirty a page per part.
+TEST(WideTablePages, PartsRepeatTheLeadingColumnStackWhereTheyFitAndKeepEachCellsFill) {
+    for (const int classes : {3, 30}) {
+        SCOPED_TRACE(classes);
+        TitledTable table{QStringLiteral("得分率"), {QStringLiteral("班级")}, {}, QString()};
+        for (int item = 1; item <= 60; ++item)
+            table.header.append(QString::number(item));
+        for (int row = 0; row < classes; ++row) {
+            QStringList texts = {QStringLiteral("%1班").arg(row + 1)};
+            QList<int> fills = {-1};
+            for (int item = 1; item <= 60; ++item) {
+                texts.append(QStringLiteral("%1.%2").arg(item).arg(row + 10));
+                fills.append(item % 2 ? 150 + item : -1);
             }
-            EXPECT_GE(item.rect.width(), 30) << item.text.toStdString();
+            table.rows.append(texts);
+            table.fills.append(fills);
         }
-        // No fill without its cell.
-        EXPECT_EQ(int(page.shapes.size()), filled - filledBefore) << p;
+        PreparedReport document;
+        AppendWideTablePages(&document, table, 1);
+
+        QStringList cells, titles;
+        int filled = 0, leading = 0;
+        for (size_t p = 0; p < document.pages.size(); ++p) {
+            const PreparedPage &page = document.pages[p];
+            const int filledBefore = filled;
+            // Full parts need the landscape width; the last may fit a portrait page.
+            if (p + 1 < document.pages.size()) {
+                EXPECT_EQ(page.layout.orientation(), QPageLayout::Landscape) << p;
+            }
+            for (size_t i = 0; i < page.items.size(); ++i) {
+                const PreparedItem &item = page.items[i];
+                for (size_t j = i + 1; j < page.items.size(); ++j)
+                    EXPECT_FALSE(item.rect.intersects(page.items[j].rect)) << item.text.toStdString();
+                if (item.text.startsWith(QStringLiteral("得分率（")))
+                    titles.append(item.text.section(QLatin1Char('\n'), 0, 0));
+                leading += item.text == QStringLiteral("班级");
+                if (!item.text.contains(QLatin1Char('.')))
+                    continue;
+                cells.append(item.text);
+                const int number = item.text.section(QLatin1Char('.'), 0, 0).toInt();
+                const auto fill =
+                    std::find_if(page.shapes.begin(), page.shapes.end(),
+                                 [&](const PreparedShape &s) { return s.rect == QRectF(item.rect); });
+                EXPECT_EQ(fill != page.shapes.end(), number % 2 == 1) << item.text.toStdString();
+                if (fill != page.shapes.end()) {
+                    EXPECT_EQ(fill->fillGrey, 150 + number) << item.text.toStdString();
+                    ++filled;
+                }
+                EXPECT_GE(item.rect.width(), 30) << item.text.toStdString();
+            }
+            // No fill without its cell.
+            EXPECT_EQ(int(page.shapes.size()), filled - filledBefore) << p;
+        }
+        ASSERT_GT(titles.size(), 1);
+        for (qsizetype t = 0; t < titles.size(); ++t)
+            EXPECT_EQ(titles[t], QStringLiteral("得分率（%1/%2）").arg(t + 1).arg(titles.size()));
+        EXPECT_EQ(leading, titles.size());
+        EXPECT_EQ(document.pages.size(), classes == 3 ? size_t(1) : size_t(titles.size()));
+        cells.sort();
+        QStringList expected;
+        for (const QStringList &row : table.rows)
+            expected += row.mid(1);
+        expected.sort();
+        EXPECT_EQ(cells, expected);
+        EXPECT_EQ(filled, classes * 30);
     }
-    cells.sort();
-    QStringList expected;
-    for (const QStringList &row : table.rows)
-        expected += row.mid(1);
-    expected.sort();
-    EXPECT_EQ(cells, expected);
-    EXPECT_EQ(filled, 3 * 30);
+}
+
+// A table placed after another goes below it, titled by a caption, when it fits there whole and as
+// wide; otherwise it starts a page of its own. Either way nothing overlaps and everything lies inside
+// the page.
+TEST(TablePages, AShortTableGoesBelowTheOneBeforeWhenItFitsWhole) {
+    const QStringList header = {QStringLiteral("项目"), QStringLiteral("数值")};
+    const auto rows = [](int i) { return QStringList{QStringLiteral("项目%1").arg(i), QString::number(i)}; };
+    struct Case {
+        const char *what;
+        int firstRows;
+        TitledTable second;
+        bool below;
+    };
+    TitledTable wide = Table(kClassHeader, 3, ClassRow);
+    wide.title = QStringLiteral("宽表");
+    TitledTable shortOne = Table(header, 10, rows);
+    shortOne.title = QStringLiteral("短表");
+    const Case cases[] = {
+        {"a short table below a short one", 10, shortOne, true},
+        {"a short table below a page nearly full", 48, shortOne, false},
+        {"a landscape table below a portrait one", 10, wide, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PreparedReport document;
+        const TableEnd first = AppendTablePages(&document, Table(header, c.firstRows, rows));
+        const size_t pagesBefore = document.pages.size();
+        const TableEnd end = AppendTablePages(&document, c.second, first);
+        EXPECT_EQ(document.pages.size(), c.below ? pagesBefore : pagesBefore + 1);
+        EXPECT_EQ(end.page, document.pages.size() - 1);
+        const PreparedPage &page = document.pages.back();
+        const QString title = c.second.title;
+        const auto titled = std::find_if(page.items.begin(), page.items.end(), [&](const PreparedItem &item) {
+            return item.text.section(QLatin1Char('\n'), 0, 0) == title;
+        });
+        ASSERT_NE(titled, page.items.end());
+        // Below the first table as a caption of one line, or as the title band of a new page.
+        EXPECT_EQ(titled->rect.top() > first.bottom, c.below);
+        EXPECT_EQ(titled->text == title, c.below) << titled->text.toStdString();
+        const QRectF content(QPointF(0, 0), ContentPxRect(page.layout).size());
+        for (size_t i = 0; i < page.items.size(); ++i) {
+            EXPECT_TRUE(content.contains(QRectF(page.items[i].rect))) << page.items[i].text.toStdString();
+            for (size_t j = i + 1; j < page.items.size(); ++j)
+                EXPECT_FALSE(page.items[i].rect.intersects(page.items[j].rect))
+                    << page.items[i].text.toStdString();
+        }
+        // The second table's rows, and the first's too when they share the page.
+        const int secondHolds = c.second.rows.first().first() == QStringLiteral("项目0") ? 1 : 0;
+        EXPECT_EQ(CountOnPage(document, int(document.pages.size()) - 1, QStringLiteral("项目9")),
+                  secondHolds + (c.below ? 1 : 0));
+    }
 }

@@ -47,7 +47,7 @@ void AddSlipRoster(ProgramDatabase &dm) {
 }
 
 QList<ExpectedSlip> ExpectedSlips() {
-    const QStringList key = {"B", "C", "AB", "ABCE", "-", "D"};
+    const QStringList key = {"B", "C", "AB", "ABCE", "无", "D"};
     const QString a = QStringLiteral("Class9");
     const QString b = QStringLiteral("Class10");
     return {
@@ -69,7 +69,7 @@ QList<ExpectedSlip> ExpectedSlips() {
          "2",
          "3",
          {"4", "4"},
-         {"B", "C", "-", "ABCE", "-", "D"},
+         {"B", "C", ".", "ABCE", ".", "D"},
          key,
          {"2", "2", "0", "4", "0", "3"}},
         // Paper B, scored against paper A as the run does.
@@ -80,7 +80,7 @@ QList<ExpectedSlip> ExpectedSlips() {
          "2",
          "3",
          {"4", "4"},
-         {"B", "C", "-", "ABCE", "B", "D"},
+         {"B", "C", ".", "ABCE", "B", "D"},
          key,
          {"2", "2", "0", "4", "0", "3"}},
         // Partial credit on both multiple-choice questions.
@@ -101,7 +101,7 @@ QList<ExpectedSlip> ExpectedSlips() {
          "5",
          "7",
          {"0", "5.5"},
-         {"C", "B", "AB", "BC", "-", "A"},
+         {"C", "B", "AB", "BC", ".", "A"},
          key,
          {"0", "0", "4", "1.5", "0", "0"}},
         {"000000006",
@@ -122,7 +122,7 @@ QList<ExpectedSlip> ExpectedSlips() {
          "2",
          "6",
          {"2", "8"},
-         {"B", "DE", "AB", "ABCE", "-", "-"},
+         {"B", "DE", "AB", "ABCE", ".", "."},
          key,
          {"2", "0", "4", "4", "0", "0"}},
         {"000000007",
@@ -132,7 +132,7 @@ QList<ExpectedSlip> ExpectedSlips() {
          "3",
          "8",
          {"0", "0"},
-         {"-", "-", "-", "-", "-", "-"},
+         {".", ".", ".", ".", ".", "."},
          key,
          {"0", "0", "0", "0", "0", "0"}},
     };

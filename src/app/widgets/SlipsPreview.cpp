@@ -9,8 +9,6 @@
 
 #include <QInputDialog>
 
-#include <memory>
-
 void PreviewSlips(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent) {
     QStringList classes;
     if (!ListSlipClasses(dm, dialogs, &classes))
@@ -32,11 +30,8 @@ void PreviewSlips(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent) {
         return;
     const QString className = choice.textValue() == kAllClasses ? QString() : choice.textValue();
 
-    std::unique_ptr<JobProgress> job = dialogs.startProgress(QStringLiteral("正在生成成绩单…"), false);
     PreparedReport document;
-    const ReportOutcome outcome = BuildSlips(
-        dm, dialogs, className, [&](qint64 done, qint64 total) { job->advance(done, total); }, &document);
-    job.reset();
+    const ReportOutcome outcome = BuildSlips(dm, dialogs, className, &document);
     if (outcome == ReportOutcome::Empty)
         dialogs.showInfo(QStringLiteral("没有可预览的成绩单：成绩表为空，请先统计。"));
     if (outcome != ReportOutcome::Built)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ProgramDatabase;
+class SqliteStatement;
+
+// A document laid out a page at a time reads the results long after it was planned: each page's reads
+// run under one read lock, and are refused once another program has changed the results since the
+// document was planned (SQLite's data_version), so that a page never mixes in rows of other results.
+// Reads go through the program database's connection, which must outlive this.
+class PlannedReads {
+public:
+    PlannedReads();
+    ~PlannedReads();
+
+    // Notes the results as they are now; `changedText` is what a later read says when they have changed.
+    // On failure `*error` is the SQL error box text.
+    bool open(ProgramDatabase &dm, const QString &changedText, QString *error);
+    // Runs `reads` under one read lock (or inside the transaction already open) unless the results
+    // have changed.
+    bool run(const std::function<bool(QString *error)> &reads, QString *error) const;
+
+private:
+    ProgramDatabase *m_dm = nullptr;
+    QString m_changedText;
+    std::unique_ptr<SqliteStatement> m_begin, m_end, m_version;
+    qint64 m_dataVersion = 0;
+};
