@@ -1,7 +1,7 @@
 #include "app/AboutText.h"
 
 #include "common/Version.h"
-#include "output/xlsx/XlsxTableWriter.h"
+#include "output/xlsx/ZipStream.h"
 #include "settings/RosterImport.h"
 #include "settings/RosterZip.h"
 #include "store/ProgramDatabase.h"
@@ -25,7 +25,7 @@ QString AboutText() {
                           "SQLite %4（公有领域）\r\n"
                           "FreeXL %5（MPL-1.1 / GPL-2.0+ / LGPL-2.1+）\r\n"
                           "liborcus %6（MPL-2.0）\r\n"
-                          "libxlsxwriter %7（BSD-2-Clause）")
+                          "zlib %7（Zlib）")
         .arg(ProgramVersion(), kProgramLicence, QString::fromLatin1(qVersion()), SqliteLibraryVersion(),
-             FreeXlVersion(), OrcusVersion(), XlsxWriterVersion());
+             FreeXlVersion(), OrcusVersion(), ZlibVersion());
 }

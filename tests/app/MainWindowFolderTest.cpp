@@ -26,7 +26,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include <xlsxwriter.h>
+#include <zlib.h>
 
 namespace {
 
@@ -335,7 +335,7 @@ TEST_F(MainWindowFolderTest, AboutTellsTheVersionOfTheCommandLineTheLicenceAndTh
     for (const QString &part :
          {QStringLiteral("许可证："), QStringLiteral("Qt %1（LGPL-3.0）").arg(qVersion()),
           QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "), QStringLiteral("liborcus 0."),
-          QStringLiteral("libxlsxwriter %1（BSD-2-Clause）").arg(QString::fromLatin1(lxw_version()))})
+          QStringLiteral("zlib %1（Zlib）").arg(QString::fromLatin1(zlibVersion()))})
         EXPECT_TRUE(about.text.contains(part)) << part.toStdString();
 
     const ProgramRun version = RunQuillmarkWithoutDisplay({QStringLiteral("--version")});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/xls/XlsSpill.h"
 #include "output/xls/XlsStrings.h"
 
 #include <QIODevice>
@@ -26,7 +27,15 @@ struct XlsCell {
     quint16 column = 0;
     bool isText = false;
     bool bold = false;
+    // A number's format: 0 for General, else 1 + its index in the workbook's number formats.
+    quint8 format = 0;
 };
+
+// The most number formats of one workbook besides General.
+constexpr int kXlsMaxNumberFormats = 255;
+
+// Rows of all sheets written so far; false stops the writing.
+using XlsRowProgress = std::function<bool(qint64 rows)>;
 
 // Excel groups ROW records and their cells by 32 rows.
 constexpr int kXlsRowsPerBlock = 32;
@@ -66,12 +75,26 @@ struct XlsSheetParts {
     std::string tail;
 };
 
-// Writes the compound file with its workbook stream: the globals (with the shared strings and
-// `textCells`, the number of text cells), then each sheet, whose body `writeBody(i)` writes to the
-// device. Fails, before anything is written, when the stream would not fit the format's 2 GB; on a
-// failed write `error` is the device's reason.
+// A sheet's rows as encoded into a spill: from `start`, blocks of kXlsRowsPerBlock rows, block i ending
+// `blockEnds[i]` bytes after `start`. `rows` counts the sheet's rows, empty ones among them.
+struct XlsSpilledRows {
+    qint64 start = 0;
+    std::vector<qint64> blockEnds;
+    int rows = 0;
+};
+
+// Copies a sheet's rows from `spill` to `device` in pieces of about a megabyte, adding each block's rows to
+// `*rowsDone` and telling `progress` after each block. False with the reason ("已取消" when `progress`
+// stopped it).
+bool CopySpilledRows(XlsSpill &spill, const XlsSpilledRows &rows, QIODevice &device, qint64 *rowsDone,
+                     const XlsRowProgress &progress, QString *reason);
+
+// Writes the compound file with its workbook stream: the globals (with the shared strings, `textCells`,
+// the number of text cells, and the number formats the cells refer to, Excel's codes such as "0.00"),
+// then each sheet, whose body `writeBody(i)` writes to the device. Fails, before anything is written, when
+// the stream would not fit the format's 2 GB; on a failed write `error` is the device's reason.
 bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
-                    const XlsSharedStrings &strings, quint32 textCells,
+                    const XlsSharedStrings &strings, quint32 textCells, const QStringList &numberFormats,
                     const std::function<bool(size_t sheet, QString *error)> &writeBody, QString *error);
 
 // Writes all of `bytes`; false when the device took less.

@@ -32,6 +32,10 @@ constexpr quint32 kMax32 = 0xFFFFFFFF;
 
 } // namespace
 
+QString ZlibVersion() {
+    return QString::fromLatin1(zlibVersion());
+}
+
 Deflater::Deflater() : m_stream(new z_stream{}) {
     // Level 1: the sheets are repetitive XML, and the time goes into deflating them.
     deflateInit2(m_stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);

@@ -11,6 +11,9 @@ class QIODevice;
 
 struct z_stream_s;
 
+// The version of the zlib the program runs with.
+QString ZlibVersion();
+
 // Raw deflate (no zlib header) at the fastest level, the CRC-32 and the sizes counted as it goes.
 // Pieces deflated by separate Deflaters, each but the last ended by finish(false), make one valid
 // stream when laid one after another: each ends on a byte boundary and never refers to another's bytes.
