@@ -327,8 +327,9 @@ TEST_F(SmallExportTest, CsvFilesRoundTripThroughPythonsCsvModule) {
               names);
 }
 
-// Texts reach the sheet XML escaped: markup characters as entities, a literal _xHHHH_ kept literal (Excel
-// would read it as its own escape of a character); a control character XML cannot hold is left out.
+// Texts reach the sheet XML (or its shared strings) escaped: markup characters as entities, a literal
+// _xHHHH_ kept literal (Excel would read it as its own escape of a character); a control character XML
+// cannot hold is left out.
 TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
     Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
     const QStringList names = {QStringLiteral("A&B<C>"), QStringLiteral("_x0041_"),
@@ -338,13 +339,15 @@ TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
                              .arg(i + 1)
                              .arg(names.at(i)));
     ASSERT_EQ(exportTo(QStringLiteral("成绩.xlsx")), ExportOutcome::Written);
-    const QString sheet = RunTool(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import sys, zipfile\n"
-             "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))"),
-         out(QStringLiteral("成绩.xlsx"))});
+    const QString sheet =
+        RunTool(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\n"
+                                "book = zipfile.ZipFile(sys.argv[1])\n"
+                                "for part in ('xl/worksheets/sheet1.xml', 'xl/sharedStrings.xml'):\n"
+                                "    if part in book.namelist():\n"
+                                "        sys.stdout.buffer.write(book.read(part))\n"),
+                 out(QStringLiteral("成绩.xlsx"))});
     for (const QString &escaped : {QStringLiteral("<t>A&amp;B&lt;C&gt;</t>"),
                                    QStringLiteral("<t>_x005F_x0041_</t>"), QStringLiteral("<t>李雷</t>")})
         EXPECT_TRUE(sheet.contains(escaped)) << escaped.toStdString();
@@ -424,7 +427,7 @@ TEST_F(ExportFormatsTest, NamesThatLookLikeFormulasOrHoldControlCharactersAreDef
 }
 
 // A cancel at any step, or a full disk, leaves every earlier .xlsx workbook as it was and no temporary.
-// Wide rows, so that even compressed the score sheet outgrows the database and a full disk stops it.
+// Wide rows, so that a full disk stops the score sheet part way.
 TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook) {
     score(WideKey(241), VariedCards(3000, 241));
     ASSERT_EQ(exportTo(QStringLiteral("成绩表.xlsx")), ExportOutcome::Written);
@@ -452,13 +455,15 @@ TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook)
         EXPECT_TRUE(unchanged()) << cancelAt;
     }
 
-    // Room for the database to change, not for the rows of the score sheet.
-    const qint64 databaseSize = QFileInfo(program.folder.file(QStringLiteral("DB.mdb"))).size();
-    ASSERT_GT(QFileInfo(out(QStringLiteral("成绩表.xlsx"))).size(), databaseSize + 16 * 1024);
+    // The cancelled exports copied the name. Without a roster the export leaves the database alone, so
+    // room for half the score sheet is all the disk needs to have.
+    ASSERT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名 from CJK where 考号 = '100000001'")),
+              QList<QVariantList>({{QStringLiteral("韩梅梅")}}));
+    Exec(program.dm, QStringLiteral("delete from XMK"));
     const ProgramRun full = RunQuillmarkWithFileSizeLimit(
         {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), out(QStringLiteral("成绩表.xlsx"))},
-        QString(), databaseSize + 16 * 1024, true);
+        QString(), QFileInfo(out(QStringLiteral("成绩表.xlsx"))).size() / 2, true);
     EXPECT_NE(full.exitCode, 0);
     EXPECT_TRUE(
         full.err.contains(QStringLiteral("无法写入文件 %1：").arg(out(QStringLiteral("成绩表.xlsx")))))

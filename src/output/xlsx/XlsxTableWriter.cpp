@@ -10,18 +10,27 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
 constexpr size_t kDeflateBlock = 256 * 1024;
-// Cell styles in styles.xml: bold and plain 宋体 12 in the General number format, then a plain and a bold
-// one for each number format of the workbook.
+// Cell styles in styles.xml: plain and bold 宋体 12 in the General number format, then a plain and a bold
+// one for each number format of the workbook. The plain one is the default, which a cell need not name:
+// most of a sheet's bytes are its cells, and deflating them is most of the time.
+constexpr std::string_view kPlainStyle = "0";
 constexpr std::string_view kBoldStyle = "1";
-constexpr std::string_view kPlainStyle = "2";
-constexpr int kFirstFormatStyle = 3;
+constexpr int kFirstFormatStyle = 2;
+// Short texts (the answers of a score table) are kept once in the shared strings and referred to by
+// number: a reference is half the bytes of the text in its cell. Longer ones, and those past the
+// table's limit (exam numbers, names: most are different), stay in their cells.
+constexpr size_t kMaxSharedBytes = 7; // so that the length and the bytes make one 64-bit key
+constexpr size_t kMaxSharedStrings = 1 << 16;
+constexpr size_t kSharedSlots = 2 * kMaxSharedStrings;
 // Number formats of a workbook's own are numbered from here.
 constexpr int kFirstOwnFormat = 164;
 
@@ -85,6 +94,14 @@ std::string XmlText(const QString &text) {
 }
 
 // The part of a sheet after its rows, with its printed footer (Excel's codes, as XML) when it has one.
+// A string item's text element; readers drop the spaces at either end unless told to keep them.
+void AppendStringItem(std::string *out, std::string_view utf8) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    *out += isSpace(utf8.front()) || isSpace(utf8.back()) ? "<t xml:space=\"preserve\">" : "<t>";
+    AppendXmlText(out, utf8);
+    *out += "</t>";
+}
+
 std::string SheetTail(std::string_view footer) {
     std::string tail = "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                        "header=\"0.3\" footer=\"0.3\"/>";
@@ -176,15 +193,24 @@ void XlsxTableWriter::beginRow(qint64 number) {
     m_xml += "<row r=\"";
     m_xml += m_row;
     m_xml += "\">";
+    m_nextColumn = 0;
 }
 
+// A cell right after the one before it (or first in its row) needs no reference: readers count it.
 void XlsxTableWriter::cellStart(int column, std::string_view style) {
-    m_xml += "<c r=\"";
-    m_xml += columnName(column);
-    m_xml += m_row;
-    m_xml += "\" s=\"";
-    m_xml += style;
-    m_xml += '"';
+    m_xml += "<c";
+    if (column != m_nextColumn) {
+        m_xml += " r=\"";
+        m_xml += columnName(column);
+        m_xml += m_row;
+        m_xml += '"';
+    }
+    if (style != kPlainStyle) {
+        m_xml += " s=\"";
+        m_xml += style;
+        m_xml += '"';
+    }
+    m_nextColumn = column + 1;
     Sheet &sheet = m_sheets.back();
     sheet.columns = std::max(sheet.columns, column + 1);
 }
@@ -195,13 +221,42 @@ std::string_view XlsxTableWriter::textCell(int column, std::string_view text, st
     if (utf8.empty())
         return utf8;
     cellStart(column, style);
-    // Readers drop the spaces at either end unless told to keep them.
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    m_xml += isSpace(utf8.front()) || isSpace(utf8.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                                                           : " t=\"inlineStr\"><is><t>";
-    AppendXmlText(&m_xml, utf8);
-    m_xml += "</t></is></c>";
+    if (const std::optional<quint32> shared = sharedString(utf8)) {
+        m_xml += " t=\"s\"><v>";
+        AppendNumber(&m_xml, *shared);
+        m_xml += "</v></c>";
+        return utf8;
+    }
+    m_xml += " t=\"inlineStr\"><is>";
+    AppendStringItem(&m_xml, utf8);
+    m_xml += "</is></c>";
     return utf8;
+}
+
+std::optional<quint32> XlsxTableWriter::sharedString(std::string_view utf8) {
+    if (utf8.size() > kMaxSharedBytes)
+        return std::nullopt;
+    // Never 0, which marks an empty slot: the length leads.
+    quint64 key = utf8.size();
+    for (const char c : utf8)
+        key = (key << 8) | static_cast<unsigned char>(c);
+    if (m_sharedSlots.empty())
+        m_sharedSlots.assign(kSharedSlots, {0, 0});
+    // Open addressing in a table twice the most strings, by a multiplicative hash.
+    constexpr int kSlotBits = std::countr_zero(kSharedSlots);
+    for (size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));;
+         slot = (slot + 1) & (kSharedSlots - 1)) {
+        std::pair<quint64, quint32> &entry = m_sharedSlots[slot];
+        if (entry.first == key)
+            return entry.second;
+        if (entry.first != 0)
+            continue;
+        if (m_shared.size() == kMaxSharedStrings)
+            return std::nullopt;
+        m_shared.emplace_back(utf8);
+        entry = {key, quint32(m_shared.size() - 1)};
+        return entry.second;
+    }
 }
 
 void XlsxTableWriter::measure(int column, std::string_view utf8) {
@@ -377,8 +432,6 @@ std::string XlsxTableWriter::sheetHead(const Sheet &sheet, size_t index) const {
             AppendNumber(&head, column + 1);
             head += "\" width=\"";
             AppendNumber(&head, StoredColumnWidth(characters));
-            head += "\" style=\"";
-            head += kPlainStyle;
             head += "\" customWidth=\"1\"/>";
         }
         head += "</cols>";
@@ -433,7 +486,7 @@ bool XlsxTableWriter::writeTableSheet(const Sheet &sheet, size_t index, QString 
 }
 
 std::string XlsxTableWriter::stylesPart() const {
-    // Font 0 is the workbook's default; the cells' fonts are 宋体 12, bold and plain.
+    // The workbook's default font, as every cell's, is 宋体 12; font 1 is its bold.
     std::string styles(kXmlDeclaration);
     styles += "<styleSheet xmlns=\"" + std::string(kMainNamespace) + "\">";
     if (!m_numberFormats.isEmpty()) {
@@ -443,9 +496,8 @@ std::string XlsxTableWriter::stylesPart() const {
                       XmlText(m_numberFormats.at(i)) + "\"/>";
         styles += "</numFmts>";
     }
-    styles += "<fonts count=\"3\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
-              "<font><b/><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font>"
-              "<font><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font></fonts>"
+    styles += "<fonts count=\"2\"><font><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font>"
+              "<font><b/><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font></fonts>"
               "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
               "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
               "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
@@ -453,10 +505,9 @@ std::string XlsxTableWriter::stylesPart() const {
               "borderId=\"0\"/></cellStyleXfs>";
     styles += "<cellXfs count=\"" + std::to_string(kFirstFormatStyle + 2 * m_numberFormats.size()) + "\">";
     styles += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-              "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
-              "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>";
+              "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>";
     for (qsizetype i = 0; i < m_numberFormats.size(); ++i) {
-        for (const char *font : {"2", "1"})
+        for (const char *font : {"0", "1"})
             styles += "<xf numFmtId=\"" + std::to_string(kFirstOwnFormat + i) + "\" fontId=\"" + font +
                       "\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyFont=\"1\"/>";
     }
@@ -483,6 +534,9 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
              "<Override PartName=\"/xl/styles.xml\" "
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
+    if (!m_shared.empty())
+        types += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
     std::string sheets;
     std::string relationships(kXmlDeclaration);
     relationships += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
@@ -502,7 +556,11 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
     std::string stylesId;
     AppendNumber(&stylesId, m_sheets.size() + 1);
     relationships += "<Relationship Id=\"rId" + stylesId + "\" Type=\"" + std::string(kRelationships) +
-                     "/styles\" Target=\"styles.xml\"/></Relationships>";
+                     "/styles\" Target=\"styles.xml\"/>";
+    if (!m_shared.empty())
+        relationships += "<Relationship Id=\"rId" + std::to_string(m_sheets.size() + 2) + "\" Type=\"" +
+                         std::string(kRelationships) + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    relationships += "</Relationships>";
 
     std::string workbook(kXmlDeclaration);
     workbook += "<workbook xmlns=\"" + std::string(kMainNamespace) + "\" xmlns:r=\"" +
@@ -517,6 +575,17 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
     m_zip->addEntry("xl/workbook.xml", workbook);
     m_zip->addEntry("xl/_rels/workbook.xml.rels", relationships);
     m_zip->addEntry("xl/styles.xml", stylesPart());
+    if (!m_shared.empty()) {
+        std::string shared(kXmlDeclaration);
+        shared += "<sst xmlns=\"" + std::string(kMainNamespace) + "\" uniqueCount=\"" +
+                  std::to_string(m_shared.size()) + "\">";
+        for (const std::string &text : m_shared) {
+            shared += "<si>";
+            AppendStringItem(&shared, text);
+            shared += "</si>";
+        }
+        m_zip->addEntry("xl/sharedStrings.xml", shared + "</sst>");
+    }
     m_zip->addEntry("_rels/.rels", root);
     m_zip->addEntry("[Content_Types].xml", types);
     return m_zip->finish(reason);

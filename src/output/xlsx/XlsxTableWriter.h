@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr qint64 kXlsxMaxRows = 1048576;
@@ -23,7 +25,8 @@ void AppendXmlText(std::string *out, std::string_view utf8);
 // Tables as an Excel 2007+ workbook (.xlsx), written by our own small writer as the rows come: each
 // sheet's XML is deflated as it is produced into a temporary beside the target, and put into the file
 // once the table is complete, behind a head that now knows the column widths and the extent. Memory
-// stays the same however long the table. Texts are stored in their cells (no shared string table).
+// stays the same however long the table. Short texts (up to 7 bytes) go to the shared strings while
+// they are fewer than 65,536, every other text is stored in its cell.
 // Every table has one sheet. The look follows the .xls workbooks: 宋体 12 pt, captions in bold, the
 // General number format, columns as wide as their captions and texts, "Page &P of &N" in the footer.
 // A number Excel cannot hold (infinity) is written as its text, an empty text leaves its cell empty.
@@ -76,6 +79,9 @@ private:
     void numberCell(int column, std::string_view number, std::string_view style);
     void cellStart(int column, std::string_view style);
     std::string formatStyle(const QString &numberFormat, bool bold);
+    // The index of a short text among the shared strings, added when new; none for a long one, or when
+    // the table is full.
+    std::optional<quint32> sharedString(std::string_view utf8);
     const std::string &columnName(int column);
     void deflateRows(bool last);
     void closeTable();
@@ -91,9 +97,12 @@ private:
     std::vector<Sheet> m_sheets;
     std::vector<std::string> m_columnNames;
     QStringList m_numberFormats;
-    std::string m_footer; // the laid-out sheet's, as XML
-    std::string m_row;    // the current row's number, as text
-    std::string m_xml;    // rows not yet deflated
-    std::string m_packed; // deflated, on its way to the spill or the file
-    std::string m_kept;   // a text without its control characters
+    std::vector<std::string> m_shared;                      // the shared strings, by index
+    std::vector<std::pair<quint64, quint32>> m_sharedSlots; // their indexes by length and bytes
+    std::string m_footer;                                   // the laid-out sheet's, as XML
+    std::string m_row;                                      // the current row's number, as text
+    int m_nextColumn = 0;                                   // the column right after the last cell written
+    std::string m_xml;                                      // rows not yet deflated
+    std::string m_packed;                                   // deflated, on its way to the spill or the file
+    std::string m_kept;                                     // a text without its control characters
 };
