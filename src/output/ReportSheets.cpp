@@ -1,5 +1,6 @@
 #include "output/ReportSheets.h"
 
+#include "common/ControlCharacters.h"
 #include "common/StringHelpers.h"
 #include "output/PageFooter.h"
 #include "output/PageWalk.h"
@@ -28,7 +29,7 @@ QStringList SheetFooter(const PreparedPage &page, const std::vector<const Prepar
         const int part = std::clamp(int(3 * item->rect.center().x() / width), 0, 2);
         if (!parts[part].isEmpty())
             parts[part] += QLatin1Char(' ');
-        parts[part] += QString(item->text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        parts[part] += WithoutStrayControls(item->text).replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
     const auto joined = [&] {
         return QStringLiteral("&L") + parts[0] + QStringLiteral("&C") + parts[1] + QStringLiteral("&R") +

@@ -105,7 +105,8 @@ namespace {
 constexpr int kRowsPerPage = 40;
 constexpr int kColumnsPerPage = 16;
 
-// Pages laid out only when they are asked for, as a report's data pages are: a name and scores.
+// Pages laid out only when they are asked for, as a report's data pages are: names and a score on each
+// row (a thousand names, so that the workbook's shared strings stay few).
 class GeneratedPages : public DeferredPages {
 public:
     bool build(qint64 index, PreparedPage *page, QString *) const override {
@@ -119,8 +120,8 @@ public:
     }
     static QString Text(qint64 page, int row, int column) {
         const qint64 cell = (page * kRowsPerPage + row) * kColumnsPerPage + column;
-        return column == 0 ? QStringLiteral("学生%1").arg(cell % 997)
-                           : QString::number(double(cell % 401) / 4);
+        return column == 1 ? QString::number(double(cell % 401) / 4)
+                           : QStringLiteral("第%1号考生的姓名").arg(cell % 997);
     }
 };
 
@@ -135,11 +136,11 @@ rlim_t AddressSpace() {
 } // namespace
 
 // A district's report of thousands of pages is written a page at a time: in a child process that may map
-// no more than 96 MB beyond what it holds at the start, less than the sheets would take if held whole,
-// the workbook is complete, and it reads back.
+// no more than 24 MB beyond what it holds at the start, a third of what the sheets would take if held
+// whole, the workbook is complete, and it reads back.
 TEST(ReportSheets, ThousandsOfPagesAreWrittenUnderAMemoryLimit) {
-    constexpr int kPages = 3000;
-    constexpr rlim_t kRoom = 96 << 20;
+    constexpr int kPages = 1200;
+    constexpr rlim_t kRoom = 24 << 20;
     PreparedReport document;
     document.styles = {{QStringLiteral("宋体"), 10, false, true}};
     for (int page = 0; page < kPages; ++page)

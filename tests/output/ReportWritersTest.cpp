@@ -270,9 +270,9 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
     }
 }
 
-// Excel's codes start with "&" and its footers hold 255 characters: a folder's own "&" is doubled and
-// too long a name is cut, never the page number or the time, never between the two "&" of a pair; the
-// same in .xls and .xlsx.
+// Excel's codes start with "&" and its footers hold 255 characters: a folder's own "&" is doubled, a
+// control character left out, and too long a name is cut, never the page number or the time, never
+// between the two "&" of a pair; the same in .xls and .xlsx.
 TEST(WorkbookFooter, AmpersandsAreDoubledAndTooLongANameIsCut) {
     PreparedReport document;
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 15, 10, 15));
@@ -287,6 +287,7 @@ TEST(WorkbookFooter, AmpersandsAreDoubledAndTooLongANameIsCut) {
     const qsizetype room = 255 - QStringLiteral("&L&C第 1 页 共 1 页&R").size() - time.size();
     const Case cases[] = {
         {QStringLiteral("语文&数学"), QStringLiteral("语文&&数学")},
+        {QStringLiteral("语文") + QChar(0x1B) + QStringLiteral("数学"), QStringLiteral("语文数学")},
         {QString(300, QLatin1Char('&')), QString(room / 2 * 2, QLatin1Char('&'))},
         {QStringLiteral("x") + QString(300, QLatin1Char('&')),
          QStringLiteral("x") + QString((room - 1) / 2 * 2, QLatin1Char('&'))},
