@@ -499,8 +499,18 @@ bool WriteAll(QIODevice &device, std::string_view bytes) {
     return device.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
-bool CopySpilledRows(XlsSpill &spill, const XlsSpilledRows &rows, QIODevice &device, qint64 *rowsDone,
-                     const XlsRowProgress &progress, QString *reason) {
+qint64 SpilledSheetSize(const std::string &head, const XlsSpilledRows &rows) {
+    static const qint64 kTailSize = qint64(EncodeSheetTail(false).size());
+    return qint64(head.size()) + (rows.blockEnds.empty() ? 0 : rows.blockEnds.back()) + kTailSize;
+}
+
+bool WriteSpilledSheet(QIODevice &device, const std::string &head, XlsSpill &spill,
+                       const XlsSpilledRows &rows, bool active, qint64 *rowsDone,
+                       const XlsRowProgress &progress, QString *reason) {
+    if (!WriteAll(device, head)) {
+        *reason = device.errorString();
+        return false;
+    }
     qint64 copied = 0;
     size_t reported = 0;
     for (size_t block = 0; block < rows.blockEnds.size(); ++block) {
@@ -518,12 +528,16 @@ bool CopySpilledRows(XlsSpill &spill, const XlsSpilledRows &rows, QIODevice &dev
             }
         }
     }
+    if (!WriteAll(device, EncodeSheetTail(active))) {
+        *reason = device.errorString();
+        return false;
+    }
     return true;
 }
 
 bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
                     const XlsSharedStrings &strings, quint32 textCells, const QStringList &numberFormats,
-                    const std::function<bool(size_t, QString *)> &writeBody, QString *error) {
+                    const std::function<bool(size_t, QString *)> &writeSheet, QString *error) {
     QString reason;
     const auto fail = [&](const QString &why) {
         if (error)
@@ -535,7 +549,7 @@ bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
     quint64 streamSize = globals.size();
     for (size_t i = 0; i < sheets.size(); ++i) {
         qToLittleEndian(quint32(streamSize), globals.data() + offsetFields[i]);
-        streamSize += sheets[i].head.size() + quint64(sheets[i].bodySize) + sheets[i].tail.size();
+        streamSize += quint64(sheets[i].size);
     }
     if (streamSize > CompoundFile::kMaxStreamSize)
         return fail(QStringLiteral("工作簿超过 2 GB，Excel 97–2003 格式存不下"));
@@ -546,12 +560,8 @@ bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
         return fail(device.errorString());
     globals = std::string(); // a large shared string table need not stay while the sheets are copied
     for (size_t i = 0; i < sheets.size(); ++i) {
-        if (!WriteAll(device, sheets[i].head))
-            return fail(device.errorString());
-        if (!writeBody(i, &reason))
+        if (!writeSheet(i, &reason))
             return fail(reason);
-        if (!WriteAll(device, sheets[i].tail))
-            return fail(device.errorString());
     }
     const QByteArray trailer = frame.Trailer();
     if (!WriteAll(device, std::string_view(trailer.constData(), size_t(trailer.size()))))

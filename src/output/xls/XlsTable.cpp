@@ -231,21 +231,21 @@ bool XlsTableWriter::Write(QIODevice &device, QString *error, const XlsRowProgre
     if (!m_spill.failure().isEmpty())
         return fail(m_spill.failure());
 
-    std::vector<XlsSheetParts> parts;
-    for (size_t i = 0; i < m_sheets.size(); ++i) {
-        const Sheet &sheet = m_sheets[i];
+    const auto head = [&](const Sheet &sheet) {
         QList<quint16> widths;
         for (const int width : m_tables[size_t(sheet.table)].widths)
             widths.append(XlsColumnWidth(ColumnWidthFor(width)));
-        parts.push_back({sheet.name, EncodeSheetHead(kFooter, widths, sheet.extent),
-                         sheet.rows.blockEnds.empty() ? 0 : sheet.rows.blockEnds.back(),
-                         EncodeSheetTail(i == 0)});
-    }
-    qint64 rowsDone = 0;
-    const auto writeBody = [&](size_t i, QString *reason) {
-        return CopySpilledRows(m_spill, m_sheets[i].rows, device, &rowsDone, progress, reason);
+        return EncodeSheetHead(kFooter, widths, sheet.extent);
     };
-    return WriteXlsStream(device, parts, m_strings, m_textCells, {}, writeBody, error);
+    std::vector<XlsSheetParts> parts;
+    for (const Sheet &sheet : m_sheets)
+        parts.push_back({sheet.name, SpilledSheetSize(head(sheet), sheet.rows)});
+    qint64 rowsDone = 0;
+    const auto writeSheet = [&](size_t i, QString *reason) {
+        return WriteSpilledSheet(device, head(m_sheets[i]), m_spill, m_sheets[i].rows, i == 0, &rowsDone,
+                                 progress, reason);
+    };
+    return WriteXlsStream(device, parts, m_strings, m_textCells, {}, writeSheet, error);
 }
 
 bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,

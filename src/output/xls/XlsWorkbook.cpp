@@ -173,16 +173,16 @@ bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress 
     if (!m_spill.failure().isEmpty())
         return fail(m_spill.failure());
 
-    std::vector<XlsSheetParts> parts;
-    for (size_t i = 0; i < m_sheets.size(); ++i) {
-        const XlsWorksheet &sheet = *m_sheets[i];
-        parts.push_back({sheet.m_name, EncodeSheetHead(sheet.m_footer, sheet.m_columnWidths, sheet.m_extent),
-                         sheet.m_spilled.blockEnds.empty() ? 0 : sheet.m_spilled.blockEnds.back(),
-                         EncodeSheetTail(i == 0)});
-    }
-    qint64 rowsDone = 0;
-    const auto writeBody = [&](size_t i, QString *reason) {
-        return CopySpilledRows(m_spill, m_sheets[i]->m_spilled, device, &rowsDone, progress, reason);
+    const auto head = [](const XlsWorksheet &sheet) {
+        return EncodeSheetHead(sheet.m_footer, sheet.m_columnWidths, sheet.m_extent);
     };
-    return WriteXlsStream(device, parts, m_strings, m_textCells, m_numberFormats, writeBody, error);
+    std::vector<XlsSheetParts> parts;
+    for (const auto &sheet : m_sheets)
+        parts.push_back({sheet->m_name, SpilledSheetSize(head(*sheet), sheet->m_spilled)});
+    qint64 rowsDone = 0;
+    const auto writeSheet = [&](size_t i, QString *reason) {
+        return WriteSpilledSheet(device, head(*m_sheets[i]), m_spill, m_sheets[i]->m_spilled, i == 0,
+                                 &rowsDone, progress, reason);
+    };
+    return WriteXlsStream(device, parts, m_strings, m_textCells, m_numberFormats, writeSheet, error);
 }

@@ -516,6 +516,31 @@ std::string XlsxTableWriter::stylesPart() const {
     return styles;
 }
 
+// A part made of a head, one item per sheet and a tail, deflated piece by piece: a workbook of many
+// sheets (a report's pages) never holds its lists of them whole.
+void XlsxTableWriter::writeListPart(const QByteArray &name, std::string_view head,
+                                    const std::function<void(size_t sheet, std::string *)> &item,
+                                    std::string_view tail) {
+    Deflater deflater;
+    std::string text(head), packed;
+    m_zip->beginEntry(name, false);
+    for (size_t i = 0; i <= m_sheets.size(); ++i) {
+        if (i < m_sheets.size())
+            item(i, &text);
+        else
+            text += tail;
+        if (text.size() < kDeflateBlock && i < m_sheets.size())
+            continue;
+        deflater.write(text, &packed);
+        text.clear();
+        if (i == m_sheets.size())
+            deflater.finish(true, &packed);
+        m_zip->writeDeflated(packed);
+        packed.clear();
+    }
+    m_zip->endEntry(deflater.crc(), deflater.size());
+}
+
 bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
     if (m_sheets.empty())
         startTable(QString(), {});
@@ -524,6 +549,54 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
         if (!m_sheets[i].laidOut && !writeTableSheet(m_sheets[i], i, reason))
             return false;
     }
+    const std::string relationships(kRelationships);
+
+    std::string workbook(kXmlDeclaration);
+    workbook += "<workbook xmlns=\"" + std::string(kMainNamespace) + "\" xmlns:r=\"" + relationships +
+                "\"><bookViews><workbookView/></bookViews><sheets>";
+    writeListPart(
+        "xl/workbook.xml", workbook,
+        [&](size_t i, std::string *out) {
+            const std::string number = std::to_string(i + 1);
+            *out += "<sheet name=\"" + XmlText(m_sheets[i].name) + "\" sheetId=\"" + number +
+                    "\" r:id=\"rId" + number + "\"/>";
+        },
+        "</sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>");
+
+    std::string others = "<Relationship Id=\"rId" + std::to_string(m_sheets.size() + 1) + "\" Type=\"" +
+                         relationships + "/styles\" Target=\"styles.xml\"/>";
+    if (!m_shared.empty())
+        others += "<Relationship Id=\"rId" + std::to_string(m_sheets.size() + 2) + "\" Type=\"" +
+                  relationships + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    writeListPart(
+        "xl/_rels/workbook.xml.rels",
+        std::string(kXmlDeclaration) +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">",
+        [&](size_t i, std::string *out) {
+            const std::string number = std::to_string(i + 1);
+            *out += "<Relationship Id=\"rId" + number + "\" Type=\"" + relationships +
+                    "/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";
+        },
+        others + "</Relationships>");
+
+    m_zip->addEntry("xl/styles.xml", stylesPart());
+    if (!m_shared.empty()) {
+        std::string shared(kXmlDeclaration);
+        shared += "<sst xmlns=\"" + std::string(kMainNamespace) + "\" uniqueCount=\"" +
+                  std::to_string(m_shared.size()) + "\">";
+        for (const std::string &text : m_shared) {
+            shared += "<si>";
+            AppendStringItem(&shared, text);
+            shared += "</si>";
+        }
+        m_zip->addEntry("xl/sharedStrings.xml", shared + "</sst>");
+    }
+    m_zip->addEntry("_rels/.rels",
+                    std::string(kXmlDeclaration) +
+                        "<Relationships "
+                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" +
+                        relationships + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
 
     std::string types(kXmlDeclaration);
     types += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -537,56 +610,14 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
     if (!m_shared.empty())
         types += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
                  "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
-    std::string sheets;
-    std::string relationships(kXmlDeclaration);
-    relationships += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (size_t i = 0; i < m_sheets.size(); ++i) {
-        std::string number;
-        AppendNumber(&number, i + 1);
-        types +=
-            "<Override PartName=\"/xl/worksheets/sheet" + number +
-            ".xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-        sheets += "<sheet name=\"" + XmlText(m_sheets[i].name) + "\" sheetId=\"" + number + "\" r:id=\"rId" +
-                  number + "\"/>";
-        relationships += "<Relationship Id=\"rId" + number + "\" Type=\"" + std::string(kRelationships) +
-                         "/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";
-    }
-    types += "</Types>";
-    std::string stylesId;
-    AppendNumber(&stylesId, m_sheets.size() + 1);
-    relationships += "<Relationship Id=\"rId" + stylesId + "\" Type=\"" + std::string(kRelationships) +
-                     "/styles\" Target=\"styles.xml\"/>";
-    if (!m_shared.empty())
-        relationships += "<Relationship Id=\"rId" + std::to_string(m_sheets.size() + 2) + "\" Type=\"" +
-                         std::string(kRelationships) + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    relationships += "</Relationships>";
-
-    std::string workbook(kXmlDeclaration);
-    workbook += "<workbook xmlns=\"" + std::string(kMainNamespace) + "\" xmlns:r=\"" +
-                std::string(kRelationships) + "\"><bookViews><workbookView/></bookViews><sheets>" + sheets +
-                "</sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>";
-
-    std::string root(kXmlDeclaration);
-    root += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"" +
-            std::string(kRelationships) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-
-    m_zip->addEntry("xl/workbook.xml", workbook);
-    m_zip->addEntry("xl/_rels/workbook.xml.rels", relationships);
-    m_zip->addEntry("xl/styles.xml", stylesPart());
-    if (!m_shared.empty()) {
-        std::string shared(kXmlDeclaration);
-        shared += "<sst xmlns=\"" + std::string(kMainNamespace) + "\" uniqueCount=\"" +
-                  std::to_string(m_shared.size()) + "\">";
-        for (const std::string &text : m_shared) {
-            shared += "<si>";
-            AppendStringItem(&shared, text);
-            shared += "</si>";
-        }
-        m_zip->addEntry("xl/sharedStrings.xml", shared + "</sst>");
-    }
-    m_zip->addEntry("_rels/.rels", root);
-    m_zip->addEntry("[Content_Types].xml", types);
+    writeListPart(
+        "[Content_Types].xml", types,
+        [](size_t i, std::string *out) {
+            *out +=
+                "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i + 1) +
+                ".xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        },
+        "</Types>");
     return m_zip->finish(reason);
 }

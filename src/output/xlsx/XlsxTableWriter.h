@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,8 @@ private:
     void writeLaidOutSheet();
     bool writeTableSheet(const Sheet &sheet, size_t index, QString *reason);
     std::string stylesPart() const;
+    void writeListPart(const QByteArray &name, std::string_view head,
+                       const std::function<void(size_t sheet, std::string *)> &item, std::string_view tail);
 
     QIODevice *m_device = nullptr;
     std::unique_ptr<ZipStream> m_zip;
