@@ -93,7 +93,6 @@ std::string XmlText(const QString &text) {
     return XmlText(text.toUtf8().toStdString());
 }
 
-// The part of a sheet after its rows, with its printed footer (Excel's codes, as XML) when it has one.
 // A string item's text element; readers drop the spaces at either end unless told to keep them.
 void AppendStringItem(std::string *out, std::string_view utf8) {
     const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
@@ -102,6 +101,7 @@ void AppendStringItem(std::string *out, std::string_view utf8) {
     *out += "</t>";
 }
 
+// The part of a sheet after its rows, with its printed footer (Excel's codes, as XML) when it has one.
 std::string SheetTail(std::string_view footer) {
     std::string tail = "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                        "header=\"0.3\" footer=\"0.3\"/>";
