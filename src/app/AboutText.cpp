@@ -1,7 +1,6 @@
 #include "app/AboutText.h"
 
 #include "common/Version.h"
-#include "output/xlsx/XlsxTableWriter.h"
 #include "settings/RosterImport.h"
 #include "settings/RosterZip.h"
 #include "store/ProgramDatabase.h"
@@ -24,8 +23,7 @@ QString AboutText() {
                           "Qt %3（LGPL-3.0）\r\n"
                           "SQLite %4（公有领域）\r\n"
                           "FreeXL %5（MPL-1.1 / GPL-2.0+ / LGPL-2.1+）\r\n"
-                          "zlib %6（Zlib 许可证）\r\n"
-                          "libxlsxwriter %7（BSD-2-Clause）")
+                          "zlib %6（Zlib 许可证）")
         .arg(ProgramVersion(), kProgramLicence, QString::fromLatin1(qVersion()), SqliteLibraryVersion(),
-             FreeXlVersion(), ZlibVersion(), XlsxWriterVersion());
+             FreeXlVersion(), ZlibVersion());
 }

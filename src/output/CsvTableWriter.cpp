@@ -1,6 +1,7 @@
 #include "output/CsvTableWriter.h"
 
 #include "common/AtomicFile.h"
+#include "common/ControlCharacters.h"
 #include "common/CsvText.h"
 
 #include <QIODevice>
@@ -11,6 +12,20 @@ namespace {
 
 constexpr qint64 kBlockBytes = 1 << 20;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A spreadsheet takes a field that begins with one of these as a formula (a tab or a carriage return may
+// hide one behind it); a leading apostrophe keeps it a text.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+void AppendCsvText(QByteArray *line, std::string_view utf8) {
+    std::string kept;
+    const std::string_view text = WithoutStrayControlsUtf8(utf8, &kept);
+    if (text.empty() || kFormulaStarts.find(text.front()) == std::string_view::npos) {
+        AppendCsvField(line, text);
+        return;
+    }
+    AppendCsvField(line, "'" + std::string(text));
+}
 
 } // namespace
 
@@ -30,7 +45,7 @@ void AppendCsvCell(QByteArray *line, const TableCell &cell) {
         return;
     }
     case TableCell::Kind::Text:
-        AppendCsvField(line, cell.text);
+        AppendCsvText(line, cell.text);
         return;
     }
 }
@@ -46,7 +61,7 @@ void CsvTableWriter::startTable(const QString &, const QStringList &captions) {
     for (qsizetype i = 0; i < captions.size(); ++i) {
         if (i > 0)
             m_buffer.append(',');
-        AppendCsvField(&m_buffer, captions.at(i).toUtf8().toStdString());
+        AppendCsvText(&m_buffer, captions.at(i).toUtf8().toStdString());
     }
     m_buffer.append(kCsvLineEnd.data(), qsizetype(kCsvLineEnd.size()));
 }

@@ -9,7 +9,9 @@ class QIODevice;
 // One table as a CSV file that Excel opens with its Chinese intact: UTF-8 behind a byte order mark,
 // comma separated, fields quoted where needed, CRLF line ends. Numbers are written as the database
 // holds them: integers in full, reals as the shortest text that reads back as the same double
-// ("92.5", "30.830000000000002"), no rounding for show. Rows go to the file in blocks as they come.
+// ("92.5", "30.830000000000002"), no rounding for show. A text that a spreadsheet would run as a formula
+// (it begins with "=", "+", "-", "@", a tab or a carriage return) gets a leading "'"; control characters
+// other than tab and line breaks are left out. Rows go to the file in blocks as they come.
 class CsvTableWriter : public WorkbookWriter {
 public:
     bool begin(AtomicFile &file, QString *reason) override;
@@ -27,5 +29,5 @@ private:
     bool m_failed = false;
 };
 
-// The text a value has in a CSV file (empty for no value).
+// The text a value has in a CSV file (empty for no value), a text guarded as above.
 void AppendCsvCell(QByteArray *line, const TableCell &cell);

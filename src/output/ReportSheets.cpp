@@ -1,10 +1,16 @@
 #include "output/ReportSheets.h"
 
+#include "common/ControlCharacters.h"
 #include "common/StringHelpers.h"
 #include "output/PageFooter.h"
+#include "output/PageWalk.h"
+#include "output/WorkbookWriter.h"
 #include "output/xls/XlsTable.h"
+#include "output/xls/XlsWorkbook.h"
+#include "output/xlsx/XlsxTableWriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 
@@ -23,7 +29,7 @@ QStringList SheetFooter(const PreparedPage &page, const std::vector<const Prepar
         const int part = std::clamp(int(3 * item->rect.center().x() / width), 0, 2);
         if (!parts[part].isEmpty())
             parts[part] += QLatin1Char(' ');
-        parts[part] += QString(item->text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        parts[part] += WithoutStrayControls(item->text).replace(QLatin1Char('&'), QStringLiteral("&&"));
     }
     const auto joined = [&] {
         return QStringLiteral("&L") + parts[0] + QStringLiteral("&C") + parts[1] + QStringLiteral("&R") +
@@ -44,8 +50,103 @@ QStringList SheetFooter(const PreparedPage &page, const std::vector<const Prepar
     return parts;
 }
 
-ReportSheet PageSheet(const PreparedReport &document, const PreparedPage &page) {
+bool IsDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool WriteXlsSheets(PageWalk &walk, const PreparedReport &document, const QString &path, QIODevice &device,
+                    QString *reason) {
+    XlsWorkbook book;
+    book.SetTemporaryPlace(path);
+    PreparedPage page;
+    for (int i = 0; i < walk.pageCount(); ++i) {
+        if (!walk.next(i, &page, reason))
+            return false;
+        const ReportSheet sheet = PageSheet(document, page, i);
+        XlsWorksheet &out = book.AddSheet(sheet.name);
+        for (const ReportSheetCell &cell : sheet.cells) {
+            if (cell.number)
+                out.SetNumber(cell.row, cell.column, cell.number->value, cell.bold, cell.number->format);
+            else
+                out.SetText(cell.row, cell.column, cell.text, cell.bold);
+        }
+        for (qsizetype column = 0; column < sheet.widths.size(); ++column)
+            out.SetColumnWidth(int(column), sheet.widths.at(column));
+        out.SetFooter(sheet.footer);
+    }
+    return book.Write(device, reason) && walk.finished();
+}
+
+bool WriteXlsxSheets(PageWalk &walk, const PreparedReport &document, const QString &path, QIODevice &device,
+                     QString *reason) {
+    XlsxTableWriter book;
+    book.start(device, path);
+    PreparedPage page;
+    for (int i = 0; i < walk.pageCount(); ++i) {
+        if (!walk.next(i, &page, reason))
+            return false;
+        const ReportSheet sheet = PageSheet(document, page, i);
+        book.startSheet(sheet.name, sheet.widths, sheet.footerParts);
+        for (const ReportSheetCell &cell : sheet.cells) {
+            if (cell.number)
+                book.sheetNumber(cell.row, cell.column, cell.number->value, cell.number->format, cell.bold);
+            else
+                book.sheetText(cell.row, cell.column, cell.text, cell.bold);
+        }
+    }
+    return book.end({}, reason) && walk.finished();
+}
+
+} // namespace
+
+std::optional<PrintedNumber> ReadPrintedNumber(const QString &text) {
+    constexpr qsizetype kMaxDigits = 15;
+    // Excel's General format shows a longer integer with an exponent.
+    constexpr qsizetype kGeneralIntegerDigits = 11;
+    const bool percent = text.endsWith(QLatin1Char('%'));
+    const qsizetype end = percent ? text.size() - 1 : text.size();
+    qsizetype at = 0;
+    const bool negative = at < end && text.at(at) == QLatin1Char('-');
+    if (negative)
+        ++at;
+    const qsizetype integerStart = at;
+    while (at < end && IsDigit(text.at(at)))
+        ++at;
+    const qsizetype integerDigits = at - integerStart;
+    if (integerDigits == 0 || (integerDigits > 1 && text.at(integerStart) == QLatin1Char('0')))
+        return std::nullopt;
+    qsizetype decimals = 0;
+    if (at < end && text.at(at) == QLatin1Char('.')) {
+        const qsizetype fractionStart = ++at;
+        while (at < end && IsDigit(text.at(at)))
+            ++at;
+        decimals = at - fractionStart;
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    const bool zeroInteger = text.at(integerStart) == QLatin1Char('0');
+    if (at != end || (zeroInteger ? 0 : integerDigits) + decimals > kMaxDigits)
+        return std::nullopt;
+    // A percentage is its number moved two places, read exactly rather than divided.
+    const QByteArray digits = text.left(end).toLatin1() + (percent ? "e-2" : "");
+    PrintedNumber number;
+    std::from_chars(digits.constData(), digits.constData() + digits.size(), number.value);
+    // "-0" is no number a cell shows.
+    if (negative && number.value == 0)
+        return std::nullopt;
+    if (decimals > 0 || percent || integerDigits > kGeneralIntegerDigits) {
+        number.format = QStringLiteral("0");
+        if (decimals > 0)
+            number.format += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+        if (percent)
+            number.format += QLatin1Char('%');
+    }
+    return number;
+}
+
+ReportSheet PageSheet(const PreparedReport &document, const PreparedPage &page, int index) {
     ReportSheet sheet;
+    sheet.name = QStringLiteral("第%1页").arg(index + 1);
     std::vector<const PreparedItem *> table, footer;
     for (const PreparedItem &item : page.items) {
         if (!item.drawing)
@@ -67,14 +168,22 @@ ReportSheet PageSheet(const PreparedReport &document, const PreparedPage &page) 
         if (item->text.isEmpty())
             continue;
         const int at = column.at(item->rect.x());
-        sheet.cells.push_back(
-            {row.at(item->rect.y()), at, item->text, document.styles.at(size_t(item->style)).bold});
+        sheet.cells.push_back({row.at(item->rect.y()), at, item->text,
+                               document.styles.at(size_t(item->style)).bold, ReadPrintedNumber(item->text)});
         // Titles span several cells on the page; only one-line texts decide a column's width.
         if (!item->text.contains(QLatin1Char('\n')))
             widths[at] = std::max(widths[at], DisplayWidth(item->text));
     }
     for (int &width : widths)
         width = ColumnWidthFor(width);
+    // Writers take a sheet's cells in rows from the top; of two in one cell the later one stands.
+    const auto place = [](const ReportSheetCell &cell) { return std::pair(cell.row, cell.column); };
+    std::stable_sort(sheet.cells.begin(), sheet.cells.end(),
+                     [&](const ReportSheetCell &a, const ReportSheetCell &b) { return place(a) < place(b); });
+    const auto last =
+        std::unique(sheet.cells.rbegin(), sheet.cells.rend(),
+                    [&](const ReportSheetCell &a, const ReportSheetCell &b) { return place(a) == place(b); });
+    sheet.cells.erase(sheet.cells.begin(), last.base());
     sheet.widths = widths;
     sheet.footerParts = SheetFooter(page, footer);
     if (!sheet.footerParts.isEmpty())
@@ -83,16 +192,19 @@ ReportSheet PageSheet(const PreparedReport &document, const PreparedPage &page) 
     return sheet;
 }
 
-} // namespace
-
-bool ReportSheets(const PreparedReport &document, std::vector<ReportSheet> *sheets, QString *error) {
-    sheets->clear();
-    PreparedPage page;
-    for (int i = 0; i < int(document.pages.size()); ++i) {
-        if (!PageAt(document, i, &page, error))
-            return false;
-        sheets->push_back(PageSheet(document, page));
-        sheets->back().name = QStringLiteral("第%1页").arg(i + 1);
-    }
-    return true;
+bool WriteReportSheets(const PreparedReport &document, const QString &path, QString *error,
+                       const WriteProgress &progress) {
+    const bool xlsx = WorkbookFormatOf(path) == WorkbookFormat::Xlsx;
+    PageWalk walk(document, progress);
+    return walk.writeFile(
+        path,
+        [&](QIODevice &device, QString *reason) {
+            if (walk.pageCount() == 0) {
+                *reason = QStringLiteral("工作簿中没有工作表");
+                return false;
+            }
+            return xlsx ? WriteXlsxSheets(walk, document, path, device, reason)
+                        : WriteXlsSheets(walk, document, path, device, reason);
+        },
+        error);
 }

@@ -8,8 +8,6 @@
 #include "output/PreparedReportFile.h"
 #include "output/ReportPainter.h"
 #include "output/ReportSheets.h"
-#include "output/xls/XlsWorkbook.h"
-#include "output/xlsx/XlsxReportWriter.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -350,35 +348,6 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
         error);
 }
 
-bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error) {
-    std::vector<ReportSheet> sheets;
-    QString reason;
-    if (!ReportSheets(document, &sheets, &reason)) {
-        *error = CannotWriteFile(path, reason);
-        return false;
-    }
-    XlsWorkbook workbook;
-    for (const ReportSheet &page : sheets) {
-        XlsWorksheet &sheet = workbook.AddSheet(page.name);
-        for (const ReportSheetCell &cell : page.cells)
-            sheet.SetText(cell.row, cell.column, cell.text, cell.bold);
-        for (qsizetype column = 0; column < page.widths.size(); ++column)
-            sheet.SetColumnWidth(int(column), page.widths.at(column));
-        sheet.SetFooter(page.footer);
-    }
-    return workbook.Save(path, error);
-}
-
-bool WriteXlsxWorkbook(const PreparedReport &document, const QString &path, QString *error) {
-    std::vector<ReportSheet> sheets;
-    QString reason;
-    if (!ReportSheets(document, &sheets, &reason)) {
-        *error = CannotWriteFile(path, reason);
-        return false;
-    }
-    return WriteXlsxReport(sheets, path, error);
-}
-
 bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
                  const WriteProgress &progress) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -391,10 +360,8 @@ bool WriteReport(const PreparedReport &document, const QString &path, QStringLis
         ok = WritePdf(document, path, error, progress);
     else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
         ok = WriteHtml(document, path, error, progress);
-    else if (suffix == QLatin1String("xls"))
-        ok = WriteWorkbook(document, path, error);
-    else if (suffix == QLatin1String("xlsx"))
-        ok = WriteXlsxWorkbook(document, path, error);
+    else if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx"))
+        ok = WriteReportSheets(document, path, error, progress);
     else if (suffix == kPreparedReportSuffix)
         ok = SavePreparedReport(document, path, error, progress);
     else

@@ -8,8 +8,8 @@
 
 // Writes a built document, laying out its deferred pages one at a time. Every writer replaces files of
 // the same name and on failure returns false with `*error` naming the file. The page formats (PDF, HTML,
-// pictures, SVG) tell `progress` the pages written; when it asks to stop they write nothing and return
-// false with `*error` empty.
+// pictures, SVG) and the workbooks (a sheet per page, output/ReportSheets) tell `progress` the pages
+// written; when it asks to stop they write nothing and return false with `*error` empty.
 
 bool WritePdf(const PreparedReport &document, const QString &path, QString *error,
               const WriteProgress &progress = {});
@@ -22,10 +22,6 @@ bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringL
 // One HTML file; every page carries the links 第一页, 上一页, 下一页 and 最后一页.
 bool WriteHtml(const PreparedReport &document, const QString &path, QString *error,
                const WriteProgress &progress = {});
-// An Excel 97–2003 workbook (.xls) with one sheet per page, a cell per text.
-bool WriteWorkbook(const PreparedReport &document, const QString &path, QString *error);
-// The same sheets as an Excel 2007+ workbook (.xlsx).
-bool WriteXlsxWorkbook(const PreparedReport &document, const QString &path, QString *error);
 
 // The file of page `pageNumber` (1-based) of `pageCount` for the per-page formats: the number with leading
 // zeros to the width of the last page's, two digits at least, so that "报表_02" sorts before "报表_10".

@@ -26,7 +26,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include <xlsxwriter.h>
+#include <zlib.h>
 
 namespace {
 
@@ -335,8 +335,8 @@ TEST_F(MainWindowFolderTest, AboutTellsTheVersionOfTheCommandLineTheLicenceAndTh
         << about.text.toStdString();
     for (const QString &part :
          {QStringLiteral("许可证："), QStringLiteral("Qt %1（LGPL-3.0）").arg(qVersion()),
-          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "), QStringLiteral("zlib 1."),
-          QStringLiteral("libxlsxwriter %1（BSD-2-Clause）").arg(QString::fromLatin1(lxw_version()))})
+          QStringLiteral("SQLite 3."), QStringLiteral("FreeXL "),
+          QStringLiteral("zlib %1（Zlib 许可证）").arg(QString::fromLatin1(zlibVersion()))})
         EXPECT_TRUE(about.text.contains(part)) << part.toStdString();
 
     const ProgramRun version = RunQuillmarkWithoutDisplay({QStringLiteral("--version")});

@@ -18,6 +18,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QPair>
 #include <QProcess>
 
 namespace {
@@ -325,8 +327,9 @@ TEST_F(SmallExportTest, CsvFilesRoundTripThroughPythonsCsvModule) {
               names);
 }
 
-// Texts reach the sheet XML escaped: markup characters as entities, a control character XML cannot hold
-// as Excel's own _xHHHH_ (which Excel shows as the character), and a literal _xHHHH_ kept literal.
+// Texts reach the sheet XML (or its shared strings) escaped: markup characters as entities, a literal
+// _xHHHH_ kept literal (Excel would read it as its own escape of a character); a control character XML
+// cannot hold is left out.
 TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
     Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
     const QStringList names = {QStringLiteral("A&B<C>"), QStringLiteral("_x0041_"),
@@ -336,16 +339,17 @@ TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
                              .arg(i + 1)
                              .arg(names.at(i)));
     ASSERT_EQ(exportTo(QStringLiteral("成绩.xlsx")), ExportOutcome::Written);
-    const QString sheet = RunTool(
-        QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-         QStringLiteral(
-             "import sys, zipfile\n"
-             "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))"),
-         out(QStringLiteral("成绩.xlsx"))});
-    for (const QString &escaped :
-         {QStringLiteral("<t>A&amp;B&lt;C&gt;</t>"), QStringLiteral("<t>_x005F_x0041_</t>"),
-          QStringLiteral("<t>李_x0001_雷</t>")})
+    const QString sheet =
+        RunTool(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys, zipfile\n"
+                                "book = zipfile.ZipFile(sys.argv[1])\n"
+                                "for part in ('xl/worksheets/sheet1.xml', 'xl/sharedStrings.xml'):\n"
+                                "    if part in book.namelist():\n"
+                                "        sys.stdout.buffer.write(book.read(part))\n"),
+                 out(QStringLiteral("成绩.xlsx"))});
+    for (const QString &escaped : {QStringLiteral("<t>A&amp;B&lt;C&gt;</t>"),
+                                   QStringLiteral("<t>_x005F_x0041_</t>"), QStringLiteral("<t>李雷</t>")})
         EXPECT_TRUE(sheet.contains(escaped)) << escaped.toStdString();
     // openpyxl keeps _xHHHH_ as it stands, so the entities are what it shows undone.
     const ReadBook book = ReadWithOpenpyxl(out(QStringLiteral("成绩.xlsx")));
@@ -355,8 +359,75 @@ TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
     EXPECT_TRUE(shown.contains(QStringLiteral("A&B<C>"))) << shown.join('|').toStdString();
 }
 
+// Names a spreadsheet would run as formulas, or that hold control characters, as each format keeps them: a
+// .csv text that begins like a formula gets a leading "'" (.xls and .xlsx hold them as text cells, which
+// no spreadsheet runs); control characters other than tab and line breaks are left out everywhere, and a
+// name of nothing else leaves its cell empty. The numbers of the same rows stay as stored.
+TEST_F(ExportFormatsTest, NamesThatLookLikeFormulasOrHoldControlCharactersAreDefused) {
+    const struct {
+        const char *sql; // the name, as an SQL expression
+        QString csv;
+        QString sheet;
+    } cases[] = {
+        {"'=cmd|'' /C calc''!A0'", QStringLiteral("'=cmd|' /C calc'!A0"),
+         QStringLiteral("=cmd|' /C calc'!A0")},
+        {"'=HYPERLINK(\"x.cn\")'", QStringLiteral("'=HYPERLINK(\"x.cn\")"),
+         QStringLiteral("=HYPERLINK(\"x.cn\")")},
+        {"'+1'", QStringLiteral("'+1"), QStringLiteral("+1")},
+        {"'-2+3'", QStringLiteral("'-2+3"), QStringLiteral("-2+3")},
+        {"'@SUM(A1)'", QStringLiteral("'@SUM(A1)"), QStringLiteral("@SUM(A1)")},
+        {"char(9) || '=1+1'", QStringLiteral("'\t=1+1"), QStringLiteral("\t=1+1")},
+        {"char(13) || '=1+1'", QStringLiteral("'\r=1+1"), QStringLiteral("\r=1+1")},
+        {"'李' || char(1) || '雷' || char(27) || char(7)", QStringLiteral("李雷"), QStringLiteral("李雷")},
+        {"char(127) || '王' || char(133) || '五' || char(159)", QStringLiteral("王五"),
+         QStringLiteral("王五")},
+        {"'张' || char(9) || '三' || char(10) || '丰'", QStringLiteral("张\t三\n丰"),
+         QStringLiteral("张\t三\n丰")},
+        {"'a=b'", QStringLiteral("a=b"), QStringLiteral("a=b")},
+        {"char(1, 2, 31)", QString(), QString()},
+    };
+    const int count = int(std::size(cases));
+    score(FiveQuestionKey(), Cards(count, 5));
+    for (int i = 0; i < count; ++i)
+        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('%1', %2)")
+                             .arg(100000000 + i)
+                             .arg(QString::fromUtf8(cases[i].sql)));
+    for (const QString &name :
+         {QStringLiteral("成绩.csv"), QStringLiteral("成绩.xls"), QStringLiteral("成绩.xlsx")})
+        ASSERT_EQ(exportTo(name), ExportOutcome::Written) << name.toStdString();
+
+    // Each file's name and score cells by exam number.
+    QMap<QString, QPair<QVariant, QVariant>> csv, xls, xlsx;
+    for (const QStringList &row : ReadCsv(out(QStringLiteral("成绩.csv"))).rows)
+        csv.insert(row.value(0), {row.value(1), row.value(2)});
+    const auto byExamNumber = [](const ReadBook &book, QMap<QString, QPair<QVariant, QVariant>> *cells) {
+        ASSERT_EQ(book.sheets.size(), 1);
+        for (const QList<QVariant> &row : book.sheets.first().rows)
+            cells->insert(row.value(0).toString(), {row.value(1), row.value(2)});
+    };
+    byExamNumber(ReadWithXlrd(out(QStringLiteral("成绩.xls"))), &xls);
+    byExamNumber(ReadWithOpenpyxl(out(QStringLiteral("成绩.xlsx"))), &xlsx);
+    const QList<QVariantList> scores = QueryRows(program.dm, QStringLiteral("select 考号, 成绩 from CJK"));
+    ASSERT_EQ(scores.size(), count + 1);
+    for (const QVariantList &stored : scores) {
+        const QString examNumber = stored.at(0).toString();
+        SCOPED_TRACE(examNumber.toStdString());
+        EXPECT_TRUE(HoldsValue(csv.value(examNumber).second.toString(), stored.at(1)));
+        EXPECT_EQ(xls.value(examNumber).second.toDouble(), stored.at(1).toDouble());
+        EXPECT_EQ(xlsx.value(examNumber).second.toDouble(), stored.at(1).toDouble());
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString examNumber = QString::number(100000000 + i);
+        SCOPED_TRACE(cases[i].sql);
+        EXPECT_EQ(csv.value(examNumber).first.toString(), cases[i].csv);
+        // The readers give no cell for an empty one.
+        EXPECT_EQ(xls.value(examNumber).first.toString(), cases[i].sheet);
+        EXPECT_EQ(xlsx.value(examNumber).first.toString(), cases[i].sheet);
+    }
+}
+
 // A cancel at any step, or a full disk, leaves every earlier .xlsx workbook as it was and no temporary.
-// Wide rows, so that even compressed the score sheet outgrows the database and a full disk stops it.
+// Wide rows, so that a full disk stops the score sheet part way.
 TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook) {
     score(WideKey(241), VariedCards(3000, 241));
     ASSERT_EQ(exportTo(QStringLiteral("成绩表.xlsx")), ExportOutcome::Written);
@@ -384,13 +455,15 @@ TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook)
         EXPECT_TRUE(unchanged()) << cancelAt;
     }
 
-    // Room for the database to change, not for the rows of the score sheet.
-    const qint64 databaseSize = QFileInfo(program.folder.file(QStringLiteral("DB.mdb"))).size();
-    ASSERT_GT(QFileInfo(out(QStringLiteral("成绩表.xlsx"))).size(), databaseSize + 16 * 1024);
+    // The cancelled exports copied the name. Without a roster the export leaves the database alone, so
+    // room for half the score sheet is all the disk needs to have.
+    ASSERT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名 from CJK where 考号 = '100000001'")),
+              QList<QVariantList>({{QStringLiteral("韩梅梅")}}));
+    Exec(program.dm, QStringLiteral("delete from XMK"));
     const ProgramRun full = RunQuillmarkWithFileSizeLimit(
         {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), out(QStringLiteral("成绩表.xlsx"))},
-        QString(), databaseSize + 16 * 1024, true);
+        QString(), QFileInfo(out(QStringLiteral("成绩表.xlsx"))).size() / 2, true);
     EXPECT_NE(full.exitCode, 0);
     EXPECT_TRUE(
         full.err.contains(QStringLiteral("无法写入文件 %1：").arg(out(QStringLiteral("成绩表.xlsx")))))

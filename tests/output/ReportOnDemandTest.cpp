@@ -103,13 +103,14 @@ TEST_F(OnDemandReport, ThePreviewShowsThePagesTheFileHolds) {
     EXPECT_EQ(preview.currentPage(), 2);
 }
 
-// The page files and the saved report are written a page at a time: the progress counts the pages up to
-// their total, and a cancel writes nothing and keeps the earlier file; no temporary stays behind.
+// The page files, the workbooks and the saved report are written a page at a time: the progress counts
+// the pages up to their total, and a cancel writes nothing and keeps the earlier file; no temporary stays
+// behind.
 TEST_F(OnDemandReport, WritingTellsItsPagesAndACancelKeepsTheOldFile) {
     const QString pdf = program.folder.file(QStringLiteral("r.pdf"));
     program.folder.write(QStringLiteral("r.pdf"), "old report");
     for (const QString &name : {QStringLiteral("r.pdf"), QStringLiteral("r.html"), QStringLiteral("r.png"),
-                                QStringLiteral("r.qmr")}) {
+                                QStringLiteral("r.xls"), QStringLiteral("r.xlsx"), QStringLiteral("r.qmr")}) {
         SCOPED_TRACE(name.toStdString());
         QList<qint64> steps;
         QStringList written;

@@ -29,6 +29,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -226,7 +227,8 @@ TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
          QStringLiteral("import sys, xlrd\n"
                         "b = xlrd.open_workbook(sys.argv[1])\n"
                         "for s in b.sheets():\n"
-                        "    print(s.name, s.nrows, '|'.join(s.cell_value(2, c) for c in range(s.ncols)))\n"),
+                        "    print(s.name, s.nrows, '|'.join('%g' % v if isinstance(v, float) else v\n"
+                        "                                    for v in s.row_values(2)))\n"),
          path});
     const QStringList sheets = dump.trimmed().split(QLatin1Char('\n'));
     ASSERT_EQ(sheets.size(), 5) << dump.toStdString();
@@ -236,8 +238,8 @@ TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
 }
 
 // The .xlsx report holds what the .xls one does, read back by openpyxl and xlrd: the same sheets, the
-// tables' texts cell for cell (texts, never numbers), bold captions, column widths and printed footers,
-// all in 宋体 12 pt.
+// tables' cells (numbers as numbers, as printed), bold captions, column widths and printed footers, all
+// in 宋体 12 pt.
 TEST_F(WrittenReport, XlsxWorkbookHoldsTheXlsCellForCell) {
     const ReadBook xls = ReadWithXlrd(write(QStringLiteral("报表.xls")));
     const ReadBook xlsx = ReadWithOpenpyxl(write(QStringLiteral("报表.xlsx")));
@@ -247,7 +249,11 @@ TEST_F(WrittenReport, XlsxWorkbookHoldsTheXlsCellForCell) {
     EXPECT_TRUE(SameSheets(xlsx, xls));
     for (const ReadSheet &sheet : xlsx.sheets)
         EXPECT_EQ(sheet.fonts, QSet<QString>({QStringLiteral("宋体 12")})) << sheet.name.toStdString();
-    EXPECT_TRUE(xlsx.sheets[0].rows.at(2).contains(QVariant(QStringLiteral("61.25"))));
+    const QList<QVariant> average = xlsx.sheets[0].rows.at(2);
+    const auto score = std::find_if(average.begin(), average.end(), [](const QVariant &cell) {
+        return cell.typeId() == QMetaType::Double && cell.toDouble() == 61.25;
+    });
+    EXPECT_NE(score, average.end());
 }
 
 // Every page's footer names the exam folder and the page, and the run's time when the database knows
@@ -318,9 +324,9 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
     }
 }
 
-// Excel's codes start with "&" and its footers hold 255 characters: a folder's own "&" is doubled and
-// too long a name is cut, never the page number or the time, never between the two "&" of a pair; the
-// same in .xls and .xlsx.
+// Excel's codes start with "&" and its footers hold 255 characters: a folder's own "&" is doubled, a
+// control character left out, and too long a name is cut, never the page number or the time, never
+// between the two "&" of a pair; the same in .xls and .xlsx.
 TEST(WorkbookFooter, AmpersandsAreDoubledAndTooLongANameIsCut) {
     PreparedReport document;
     const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 15, 10, 15));
@@ -335,6 +341,7 @@ TEST(WorkbookFooter, AmpersandsAreDoubledAndTooLongANameIsCut) {
     const qsizetype room = 255 - QStringLiteral("&L&C第 1 页 共 1 页&R").size() - time.size();
     const Case cases[] = {
         {QStringLiteral("语文&数学"), QStringLiteral("语文&&数学")},
+        {QStringLiteral("语文") + QChar(0x1B) + QStringLiteral("数学"), QStringLiteral("语文数学")},
         {QString(300, QLatin1Char('&')), QString(room / 2 * 2, QLatin1Char('&'))},
         {QStringLiteral("x") + QString(300, QLatin1Char('&')),
          QStringLiteral("x") + QString((room - 1) / 2 * 2, QLatin1Char('&'))},
@@ -410,12 +417,7 @@ TEST_F(WrittenReport, AFullDiskKeepsTheOldFileAndSaysWhy) {
             FileSizeLimit limit(4096);
             EXPECT_FALSE(WriteReport(document, path, &written, &error)) << name.toStdString();
         }
-        const QString tooLarge = QStringLiteral("无法写入文件 %1：File too large").arg(path);
-        // libxlsxwriter's own words follow the system's.
-        if (name.endsWith(QLatin1String(".xlsx")))
-            EXPECT_TRUE(error.startsWith(tooLarge)) << error.toStdString();
-        else
-            EXPECT_EQ(error, tooLarge);
+        EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(path));
         EXPECT_TRUE(written.isEmpty()) << name.toStdString();
         EXPECT_EQ(FileBytes(path), kOldBytes) << name.toStdString();
         EXPECT_EQ(TemporariesIn(program.folder.path()), QStringList()) << name.toStdString();

@@ -16,6 +16,7 @@ constexpr quint16 kBof = 0x0809;         // starts the workbook globals and ever
 constexpr quint16 kCodePage = 0x0042;    // text encoding of the file: 1200, UTF-16
 constexpr quint16 kWindow1 = 0x003D;     // position and state of the workbook window
 constexpr quint16 kFont = 0x0031;        // one font; XF records refer to it
+constexpr quint16 kFormat = 0x041E;      // a number format; XF records refer to it
 constexpr quint16 kXf = 0x00E0;          // cell format: font, number format, alignment
 constexpr quint16 kStyle = 0x0293;       // names the built-in "Normal" cell style
 constexpr quint16 kBoundSheet = 0x0085;  // a sheet's name and the stream offset of its BOF
@@ -53,11 +54,16 @@ constexpr quint16 kFontBoldFlag = 0x0001;
 constexpr quint8 kGb2312CharSet = 0x86;
 constexpr quint16 kAutomaticColour = 0x7FFF;
 
-// Excel expects 15 style XFs before the cell XFs; 15 is the default cell format.
+// Excel expects 15 style XFs before the cell XFs; 15 is the default cell format. A plain and a bold XF
+// follow for each number format of the workbook.
 constexpr int kStyleXfs = 15;
 constexpr quint16 kPlainXf = 15;
 constexpr quint16 kBoldXf = 16;
+constexpr quint16 kFirstFormatXf = 17;
+// Number formats of a workbook's own are numbered from here.
+constexpr quint16 kFirstOwnFormat = 164;
 // XF flags: which attributes a cell XF sets itself rather than taking from its style.
+constexpr quint8 kXfOwnNumberFormat = 0x04;
 constexpr quint8 kXfOwnFont = 0x08;
 constexpr quint8 kXfStyleAttributes = 0xF4;
 
@@ -73,6 +79,9 @@ constexpr quint16 kActiveSheetWindow = 0x06B6;
 constexpr quint32 kRkInteger = 0x2; // RK flag: the upper 30 bits are a signed integer
 
 constexpr int kMaxSheetNameLength = 31;
+
+// Rows are copied into the workbook in pieces of about this size, each followed by its progress.
+constexpr qint64 kCopyPiece = 1 << 20;
 constexpr int kMaxFooterLength = 255;
 
 // Appends records to a byte string; a record's length is filled in when it ends.
@@ -162,7 +171,9 @@ std::optional<quint32> ToRk(double value) {
 }
 
 quint16 XfOf(const XlsCell &cell) {
-    return cell.bold ? kBoldXf : kPlainXf;
+    if (cell.format == 0)
+        return cell.bold ? kBoldXf : kPlainXf;
+    return quint16(kFirstFormatXf + 2 * (cell.format - 1) + (cell.bold ? 1 : 0));
 }
 
 void WriteBof(Biff &out, quint16 type) {
@@ -192,10 +203,10 @@ void WriteFont(Biff &out, quint16 weight) {
     out.End();
 }
 
-void WriteXf(Biff &out, quint16 font, bool style, quint8 ownAttributes) {
+void WriteXf(Biff &out, quint16 font, bool style, quint8 ownAttributes, quint16 numberFormat = 0) {
     out.Begin(kXf);
     out.U16(font);
-    out.U16(0);                       // number format "General"
+    out.U16(numberFormat);            // 0 is "General"
     out.U16(style ? 0xFFF5 : 0x0001); // locked; a style has no parent, a cell XF the Normal style
     out.U8(0x20);                     // aligned to the bottom
     out.U8(0);                        // no rotation
@@ -255,7 +266,8 @@ std::string WriteSst(Biff &out, const XlsSharedStrings &strings, quint32 textCel
 
 // The workbook globals; `sheetOffsets` receives where each BOUNDSHEET keeps its sheet's offset.
 std::string EncodeGlobals(const std::vector<XlsSheetParts> &sheets, const XlsSharedStrings &strings,
-                          quint32 textCells, std::vector<size_t> *sheetOffsets) {
+                          quint32 textCells, const QStringList &numberFormats,
+                          std::vector<size_t> *sheetOffsets) {
     std::string globals;
     Biff out(&globals);
     WriteBof(out, kGlobalsType);
@@ -280,11 +292,22 @@ std::string EncodeGlobals(const std::vector<XlsSheetParts> &sheets, const XlsSha
         WriteFont(out, kNormalWeight);
     WriteFont(out, kBoldWeight);
 
+    for (qsizetype i = 0; i < numberFormats.size(); ++i) {
+        out.Begin(kFormat);
+        out.U16(quint16(kFirstOwnFormat + i));
+        out.String(numberFormats.at(i), false);
+        out.End();
+    }
+
     WriteXf(out, kPlainFont, true, 0);
     for (int i = 1; i < kStyleXfs; ++i)
         WriteXf(out, kPlainFont, true, kXfStyleAttributes);
     WriteXf(out, kPlainFont, false, 0);
     WriteXf(out, kBoldFont, false, kXfOwnFont);
+    for (qsizetype i = 0; i < numberFormats.size(); ++i) {
+        WriteXf(out, kPlainFont, false, kXfOwnNumberFormat, quint16(kFirstOwnFormat + i));
+        WriteXf(out, kBoldFont, false, kXfOwnNumberFormat | kXfOwnFont, quint16(kFirstOwnFormat + i));
+    }
 
     out.Begin(kStyle);
     out.U16(0x8000); // built-in style of XF 0
@@ -476,9 +499,45 @@ bool WriteAll(QIODevice &device, std::string_view bytes) {
     return device.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size());
 }
 
+qint64 SpilledSheetSize(const std::string &head, const XlsSpilledRows &rows) {
+    static const qint64 kTailSize = qint64(EncodeSheetTail(false).size());
+    return qint64(head.size()) + (rows.blockEnds.empty() ? 0 : rows.blockEnds.back()) + kTailSize;
+}
+
+bool WriteSpilledSheet(QIODevice &device, const std::string &head, XlsSpill &spill,
+                       const XlsSpilledRows &rows, bool active, qint64 *rowsDone,
+                       const XlsRowProgress &progress, QString *reason) {
+    if (!WriteAll(device, head)) {
+        *reason = device.errorString();
+        return false;
+    }
+    qint64 copied = 0;
+    size_t reported = 0;
+    for (size_t block = 0; block < rows.blockEnds.size(); ++block) {
+        const qint64 end = rows.blockEnds[block];
+        if (block + 1 < rows.blockEnds.size() && end - copied < kCopyPiece)
+            continue;
+        if (!spill.copyTo(device, rows.start + copied, rows.start + end, reason))
+            return false;
+        copied = end;
+        for (; reported <= block; ++reported) {
+            *rowsDone += std::min<qint64>(kXlsRowsPerBlock, rows.rows - qint64(reported) * kXlsRowsPerBlock);
+            if (progress && !progress(*rowsDone)) {
+                *reason = QStringLiteral("已取消");
+                return false;
+            }
+        }
+    }
+    if (!WriteAll(device, EncodeSheetTail(active))) {
+        *reason = device.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
-                    const XlsSharedStrings &strings, quint32 textCells,
-                    const std::function<bool(size_t, QString *)> &writeBody, QString *error) {
+                    const XlsSharedStrings &strings, quint32 textCells, const QStringList &numberFormats,
+                    const std::function<bool(size_t, QString *)> &writeSheet, QString *error) {
     QString reason;
     const auto fail = [&](const QString &why) {
         if (error)
@@ -486,11 +545,11 @@ bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
         return false;
     };
     std::vector<size_t> offsetFields;
-    std::string globals = EncodeGlobals(sheets, strings, textCells, &offsetFields);
+    std::string globals = EncodeGlobals(sheets, strings, textCells, numberFormats, &offsetFields);
     quint64 streamSize = globals.size();
     for (size_t i = 0; i < sheets.size(); ++i) {
         qToLittleEndian(quint32(streamSize), globals.data() + offsetFields[i]);
-        streamSize += sheets[i].head.size() + quint64(sheets[i].bodySize) + sheets[i].tail.size();
+        streamSize += quint64(sheets[i].size);
     }
     if (streamSize > CompoundFile::kMaxStreamSize)
         return fail(QStringLiteral("工作簿超过 2 GB，Excel 97–2003 格式存不下"));
@@ -501,12 +560,8 @@ bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
         return fail(device.errorString());
     globals = std::string(); // a large shared string table need not stay while the sheets are copied
     for (size_t i = 0; i < sheets.size(); ++i) {
-        if (!WriteAll(device, sheets[i].head))
-            return fail(device.errorString());
-        if (!writeBody(i, &reason))
+        if (!writeSheet(i, &reason))
             return fail(reason);
-        if (!WriteAll(device, sheets[i].tail))
-            return fail(device.errorString());
     }
     const QByteArray trailer = frame.Trailer();
     if (!WriteAll(device, std::string_view(trailer.constData(), size_t(trailer.size()))))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/xls/XlsSpill.h"
 #include "output/xls/XlsStrings.h"
 
 #include <QIODevice>
@@ -26,7 +27,15 @@ struct XlsCell {
     quint16 column = 0;
     bool isText = false;
     bool bold = false;
+    // A number's format: 0 for General, else 1 + its index in the workbook's number formats.
+    quint8 format = 0;
 };
+
+// The most number formats of one workbook besides General.
+constexpr int kXlsMaxNumberFormats = 255;
+
+// Rows of all sheets written so far; false stops the writing.
+using XlsRowProgress = std::function<bool(qint64 rows)>;
 
 // Excel groups ROW records and their cells by 32 rows.
 constexpr int kXlsRowsPerBlock = 32;
@@ -58,21 +67,36 @@ quint16 XlsColumnWidth(double characters);
 QString SheetNameProblem(const QString &name, QSet<QString> *seen);
 QString FooterProblem(const QString &sheetName, const QString &footer);
 
-// A sheet as written after the globals: its head, `bodySize` bytes that the caller writes, its tail.
+// A sheet as written after the globals: its name and its bytes (head, rows, tail).
 struct XlsSheetParts {
     QString name;
-    std::string head;
-    qint64 bodySize = 0;
-    std::string tail;
+    qint64 size = 0;
 };
 
-// Writes the compound file with its workbook stream: the globals (with the shared strings and
-// `textCells`, the number of text cells), then each sheet, whose body `writeBody(i)` writes to the
-// device. Fails, before anything is written, when the stream would not fit the format's 2 GB; on a
-// failed write `error` is the device's reason.
+// A sheet's rows as encoded into a spill: from `start`, blocks of kXlsRowsPerBlock rows, block i ending
+// `blockEnds[i]` bytes after `start`. `rows` counts the sheet's rows, empty ones among them.
+struct XlsSpilledRows {
+    qint64 start = 0;
+    std::vector<qint64> blockEnds;
+    int rows = 0;
+};
+
+// A sheet whose rows wait in a spill, behind `head` (EncodeSheetHead): its bytes, and the writing of them.
+// The head is encoded again when it is written, so that a workbook of thousands of sheets keeps none.
+// The rows are copied in pieces of about a megabyte, adding each block's rows to `*rowsDone` and telling
+// `progress` after each block. False with the reason ("已取消" when `progress` stopped it).
+qint64 SpilledSheetSize(const std::string &head, const XlsSpilledRows &rows);
+bool WriteSpilledSheet(QIODevice &device, const std::string &head, XlsSpill &spill,
+                       const XlsSpilledRows &rows, bool active, qint64 *rowsDone,
+                       const XlsRowProgress &progress, QString *reason);
+
+// Writes the compound file with its workbook stream: the globals (with the shared strings, `textCells`,
+// the number of text cells, and the number formats the cells refer to, Excel's codes such as "0.00"),
+// then each sheet, which `writeSheet(i)` writes to the device. Fails, before anything is written, when
+// the stream would not fit the format's 2 GB; on a failed write `error` is the device's reason.
 bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
-                    const XlsSharedStrings &strings, quint32 textCells,
-                    const std::function<bool(size_t sheet, QString *error)> &writeBody, QString *error);
+                    const XlsSharedStrings &strings, quint32 textCells, const QStringList &numberFormats,
+                    const std::function<bool(size_t sheet, QString *error)> &writeSheet, QString *error);
 
 // Writes all of `bytes`; false when the device took less.
 bool WriteAll(QIODevice &device, std::string_view bytes);

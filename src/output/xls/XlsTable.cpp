@@ -1,6 +1,7 @@
 #include "output/xls/XlsTable.h"
 
 #include "common/AtomicFile.h"
+#include "common/ControlCharacters.h"
 #include "common/StringHelpers.h"
 
 #include <QFileInfo>
@@ -13,9 +14,6 @@ namespace {
 constexpr int kMinColumnWidth = 8;  // Excel's default width
 constexpr int kMaxColumnWidth = 60; // long texts wrap off screen rather than make huge columns
 constexpr int kColumnPadding = 2;   // room for the bold captions and the cell margins
-
-// Rows are copied into the workbook in pieces of about this size, each followed by its progress.
-constexpr qint64 kCopyPiece = 1 << 20;
 
 const QString kFooter = QStringLiteral("Page &P of &N");
 
@@ -55,7 +53,7 @@ void XlsTableWriter::StartSheet() {
                  : table.sheets == 1  ? table.name
                                       : QStringLiteral("%1 %2").arg(table.name).arg(table.sheets);
     sheet.table = int(m_tables.size()) - 1;
-    sheet.start = m_spill.size();
+    sheet.rows.start = m_spill.size();
     m_sheets.push_back(sheet);
     m_nextRow = 0;
     m_blockStart = 0;
@@ -72,7 +70,8 @@ void XlsTableWriter::Measure(int column, int width) {
     widths[column] = std::max(widths[column], width);
 }
 
-void XlsTableWriter::AddText(int column, const QString &text, bool bold) {
+void XlsTableWriter::AddText(int column, const QString &given, bool bold) {
+    const QString text = WithoutStrayControls(given);
     Sheet &sheet = m_sheets.back();
     if (text.size() > XlsWorksheet::kMaxTextLength) {
         if (sheet.problem.isEmpty())
@@ -148,7 +147,7 @@ void XlsTableWriter::AppendCells(const TableCell *cells, int count) {
             AddNumber(column, cell.real);
             break;
         case TableCell::Kind::Text: {
-            const std::string_view text = cell.text;
+            const std::string_view text = WithoutStrayControlsUtf8(cell.text, &m_kept);
             // A text longer than a cell holds, or one outside the sheet, takes the slow way to its message.
             if (text.size() > size_t(XlsWorksheet::kMaxTextLength) || column >= XlsWorksheet::kMaxColumns ||
                 text.empty()) {
@@ -194,7 +193,7 @@ void XlsTableWriter::FlushBlock() {
     m_spill.append(m_blockCells);
     m_blockRows.clear();
     m_blockCells.clear();
-    sheet.blockEnds.push_back(m_spill.size() - sheet.start);
+    sheet.rows.blockEnds.push_back(m_spill.size() - sheet.rows.start);
 }
 
 void XlsTableWriter::EndSheet() {
@@ -202,8 +201,8 @@ void XlsTableWriter::EndSheet() {
         FlushBlock();
     // Blocks after the last row with cells are not in the file, nor in the progress.
     Sheet &sheet = m_sheets.back();
-    const int blocks = (RowCountOf(sheet) + kXlsRowsPerBlock - 1) / kXlsRowsPerBlock;
-    sheet.blockEnds.resize(size_t(blocks));
+    sheet.rows.rows = sheet.extent.lastRow + 1;
+    sheet.rows.blockEnds.resize(size_t((sheet.rows.rows + kXlsRowsPerBlock - 1) / kXlsRowsPerBlock));
 }
 
 bool XlsTableWriter::Save(const QString &path, QString *error) {
@@ -232,39 +231,21 @@ bool XlsTableWriter::Write(QIODevice &device, QString *error, const XlsRowProgre
     if (!m_spill.failure().isEmpty())
         return fail(m_spill.failure());
 
-    std::vector<XlsSheetParts> parts;
-    for (size_t i = 0; i < m_sheets.size(); ++i) {
-        const Sheet &sheet = m_sheets[i];
+    const auto head = [&](const Sheet &sheet) {
         QList<quint16> widths;
         for (const int width : m_tables[size_t(sheet.table)].widths)
             widths.append(XlsColumnWidth(ColumnWidthFor(width)));
-        parts.push_back({sheet.name, EncodeSheetHead(kFooter, widths, sheet.extent),
-                         sheet.blockEnds.empty() ? 0 : sheet.blockEnds.back(), EncodeSheetTail(i == 0)});
-    }
-    qint64 rowsDone = 0;
-    const auto writeBody = [&](size_t i, QString *reason) {
-        const Sheet &sheet = m_sheets[i];
-        const int rows = RowCountOf(sheet);
-        qint64 copied = 0;
-        size_t reported = 0;
-        for (size_t block = 0; block < sheet.blockEnds.size(); ++block) {
-            const qint64 end = sheet.blockEnds[block];
-            if (block + 1 < sheet.blockEnds.size() && end - copied < kCopyPiece)
-                continue;
-            if (!m_spill.copyTo(device, sheet.start + copied, sheet.start + end, reason))
-                return false;
-            copied = end;
-            for (; reported <= block; ++reported) {
-                rowsDone += std::min<qint64>(kXlsRowsPerBlock, rows - qint64(reported) * kXlsRowsPerBlock);
-                if (progress && !progress(rowsDone)) {
-                    *reason = QStringLiteral("已取消");
-                    return false;
-                }
-            }
-        }
-        return true;
+        return EncodeSheetHead(kFooter, widths, sheet.extent);
     };
-    return WriteXlsStream(device, parts, m_strings, m_textCells, writeBody, error);
+    std::vector<XlsSheetParts> parts;
+    for (const Sheet &sheet : m_sheets)
+        parts.push_back({sheet.name, SpilledSheetSize(head(sheet), sheet.rows)});
+    qint64 rowsDone = 0;
+    const auto writeSheet = [&](size_t i, QString *reason) {
+        return WriteSpilledSheet(device, head(m_sheets[i]), m_spill, m_sheets[i].rows, i == 0, &rowsDone,
+                                 progress, reason);
+    };
+    return WriteXlsStream(device, parts, m_strings, m_textCells, {}, writeSheet, error);
 }
 
 bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,

@@ -38,8 +38,9 @@ public:
     // first row; without it, the system's temporary folder.
     void SetTemporaryPlace(const QString &target);
 
-    // Numbers become number cells, texts text cells, null values empty cells; column i of the row
-    // goes under caption i of the current table.
+    // Numbers become number cells, texts text cells (without control characters other than tab and
+    // line breaks), null values empty cells; column i of the row goes under caption i of the current
+    // table.
     void AppendRow(const QList<QVariant> &values);
     // The same for a row as the database hands it out.
     void AppendCells(const TableCell *cells, int count);
@@ -69,8 +70,7 @@ private:
     struct Sheet {
         QString name;
         int table = 0;
-        qint64 start = 0;              // where its rows start among the bytes put aside
-        std::vector<qint64> blockEnds; // where each block of 32 rows ends, from `start`
+        XlsSpilledRows rows; // where its rows wait among the bytes put aside
         XlsSheetExtent extent;
         QString problem; // the first cell the sheet cannot hold
     };
@@ -84,7 +84,6 @@ private:
     void EndRow();
     void FlushBlock();
     void EndSheet();
-    int RowCountOf(const Sheet &sheet) const { return sheet.extent.lastRow + 1; }
 
     XlsSharedStrings m_strings;
     std::vector<int> m_stringWidths; // display width of each shared string
@@ -99,6 +98,7 @@ private:
     bool m_ended = false;
     XlsSpill m_spill;
     QString m_problem;
+    std::string m_kept; // a text without its control characters
 };
 
 // The width in characters a column needs for texts of that display width, with room for bold captions

@@ -1,45 +1,29 @@
 #include "output/xls/XlsWorkbook.h"
 
 #include "common/AtomicFile.h"
+#include "common/ControlCharacters.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Empty when `progress` stopped it; a sheet's encoding always holds at least its BOF.
-std::string EncodeSheet(const XlsWorksheet &sheet, bool active, quint32 *textCells,
-                        const XlsRowProgress &progress, qint64 *rowsDone) {
-    XlsSheetExtent extent;
-    for (int row = 0; row < sheet.RowCount(); ++row)
-        extent.addRow(row, sheet.Row(row).data(), sheet.Row(row).size());
-    std::string body = EncodeSheetHead(sheet.Footer(), sheet.ColumnWidths(), extent);
-    for (int block = 0; block < sheet.RowCount(); block += kXlsRowsPerBlock) {
-        const int blockEnd = std::min(block + kXlsRowsPerBlock, sheet.RowCount());
-        for (int row = block; row < blockEnd; ++row)
-            AppendRowRecord(&body, row, sheet.Row(row).data(), sheet.Row(row).size());
-        for (int row = block; row < blockEnd; ++row)
-            *textCells += AppendRowCells(&body, row, sheet.Row(row).data(), sheet.Row(row).size());
-        *rowsDone += blockEnd - block;
-        if (progress && !progress(*rowsDone))
-            return {};
-    }
-    body += EncodeSheetTail(active);
-    return body;
+void XlsWorksheet::Fail(const QString &problem) {
+    if (m_problem.isEmpty())
+        m_problem = problem;
 }
 
-} // namespace
-
 XlsWorksheet::Cell *XlsWorksheet::Place(int row, int column) {
+    if (m_putAside) {
+        Fail(QStringLiteral("工作表“%1”已经写完，不能再写入单元格").arg(m_name));
+        return nullptr;
+    }
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) {
-        if (m_problem.isEmpty())
-            m_problem =
-                QStringLiteral("工作表“%1”的单元格（第 %2 行，第 %3 列）超出了 Excel 97–2003 工作表的范围")
-                    .arg(m_name)
-                    .arg(row + 1)
-                    .arg(column + 1);
+        Fail(QStringLiteral("工作表“%1”的单元格（第 %2 行，第 %3 列）超出了 Excel 97–2003 工作表的范围")
+                 .arg(m_name)
+                 .arg(row + 1)
+                 .arg(column + 1));
         return nullptr;
     }
     if (size_t(row) >= m_rows.size())
@@ -60,24 +44,24 @@ XlsWorksheet::Cell *XlsWorksheet::Place(int row, int column) {
     return &*cells.insert(at, cell);
 }
 
-void XlsWorksheet::SetNumber(int row, int column, double value, bool bold) {
+void XlsWorksheet::SetNumber(int row, int column, double value, bool bold, const QString &numberFormat) {
     if (!std::isfinite(value)) {
         SetText(row, column, QString::number(value), bold);
         return;
     }
     if (Cell *cell = Place(row, column)) {
-        *cell = Cell{value, 0, cell->column, false, bold};
+        *cell = Cell{value, 0, cell->column, false, bold, m_book->FormatIndex(numberFormat)};
     }
 }
 
-void XlsWorksheet::SetText(int row, int column, const QString &text, bool bold) {
+void XlsWorksheet::SetText(int row, int column, const QString &given, bool bold) {
+    const QString text = WithoutStrayControls(given);
     if (text.size() > kMaxTextLength) {
-        if (m_problem.isEmpty())
-            m_problem = QStringLiteral("工作表“%1”第 %2 行第 %3 列的文字超过 %4 个字符")
-                            .arg(m_name)
-                            .arg(row + 1)
-                            .arg(column + 1)
-                            .arg(kMaxTextLength);
+        Fail(QStringLiteral("工作表“%1”第 %2 行第 %3 列的文字超过 %4 个字符")
+                 .arg(m_name)
+                 .arg(row + 1)
+                 .arg(column + 1)
+                 .arg(kMaxTextLength));
         return;
     }
     if (text.isEmpty()) {
@@ -85,7 +69,7 @@ void XlsWorksheet::SetText(int row, int column, const QString &text, bool bold) 
         return;
     }
     if (Cell *cell = Place(row, column)) {
-        *cell = Cell{0, m_strings->Add(text), cell->column, true, bold};
+        *cell = Cell{0, m_book->m_strings.Add(text), cell->column, true, bold};
     }
 }
 
@@ -113,17 +97,62 @@ void XlsWorksheet::SetColumnWidth(int column, double characters) {
     m_columnWidths[column] = XlsColumnWidth(characters);
 }
 
+void XlsWorkbook::SetTemporaryPlace(const QString &target) {
+    const QFileInfo info(target);
+    m_spill.setPlace(info.absolutePath(), info.fileName());
+}
+
+quint8 XlsWorkbook::FormatIndex(const QString &numberFormat) {
+    if (numberFormat.isEmpty())
+        return 0;
+    qsizetype index = m_numberFormats.indexOf(numberFormat);
+    if (index < 0) {
+        // More formats than a cell can name show as General: the value is the same.
+        if (m_numberFormats.size() == kXlsMaxNumberFormats)
+            return 0;
+        m_numberFormats.append(numberFormat);
+        index = m_numberFormats.size() - 1;
+    }
+    return quint8(index + 1);
+}
+
+// Encodes the sheet's rows into the spill, a block of 32 at a time, and lets go of its cells.
+void XlsWorkbook::PutAside(XlsWorksheet &sheet) {
+    if (sheet.m_putAside)
+        return;
+    const auto &rows = sheet.m_rows;
+    sheet.m_spilled.start = m_spill.size();
+    sheet.m_spilled.rows = int(rows.size());
+    std::string block;
+    for (int first = 0; first < int(rows.size()); first += kXlsRowsPerBlock) {
+        const int end = std::min(first + kXlsRowsPerBlock, int(rows.size()));
+        block.clear();
+        for (int row = first; row < end; ++row) {
+            sheet.m_extent.addRow(row, rows[size_t(row)].data(), rows[size_t(row)].size());
+            AppendRowRecord(&block, row, rows[size_t(row)].data(), rows[size_t(row)].size());
+        }
+        for (int row = first; row < end; ++row)
+            m_textCells += AppendRowCells(&block, row, rows[size_t(row)].data(), rows[size_t(row)].size());
+        m_spill.append(block);
+        sheet.m_spilled.blockEnds.push_back(m_spill.size() - sheet.m_spilled.start);
+    }
+    std::vector<std::vector<XlsCell>>().swap(sheet.m_rows);
+    sheet.m_putAside = true;
+}
+
 XlsWorksheet &XlsWorkbook::AddSheet(const QString &name) {
-    m_sheets.push_back(std::unique_ptr<XlsWorksheet>(new XlsWorksheet(name, &m_strings)));
+    if (!m_sheets.empty())
+        PutAside(*m_sheets.back());
+    m_sheets.push_back(std::unique_ptr<XlsWorksheet>(new XlsWorksheet(name, this)));
     return *m_sheets.back();
 }
 
-bool XlsWorkbook::Save(const QString &path, QString *error) const {
+bool XlsWorkbook::Save(const QString &path, QString *error) {
     return WriteFileAtomically(
         path, [this](QIODevice &device, QString *reason) { return Write(device, reason); }, error);
 }
 
-bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress &progress) const {
+bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress &progress) {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
@@ -131,27 +160,29 @@ bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress 
     };
     if (m_sheets.empty())
         return fail(QStringLiteral("工作簿中没有工作表"));
+    PutAside(*m_sheets.back());
     QSet<QString> names;
     for (const auto &sheet : m_sheets) {
-        if (const QString problem = SheetNameProblem(sheet->Name(), &names); !problem.isEmpty())
+        if (const QString problem = SheetNameProblem(sheet->m_name, &names); !problem.isEmpty())
             return fail(problem);
-        if (!sheet->Problem().isEmpty())
-            return fail(sheet->Problem());
-        if (const QString problem = FooterProblem(sheet->Name(), sheet->Footer()); !problem.isEmpty())
+        if (!sheet->m_problem.isEmpty())
+            return fail(sheet->m_problem);
+        if (const QString problem = FooterProblem(sheet->m_name, sheet->m_footer); !problem.isEmpty())
             return fail(problem);
     }
+    if (!m_spill.failure().isEmpty())
+        return fail(m_spill.failure());
 
-    quint32 textCells = 0;
+    const auto head = [](const XlsWorksheet &sheet) {
+        return EncodeSheetHead(sheet.m_footer, sheet.m_columnWidths, sheet.m_extent);
+    };
+    std::vector<XlsSheetParts> parts;
+    for (const auto &sheet : m_sheets)
+        parts.push_back({sheet->m_name, SpilledSheetSize(head(*sheet), sheet->m_spilled)});
     qint64 rowsDone = 0;
-    std::vector<XlsSheetParts> sheets;
-    for (size_t i = 0; i < m_sheets.size(); ++i) {
-        XlsSheetParts parts;
-        parts.name = m_sheets[i]->Name();
-        parts.head = EncodeSheet(*m_sheets[i], i == 0, &textCells, progress, &rowsDone);
-        if (parts.head.empty())
-            return fail(QStringLiteral("已取消"));
-        sheets.push_back(std::move(parts));
-    }
-    return WriteXlsStream(
-        device, sheets, m_strings, textCells, [](size_t, QString *) { return true; }, error);
+    const auto writeSheet = [&](size_t i, QString *reason) {
+        return WriteSpilledSheet(device, head(*m_sheets[i]), m_spill, m_sheets[i]->m_spilled, i == 0,
+                                 &rowsDone, progress, reason);
+    };
+    return WriteXlsStream(device, parts, m_strings, m_textCells, m_numberFormats, writeSheet, error);
 }

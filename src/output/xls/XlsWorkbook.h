@@ -1,21 +1,19 @@
 #pragma once
 
 #include "output/xls/XlsRecords.h"
+#include "output/xls/XlsSpill.h"
 #include "output/xls/XlsStrings.h"
 
 #include <QIODevice>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 class XlsWorkbook;
-
-// Rows of all sheets written so far; false stops the writing.
-using XlsRowProgress = std::function<bool(qint64 rows)>;
 
 // One worksheet of an Excel 97–2003 workbook: at most 65,536 rows and 256 columns.
 class XlsWorksheet {
@@ -32,10 +30,12 @@ public:
     const QString &Name() const { return m_name; }
 
     // Setting a cell again replaces it. A number that Excel cannot hold (NaN, infinity) is written as
-    // its text; an empty text leaves the cell empty, as Excel has no empty text constants (and FreeXL
-    // refuses a workbook that holds one). A cell outside the sheet or a text over 32,767 characters
-    // makes Save fail.
-    void SetNumber(int row, int column, double value, bool bold = false);
+    // its text; a text loses its control characters other than tab and line breaks, and an empty text
+    // leaves the cell empty, as Excel has no empty text constants (and FreeXL refuses a workbook that
+    // holds one). A cell outside the sheet, a text over 32,767 characters or a cell set once the next
+    // sheet has been added makes Save fail.
+    // `numberFormat` is Excel's code ("0.00", "0.0%"); empty for General.
+    void SetNumber(int row, int column, double value, bool bold = false, const QString &numberFormat = {});
     void SetText(int row, int column, const QString &text, bool bold = false);
     // Numbers (any arithmetic type) become number cells, a null value leaves the cell empty, anything
     // else is written as its text.
@@ -46,53 +46,63 @@ public:
     // Printed at the bottom of every page; "&P" is the page number, "&N" the page count.
     void SetFooter(const QString &footer) { m_footer = footer; }
 
-    // One past the last row that holds a cell.
-    int RowCount() const { return int(m_rows.size()); }
-    const std::vector<Cell> &Row(int row) const { return m_rows.at(size_t(row)); }
-    const QString &Footer() const { return m_footer; }
-    // Widths in 1/256 of a character; 0 where none was set.
-    const QList<quint16> &ColumnWidths() const { return m_columnWidths; }
-    // Empty, or why the sheet cannot be saved.
-    const QString &Problem() const { return m_problem; }
-
 private:
     friend class XlsWorkbook;
-    XlsWorksheet(const QString &name, XlsSharedStrings *strings) : m_name(name), m_strings(strings) {}
+    XlsWorksheet(const QString &name, XlsWorkbook *book) : m_name(name), m_book(book) {}
 
     Cell *Place(int row, int column);
     void Remove(int row, int column);
+    void Fail(const QString &problem);
 
     QString m_name;
-    XlsSharedStrings *m_strings;
-    std::vector<std::vector<Cell>> m_rows;
-    QList<quint16> m_columnWidths;
+    XlsWorkbook *m_book;
+    std::vector<std::vector<Cell>> m_rows; // until the sheet is put aside
+    QList<quint16> m_columnWidths;         // in 1/256 of a character; 0 where none was set
     QString m_footer;
-    QString m_problem;
+    QString m_problem; // empty, or why the sheet cannot be saved
+    // Once the next sheet is added, the rows are encoded and put aside.
+    bool m_putAside = false;
+    XlsSheetExtent m_extent;
+    XlsSpilledRows m_spilled;
 };
 
-// An Excel 97–2003 (.xls, BIFF8) workbook held in memory until it is saved.
+// An Excel 97–2003 (.xls, BIFF8) workbook filled a sheet at a time. Only the sheet being filled holds its
+// cells: when the next one is added, its rows are encoded into a temporary (see XlsSpill) and its cells
+// let go, so that a workbook of thousands of sheets (a report's pages) needs little more memory than its
+// shared strings. The file is put together when the workbook is saved.
 class XlsWorkbook {
 public:
     XlsWorkbook() = default;
     XlsWorkbook(const XlsWorkbook &) = delete;
     XlsWorkbook &operator=(const XlsWorkbook &) = delete;
 
-    // The sheet stays owned by the workbook; the reference is valid as long as the workbook.
+    // Where the encoded rows wait: in the folder of `target`, the file that will be written. Before the
+    // first sheet; without it, the system's temporary folder.
+    void SetTemporaryPlace(const QString &target);
+
+    // The sheet stays owned by the workbook; the reference is valid as long as the workbook. The sheet
+    // before it takes no more cells (its widths and footer may still be set).
     XlsWorksheet &AddSheet(const QString &name);
     int SheetCount() const { return int(m_sheets.size()); }
-    const XlsWorksheet &Sheet(int index) const { return *m_sheets.at(size_t(index)); }
-    XlsWorksheet &Sheet(int index) { return *m_sheets.at(size_t(index)); }
 
     // Writes the workbook, replacing a file of that name only by a complete one. On failure the file
-    // is left as it was and `error` names it.
-    bool Save(const QString &path, QString *error) const;
+    // is left as it was and `error` names it. No sheet may follow.
+    bool Save(const QString &path, QString *error);
     // Writes the workbook to an open device, e.g. an AtomicFile's, so that a caller can commit several
     // files together. On failure `error` says why, without a file name: the caller knows the file.
-    // `progress` hears of the rows as they are encoded; when it returns false the writing stops (and
-    // fails) before anything reaches the device.
-    bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {}) const;
+    // `progress` hears of the rows as they are copied into the device; when it returns false the writing
+    // stops and fails, leaving a cut file for the caller to throw away. No sheet may follow.
+    bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
 
 private:
+    friend class XlsWorksheet;
+    // The index a cell keeps for `numberFormat` (0 for General); 0 when the workbook holds too many.
+    quint8 FormatIndex(const QString &numberFormat);
+    void PutAside(XlsWorksheet &sheet);
+
     XlsSharedStrings m_strings;
+    QStringList m_numberFormats;
     std::vector<std::unique_ptr<XlsWorksheet>> m_sheets;
+    XlsSpill m_spill;
+    quint32 m_textCells = 0;
 };

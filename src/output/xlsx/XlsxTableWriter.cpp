@@ -1,25 +1,38 @@
 #include "output/xlsx/XlsxTableWriter.h"
 
 #include "common/AtomicFile.h"
+#include "common/ControlCharacters.h"
 #include "common/StringHelpers.h"
 #include "output/xls/XlsTable.h"
 
 #include <QFileInfo>
 
-#include <xlsxwriter.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
 constexpr size_t kDeflateBlock = 256 * 1024;
-// Cell styles in styles.xml.
-constexpr char kBoldStyle = '1';
-constexpr char kPlainStyle = '2';
+// Cell styles in styles.xml: plain and bold 宋体 12 in the General number format, then a plain and a bold
+// one for each number format of the workbook. The plain one is the default, which a cell need not name:
+// most of a sheet's bytes are its cells, and deflating them is most of the time.
+constexpr std::string_view kPlainStyle = "0";
+constexpr std::string_view kBoldStyle = "1";
+constexpr int kFirstFormatStyle = 2;
+// Short texts (the answers of a score table) are kept once in the shared strings and referred to by
+// number: a reference is half the bytes of the text in its cell. Longer ones, and those past the
+// table's limit (exam numbers, names: most are different), stay in their cells.
+constexpr size_t kMaxSharedBytes = 7; // so that the length and the bytes make one 64-bit key
+constexpr size_t kMaxSharedStrings = 1 << 16;
+constexpr size_t kSharedSlots = 2 * kMaxSharedStrings;
+// Number formats of a workbook's own are numbered from here.
+constexpr int kFirstOwnFormat = 164;
 
 constexpr std::string_view kXmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
@@ -44,12 +57,6 @@ template <typename Number> void AppendNumber(std::string *out, Number value) {
 // in units of the 7-pixel digit of the default font, cut to 1/256.
 double StoredColumnWidth(int characters) {
     return std::floor((characters * 7 + 5) / 7.0 * 256.0) / 256.0;
-}
-
-void AppendHex4(std::string *out, unsigned value) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out->push_back(kDigits[(value >> shift) & 0xF]);
 }
 
 bool IsHex(char c) {
@@ -82,72 +89,96 @@ std::string XmlText(std::string_view utf8) {
     return text;
 }
 
+std::string XmlText(const QString &text) {
+    return XmlText(text.toUtf8().toStdString());
+}
+
+// A string item's text element; readers drop the spaces at either end unless told to keep them.
+void AppendStringItem(std::string *out, std::string_view utf8) {
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    *out += isSpace(utf8.front()) || isSpace(utf8.back()) ? "<t xml:space=\"preserve\">" : "<t>";
+    AppendXmlText(out, utf8);
+    *out += "</t>";
+}
+
+// The part of a sheet after its rows, with its printed footer (Excel's codes, as XML) when it has one.
+std::string SheetTail(std::string_view footer) {
+    std::string tail = "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                       "header=\"0.3\" footer=\"0.3\"/>";
+    if (!footer.empty()) {
+        tail += "<headerFooter><oddFooter>";
+        tail += footer;
+        tail += "</oddFooter></headerFooter>";
+    }
+    return tail + "</worksheet>";
+}
+
+QByteArray SheetPartName(size_t index) {
+    return "xl/worksheets/sheet" + QByteArray::number(qulonglong(index + 1)) + ".xml";
+}
+
 } // namespace
 
 void AppendXmlText(std::string *out, std::string_view utf8) {
     size_t plain = 0; // start of bytes not yet copied
-    const auto copyPlain = [&](size_t upTo) { out->append(utf8.data() + plain, upTo - plain); };
+    // Puts `with` in place of the `length` bytes at `at`.
+    const auto replace = [&](size_t at, size_t length, std::string_view with) {
+        out->append(utf8.data() + plain, at - plain);
+        out->append(with);
+        plain = at + length;
+    };
     for (size_t i = 0; i < utf8.size();) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x80) {
             const size_t length = ValidSequence(utf8, i);
-            if (length > 0) {
-                i += length;
-                continue;
-            }
-            copyPlain(i);
-            out->append("\xEF\xBF\xBD");
-            plain = ++i;
+            if (length == 0)
+                replace(i, 1, "\xEF\xBF\xBD");
+            else if (length == 2 && IsStrayControl(char32_t(((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F))))
+                replace(i, 2, {});
+            i += std::max<size_t>(length, 1);
             continue;
         }
-        std::string_view replacement;
-        std::string escape;
         switch (c) {
         case '&':
-            replacement = "&amp;";
+            replace(i, 1, "&amp;");
             break;
         case '<':
-            replacement = "&lt;";
+            replace(i, 1, "&lt;");
             break;
         case '>':
-            replacement = "&gt;";
+            replace(i, 1, "&gt;");
             break;
         case '_':
             if (i + 6 < utf8.size() && utf8[i + 1] == 'x' && IsHex(utf8[i + 2]) && IsHex(utf8[i + 3]) &&
                 IsHex(utf8[i + 4]) && IsHex(utf8[i + 5]) && utf8[i + 6] == '_')
-                replacement = "_x005F_";
+                replace(i, 1, "_x005F_");
+            break;
+        case '\r':
+            // Readers would take a bare one for a line feed.
+            replace(i, 1, "&#13;");
             break;
         default:
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-                escape = "_x";
-                AppendHex4(&escape, c);
-                escape += '_';
-                replacement = escape;
-            }
-        }
-        if (!replacement.empty()) {
-            copyPlain(i);
-            out->append(replacement);
-            plain = i + 1;
+            if (IsStrayControl(c))
+                replace(i, 1, {});
         }
         ++i;
     }
-    copyPlain(utf8.size());
-}
-
-QString XlsxWriterVersion() {
-    return QString::fromLatin1(lxw_version());
+    out->append(utf8.data() + plain, utf8.size() - plain);
 }
 
 XlsxTableWriter::~XlsxTableWriter() = default;
 
 bool XlsxTableWriter::begin(AtomicFile &file, QString *) {
-    m_device = file.device();
-    m_zip = std::make_unique<ZipStream>(*m_device);
-    const QFileInfo target(file.target());
-    m_spill.setPlace(target.absolutePath(), target.fileName());
-    m_spill.setLimit(std::numeric_limits<quint64>::max());
+    start(*file.device(), file.target());
     return true;
+}
+
+void XlsxTableWriter::start(QIODevice &device, const QString &target) {
+    m_device = &device;
+    m_zip = std::make_unique<ZipStream>(device);
+    const QFileInfo info(target);
+    m_spill.setPlace(info.absolutePath(), info.fileName());
+    m_spill.setLimit(std::numeric_limits<quint64>::max());
 }
 
 const std::string &XlsxTableWriter::columnName(int column) {
@@ -156,37 +187,79 @@ const std::string &XlsxTableWriter::columnName(int column) {
     return m_columnNames[size_t(column)];
 }
 
-void XlsxTableWriter::beginRow() {
-    Sheet &sheet = m_sheets.back();
-    ++sheet.rows;
+void XlsxTableWriter::beginRow(qint64 number) {
     m_row.clear();
-    AppendNumber(&m_row, sheet.rows);
+    AppendNumber(&m_row, number);
     m_xml += "<row r=\"";
     m_xml += m_row;
     m_xml += "\">";
+    m_nextColumn = 0;
 }
 
-void XlsxTableWriter::cellStart(int column, char style) {
-    m_xml += "<c r=\"";
-    m_xml += columnName(column);
-    m_xml += m_row;
-    m_xml += "\" s=\"";
-    m_xml += style;
-    m_xml += '"';
+// A cell right after the one before it (or first in its row) needs no reference: readers count it.
+void XlsxTableWriter::cellStart(int column, std::string_view style) {
+    m_xml += "<c";
+    if (column != m_nextColumn) {
+        m_xml += " r=\"";
+        m_xml += columnName(column);
+        m_xml += m_row;
+        m_xml += '"';
+    }
+    if (style != kPlainStyle) {
+        m_xml += " s=\"";
+        m_xml += style;
+        m_xml += '"';
+    }
+    m_nextColumn = column + 1;
     Sheet &sheet = m_sheets.back();
     sheet.columns = std::max(sheet.columns, column + 1);
 }
 
-void XlsxTableWriter::textCell(int column, std::string_view utf8, char style) {
+std::string_view XlsxTableWriter::textCell(int column, std::string_view text, std::string_view style) {
+    // A text of control characters alone leaves its cell empty.
+    const std::string_view utf8 = WithoutStrayControlsUtf8(text, &m_kept);
     if (utf8.empty())
-        return;
+        return utf8;
     cellStart(column, style);
-    // Readers drop the spaces at either end unless told to keep them.
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    m_xml += isSpace(utf8.front()) || isSpace(utf8.back()) ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                                                           : " t=\"inlineStr\"><is><t>";
-    AppendXmlText(&m_xml, utf8);
-    m_xml += "</t></is></c>";
+    if (const std::optional<quint32> shared = sharedString(utf8)) {
+        m_xml += " t=\"s\"><v>";
+        AppendNumber(&m_xml, *shared);
+        m_xml += "</v></c>";
+        return utf8;
+    }
+    m_xml += " t=\"inlineStr\"><is>";
+    AppendStringItem(&m_xml, utf8);
+    m_xml += "</is></c>";
+    return utf8;
+}
+
+std::optional<quint32> XlsxTableWriter::sharedString(std::string_view utf8) {
+    if (utf8.size() > kMaxSharedBytes)
+        return std::nullopt;
+    // Never 0, which marks an empty slot: the length leads.
+    quint64 key = utf8.size();
+    for (const char c : utf8)
+        key = (key << 8) | static_cast<unsigned char>(c);
+    if (m_sharedSlots.empty())
+        m_sharedSlots.assign(kSharedSlots, {0, 0});
+    // Open addressing in a table twice the most strings, by a multiplicative hash.
+    constexpr int kSlotBits = std::countr_zero(kSharedSlots);
+    for (size_t slot = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));;
+         slot = (slot + 1) & (kSharedSlots - 1)) {
+        std::pair<quint64, quint32> &entry = m_sharedSlots[slot];
+        if (entry.first == key)
+            return entry.second;
+        if (entry.first != 0)
+            continue;
+        if (m_shared.size() == kMaxSharedStrings)
+            return std::nullopt;
+        m_shared.emplace_back(utf8);
+        entry = {key, quint32(m_shared.size() - 1)};
+        return entry.second;
+    }
+}
+
+void XlsxTableWriter::measure(int column, std::string_view utf8) {
     std::vector<int> &widths = m_sheets.back().widths;
     if (widths.size() <= size_t(column))
         widths.resize(size_t(column) + 1, 0);
@@ -196,8 +269,8 @@ void XlsxTableWriter::textCell(int column, std::string_view utf8, char style) {
         width = std::max(width, DisplayWidthUtf8(utf8));
 }
 
-void XlsxTableWriter::numberCell(int column, std::string_view number) {
-    cellStart(column, kPlainStyle);
+void XlsxTableWriter::numberCell(int column, std::string_view number, std::string_view style) {
+    cellStart(column, style);
     m_xml += "><v>";
     m_xml += number;
     m_xml += "</v></c>";
@@ -215,30 +288,35 @@ void XlsxTableWriter::deflateRows(bool last) {
 void XlsxTableWriter::closeTable() {
     if (m_sheets.empty() || m_sheets.back().closed)
         return;
-    deflateRows(true);
     Sheet &sheet = m_sheets.back();
+    sheet.closed = true;
+    if (sheet.laidOut) {
+        writeLaidOutSheet();
+        return;
+    }
+    deflateRows(true);
     sheet.bodyEnd = m_spill.size();
     sheet.bodyCrc = m_deflater.crc();
     sheet.bodySize = m_deflater.size();
-    sheet.closed = true;
 }
 
 void XlsxTableWriter::startTable(const QString &sheet, const QStringList &captions) {
     closeTable();
     m_deflater.reset();
-    m_sheets.push_back({sheet.isEmpty() ? QStringLiteral("Sheet 1") : sheet, {}, 0, 0, m_spill.size()});
+    m_sheets.push_back({sheet.isEmpty() ? QStringLiteral("Sheet 1") : sheet});
+    m_sheets.back().bodyStart = m_spill.size();
     if (captions.isEmpty())
         return;
-    beginRow();
+    beginRow(++m_sheets.back().rows);
     for (int column = 0; column < captions.size(); ++column)
-        textCell(column, captions.at(column).toUtf8().toStdString(), kBoldStyle);
+        measure(column, textCell(column, captions.at(column).toUtf8().toStdString(), kBoldStyle));
     m_xml += "</row>";
 }
 
 void XlsxTableWriter::appendRow(const TableCell *cells, int count) {
-    if (m_sheets.empty() || m_sheets.back().closed)
+    if (m_sheets.empty() || m_sheets.back().closed || m_sheets.back().laidOut)
         return;
-    beginRow();
+    beginRow(++m_sheets.back().rows);
     char number[32];
     for (int column = 0; column < count; ++column) {
         const TableCell &cell = cells[column];
@@ -247,20 +325,20 @@ void XlsxTableWriter::appendRow(const TableCell *cells, int count) {
             break;
         case TableCell::Kind::Integer: {
             const auto result = std::to_chars(number, number + sizeof number, cell.integer);
-            numberCell(column, std::string_view(number, size_t(result.ptr - number)));
+            numberCell(column, std::string_view(number, size_t(result.ptr - number)), kPlainStyle);
             break;
         }
         case TableCell::Kind::Real: {
             const auto result = std::to_chars(number, number + sizeof number, cell.real);
             const std::string_view text(number, size_t(result.ptr - number));
             if (std::isfinite(cell.real))
-                numberCell(column, text);
+                numberCell(column, text, kPlainStyle);
             else
-                textCell(column, text, kPlainStyle);
+                measure(column, textCell(column, text, kPlainStyle));
             break;
         }
         case TableCell::Kind::Text:
-            textCell(column, cell.text, kPlainStyle);
+            measure(column, textCell(column, cell.text, kPlainStyle));
             break;
         }
     }
@@ -269,9 +347,65 @@ void XlsxTableWriter::appendRow(const TableCell *cells, int count) {
         deflateRows(false);
 }
 
-// The sheet's part: a head with the extent and the widths, known only now, deflated on its own; the
-// rows as they were deflated into the spill; the tail that ends the stream.
-bool XlsxTableWriter::writeSheet(const Sheet &sheet, size_t index, QString *reason) {
+void XlsxTableWriter::startSheet(const QString &name, const QList<int> &widths,
+                                 const QStringList &footerParts) {
+    closeTable();
+    Sheet sheet{name};
+    sheet.laidOut = true;
+    sheet.widths.assign(widths.begin(), widths.end());
+    m_sheets.push_back(std::move(sheet));
+    m_footer.clear();
+    // Empty parts are left out: readers (openpyxl) take a code at the very end for part of the text before.
+    const char *const codes[] = {"&L", "&C", "&R"};
+    for (qsizetype i = 0; i < std::min(footerParts.size(), qsizetype(3)); ++i) {
+        if (!footerParts.at(i).isEmpty())
+            AppendXmlText(&m_footer, (QLatin1String(codes[i]) + footerParts.at(i)).toUtf8().toStdString());
+    }
+}
+
+void XlsxTableWriter::sheetRow(int row) {
+    Sheet &sheet = m_sheets.back();
+    if (row + 1 == sheet.rows)
+        return;
+    if (sheet.rows > 0)
+        m_xml += "</row>";
+    sheet.rows = row + 1;
+    beginRow(sheet.rows);
+}
+
+void XlsxTableWriter::sheetText(int row, int column, const QString &text, bool bold) {
+    if (m_sheets.empty() || !m_sheets.back().laidOut)
+        return;
+    sheetRow(row);
+    textCell(column, text.toUtf8().toStdString(), bold ? kBoldStyle : kPlainStyle);
+}
+
+void XlsxTableWriter::sheetNumber(int row, int column, double value, const QString &numberFormat, bool bold) {
+    if (m_sheets.empty() || !m_sheets.back().laidOut)
+        return;
+    sheetRow(row);
+    char number[32];
+    const auto result = std::to_chars(number, number + sizeof number, value);
+    const std::string_view text(number, size_t(result.ptr - number));
+    if (!std::isfinite(value)) {
+        textCell(column, text, bold ? kBoldStyle : kPlainStyle);
+        return;
+    }
+    numberCell(column, text, formatStyle(numberFormat, bold));
+}
+
+std::string XlsxTableWriter::formatStyle(const QString &numberFormat, bool bold) {
+    if (numberFormat.isEmpty())
+        return std::string(bold ? kBoldStyle : kPlainStyle);
+    qsizetype index = m_numberFormats.indexOf(numberFormat);
+    if (index < 0) {
+        m_numberFormats.append(numberFormat);
+        index = m_numberFormats.size() - 1;
+    }
+    return std::to_string(kFirstFormatStyle + 2 * index + (bold ? 1 : 0));
+}
+
+std::string XlsxTableWriter::sheetHead(const Sheet &sheet, size_t index) const {
     std::string head(kXmlDeclaration);
     head += "<worksheet xmlns=\"";
     head += kMainNamespace;
@@ -289,29 +423,49 @@ bool XlsxTableWriter::writeSheet(const Sheet &sheet, size_t index, QString *reas
     if (!sheet.widths.empty()) {
         head += "<cols>";
         for (size_t column = 0; column < sheet.widths.size(); ++column) {
+            // A table's widths are its texts'; a laid-out sheet's are given in characters.
+            const int characters =
+                sheet.laidOut ? sheet.widths[column] : ColumnWidthFor(sheet.widths[column]);
             head += "<col min=\"";
             AppendNumber(&head, column + 1);
             head += "\" max=\"";
             AppendNumber(&head, column + 1);
             head += "\" width=\"";
-            AppendNumber(&head, StoredColumnWidth(ColumnWidthFor(sheet.widths[column])));
-            head += "\" style=\"";
-            head += kPlainStyle;
+            AppendNumber(&head, StoredColumnWidth(characters));
             head += "\" customWidth=\"1\"/>";
         }
         head += "</cols>";
     }
     head += "<sheetData>";
-    const std::string_view tail =
-        "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-        "footer=\"0.3\"/><headerFooter><oddFooter>&amp;CPage &amp;P of &amp;N</oddFooter></headerFooter>"
-        "</worksheet>";
+    return head;
+}
 
+// A laid-out sheet is small: its part is deflated and written whole, now.
+void XlsxTableWriter::writeLaidOutSheet() {
+    Sheet &sheet = m_sheets.back();
+    if (sheet.rows > 0)
+        m_xml += "</row>";
+    m_deflater.reset();
+    m_deflater.write(sheetHead(sheet, m_sheets.size() - 1), &m_packed);
+    m_deflater.write(m_xml, &m_packed);
+    m_deflater.write(SheetTail(m_footer), &m_packed);
+    m_deflater.finish(true, &m_packed);
+    m_xml.clear();
+    m_zip->beginEntry(SheetPartName(m_sheets.size() - 1), false);
+    m_zip->writeDeflated(m_packed);
+    m_zip->endEntry(m_deflater.crc(), m_deflater.size());
+    m_packed.clear();
+    std::vector<int>().swap(sheet.widths);
+}
+
+// A table's part: a head with the extent and the widths, known only now, deflated on its own; the rows as
+// they were deflated into the spill; the tail that ends the stream.
+bool XlsxTableWriter::writeTableSheet(const Sheet &sheet, size_t index, QString *reason) {
     Deflater headPiece, tailPiece;
     std::string packedHead, packedTail;
-    headPiece.write(head, &packedHead);
+    headPiece.write(sheetHead(sheet, index), &packedHead);
     headPiece.finish(false, &packedHead);
-    tailPiece.write(tail, &packedTail);
+    tailPiece.write(SheetTail("&amp;CPage &amp;P of &amp;N"), &packedTail);
     tailPiece.finish(true, &packedTail);
     const quint64 size = headPiece.size() + sheet.bodySize + tailPiece.size();
     const quint64 packedSize =
@@ -319,7 +473,7 @@ bool XlsxTableWriter::writeSheet(const Sheet &sheet, size_t index, QString *reas
     // Every size is known now, so ZIP64 only where a sheet needs it: some readers take it amiss on small
     // parts.
     const bool large = size >= 0xFFFFFFFFull || packedSize >= 0xFFFFFFFFull;
-    m_zip->beginEntry("xl/worksheets/sheet" + QByteArray::number(qulonglong(index + 1)) + ".xml", large);
+    m_zip->beginEntry(SheetPartName(index), large);
     m_zip->writeDeflated(packedHead);
     if (!m_spill.copyTo(*m_device, sheet.bodyStart, sheet.bodyEnd, reason))
         return false;
@@ -331,14 +485,118 @@ bool XlsxTableWriter::writeSheet(const Sheet &sheet, size_t index, QString *reas
     return true;
 }
 
+std::string XlsxTableWriter::stylesPart() const {
+    // The workbook's default font, as every cell's, is 宋体 12; font 1 is its bold.
+    std::string styles(kXmlDeclaration);
+    styles += "<styleSheet xmlns=\"" + std::string(kMainNamespace) + "\">";
+    if (!m_numberFormats.isEmpty()) {
+        styles += "<numFmts count=\"" + std::to_string(m_numberFormats.size()) + "\">";
+        for (qsizetype i = 0; i < m_numberFormats.size(); ++i)
+            styles += "<numFmt numFmtId=\"" + std::to_string(kFirstOwnFormat + i) + "\" formatCode=\"" +
+                      XmlText(m_numberFormats.at(i)) + "\"/>";
+        styles += "</numFmts>";
+    }
+    styles += "<fonts count=\"2\"><font><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font>"
+              "<font><b/><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font></fonts>"
+              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+              "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+              "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+              "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+              "borderId=\"0\"/></cellStyleXfs>";
+    styles += "<cellXfs count=\"" + std::to_string(kFirstFormatStyle + 2 * m_numberFormats.size()) + "\">";
+    styles += "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+              "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>";
+    for (qsizetype i = 0; i < m_numberFormats.size(); ++i) {
+        for (const char *font : {"0", "1"})
+            styles += "<xf numFmtId=\"" + std::to_string(kFirstOwnFormat + i) + "\" fontId=\"" + font +
+                      "\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\" applyFont=\"1\"/>";
+    }
+    styles += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
+              "</cellStyles></styleSheet>";
+    return styles;
+}
+
+// A part made of a head, one item per sheet and a tail, deflated piece by piece: a workbook of many
+// sheets (a report's pages) never holds its lists of them whole.
+void XlsxTableWriter::writeListPart(const QByteArray &name, std::string_view head,
+                                    const std::function<void(size_t sheet, std::string *)> &item,
+                                    std::string_view tail) {
+    Deflater deflater;
+    std::string text(head), packed;
+    m_zip->beginEntry(name, false);
+    for (size_t i = 0; i <= m_sheets.size(); ++i) {
+        if (i < m_sheets.size())
+            item(i, &text);
+        else
+            text += tail;
+        if (text.size() < kDeflateBlock && i < m_sheets.size())
+            continue;
+        deflater.write(text, &packed);
+        text.clear();
+        if (i == m_sheets.size())
+            deflater.finish(true, &packed);
+        m_zip->writeDeflated(packed);
+        packed.clear();
+    }
+    m_zip->endEntry(deflater.crc(), deflater.size());
+}
+
 bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
     if (m_sheets.empty())
         startTable(QString(), {});
     closeTable();
     for (size_t i = 0; i < m_sheets.size(); ++i) {
-        if (!writeSheet(m_sheets[i], i, reason))
+        if (!m_sheets[i].laidOut && !writeTableSheet(m_sheets[i], i, reason))
             return false;
     }
+    const std::string relationships(kRelationships);
+
+    std::string workbook(kXmlDeclaration);
+    workbook += "<workbook xmlns=\"" + std::string(kMainNamespace) + "\" xmlns:r=\"" + relationships +
+                "\"><bookViews><workbookView/></bookViews><sheets>";
+    writeListPart(
+        "xl/workbook.xml", workbook,
+        [&](size_t i, std::string *out) {
+            const std::string number = std::to_string(i + 1);
+            *out += "<sheet name=\"" + XmlText(m_sheets[i].name) + "\" sheetId=\"" + number +
+                    "\" r:id=\"rId" + number + "\"/>";
+        },
+        "</sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>");
+
+    std::string others = "<Relationship Id=\"rId" + std::to_string(m_sheets.size() + 1) + "\" Type=\"" +
+                         relationships + "/styles\" Target=\"styles.xml\"/>";
+    if (!m_shared.empty())
+        others += "<Relationship Id=\"rId" + std::to_string(m_sheets.size() + 2) + "\" Type=\"" +
+                  relationships + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    writeListPart(
+        "xl/_rels/workbook.xml.rels",
+        std::string(kXmlDeclaration) +
+            "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">",
+        [&](size_t i, std::string *out) {
+            const std::string number = std::to_string(i + 1);
+            *out += "<Relationship Id=\"rId" + number + "\" Type=\"" + relationships +
+                    "/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";
+        },
+        others + "</Relationships>");
+
+    m_zip->addEntry("xl/styles.xml", stylesPart());
+    if (!m_shared.empty()) {
+        std::string shared(kXmlDeclaration);
+        shared += "<sst xmlns=\"" + std::string(kMainNamespace) + "\" uniqueCount=\"" +
+                  std::to_string(m_shared.size()) + "\">";
+        for (const std::string &text : m_shared) {
+            shared += "<si>";
+            AppendStringItem(&shared, text);
+            shared += "</si>";
+        }
+        m_zip->addEntry("xl/sharedStrings.xml", shared + "</sst>");
+    }
+    m_zip->addEntry("_rels/.rels",
+                    std::string(kXmlDeclaration) +
+                        "<Relationships "
+                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                        "<Relationship Id=\"rId1\" Type=\"" +
+                        relationships + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
 
     std::string types(kXmlDeclaration);
     types += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -349,60 +607,17 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
              "<Override PartName=\"/xl/styles.xml\" "
              "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>";
-    std::string sheets;
-    std::string relationships(kXmlDeclaration);
-    relationships += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    for (size_t i = 0; i < m_sheets.size(); ++i) {
-        std::string number;
-        AppendNumber(&number, i + 1);
-        types +=
-            "<Override PartName=\"/xl/worksheets/sheet" + number +
-            ".xml\" "
-            "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
-        sheets += "<sheet name=\"" + XmlText(m_sheets[i].name.toUtf8().toStdString()) + "\" sheetId=\"" +
-                  number + "\" r:id=\"rId" + number + "\"/>";
-        relationships += "<Relationship Id=\"rId" + number + "\" Type=\"" + std::string(kRelationships) +
-                         "/worksheet\" Target=\"worksheets/sheet" + number + ".xml\"/>";
-    }
-    types += "</Types>";
-    std::string stylesId;
-    AppendNumber(&stylesId, m_sheets.size() + 1);
-    relationships += "<Relationship Id=\"rId" + stylesId + "\" Type=\"" + std::string(kRelationships) +
-                     "/styles\" Target=\"styles.xml\"/></Relationships>";
-
-    std::string workbook(kXmlDeclaration);
-    workbook += "<workbook xmlns=\"" + std::string(kMainNamespace) + "\" xmlns:r=\"" +
-                std::string(kRelationships) + "\"><bookViews><workbookView/></bookViews><sheets>" + sheets +
-                "</sheets><calcPr fullCalcOnLoad=\"1\"/></workbook>";
-
-    std::string root(kXmlDeclaration);
-    root += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-            "<Relationship Id=\"rId1\" Type=\"" +
-            std::string(kRelationships) + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-
-    // Font 0 is the workbook's default; cells use style 1 (bold captions) and 2 (plain), both 宋体 12 with
-    // the General number format.
-    std::string styles(kXmlDeclaration);
-    styles +=
-        "<styleSheet xmlns=\"" + std::string(kMainNamespace) +
-        "\"><fonts count=\"3\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
-        "<font><b/><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font>"
-        "<font><sz val=\"12\"/><name val=\"宋体\"/><family val=\"2\"/></font></fonts>"
-        "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
-        "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
-        "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
-        "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
-        "borderId=\"0\"/></cellStyleXfs>"
-        "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
-        "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>"
-        "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/></cellXfs>"
-        "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-        "</styleSheet>";
-
-    m_zip->addEntry("xl/workbook.xml", workbook);
-    m_zip->addEntry("xl/_rels/workbook.xml.rels", relationships);
-    m_zip->addEntry("xl/styles.xml", styles);
-    m_zip->addEntry("_rels/.rels", root);
-    m_zip->addEntry("[Content_Types].xml", types);
+    if (!m_shared.empty())
+        types += "<Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"application/"
+                 "vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>";
+    writeListPart(
+        "[Content_Types].xml", types,
+        [](size_t i, std::string *out) {
+            *out +=
+                "<Override PartName=\"/xl/worksheets/sheet" + std::to_string(i + 1) +
+                ".xml\" "
+                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+        },
+        "</Types>");
     return m_zip->finish(reason);
 }

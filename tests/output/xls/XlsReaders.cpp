@@ -31,7 +31,7 @@ QString Show(const QVariant &value) {
 namespace {
 
 // Runs a dump script beside this file with Debian's Python and reads the JSON it prints: sheets of
-// [row, column, type, value, bold, font] cells, widths and footers.
+// [row, column, type, value, bold, font, format] cells, widths and footers.
 ReadBook ReadWithScript(const QString &scriptName, const QString &reader, const QString &path) {
     ReadBook book;
     // The script lies beside this file; the build's source folder is the first place to look.
@@ -63,9 +63,11 @@ ReadBook ReadWithScript(const QString &scriptName, const QString &reader, const 
             const QJsonArray cell = cellValue.toArray();
             const int row = cell[0].toInt(), column = cell[1].toInt();
             const QString type = cell[2].toString();
-            if (type == QLatin1String("number"))
+            if (type == QLatin1String("number")) {
                 Put(sheet.rows, row, column, cell[3].toDouble());
-            else if (type == QLatin1String("text"))
+                if (cell.size() > 6)
+                    sheet.numberFormats.insert({row, column}, cell[6].toString());
+            } else if (type == QLatin1String("text"))
                 Put(sheet.rows, row, column, cell[3].toString());
             else // a type the writer never means to write; make it show in comparisons
                 Put(sheet.rows, row, column, QVariant::fromValue(type.toUtf8()));
@@ -206,6 +208,9 @@ CellRows Normalized(const CellRows &rows) {
         if (got.boldCells != want.boldCells)
             return ::testing::AssertionFailure()
                    << sheet << got.boldCells.size() << " bold cells, expected " << want.boldCells.size();
+        if (got.numberFormats != want.numberFormats)
+            return ::testing::AssertionFailure()
+                   << sheet << got.numberFormats.size() << " number formats, not as the .xls has them";
         if (got.footer != want.footer)
             return ::testing::AssertionFailure() << sheet << "footer " << got.footer.toStdString()
                                                  << ", expected " << want.footer.toStdString();

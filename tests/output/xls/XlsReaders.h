@@ -20,7 +20,9 @@ struct ReadSheet {
     QSet<QPair<int, int>> boldCells; // (row, column)
     QString footer;
     QMap<int, int> widths; // column → width in 1/256 of a character
-    QSet<QString> fonts;   // "name size" of every cell; only from openpyxl
+    QSet<QString> fonts;   // "name size" of every cell
+    // The number format of every number cell ("General", "0.00").
+    QMap<QPair<int, int>, QString> numberFormats;
 };
 
 struct ReadBook {
@@ -42,7 +44,7 @@ CellRows Normalized(const CellRows &rows);
 // Compares cell by cell and names the first cells that differ.
 ::testing::AssertionResult SameCells(const CellRows &actual, const CellRows &expected);
 
-// An .xlsx read by openpyxl against an .xls read by xlrd: the same sheets, cells, bold cells, footers
-// and column widths (in whole characters: .xlsx stores the cell margin beside them); names the first
-// difference.
+// An .xlsx read by openpyxl against an .xls read by xlrd: the same sheets, cells, bold cells, number
+// formats, footers and column widths (in whole characters: .xlsx stores the cell margin beside them);
+// names the first difference.
 ::testing::AssertionResult SameSheets(const ReadBook &xlsx, const ReadBook &xls);

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Prints what xlrd reads from an .xls workbook, as JSON on stdout.
 
-{"warnings": "...", "sheets": [{"name", "cells": [[row, column, type, value, bold]],
+{"warnings": "...", "sheets": [{"name", "cells": [[row, column, type, value, bold, font, format]],
  "widths": {column: width}, "footer"}]}
+
+font is "name size"; format is the cell's number format ("General", "0.00").
 
 xlrd does not keep page footers, so they are taken from the sheets' FOOTER records in the
 Workbook stream as xlrd's own compound-file reader returns it. Warnings are what xlrd logs about
@@ -92,9 +94,11 @@ def main(path):
             for column, cell in enumerate(sheet.row(row)):
                 if cell.ctype == xlrd.XL_CELL_EMPTY:
                     continue
-                font = book.font_list[book.xf_list[cell.xf_index].font_index]
+                xf = book.xf_list[cell.xf_index]
+                font = book.font_list[xf.font_index]
                 cells.append([row, column, kinds.get(cell.ctype, str(cell.ctype)), cell.value,
-                              bool(font.bold)])
+                              bool(font.bold), "%s %g" % (font.name, font.height / 20),
+                              book.format_map[xf.format_key].format_str])
         widths = {str(c): info.width for c, info in sheet.colinfo_map.items()}
         footer = sheet_footers[index] if index < len(sheet_footers) else None
         sheets.append({"name": sheet.name, "cells": cells, "widths": widths, "footer": footer})

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Prints what openpyxl reads from an .xlsx workbook, as JSON on stdout.
 
-{"sheets": [{"name", "cells": [[row, column, type, value, bold, font]], "widths": {column: width},
- "footer"}]}
+{"sheets": [{"name", "cells": [[row, column, type, value, bold, font, format]],
+ "widths": {column: width}, "footer"}]}
 
-type is "number" or "text" (openpyxl's int and float, str); font is "name size". Rows and columns
+type is "number" or "text" (openpyxl's int and float, str); font is "name size"; format is the cell's
+number format ("General", "0.00"). Rows and columns
 count from 0 as in the xls dump. A footer with a left or right part is given whole, "&L…&C…&R…". Widths (in 1/256 of a character) and the footer come from a second,
 full load, made only for small files: the read-only load that reads the cells keeps no column layout.
 """
@@ -31,7 +32,7 @@ def cells(sheet):
             else:
                 kind, value = type(value).__name__, str(value)
             font = "%s %g" % (cell.font.name, cell.font.sz)
-            found.append([r, c, kind, value, bool(cell.font.b), font])
+            found.append([r, c, kind, value, bool(cell.font.b), font, cell.number_format])
     return found
 
 
