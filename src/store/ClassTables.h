@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/ClassRows.h"
+#include "exam/RosterEntries.h"
 #include "exam/RosterRow.h"
 
 #include <QList>
@@ -25,9 +26,9 @@ bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings,
 // Replaces XMBJ with the classes of `rows` (those that have one); the caller holds the transaction in
 // which XMK is replaced, so that both always belong to the same roster.
 bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error);
-// XMK's entries in ID order, each with its class from XMBJ (the first for its exam number; empty when
+// XMK's entries in ID order, each with its class from XMBJ (the first for its exam number; none when
 // XMBJ is missing or has none).
-bool LoadRosterClasses(ProgramDatabase &dm, std::vector<RosterClassEntry> *roster, QString *error);
+bool LoadRosterClasses(ProgramDatabase &dm, RosterEntries *roster, QString *error);
 
 // What the last run left for the analysis: whether the class tables are there (a database of an
 // older version, or without a run, lacks them), the run's full marks and its group columns.

@@ -46,6 +46,8 @@ inline const QString kRosterClassTable = QStringLiteral("XMBJ");
 inline const QString kDataCheckTable = QStringLiteral("SJJC");
 // The answer key the last run scored with, kept with its results.
 inline const QString kRunKeyTable = QStringLiteral("BZDA");
+// What the roster's names were last copied from.
+inline const QString kNameCopyTable = QStringLiteral("NameCopy");
 
 inline const QString kIdColumn = QStringLiteral("ID");
 inline const QString kPaperTypeColumn = QStringLiteral("试卷类型");
@@ -99,6 +101,10 @@ TableLayout GroupTableLayout();
 // RunInfo: when the results in CJK and ZdlTmp were made, one row written with them ("yyyy-MM-dd
 // HH:mm:ss", local time). Databases of earlier versions do not have it.
 TableLayout RunInfoTableLayout();
+// NameCopy: one row written with the names the roster gave CJK: what they were copied from (the run, the
+// score table, the roster, as `store/RosterTable` reads them: 来源), how many cards there were (人数) and
+// how many of them the roster named (有姓名人数).
+TableLayout NameCopyTableLayout();
 // KSBJ: ID (the card's CJK.ID), 考号, 班级, 文件 (the card file's name), 行号 (1-based), 班级名次.
 TableLayout ClassCardTableLayout();
 // BJTJ: 班级, 人数, 满分, 平均分, 标准差, 最高分, 最低分, 中位数, 及格人数, 及格率, 优秀人数, 优秀率,
