@@ -15,6 +15,10 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <map>
 #include <memory>
@@ -90,6 +94,55 @@ BENCHMARK(BM_BuildReport)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The same with a roster naming every card: range(1) 0 times the build that copies the names into the score
+// table, 1 the builds after it, which find them copied and write nothing.
+static void BM_BuildReportWithRoster(benchmark::State &state) {
+    QString error;
+    SyntheticProgram *exam = Scored(state.range(0), &error);
+    if (!exam) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    QSqlQuery command(exam->dm->connection());
+    const auto exec = [&](const char *sql) {
+        if (!command.exec(QString::fromUtf8(sql)))
+            state.SkipWithError(command.lastError().text().toUtf8().constData());
+        return command.isActive();
+    };
+    if (!exec("DELETE FROM XMK") ||
+        !exec("INSERT INTO XMK (考号, 姓名) SELECT 考号, '学生' || ID FROM CJK WHERE 考号 IS NOT NULL ORDER "
+              "BY ID") ||
+        !exec("UPDATE CJK SET 姓名 = NULL WHERE 考号 IS NOT NULL"))
+        return;
+    ReportTemplate reportTemplate;
+    ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ConsoleDialogs console;
+    const auto build = [&] {
+        PreparedReport document;
+        PreparedPage first;
+        return BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document) ==
+                   ReportOutcome::Built &&
+               PageAt(document, 0, &first, &error);
+    };
+    if (state.range(1) == 1 && !build()) {
+        state.SkipWithError("the report was not built");
+        return;
+    }
+    for (auto _ : state) {
+        if (!build()) {
+            state.SkipWithError("the report was not built");
+            return;
+        }
+    }
+    RecordPeakMemory(state);
+    // The other benchmarks of this size want the exam as the run left it.
+    exec("DELETE FROM XMK") && exec("UPDATE CJK SET 姓名 = NULL WHERE 考号 IS NOT NULL");
+}
+BENCHMARK(BM_BuildReportWithRoster)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -305,17 +305,11 @@ bool CheckAnalysisLines(const AnalysisLines &lines, std::optional<double> fullMa
 }
 
 ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
-                             std::vector<RosterClassEntry> roster, RankFunction ranks)
+                             RosterEntries roster, RankFunction ranks)
     : m_lines(lines), m_ranks(ranks), m_groupNames(std::move(groupNames)), m_origins(std::move(origins)),
       m_roster(std::move(roster)) {
     m_fileClass.assign(size_t(m_origins.files.size()), -1);
-    if (m_lines.classSource == ClassSource::Roster) {
-        // The first entry of an exam number decides its class, as it decides its name.
-        for (const RosterClassEntry &entry : m_roster) {
-            if (!entry.className.isEmpty() && !m_rosterClass.contains(entry.examNumber))
-                m_rosterClass.insert(entry.examNumber, entry.className);
-        }
-    }
+    m_rosterClassIndex.assign(size_t(m_roster.classNames().size()), -1);
     const size_t cards = size_t(m_origins.cardCount());
     m_cards.examNumbers.reserve(cards);
     m_cards.classOf.reserve(cards);
@@ -344,7 +338,15 @@ int ClassAnalyzer::classOfCard(std::string_view examNumber) {
             m_fileClass[m_file] = classNamed(FileClass(m_origins.files.at(qsizetype(m_file))));
         return m_fileClass[m_file];
     }
-    return classNamed(m_rosterClass.value(Utf8(examNumber), kNoClass));
+    // The first entry of an exam number decides its class, as it decides its name.
+    const qint64 entry = m_roster.find(examNumber);
+    const int rosterClass = entry < 0 ? RosterEntries::kNoClass : m_roster.classOf(size_t(entry));
+    if (rosterClass == RosterEntries::kNoClass)
+        return classNamed(kNoClass);
+    int &cls = m_rosterClassIndex[size_t(rosterClass)];
+    if (cls < 0)
+        cls = classNamed(m_roster.classNames().at(rosterClass));
+    return cls;
 }
 
 void ClassAnalyzer::addCard(qint64 id, std::string_view examNumber, double total, const double *groupScores) {
@@ -483,11 +485,10 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
     std::iota(sorted.begin(), sorted.end(), 0);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](quint32 a, quint32 b) { return numbers.at(a) < numbers.at(b); });
-    QHash<QString, QString> rosterNames;
-    for (const RosterClassEntry &entry : m_roster) {
-        if (!rosterNames.contains(entry.examNumber))
-            rosterNames.insert(entry.examNumber, entry.name);
-    }
+    const auto rosterName = [&](std::string_view number) {
+        const qint64 entry = m_roster.find(number);
+        return entry < 0 ? QString() : Utf8(m_roster.name(size_t(entry)));
+    };
     const auto origin = [&](quint32 card, DataCheckRow *row) {
         const auto end = std::upper_bound(m_origins.fileEnds.begin(), m_origins.fileEnds.end(), qint64(card));
         row->file = m_origins.files.at(qsizetype(end - m_origins.fileEnds.begin()));
@@ -503,7 +504,7 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
                 DataCheckRow row;
                 row.kind = DataCheckKind::DuplicateExamNumber;
                 row.examNumber = number;
-                row.name = rosterNames.value(number);
+                row.name = rosterName(numbers.at(sorted[at]));
                 origin(sorted[k], &row);
                 result.checks.push_back(row);
             }
@@ -512,18 +513,16 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
     }
     if (!m_roster.empty()) {
         for (size_t i = 0; i < n; ++i) {
-            const QString number = Utf8(numbers.at(i));
-            if (rosterNames.contains(number))
+            if (m_roster.find(numbers.at(i)) >= 0)
                 continue;
             DataCheckRow row;
             row.kind = DataCheckKind::NotInRoster;
-            row.examNumber = number;
+            row.examNumber = Utf8(numbers.at(i));
             origin(quint32(i), &row);
             result.checks.push_back(row);
         }
-        for (const RosterClassEntry &entry : m_roster) {
-            const QByteArray key = entry.examNumber.toUtf8();
-            const std::string_view wanted(key.constData(), size_t(key.size()));
+        for (size_t entry = 0; entry < m_roster.size(); ++entry) {
+            const std::string_view wanted = m_roster.examNumber(entry);
             const auto found = std::lower_bound(
                 sorted.begin(), sorted.end(), wanted,
                 [&](quint32 card, std::string_view number) { return numbers.at(card) < number; });
@@ -531,8 +530,8 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
                 continue;
             DataCheckRow row;
             row.kind = DataCheckKind::NoCard;
-            row.examNumber = entry.examNumber;
-            row.name = entry.name;
+            row.examNumber = Utf8(wanted);
+            row.name = Utf8(m_roster.name(entry));
             result.checks.push_back(row);
         }
     }

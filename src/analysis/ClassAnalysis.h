@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/ClassRows.h"
+#include "exam/RosterEntries.h"
 
 #include <QHash>
 #include <QString>
@@ -74,7 +75,7 @@ public:
     // `roster` is XMK's entries with their classes (empty without a roster), for the class by roster
     // and the data checks. A class is made by its first card, so none is empty.
     ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
-                  std::vector<RosterClassEntry> roster, RankFunction ranks);
+                  RosterEntries roster, RankFunction ranks);
 
     // A line of a card file too short to be a card: no card, but a finding of the data checks.
     void addShortLine(DataCheckRow row) { m_shortLines.push_back(std::move(row)); }
@@ -99,9 +100,9 @@ private:
     RankFunction m_ranks;
     QStringList m_groupNames;
     CardOrigins m_origins;
-    std::vector<RosterClassEntry> m_roster;
-    QHash<QString, QString> m_rosterClass; // exam number -> class, by roster
-    QStringList m_classNames;              // in the order first met
+    RosterEntries m_roster;
+    std::vector<int> m_rosterClassIndex; // the roster's class -> index into m_classNames, -1 until met
+    QStringList m_classNames;            // in the order first met
     QHash<QString, int> m_classIndex;
     std::vector<int> m_fileClass; // by file
     size_t m_file = 0;            // the file of the next card

@@ -12,7 +12,7 @@ bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, Ca
                           std::unique_ptr<ClassAnalyzer> *analyzer, QString *error) {
     AnalysisSettings settings;
     AnalysisLines lines;
-    std::vector<RosterClassEntry> roster;
+    RosterEntries roster;
     if (!LoadAnalysisSettings(dm, &settings, error) || !ParseAnalysisSettings(settings, &lines, error) ||
         !LoadRosterClasses(dm, &roster, error))
         return false;

@@ -8,18 +8,18 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-bool HoldsExamFiles(const QString &folder) {
+bool HoldsExam(const QString &folder) {
     if (folder.isEmpty())
         return false;
     return QFileInfo::exists(QDir(folder).filePath(kDatabaseFileName)) ||
-           !ListFiles(folder, kCardFileMask).isEmpty() || !ListFiles(folder, kKeyFileMask).isEmpty();
+           !ListFiles(folder, kKeyFileMask).isEmpty();
 }
 
 StartFolder ChooseStartFolder(const QString &given, const QString &programFolder, const QString &lastFolder,
                               const QString &homeFolder) {
     if (!given.isEmpty())
         return {given, true};
-    if (HoldsExamFiles(programFolder))
+    if (HoldsExam(programFolder))
         return {programFolder, true};
     if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
         return {lastFolder, true};
@@ -38,11 +38,10 @@ bool CheckExamFolder(const QString &folder, QString *error) {
         QFile database(databasePath);
         if (!QFileInfo(databasePath).isFile())
             reason = QStringLiteral("%1 不是文件").arg(kDatabaseFileName);
-        else if (!database.open(QIODevice::ReadWrite))
-            reason = QStringLiteral("%1 不能写入：%2").arg(kDatabaseFileName, database.errorString());
-    }
-    if (reason.isEmpty()) {
-        // SQLite writes its journal beside the database, so the folder itself must take new files.
+        else if (!database.open(QIODevice::ReadOnly))
+            reason = QStringLiteral("%1 不能读取：%2").arg(kDatabaseFileName, database.errorString());
+    } else {
+        // DB.mdb is to be written here, and SQLite writes its journal beside it.
         QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".quillmark-XXXXXX")));
         if (!probe.open())
             reason = QStringLiteral("不能在其中新建文件：%1").arg(probe.errorString());

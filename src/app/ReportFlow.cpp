@@ -11,22 +11,32 @@
 
 namespace {
 
-// The analyses' pages after the last run's; without them (results made before an analysis, or tables
-// that cannot be read) the last run's pages are still worth having.
-void AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPagesRequest &analysis,
+// What the user reads first when stored results cannot be read: what could not be read and what to do,
+// then the database's own words for whoever looks further.
+QString UnreadableResults(const QString &what, const QString &sqlError) {
+    return QStringLiteral(
+               "无法读取统计结果中的%1，不能生成报表：数据库中的表可能已损坏，请重新统计。\r\n\r\n")
+               .arg(what) +
+           sqlError;
+}
+
+// The analyses' pages after the last run's; without them (results made before an analysis) the last run's
+// pages are still worth having, and the user is told. Tables that are there but cannot be read fail the
+// report: false, told through `dialogs`.
+bool AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPagesRequest &analysis,
                       PreparedReport *document) {
     AnalysisReportData data;
     bool present = false;
     QString error;
     if (!ReadAnalysisReport(dm, &data, &present, &error)) {
-        dialogs.showWarning(error);
-        return;
+        dialogs.showWarning(UnreadableResults(QStringLiteral("成绩分析"), error));
+        return false;
     }
     QString text;
     if (present) {
         AppendAnalysisPages(document, data, analysis.reports);
         if (data.paperPresent || !analysis.reports.contains(AnalysisReport::PaperQuality))
-            return;
+            return true;
         text = QStringLiteral("统计结果中没有试卷质量分析，未生成%1；重新统计后即可生成。")
                    .arg(AnalysisReportCaption(AnalysisReport::PaperQuality));
     } else {
@@ -40,6 +50,7 @@ void AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPages
         analysis.tellLeftOut(text);
     else
         dialogs.showInfo(text);
+    return true;
 }
 
 } // namespace
@@ -81,12 +92,13 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTe
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
-    if (!analysis.reports.isEmpty())
-        AddAnalysisPages(dm, dialogs, analysis, document);
-    // Without its time (a table that cannot be read) the report is still worth having.
+    if (!analysis.reports.isEmpty() && !AddAnalysisPages(dm, dialogs, analysis, document))
+        return ReportOutcome::Failed;
     PageFooter footer{FolderDisplayName(dm.folder()), {}};
-    if (!LoadRunTime(dm, &footer.runTime, &error))
-        dialogs.showWarning(error);
+    if (!LoadRunTime(dm, &footer.runTime, &error)) {
+        dialogs.showWarning(UnreadableResults(QStringLiteral("统计时间"), error));
+        return ReportOutcome::Failed;
+    }
     AddPageFooters(document, footer);
     return ReportOutcome::Built;
 }

@@ -49,7 +49,8 @@ int RunGroupsCommand(const QStringList &args) {
         return kExitFailure;
     ProgramDatabase &dm = *opened;
     QString error;
-    if (!CreateGroupTable(dm, &error)) {
+    // Clearing drops the table, which must be there; adding creates it itself, listing needs none.
+    if (clear && !CreateGroupTable(dm, &error)) {
         console.showWarning(error);
         return kExitFailure;
     }

@@ -149,13 +149,6 @@ struct DataCheckRow {
     qint64 length = 0; // the bytes of a line too short for a card, else 0
 };
 
-// The roster as the analysis needs it, in XMK's order: exam number, name and class (empty when none).
-struct RosterClassEntry {
-    QString examNumber;
-    QString name;
-    QString className;
-};
-
 // The cards of a run as the class analysis keeps them, in CJK's ID order, with what it found per card.
 struct ClassCards {
     IdList ids;

@@ -2,7 +2,9 @@
 
 #include "common/StringHelpers.h"
 #include "store/GroupTable.h"
+#include "store/ProgramDatabase.h"
 #include "store/Tables.h"
+#include "store/Transaction.h"
 
 bool CheckGroupName(const QString &name, QString *error) {
     const qsizetype length = CharacterCount(name);
@@ -16,13 +18,29 @@ bool CheckGroupName(const QString &name, QString *error) {
 bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error) {
     if (!CheckGroupName(group.name, error))
         return false;
-    QString failure;
-    if (!CreateGroupTable(dm, &failure)) {
-        // The SQL error box text, then what it meant for the group: one message on its own lines.
-        *error = failure + QLatin1Char('\n') + QStringLiteral("无法创建大题设置表 DTSet。");
-        return false;
-    }
-    return InsertGroup(dm, group, error);
+    const QString refused = QStringLiteral("没有添加大题“%1”：").arg(group.name);
+    // The groups are read back before the commit: a group table the run could not use keeps the new group
+    // out.
+    return RunInTransaction(
+        dm.connection(), QStringLiteral("大题设置"),
+        [&](QString *failure) {
+            std::vector<QuestionGroup> groups;
+            QString reason;
+            if (!CreateGroupTable(dm, &reason)) {
+                *failure = refused + QStringLiteral("无法创建大题设置表 DTSet。\r\n\r\n") + reason;
+                return false;
+            }
+            if (!InsertGroup(dm, group, &reason)) {
+                *failure = refused + QStringLiteral("大题设置表 DTSet 不能写入。\r\n\r\n") + reason;
+                return false;
+            }
+            if (!LoadGroups(dm, &groups, &reason)) {
+                *failure = refused + reason;
+                return false;
+            }
+            return true;
+        },
+        error);
 }
 
 bool ClearGroups(ProgramDatabase &dm, QStringList *errors) {

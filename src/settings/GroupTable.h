@@ -12,7 +12,8 @@ class ProgramDatabase;
 bool CheckGroupName(const QString &name, QString *error);
 
 // Appends a group to DTSet (created first when missing); it comes after every group already there. A name
-// that CheckGroupName refuses is not stored.
+// that CheckGroupName refuses is not stored, nor is a group added to a table whose groups cannot be read
+// (a row without a name or question number, a missing column): `*error` says so first, then why.
 bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error);
 
 // Removes every group: DTSet is dropped and created again, empty; it is created even when the drop failed

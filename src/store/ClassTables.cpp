@@ -1,6 +1,7 @@
 #include "store/ClassTables.h"
 
 #include "store/ProgramDatabase.h"
+#include "store/RosterTable.h"
 #include "store/SqlHelpers.h"
 #include "store/TableRows.h"
 #include "store/Tables.h"
@@ -72,63 +73,28 @@ bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings,
         error);
 }
 
-bool StartRosterClasses(ProgramDatabase &dm, SqliteStatement *insert, QString *error) {
-    const TableLayout layout = RosterClassTableLayout();
-    QSqlQuery command(dm.connection());
-    return RunSql(command, CreateTableSql(layout, true), error) &&
-           RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
-           insert->Prepare(dm.connection(), InsertSql(layout), error);
-}
-
-bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error) {
-    if (row.className.isEmpty())
-        return true;
-    const QByteArray number = row.examNo.toUtf8();
-    const QByteArray cls = row.className.toUtf8();
-    insert.BindText(1, View(number));
-    insert.BindText(2, View(cls));
-    QString failure;
-    if (insert.Execute(&failure))
-        return true;
-    *error = QStringLiteral("第 %1 行的班级不能写入名单。\r\n").arg(row.sheetRow) + failure;
-    return false;
-}
-
-bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error) {
-    SqliteStatement insert;
-    if (!StartRosterClasses(dm, &insert, error))
-        return false;
-    for (const RosterRow &row : rows)
-        if (!AddRosterClass(insert, row, error))
-            return false;
-    return true;
-}
-
-bool LoadRosterClasses(ProgramDatabase &dm, std::vector<RosterClassEntry> *roster, QString *error) {
-    QHash<QString, QString> classes;
+bool LoadRosterClasses(ProgramDatabase &dm, RosterEntries *roster, QString *error) {
+    RosterEntries entries;
+    // XMBJ's exam numbers with their classes, as indices into the entries' classes; freed once they are given
+    // out.
+    RosterEntries classes;
     if (TableExists(dm.connection(), kRosterClassTable) &&
         !ReadRows(
             dm, SelectSql(RosterClassTableLayout(), QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
-                const QString number = Utf8(row.ColumnText(0));
-                if (!classes.contains(number))
-                    classes.insert(number, Utf8(row.ColumnText(1)));
+                const std::string_view cls = row.ColumnText(1);
+                classes.append(row.ColumnText(0), std::nullopt,
+                               cls.empty() ? RosterEntries::kNoClass : entries.classIndex(Utf8(cls)));
             },
             error))
         return false;
-    std::vector<RosterClassEntry> entries;
-    if (!ReadRows(
+    if (!LoadRosterEntries(
             dm,
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 IS NOT NULL ORDER BY %4")
-                .arg(kExamNumberColumn, kCandidateNameColumn, kRosterTable, kIdColumn),
-            [&](SqliteStatement &row) {
-                RosterClassEntry entry;
-                entry.examNumber = Utf8(row.ColumnText(0));
-                entry.name = Utf8(row.ColumnText(1));
-                entry.className = classes.value(entry.examNumber);
-                entries.push_back(entry);
+            [&](std::string_view number) {
+                const qint64 found = classes.find(number);
+                return found < 0 ? RosterEntries::kNoClass : classes.classOf(size_t(found));
             },
-            error))
+            &entries, error))
         return false;
     *roster = std::move(entries);
     return true;
@@ -386,13 +352,18 @@ bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *er
         return true;
     }
     AnalysisSettings settings;
-    std::vector<RosterClassEntry> roster;
+    RosterEntries roster;
     if (!LoadAnalysisSettings(dm, &settings, error) ||
         (settings.classSource == ClassSource::Roster && !LoadRosterClasses(dm, &roster, error)))
         return false;
-    QHash<QString, QString> rosterClass;
-    for (const RosterClassEntry &entry : roster)
-        rosterClass.insert(entry.examNumber, entry.className.isEmpty() ? kNoClass : entry.className);
+    // A roster entry's class: the first entry of its exam number decides it.
+    const auto rosterClass = [&](std::string_view number) {
+        const qint64 entry = roster.find(number);
+        if (entry < 0)
+            return QString();
+        const int cls = roster.classOf(size_t(entry));
+        return cls == RosterEntries::kNoClass ? kNoClass : roster.classNames().at(cls);
+    };
     // One class per file and line, even if a run read a file twice.
     const QString file = QuoteIdent(kFileColumn), line = QuoteIdent(kLineColumn);
     const QString sql =
@@ -406,7 +377,7 @@ bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *er
                 if (!row.ColumnIsNull(0))
                     read.append(Utf8(row.ColumnText(0)));
                 else if (row.ColumnIsNull(2))
-                    read.append(rosterClass.value(Utf8(row.ColumnText(1))));
+                    read.append(rosterClass(row.ColumnText(1)));
                 else
                     read.append(QString());
             },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/ClassRows.h"
+#include "exam/RosterEntries.h"
 #include "exam/RosterRow.h"
 
 #include <QList>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class ProgramDatabase;
-class SqliteStatement;
 
 // Reads and writes of the class analysis's tables (KSBJ, BJTJ, FSD, SJJC), its settings (FXSet) and the
 // roster's classes (XMBJ). On failure `*error` is the SQL error box text unless said otherwise.
@@ -23,16 +23,9 @@ bool LoadAnalysisSettings(ProgramDatabase &dm, AnalysisSettings *settings, QStri
 // Replaces FXSet's row (creating the table when missing); the caller holds the transaction.
 bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, QString *error);
 
-// Empties XMBJ (creating it when missing) and prepares `*insert` for AddRosterClass, which adds the class
-// of one row when it has one; the caller holds the transaction in which XMK is replaced, so that both always
-// belong to the same roster.
-bool StartRosterClasses(ProgramDatabase &dm, SqliteStatement *insert, QString *error);
-bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error);
-// Replaces XMBJ with the classes of `rows`, as those two do.
-bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error);
-// XMK's entries in ID order, each with its class from XMBJ (the first for its exam number; empty when
+// XMK's entries in ID order, each with its class from XMBJ (the first for its exam number; none when
 // XMBJ is missing or has none).
-bool LoadRosterClasses(ProgramDatabase &dm, std::vector<RosterClassEntry> *roster, QString *error);
+bool LoadRosterClasses(ProgramDatabase &dm, RosterEntries *roster, QString *error);
 
 // What the last run left for the analysis: whether the class tables are there (a database of an
 // older version, or without a run, lacks them), the run's full marks and its group columns.

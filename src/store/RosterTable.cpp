@@ -1,16 +1,22 @@
 #include "store/RosterTable.h"
 
-#include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
+#include "store/TableRows.h"
 #include "store/Transaction.h"
+#include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
+#include "store/sqlite/SqliteHandle.h"
 #include "store/sqlite/SqliteStatement.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -58,33 +64,277 @@ bool WriteRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count,
 
 } // namespace
 
-bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
-    return RunInTransaction(
-        dm.connection(), QStringLiteral("成绩表中的姓名"),
-        [&](QString *failure) {
-            QSqlQuery query(dm.connection());
-            query.setForwardOnly(true);
-            const QString rosterCount = QStringLiteral("SELECT count(*) FROM %1").arg(kRosterTable);
-            if (!RunSql(query, rosterCount, failure))
-                return false;
-            match->rosterRows = query.next() ? query.value(0).toLongLong() : 0;
-            query.finish();
-            // Without a roster there is nothing to copy: a district's score table is not read for nothing.
-            if (match->rosterRows == 0)
-                return true;
-            // Both counts in one pass over the score table.
-            const QString count = QStringLiteral("SELECT count(%2), sum(%2 IN (SELECT %2 FROM %3)) FROM %1")
-                                      .arg(kScoreTable, kExamNumberColumn, kRosterTable);
-            if (!RunSql(query, NameUpdateSql(), failure) || !RunSql(query, count, failure))
-                return false;
-            if (query.next()) {
-                match->cards = query.value(0).toLongLong();
-                match->named = query.value(1).toLongLong();
-            }
-            query.finish();
-            return true;
+bool StartRosterClasses(ProgramDatabase &dm, SqliteStatement *insert, QString *error) {
+    const TableLayout layout = RosterClassTableLayout();
+    QSqlQuery command(dm.connection());
+    return RunSql(command, CreateTableSql(layout, true), error) &&
+           RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
+           insert->Prepare(dm.connection(), InsertSql(layout), error);
+}
+
+bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error) {
+    if (row.className.isEmpty())
+        return true;
+    const QByteArray number = row.examNo.toUtf8();
+    const QByteArray cls = row.className.toUtf8();
+    insert.BindText(1, View(number));
+    insert.BindText(2, View(cls));
+    QString failure;
+    if (insert.Execute(&failure))
+        return true;
+    *error = QStringLiteral("第 %1 行的班级不能写入名单。\r\n").arg(row.sheetRow) + failure;
+    return false;
+}
+
+bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error) {
+    SqliteStatement insert;
+    if (!StartRosterClasses(dm, &insert, error))
+        return false;
+    for (const RosterRow &row : rows)
+        if (!AddRosterClass(insert, row, error))
+            return false;
+    return true;
+}
+
+bool LoadRosterEntries(ProgramDatabase &dm, const std::function<int(std::string_view examNumber)> &classOf,
+                       RosterEntries *entries, QString *error) {
+    if (!TableExists(dm.connection(), kRosterTable))
+        return true;
+    const QString where = QStringLiteral(" FROM %1 WHERE %2 IS NOT NULL")
+                              .arg(QuoteIdent(kRosterTable), QuoteIdent(kExamNumberColumn));
+    if (!ReadRows(
+            dm, QStringLiteral("SELECT count(*)") + where,
+            [&](SqliteStatement &row) { entries->reserve(entries->size() + size_t(row.ColumnInt(0))); },
+            error))
+        return false;
+    return ReadRows(
+        dm,
+        QStringLiteral("SELECT %1, %2").arg(QuoteIdent(kExamNumberColumn), QuoteIdent(kCandidateNameColumn)) +
+            where + QStringLiteral(" ORDER BY %1").arg(QuoteIdent(kIdColumn)),
+        [&](SqliteStatement &row) {
+            const std::string_view number = row.ColumnText(0);
+            entries->append(number,
+                            row.ColumnIsNull(1) ? std::nullopt
+                                                : std::optional<std::string_view>(row.ColumnText(1)),
+                            classOf ? classOf(number) : RosterEntries::kNoClass);
         },
         error);
+}
+
+namespace {
+
+// The cards whose name is not the roster's, found while the database is only read and written under the
+// write lock: their IDs and new names, in a temporary table of the connection's own.
+const QString kNameChanges = QStringLiteral("temp.\"NameChanges\"");
+
+bool ResetNameChanges(ProgramDatabase &dm, QString *error) {
+    QSqlQuery command(dm.connection());
+    return RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(kNameChanges), error) &&
+           RunSql(command,
+                  QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3 TEXT)")
+                      .arg(kNameChanges, QuoteIdent(kIdColumn), QuoteIdent(kCandidateNameColumn)),
+                  error);
+}
+
+void DropNameChanges(ProgramDatabase &dm) {
+    QSqlQuery(dm.connection()).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kNameChanges));
+}
+
+// Compares every card's name with the roster's in one pass over the score table, counting into `*match`;
+// with `noteChanges`, each card whose name differs goes into the table of changes.
+bool MatchNames(ProgramDatabase &dm, const RosterEntries &roster, bool noteChanges, NameMatch *match,
+                QString *error) {
+    NameMatch found = *match;
+    found.cards = found.named = found.renamed = 0;
+    SqliteStatement select;
+    SqliteStatement note;
+    const QString number = QuoteIdent(kExamNumberColumn);
+    if (!select.Prepare(dm.connection(),
+                        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL")
+                            .arg(QuoteIdent(kIdColumn), number, QuoteIdent(kCandidateNameColumn),
+                                 QuoteIdent(kScoreTable)),
+                        error) ||
+        (noteChanges &&
+         !note.Prepare(dm.connection(), QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kNameChanges),
+                       error)))
+        return false;
+    QString failure;
+    while (select.Step(&failure)) {
+        ++found.cards;
+        const qint64 entry = roster.find(select.ColumnText(1));
+        const bool named = entry >= 0 && roster.hasName(size_t(entry));
+        if (entry >= 0)
+            ++found.named;
+        if (named == !select.ColumnIsNull(2) &&
+            (!named || roster.name(size_t(entry)) == select.ColumnText(2)))
+            continue;
+        ++found.renamed;
+        if (!noteChanges)
+            continue;
+        note.BindInt(1, select.ColumnInt(0));
+        if (named)
+            note.BindText(2, roster.name(size_t(entry)));
+        else
+            note.BindNull(2);
+        if (!note.Execute(&failure))
+            break;
+    }
+    select.Reset();
+    if (!failure.isEmpty()) {
+        *error = failure;
+        return false;
+    }
+    *match = found;
+    return true;
+}
+
+// Counts the changes since the connection last looked: another program's commit makes it new.
+bool ReadDataVersion(ProgramDatabase &dm, qint64 *version, QString *error) {
+    return ReadRows(
+        dm, QStringLiteral("PRAGMA data_version"), [&](SqliteStatement &row) { *version = row.ColumnInt(0); },
+        error);
+}
+
+// What the names in CJK are copied from, read in a few cheap statements: the run (RunInfo's last ID, new
+// with every run), the score table (made again by every run) and the roster (new IDs with every import,
+// its count). The same text means the same names.
+bool ReadNameSources(ProgramDatabase &dm, QString *sources, QString *error) {
+    QStringList parts;
+    const struct {
+        const QString &table;
+        bool counted; // the score table is too large to be counted each time, and is made anew by a run
+    } tables[] = {{kRunInfoTable, false}, {kScoreTable, false}, {kRosterTable, true}};
+    for (const auto &source : tables) {
+        QString part = TableIdentity(dm.connection(), source.table);
+        // Each its own statement, so that SQLite answers from the table's index pages alone.
+        const QString table = QuoteIdent(source.table);
+        QStringList reads = {QStringLiteral("SELECT max(%1) FROM %2").arg(QuoteIdent(kIdColumn), table)};
+        if (source.counted)
+            reads.append(QStringLiteral("SELECT count(*) FROM %1").arg(table));
+        for (const QString &read : reads) {
+            const auto take = [&](SqliteStatement &row) {
+                part += QLatin1Char(' ') + QString::number(row.ColumnInt(0));
+            };
+            if (!part.isEmpty() && !ReadRows(dm, read, take, error))
+                return false;
+        }
+        parts.append(part);
+    }
+    *sources = parts.join(QLatin1Char('|'));
+    return true;
+}
+
+// The counts stored with the names when they were last copied from `sources`; false when they were copied
+// from anything else (or never).
+bool LoadNameCopy(ProgramDatabase &dm, const QString &sources, NameMatch *match, QString *error,
+                  bool *current) {
+    *current = false;
+    if (!TableExists(dm.connection(), kNameCopyTable))
+        return true;
+    const QByteArray wanted = sources.toUtf8();
+    return ReadRows(
+        dm, SelectSql(NameCopyTableLayout(), QStringLiteral("rowid")),
+        [&](SqliteStatement &row) {
+            if (row.ColumnText(0) != std::string_view(wanted.constData(), size_t(wanted.size())))
+                return;
+            match->cards = row.ColumnInt(1);
+            match->named = row.ColumnInt(2);
+            *current = true;
+        },
+        error);
+}
+
+bool SaveNameCopy(ProgramDatabase &dm, const NameMatch &match, QString *error) {
+    QString sources;
+    if (!ReadNameSources(dm, &sources, error))
+        return false;
+    const QByteArray text = sources.toUtf8();
+    const TableLayout layout = NameCopyTableLayout();
+    QSqlQuery command(dm.connection());
+    return RunSql(command, CreateTableSql(layout, true), error) &&
+           RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
+           InsertRows(
+               dm, layout, std::vector<int>{0},
+               [&](SqliteStatement &insert, int) {
+                   insert.BindText(1, std::string_view(text.constData(), size_t(text.size())));
+                   insert.BindInt(2, match.cards);
+                   insert.BindInt(3, match.named);
+               },
+               error);
+}
+
+} // namespace
+
+bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
+    NameMatch seen;
+    bool current = false;
+    qint64 version = 0;
+    const bool writable = !IsReadOnly(dm.connection());
+    // First only read: names that are the roster's already are not written at all, so that a read-only
+    // database serves and another program reading the results is not disturbed. When nothing they come from
+    // has changed since they were copied, they are not even compared.
+    const bool read = RunReading(
+        dm.connection(),
+        [&](QString *failure) {
+            if (TableExists(dm.connection(), kRosterTable) &&
+                !ReadRows(
+                    dm, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdent(kRosterTable)),
+                    [&](SqliteStatement &row) { seen.rosterRows = row.ColumnInt(0); }, failure))
+                return false;
+            // Without a roster the names are left as they are: a district's results are not read for nothing.
+            current = seen.rosterRows == 0;
+            if (current)
+                return true;
+            QString sources;
+            if (!ReadNameSources(dm, &sources, failure) ||
+                !LoadNameCopy(dm, sources, &seen, failure, &current))
+                return false;
+            if (current)
+                return true;
+            RosterEntries roster;
+            return LoadRosterEntries(dm, {}, &roster, failure) &&
+                   (!writable || ResetNameChanges(dm, failure)) &&
+                   MatchNames(dm, roster, writable, &seen, failure) && ReadDataVersion(dm, &version, failure);
+        },
+        error);
+    if (!read || current || seen.renamed == 0) {
+        DropNameChanges(dm);
+        if (read)
+            *match = seen;
+        return read;
+    }
+    if (!writable) {
+        *error = QStringLiteral("成绩表中有 %1 张答题卡的姓名与姓名库不一致，需要写入数据库，但数据库 %2 "
+                                "是只读的。请让它可以写入后再试。")
+                     .arg(seen.renamed)
+                     .arg(QDir::toNativeSeparators(dm.databasePath()));
+        return false;
+    }
+    *match = seen;
+    const bool copied = RunInTransaction(
+        dm.connection(), QStringLiteral("成绩表中的姓名"),
+        [&](QString *failure) {
+            qint64 now = 0;
+            if (!ReadDataVersion(dm, &now, failure))
+                return false;
+            // Another program has written since the names were compared: compare them again.
+            if (now != version) {
+                RosterEntries roster;
+                if (!ResetNameChanges(dm, failure) || !LoadRosterEntries(dm, {}, &roster, failure) ||
+                    !MatchNames(dm, roster, true, match, failure))
+                    return false;
+            }
+            QSqlQuery command(dm.connection());
+            return RunSql(command,
+                          QStringLiteral("UPDATE %1 SET %2 = c.%2 FROM %3 AS c WHERE %1.%4 = c.%4")
+                              .arg(QuoteIdent(kScoreTable), QuoteIdent(kCandidateNameColumn), kNameChanges,
+                                   QuoteIdent(kIdColumn)),
+                          failure) &&
+                   SaveNameCopy(dm, *match, failure);
+        },
+        error);
+    DropNameChanges(dm);
+    return copied;
 }
 
 bool ReplaceRosterRows(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error) {

@@ -110,6 +110,15 @@ TableLayout RosterOriginTableLayout() {
             }};
 }
 
+TableLayout NameCopyTableLayout() {
+    return {kNameCopyTable,
+            {
+                {QStringLiteral("来源"), ColumnType::Varchar, 255},
+                {kCountColumn, ColumnType::Integer},
+                {QStringLiteral("有姓名人数"), ColumnType::Integer},
+            }};
+}
+
 TableLayout ClassCardTableLayout() {
     return {kClassCardTable,
             {

@@ -47,6 +47,8 @@ inline const QString kRosterClassTable = QStringLiteral("XMBJ");
 inline const QString kDataCheckTable = QStringLiteral("SJJC");
 // The answer key the last run scored with, kept with its results.
 inline const QString kRunKeyTable = QStringLiteral("BZDA");
+// What the roster's names were last copied from.
+inline const QString kNameCopyTable = QStringLiteral("NameCopy");
 
 inline const QString kIdColumn = QStringLiteral("ID");
 inline const QString kPaperTypeColumn = QStringLiteral("试卷类型");
@@ -104,6 +106,11 @@ TableLayout RunInfoTableLayout();
 // 文件, its path with links resolved, so that no output replaces it. Databases of earlier versions, and
 // rosters imported by them, do not have it.
 TableLayout RosterOriginTableLayout();
+
+// NameCopy: one row written with the names the roster gave CJK: what they were copied from (the run, the
+// score table, the roster, as `store/RosterTable` reads them: 来源), how many cards there were (人数) and
+// how many of them the roster named (有姓名人数).
+TableLayout NameCopyTableLayout();
 // KSBJ: ID (the card's CJK.ID), 考号, 班级, 文件 (the card file's name), 行号 (1-based), 班级名次.
 TableLayout ClassCardTableLayout();
 // BJTJ: 班级, 人数, 满分, 平均分, 标准差, 最高分, 最低分, 中位数, 及格人数, 及格率, 优秀人数, 优秀率,

@@ -2,6 +2,7 @@
 
 #include "store/sqlite/SqliteHandle.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -10,6 +11,9 @@ namespace {
 QString ReasonText(const QSqlDatabase &db, const QSqlError &error) {
     if (IsBusy(db))
         return DatabaseBusyText(db);
+    if (IsReadOnly(db))
+        return QStringLiteral("数据库 %1 是只读的，不能写入。")
+            .arg(QDir::toNativeSeparators(db.databaseName()));
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
@@ -27,6 +31,12 @@ void RollBack(QSqlDatabase &db, QString *error) {
 }
 
 bool Begin(QSqlDatabase &db, const QString &what, QString *error) {
+    // SQLite starts the transaction all the same and refuses each change in English.
+    if (IsReadOnly(db)) {
+        *error = QStringLiteral("无法开始保存%1：数据库 %2 是只读的，不能写入。")
+                     .arg(what, QDir::toNativeSeparators(db.databaseName()));
+        return false;
+    }
     QSqlQuery begin(db);
     if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return true;
@@ -53,4 +63,16 @@ bool RunInTransaction(QSqlDatabase &db, const QString &what, const std::function
         return Commit(db, what, error);
     RollBack(db, error);
     return false;
+}
+
+bool RunReading(QSqlDatabase &db, const std::function<bool(QString *)> &work, QString *error) {
+    QSqlQuery command(db);
+    if (!command.exec(QStringLiteral("BEGIN"))) {
+        *error = QStringLiteral("无法读取数据库：%1").arg(ReasonText(db, command.lastError()));
+        return false;
+    }
+    const bool done = work(error);
+    // Nothing was written: ending the read cannot lose anything.
+    command.exec(QStringLiteral("COMMIT"));
+    return done;
 }

@@ -12,3 +12,7 @@
 // message; `*error` says what failed. `what` names what the commit keeps ("统计结果", "名单").
 bool RunInTransaction(QSqlDatabase &db, const QString &what, const std::function<bool(QString *)> &work,
                       QString *error);
+
+// Runs `work` under one read lock (BEGIN), so that everything it reads belongs to the same state of the
+// database. It must write nothing: a read-only database serves as well. `*error` says what failed.
+bool RunReading(QSqlDatabase &db, const std::function<bool(QString *)> &work, QString *error);

@@ -13,8 +13,9 @@
 #include <array>
 
 TEST(ExamFolder, StartsOnTheGivenThenTheProgramsThenTheLastThenTheHomeFolder) {
-    ProgramFolder withCards, withKey, withDatabase, empty, last, home;
+    ProgramFolder withCards, withNotes, withKey, withDatabase, empty, last, home;
     withCards.write(QStringLiteral("Class1.TXT"), "x");
+    withNotes.write(QStringLiteral("使用说明.txt"), "x");
     withKey.write(QStringLiteral("exam.da"), "x");
     withDatabase.write(QStringLiteral("DB.mdb"), "x");
     const QString gone = empty.file(QStringLiteral("gone"));
@@ -25,11 +26,13 @@ TEST(ExamFolder, StartsOnTheGivenThenTheProgramsThenTheLastThenTheHomeFolder) {
     };
     const Case cases[] = {
         {withKey.path(), withCards.path(), last.path(), withKey.path(), true},
-        {QString(), withCards.path(), last.path(), withCards.path(), true},
         {QString(), withKey.path(), last.path(), withKey.path(), true},
         {QString(), withDatabase.path(), last.path(), withDatabase.path(), true},
-        // Installed with other programs: the program's folder holds no exam.
+        // Installed with other programs: the program's folder holds no exam. Text files beside it, read
+        // me's or card files, do not make it one.
         {QString(), empty.path(), last.path(), last.path(), true},
+        {QString(), withCards.path(), last.path(), last.path(), true},
+        {QString(), withNotes.path(), gone, home.path(), false},
         {QString(), empty.path(), gone, home.path(), false},
         {QString(), empty.path(), QString(), home.path(), false},
     };

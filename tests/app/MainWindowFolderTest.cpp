@@ -1,4 +1,5 @@
 #include "app/FolderMemory.h"
+#include "app/NameCopyFlow.h"
 #include "app/widgets/MainWindow.h"
 #include "common/Version.h"
 #include "store/ProgramDatabase.h"
@@ -359,6 +360,15 @@ TEST(MainWindowHomeStart, AsksForAnExamFolderAndWritesNoDatabaseUntilACommandNee
     EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("DB.mdb"))));
     EXPECT_TRUE(RecentFolders().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
+
+    // Commands that only read find no results there and leave the folder without a database.
+    Child<QPushButton>(window, "previewButton")->click();
+    Child<QPushButton>(window, "exportButton")->click();
+    window.findChild<QAction *>(QStringLiteral("previewSlipsAction"))->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList(3, kNoResultsYet));
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("DB.mdb"))));
+    EXPECT_EQ(window.summaryText(), QStringLiteral("请打开考试文件夹（文件 → 打开考试文件夹，Ctrl+O）"));
+    dialogs.clear();
 
     Child<QComboBox>(window, "keyFileBox")->setCurrentIndex(0);
     Child<QListWidget>(window, "cardFileList")->item(0)->setCheckState(Qt::Checked);

@@ -1,3 +1,4 @@
+#include "Database.h"
 #include "ProgramFolder.h"
 #include "RunProgram.h"
 
@@ -50,4 +51,27 @@ TEST(GroupsCommand, ANameOfTenCharactersIsStored) {
     EXPECT_EQ(added.exitCode, 0) << added.err.toStdString();
     EXPECT_EQ(added.out, tenCharacters + QStringLiteral(" 11 15\n"));
     EXPECT_TRUE(added.err.isEmpty()) << added.err.toStdString();
+}
+
+// A group table with a row the run cannot use: --add says why, stores nothing and fails.
+TEST(GroupsCommand, AddingToADamagedGroupTableFailsAndStoresNothing) {
+    ProgramFolder folder;
+    ASSERT_EQ(Groups(folder, Add(QStringLiteral("选择"), QStringLiteral("1"), QStringLiteral("10"))).exitCode,
+              0);
+    {
+        ProgramDatabase dm(folder.path());
+        QString error;
+        ASSERT_TRUE(dm.connect(&error)) << error.toStdString();
+        Exec(dm, QStringLiteral("INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES (NULL, 11, 15)"));
+    }
+    const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
+
+    const ProgramRun refused =
+        Groups(folder, Add(QStringLiteral("新组"), QStringLiteral("16"), QStringLiteral("20")));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+    EXPECT_TRUE(
+        refused.err.startsWith(QStringLiteral("没有添加大题“新组”：大题设置中 ID 为 2 的大题缺少名称或题号")))
+        << refused.err.toStdString();
+    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("DB.mdb"))), before);
 }

@@ -1,6 +1,7 @@
 #include "app/NameCopyFlow.h"
 #include "common/Files.h"
 
+#include "Database.h"
 #include "FileSizeLimit.h"
 #include "ProgramFolder.h"
 #include "RunProgram.h"
@@ -432,4 +433,41 @@ TEST(ReportCommand, ThePaperAnalysisPrintsTheStoredTables) {
     EXPECT_EQ(points, 40);
     EXPECT_GT(options, 40);
     EXPECT_EQ(classRates, 2 * 40);
+}
+
+// Analysis tables that are there but cannot be read fail the report: the reason in words comes first, the
+// database's message after it, and no file is written.
+TEST(ReportCommand, UnreadableAnalysisTablesFailTheReportWithThePlainReasonFirst) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    const QByteArray scored = FileBytes(folder.file(QStringLiteral("DB.mdb")));
+    struct Case {
+        const char *damage;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE BJTJ DROP COLUMN 平均分", "无法读取统计结果中的成绩分析，不能生成报表："},
+        {"ALTER TABLE SJJC RENAME COLUMN 考号 TO 编号", "无法读取统计结果中的成绩分析，不能生成报表："},
+        {"ALTER TABLE STFX DROP COLUMN 难度", "无法读取统计结果中的成绩分析，不能生成报表："},
+        {"ALTER TABLE RunInfo RENAME COLUMN RunTime TO 时间", "无法读取统计结果中的统计时间，不能生成报表："},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.damage);
+        folder.write(QStringLiteral("DB.mdb"), scored);
+        {
+            ProgramDatabase dm(folder.path());
+            QString error;
+            ASSERT_TRUE(dm.connect(&error)) << error.toStdString();
+            Exec(dm, QString::fromUtf8(c.damage));
+        }
+        const ProgramRun run =
+            RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path(),
+                          QStringLiteral("--to"), folder.file(QStringLiteral("r.pdf"))});
+        EXPECT_EQ(run.exitCode, 1);
+        const qsizetype reason = run.err.indexOf(QString::fromUtf8(c.told));
+        EXPECT_GE(reason, 0) << run.err.toStdString();
+        EXPECT_LT(reason, run.err.indexOf(QStringLiteral("执行下列SQL语句"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("没有可输出的报表"))) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+    }
 }

@@ -9,6 +9,7 @@
 #include "settings/GroupTable.h"
 #include "store/ClassTables.h"
 #include "store/RosterOrigin.h"
+#include "store/RosterTable.h"
 #include "store/sqlite/SqliteHandle.h"
 
 #include "Database.h"
@@ -513,8 +514,9 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
         << dialogs.texts().first().toStdString();
     EXPECT_TRUE(dialogs.shown().last().text.startsWith(QStringLiteral("导出完毕")));
 
-    // Another program holds the database: no workbook without names.
+    // Another program holds the database while a name must be written: no workbook without names.
     dialogs.clear();
+    Exec(program.dm, QStringLiteral("UPDATE XMK SET 考号 = '000000001' WHERE 姓名 = '李雷'"));
     ProgramDatabase other(program.folder.path());
     QString error;
     ASSERT_TRUE(other.connect(&error));

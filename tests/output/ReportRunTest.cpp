@@ -152,7 +152,8 @@ TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
 }
 
 // The warning that no exam number of the roster matches comes only when there is a roster and none of the
-// cards finds a name in it; without a roster the names stay as they are.
+// cards finds a name in it; a card the roster does not hold has no name, and without a roster the names
+// stay as they are.
 TEST_F(ReportRun, ARosterThatMatchesNoCardIsToldWithTheCounts) {
     program.createScores({});
     program.addScore(QStringLiteral("K01"), QStringLiteral("旧名"), 90, {}, 1);
@@ -162,11 +163,11 @@ TEST_F(ReportRun, ARosterThatMatchesNoCardIsToldWithTheCounts) {
     struct Case {
         const char *roster; // the rows inserted into XMK, or empty
         bool warned;
-        const char *k01Name;
+        const char *k01Name; // null: no name
     };
     const Case cases[] = {
         {"", false, "旧名"},
-        {"('X01', '甲'), ('X02', '乙'), ('X03', '丙')", true, "旧名"},
+        {"('X01', '甲'), ('X02', '乙'), ('X03', '丙')", true, nullptr},
         {"('X01', '甲'), ('K01', '王五')", false, "王五"},
     };
     for (const Case &c : cases) {
@@ -186,7 +187,7 @@ TEST_F(ReportRun, ARosterThatMatchesNoCardIsToldWithTheCounts) {
             EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
         }
         EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K01'")),
-                  QList<QVariantList>({{QString::fromUtf8(c.k01Name)}}));
+                  QList<QVariantList>({{c.k01Name ? QVariant(QString::fromUtf8(c.k01Name)) : QVariant()}}));
     }
 }
 

@@ -259,29 +259,22 @@ TEST_F(WrittenReport, XlsxWorkbookHoldsTheXlsCellForCell) {
 // Every page's footer names the exam folder and the page, and the run's time when the database knows
 // it: read back from the PDF below the page's last row and inside the paper, and from each sheet's
 // printed footer in the .xls. A database of an earlier version (no run table) prints no time and says
-// nothing; a run table that cannot be read gets the SQL error box, and the report is still built.
+// nothing; a run table that cannot be read fails the report, saying so before the database's message.
 TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
     struct Case {
         const char *what;
         std::function<void(ProgramDatabase &)> prepare;
         QString time;
-        bool warned;
     };
     const Case cases[] = {
-        {"a database of an earlier version", [](ProgramDatabase &) {}, QString(), false},
+        {"a database of an earlier version", [](ProgramDatabase &) {}, QString()},
         {"a stored run time",
          [](ProgramDatabase &dm) {
              QString error;
              EXPECT_TRUE(SaveRunTime(dm, QDateTime(QDate(2025, 11, 3), QTime(14, 25, 7)), &error))
                  << error.toStdString();
          },
-         QStringLiteral("统计时间：2025年11月3日 14:25"), false},
-        {"a run table that cannot be read",
-         [](ProgramDatabase &dm) {
-             Exec(dm, QStringLiteral("drop table RunInfo"));
-             Exec(dm, QStringLiteral("create table RunInfo (ID integer)"));
-         },
-         QString(), true},
+         QStringLiteral("统计时间：2025年11月3日 14:25")},
     };
     ASSERT_FALSE(TableExists(program.dm.connection(), kRunInfoTable));
     const QString folderName = QDir(program.folder.path()).dirName();
@@ -292,14 +285,7 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
         dialogs.clear();
         build();
         ASSERT_EQ(document.pages.size(), 5u);
-        if (c.warned) {
-            ASSERT_EQ(dialogs.shown().size(), 1);
-            EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Warning);
-            EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("RunInfo")))
-                << dialogs.shown()[0].text.toStdString();
-        } else {
-            EXPECT_EQ(dialogs.texts(), QStringList());
-        }
+        EXPECT_EQ(dialogs.texts(), QStringList());
         const QString pdf = write(QStringLiteral("报表.pdf"));
         const ReadBook book = ReadWithXlrd(write(QStringLiteral("报表.xls")));
         ASSERT_EQ(book.sheets.size(), 5);
@@ -322,6 +308,22 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
                       QStringLiteral("&L%1&C%2&R%3").arg(folderName, number, c.time));
         }
     }
+
+    Exec(program.dm, QStringLiteral("drop table RunInfo"));
+    Exec(program.dm, QStringLiteral("create table RunInfo (ID integer)"));
+    dialogs.clear();
+    ReportTemplate reportTemplate;
+    QString error;
+    ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+    PreparedReport damaged;
+    EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &damaged, {{}, {}}),
+              ReportOutcome::Failed);
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith(QStringLiteral("无法读取统计结果中的统计时间")))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.contains(QStringLiteral("RunInfo")))
+        << dialogs.shown()[0].text.toStdString();
 }
 
 // Excel's codes start with "&" and its footers hold 255 characters: a folder's own "&" is doubled, a

@@ -41,3 +41,31 @@ TEST(GroupSettings, AddingANameOverTheLimitSaysTheLimitAndKeepsTheGroups) {
     EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 大题名称, 起始题号, 终止题号 FROM DTSet")),
               QList<QVariantList>({{QStringLiteral("选择"), 1, 10}}));
 }
+
+// A group table the run could not use refuses the new group, which is then not stored: the reason comes
+// first, and the table stays as it was.
+TEST(GroupSettings, AddingToADamagedGroupTableStoresNothing) {
+    struct Case {
+        const char *damage;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES (NULL, 1, 5)",
+         "没有添加大题“新组”：大题设置中 ID 为 2 的大题缺少名称或题号"},
+        {"INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES ('缺题号', 1, NULL)",
+         "没有添加大题“新组”：大题设置中 ID 为 2 的大题缺少名称或题号"},
+        {"ALTER TABLE DTSet DROP COLUMN 终止题号", "没有添加大题“新组”：大题设置表 DTSet 不能写入。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.damage);
+        RecordingDialogs dialogs;
+        StartedProgram program{dialogs};
+        QString error;
+        ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("选择"), 1, 10}, &error)) << error.toStdString();
+        Exec(program.dm, QString::fromUtf8(c.damage));
+        const QList<QVariantList> before = QueryRows(program.dm, QStringLiteral("SELECT * FROM DTSet"));
+        EXPECT_FALSE(AddGroup(program.dm, {QStringLiteral("新组"), 11, 15}, &error));
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.told))) << error.toStdString();
+        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT * FROM DTSet")), before);
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -109,5 +110,31 @@ TEST_F(TransactionTest, ADoubleQuotedUnknownNameIsAnErrorNotAString) {
     EXPECT_TRUE(query.lastError().databaseText().contains(QStringLiteral("no such column: 新组")))
         << query.lastError().databaseText().toStdString();
     EXPECT_FALSE(query.exec(QStringLiteral("INSERT INTO XMK (考号) VALUES (\"K9\")")));
+    EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "张三"}}));
+}
+
+// A database that can only be read is read under one lock as ever; a change to it is refused saying so,
+// not with the engine's English.
+TEST_F(TransactionTest, AReadOnlyDatabaseIsReadAndItsChangesAreRefusedInWords) {
+    program.dm.disconnect();
+    program.dm.connection().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    QString error;
+    ASSERT_TRUE(program.dm.connect(&error)) << error.toStdString();
+    QList<QVariantList> read;
+    EXPECT_TRUE(RunReading(
+        program.dm.connection(),
+        [&](QString *) {
+            read = roster();
+            return true;
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_EQ(read, QList<QVariantList>({{"K1", "张三"}}));
+
+    EXPECT_FALSE(RunInTransaction(
+        program.dm.connection(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
+    EXPECT_EQ(error, QStringLiteral("无法开始保存名单：数据库 %1 是只读的，不能写入。")
+                         .arg(QDir::toNativeSeparators(program.dm.databasePath())));
     EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "张三"}}));
 }

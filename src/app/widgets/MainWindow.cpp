@@ -364,8 +364,8 @@ void MainWindow::askForExamFolder() {
     showFolder();
 }
 
-void MainWindow::startWaitingDatabase() {
-    if (!m_databaseWaiting)
+void MainWindow::startWaitingDatabase(DatabaseUse use) {
+    if (!m_databaseWaiting || (use == DatabaseUse::Read && !QFileInfo::exists(m_dm->databasePath())))
         return;
     m_databaseWaiting = false;
     // As at start: a failure is told, and the command goes on to fail with its own message.
@@ -466,7 +466,7 @@ void MainWindow::closeWindow() {
 }
 
 void MainWindow::exportWorkbooks() {
-    startWaitingDatabase();
+    startWaitingDatabase(DatabaseUse::Read);
     RunExcelExport(*m_dm, m_dialogs, m_keyBox->currentText(), QString(), nullptr);
 }
 
@@ -482,12 +482,12 @@ void MainWindow::editQuestionGroups() {
 }
 
 void MainWindow::previewReports() {
-    startWaitingDatabase();
+    startWaitingDatabase(DatabaseUse::Read);
     m_report.previewReports(*m_dm, this, chosenAnalysisReports());
 }
 
 void MainWindow::previewSlips() {
-    startWaitingDatabase();
+    startWaitingDatabase(DatabaseUse::Read);
     PreviewSlips(*m_dm, m_dialogs, this);
 }
 

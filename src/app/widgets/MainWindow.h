@@ -94,8 +94,10 @@ private:
     void enterFolder();
     FolderChoices currentChoices();
     void rememberChoices();
-    // Starts the database of a home-folder start before the first command that needs it.
-    void startWaitingDatabase();
+    // Starts the database of a home-folder start before the first command that needs it. A command that
+    // only reads (the preview, the slips, the export) leaves a folder without DB.mdb without one.
+    enum class DatabaseUse { Read, Write };
+    void startWaitingDatabase(DatabaseUse use = DatabaseUse::Write);
     // The summary of the results the folder holds, as their run showed it.
     void loadStoredSummary();
 

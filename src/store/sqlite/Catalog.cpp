@@ -36,3 +36,14 @@ bool ReadsAsDatabase(const QSqlDatabase &db, QString *reason) {
     *reason = IsBusy(db) ? DatabaseBusyText(db) : probe.lastError().databaseText();
     return false;
 }
+
+QString TableIdentity(const QSqlDatabase &db, const QString &name) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT rootpage, (SELECT seq FROM sqlite_sequence WHERE name = m.name) "
+                                 "FROM sqlite_master AS m WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    query.addBindValue(name);
+    if (!query.exec() || !query.next())
+        return QString();
+    return query.value(0).toString() + QLatin1Char('/') + query.value(1).toString();
+}

@@ -40,8 +40,3 @@ QString CreateTableSql(const TableLayout &table, bool ifMissing) {
         .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), QuoteIdent(table.name),
              parts.join(QStringLiteral(", ")));
 }
-
-QString NameUpdateSql() {
-    return QStringLiteral("UPDATE %1 SET %3 = %2.%3 FROM %2 WHERE %1.%4 = %2.%4")
-        .arg(kScoreTable, kRosterTable, kCandidateNameColumn, kExamNumberColumn);
-}

@@ -14,6 +14,3 @@ QString QuoteIdent(const QString &name);
 QString ColumnSql(const ColumnDef &column);
 // With `ifMissing` the statement leaves an existing table of that name alone.
 QString CreateTableSql(const TableLayout &table, bool ifMissing = false);
-
-// Copies the roster's names into the score table by exam number.
-QString NameUpdateSql();

@@ -44,6 +44,11 @@ void SetBusyTimeout(const QSqlDatabase &db, int milliseconds) {
         sqlite3_busy_timeout(handle, milliseconds);
 }
 
+bool IsReadOnly(const QSqlDatabase &db) {
+    sqlite3 *handle = SqliteHandleOf(db);
+    return handle && sqlite3_db_readonly(handle, "main") == 1;
+}
+
 bool IsBusy(const QSqlDatabase &db) {
     sqlite3 *handle = SqliteHandleOf(db);
     return handle && (sqlite3_errcode(handle) == SQLITE_BUSY || sqlite3_errcode(handle) == SQLITE_LOCKED);

@@ -25,6 +25,9 @@ bool ConfigureConnection(const QSqlDatabase &db, QString *error);
 // Sets how long statements on the open connection wait for a lock.
 void SetBusyTimeout(const QSqlDatabase &db, int milliseconds);
 
+// True when the connection can only read the database (the file or its folder is read-only).
+bool IsReadOnly(const QSqlDatabase &db);
+
 // True when the last failure on the connection was a lock another program held too long.
 bool IsBusy(const QSqlDatabase &db);
 
