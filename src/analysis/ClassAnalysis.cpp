@@ -322,7 +322,7 @@ int ClassAnalyzer::classNamed(const QString &name) {
         return found.value();
     m_classNames.append(name);
     m_classIndex.insert(name, int(m_classNames.size() - 1));
-    m_groupSums.resize(size_t(m_classNames.size()), std::vector<WideInt>(size_t(m_groupNames.size())));
+    m_groupSums.resize(size_t(m_classNames.size()) * size_t(m_groupNames.size()), 0);
     return int(m_classNames.size() - 1);
 }
 
@@ -350,11 +350,30 @@ void ClassAnalyzer::addCard(qint64 id, std::string_view examNumber, double total
     m_largest = std::max(m_largest, std::abs(total));
     for (qsizetype g = 0; g < m_groupNames.size(); ++g) {
         m_largest = std::max(m_largest, std::abs(groupScores[g]));
-        m_groupSums[size_t(cls)][size_t(g)] += Units(groupScores[g]);
+        m_groupSums[size_t(cls) * size_t(m_groupNames.size()) + size_t(g)] += Units(groupScores[g]);
     }
 }
 
 bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString *error) {
+    std::vector<ClassStatsRow> stats;
+    std::vector<ScoreBandRow> bands;
+    const ClassRowSink keep{[&](const ClassStatsRow &row, QString *) {
+                                stats.push_back(row);
+                                return true;
+                            },
+                            [&](const ScoreBandRow &row, QString *) {
+                                bands.push_back(row);
+                                return true;
+                            }};
+    if (!finish(fullMarksPoints, tables, keep, error))
+        return false;
+    tables->stats = std::move(stats);
+    tables->bands = std::move(bands);
+    return true;
+}
+
+bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, const ClassRowSink &rows,
+                           QString *error) {
     const size_t n = m_totals.size();
     // Files without cards end where the one before them does.
     m_origins.fileEnds.resize(size_t(m_origins.files.size()), 0);
@@ -423,11 +442,38 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
     const Threshold pass = ThresholdOf(m_lines.pass, fullMarks);
     const Threshold excellent = ThresholdOf(m_lines.excellent, fullMarks);
     const Threshold low = ThresholdOf(m_lines.low, fullMarks);
-    std::vector<ClassFigures> figures;
+    std::vector<qint64> all(n);
+    for (size_t i = 0; i < n; ++i)
+        all[i] = Units(m_totals[i]);
+    const ClassFigures whole = Figure(all, pass, excellent, low, bands);
+    all = {};
+
+    // Each class's rows go as soon as its figures are known; 全体 comes last.
+    const size_t groupCount = size_t(m_groupNames.size());
+    std::vector<Int128> wholeGroups(groupCount, 0);
+    const auto sendClass = [&](const QString &name, const ClassFigures &f,
+                               const std::vector<Int128> &groups) {
+        if (!rows.stats(StatsRow(name, f, whole, fullMarks, groups), error))
+            return false;
+        for (qint64 b = bands.count - 1; b >= 0; --b) {
+            ScoreBandRow band;
+            band.className = name;
+            band.lower = Points(b * bands.width);
+            band.upper = Points(b == bands.count - 1 ? fullMarks : (b + 1) * bands.width);
+            band.count = f.bands[size_t(b)];
+            band.share = f.count ? Hundredths(Int128(band.count) * 100, f.count) : 0;
+            if (!rows.band(band, error))
+                return false;
+        }
+        return true;
+    };
     m_cards.classRanks.assign(n, 0);
+    std::vector<qint64> units;
+    std::vector<double> totals;
+    std::vector<Int128> groups(groupCount);
     for (qsizetype c = 0; c < classCount; ++c) {
-        std::vector<qint64> units;
-        std::vector<double> totals;
+        units.clear();
+        totals.clear();
         for (size_t at = starts[size_t(c)]; at < starts[size_t(c) + 1]; ++at) {
             units.push_back(Units(m_totals[byClass[at]]));
             totals.push_back(m_totals[byClass[at]]);
@@ -436,39 +482,20 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
         const std::vector<int> ranks = m_ranks(totals);
         for (size_t k = 0; k < ranks.size(); ++k)
             m_cards.classRanks[byClass[starts[size_t(c)] + k]] = ranks[k];
-        figures.push_back(Figure(units, pass, excellent, low, bands));
+        const auto classGroups = m_groupSums.begin() + qint64(size_t(order[size_t(c)]) * groupCount);
+        std::copy_n(classGroups, groupCount, groups.begin());
+        for (size_t g = 0; g < groupCount; ++g)
+            wholeGroups[g] += groups[g];
+        if (!sendClass(names.at(c), Figure(units, pass, excellent, low, bands), groups))
+            return false;
     }
     byClass = {};
-    std::vector<qint64> all(n);
-    for (size_t i = 0; i < n; ++i)
-        all[i] = Units(m_totals[i]);
-    const ClassFigures whole = Figure(all, pass, excellent, low, bands);
-    all = {};
-    std::vector<Int128> wholeGroups(size_t(m_groupNames.size()), 0);
+    if (!sendClass(kWholeRunClass, whole, wholeGroups))
+        return false;
 
     ClassTables result;
     result.groupNames = m_groupNames;
     result.classNames = names;
-    for (qsizetype c = 0; c <= classCount; ++c) {
-        const bool last = c == classCount;
-        const ClassFigures &f = last ? whole : figures[size_t(c)];
-        const QString &name = last ? kWholeRunClass : names.at(c);
-        const std::vector<Int128> &groups = last ? wholeGroups : m_groupSums[size_t(order[size_t(c)])];
-        if (!last) {
-            for (size_t g = 0; g < groups.size(); ++g)
-                wholeGroups[g] += groups[g];
-        }
-        result.stats.push_back(StatsRow(name, f, whole, fullMarks, groups));
-        for (qint64 b = bands.count - 1; b >= 0; --b) {
-            ScoreBandRow band;
-            band.className = name;
-            band.lower = Points(b * bands.width);
-            band.upper = Points(b == bands.count - 1 ? fullMarks : (b + 1) * bands.width);
-            band.count = f.bands[size_t(b)];
-            band.share = f.count ? Hundredths(Int128(band.count) * 100, f.count) : 0;
-            result.bands.push_back(band);
-        }
-    }
 
     // Data checks: the lines that are no cards first, as the run met them.
     result.checks = std::move(m_shortLines);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,13 @@ inline constexpr qint64 kMostBands = 1000;
 // class ranks follow it exactly.
 using RankFunction = std::vector<int> (*)(const std::vector<double> &totals);
 
+// Takes the rows of BJTJ and FSD as they are computed, class by class in natural order (全体 last), each
+// class's row before its bands; false stops with `*error`.
+struct ClassRowSink {
+    std::function<bool(const ClassStatsRow &row, QString *error)> stats;
+    std::function<bool(const ScoreBandRow &row, QString *error)> band;
+};
+
 // Takes the cards of a run one by one in card order and computes the class tables.
 class ClassAnalyzer {
 public:
@@ -81,11 +89,15 @@ public:
     // The class of the card addCard took last, as an index into classNamesAsMet().
     int lastClass() const { return m_cards.classOf.empty() ? -1 : int(m_cards.classOf.back()); }
     const QStringList &classNamesAsMet() const { return m_classNames; }
+    const QStringList &groupNames() const { return m_groupNames; }
 
     // Computes everything into `*tables` (which takes over the cards). Refuses cards that do not
     // match the origins (the score table changed since the run), scores too large to count exactly,
     // and a band width that splits full marks into more than kMostBands bands.
     bool finish(double fullMarks, ClassTables *tables, QString *error);
+    // The same, handing the class table's rows and the bands to `rows` as each class is done instead of
+    // keeping them in `tables`, so that a run of a million classes holds none of them.
+    bool finish(double fullMarks, ClassTables *tables, const ClassRowSink &rows, QString *error);
 
 private:
     int classOfCard(std::string_view examNumber);
@@ -103,8 +115,8 @@ private:
     size_t m_file = 0;            // the file of the next card
     ClassCards m_cards;
     std::vector<double> m_totals;
-    std::vector<std::vector<WideInt>> m_groupSums; // per class, per group, in units
-    double m_largest = 0;                          // the largest magnitude of any score seen
+    std::vector<WideInt> m_groupSums; // class × group, in units
+    double m_largest = 0;             // the largest magnitude of any score seen
     std::vector<DataCheckRow> m_shortLines;
 };
 

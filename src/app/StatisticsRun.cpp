@@ -2,6 +2,7 @@
 
 #include "analysis/ItemStats.h"
 #include "app/ClassAnalysis.h"
+#include "app/PaperAnalysis.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "scoring/CardScoring.h"
@@ -67,6 +68,7 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         if (!LoadGroupPercent(dm, &groupPercent, error))
             return false;
         paper = std::make_unique<PaperAnalyzer>(*ScoringKey(keys, "A", kRunScoresOnPaperA), groupPercent);
+        paper->setSpillFolder(dm.folder());
     }
     // Every card counts against paper A under paper type "A" in ZdlTmp.
     ItemTally items(keys.paperA, QStringLiteral("A"));
@@ -82,9 +84,7 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
     if (classes && !WriteClassAnalysis(dm, *classes, FullMarks(keys.paperA), &summary->checks, error))
         return false;
     // Without the paper analysis the figures of an earlier run must go.
-    PaperAnalysisTables paperTables;
-    if (paper ? !paper->finish(classes ? classes->classNamesAsMet() : QStringList(), &paperTables, error) ||
-                    !WritePaperTables(dm, paperTables, error)
+    if (paper ? !WritePaperAnalysis(dm, *paper, classes ? classes->classNamesAsMet() : QStringList(), error)
               : !DropPaperTables(dm, error))
         return false;
     summary->questions = questionCount;
