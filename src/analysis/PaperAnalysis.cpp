@@ -107,7 +107,7 @@ qint64 Units(double points) {
 }
 
 // The classes' sums kept in memory at most; past this they are put aside.
-constexpr size_t kOpenClassBytes = 16 << 20;
+constexpr size_t kOpenClassBytes = 8 << 20;
 
 QString BandOf(qint64 discriminationTenThousandths) {
     if (discriminationTenThousandths >= 4000)

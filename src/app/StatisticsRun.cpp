@@ -21,6 +21,12 @@
 
 namespace {
 
+// The name without its folder; a plain name is shared, not copied, as a million of them may come.
+QString FileNameOf(const QString &card) {
+    return card.contains(QLatin1Char('/')) || card.contains(QLatin1Char('\\')) ? QFileInfo(card).fileName()
+                                                                               : card;
+}
+
 void Announce(const RunObserver &observer, const QString &text) {
     if (observer.status)
         observer.status(text);
@@ -50,15 +56,15 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
 
     Announce(observer, kStatusScoring);
     ScoreRequest scoring;
-    for (const QString &card : request.cardFiles)
-        scoring.cardFiles.append(dm.folder() + card);
+    scoring.folder = dm.folder();
+    scoring.cardFiles = request.cardFiles;
     scoring.mode = request.mode;
     scoring.width = request.width;
     std::unique_ptr<ClassAnalyzer> classes;
     if (request.classAnalysis) {
         CardOrigins origins;
         for (const QString &card : request.cardFiles)
-            origins.files.append(QFileInfo(card).fileName());
+            origins.files.append(FileNameOf(card));
         if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &classes, error))
             return false;
     }
@@ -164,7 +170,7 @@ bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vec
                    DataCheckRow row;
                    row.kind = DataCheckKind::ShortLine;
                    row.examNumber = examNumber;
-                   row.file = QFileInfo(request.cardFiles.at(file)).fileName();
+                   row.file = FileNameOf(request.cardFiles.at(file));
                    row.line = lineNumber;
                    row.length = length;
                    analyzers.classes->addShortLine(std::move(row));

@@ -261,17 +261,15 @@ bool ClassTableWriter::addBand(const ScoreBandRow &b, QString *error) {
 
 bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
     ProgramDatabase &dm = *m_dm;
-    std::vector<QByteArray> classes;
-    for (const QString &name : tables.classNames)
-        classes.push_back(name.toUtf8());
     SqliteStatement insert;
     if (!insert.Prepare(dm.connection(), InsertSql(ClassCardTableLayout()), error))
         return false;
     const ClassCards &cards = tables.cards;
-    // Files are converted one at a time, as their cards come.
+    // Names are converted as they change, not all at once: a run may have a million files and classes.
     size_t file = 0;
     qsizetype fileShown = -1;
     QByteArray fileName;
+    qint64 classShown = -1;
     for (size_t i = 0; i < cards.ids.size(); ++i) {
         while (file < tables.origins.fileEnds.size() && tables.origins.fileEnds[file] <= qint64(i))
             ++file;
@@ -279,9 +277,13 @@ bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
             fileName = tables.origins.files.at(qsizetype(file)).toUtf8();
             fileShown = qsizetype(file);
         }
+        if (qint64(cards.classOf[i]) != classShown) {
+            m_className = tables.classNames.at(qsizetype(cards.classOf[i])).toUtf8();
+            classShown = qint64(cards.classOf[i]);
+        }
         insert.BindInt(1, cards.ids.at(i));
         insert.BindText(2, cards.examNumbers.at(i));
-        insert.BindText(3, View(classes[cards.classOf[i]]));
+        insert.BindText(3, View(m_className));
         insert.BindText(4, View(fileName));
         insert.BindInt(5, tables.origins.lines[i]);
         insert.BindInt(6, cards.classRanks[i]);
