@@ -303,6 +303,25 @@ ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames,
     : m_lines(lines), m_ranks(ranks), m_groupNames(std::move(groupNames)), m_origins(std::move(origins)),
       m_roster(std::move(roster)) {
     m_fileClass.assign(size_t(m_origins.files.size()), -1);
+    if (m_lines.classSource == ClassSource::File) {
+        // Lists of a name per file are sized once: a million of them grown by doubling waste megabytes.
+        m_classNames.reserve(m_origins.files.size());
+        // Files of one class (Class1.Txt and Class1.dat) are found once by sorting, not by a hash of every
+        // name kept through the run: each file points to the first file of its class.
+        const auto stem = [&](quint32 f) {
+            const QString &name = m_origins.files.at(qsizetype(f));
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            return QStringView(name).left(dot > 0 ? dot : name.size());
+        };
+        std::vector<quint32> byName(size_t(m_origins.files.size()));
+        std::iota(byName.begin(), byName.end(), 0);
+        std::stable_sort(byName.begin(), byName.end(),
+                         [&](quint32 a, quint32 b) { return stem(a) < stem(b); });
+        m_sameClass.resize(byName.size());
+        for (size_t i = 0; i < byName.size(); ++i)
+            m_sameClass[byName[i]] =
+                i > 0 && stem(byName[i]) == stem(byName[i - 1]) ? m_sameClass[byName[i - 1]] : byName[i];
+    }
     if (m_lines.classSource == ClassSource::Roster) {
         // The first entry of an exam number decides its class, as it decides its name.
         for (const RosterClassEntry &entry : m_roster) {
@@ -316,14 +335,19 @@ ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames,
     m_totals.reserve(cards);
 }
 
+int ClassAnalyzer::addClass(const QString &name) {
+    m_classNames.append(name);
+    m_groupSums.resize(size_t(m_classNames.size()) * size_t(m_groupNames.size()), 0);
+    return int(m_classNames.size() - 1);
+}
+
 int ClassAnalyzer::classNamed(const QString &name) {
     const auto found = m_classIndex.constFind(name);
     if (found != m_classIndex.constEnd())
         return found.value();
-    m_classNames.append(name);
-    m_classIndex.insert(name, int(m_classNames.size() - 1));
-    m_groupSums.resize(size_t(m_classNames.size()) * size_t(m_groupNames.size()), 0);
-    return int(m_classNames.size() - 1);
+    const int added = addClass(name);
+    m_classIndex.insert(name, added);
+    return added;
 }
 
 int ClassAnalyzer::classOfCard(std::string_view examNumber) {
@@ -334,9 +358,10 @@ int ClassAnalyzer::classOfCard(std::string_view examNumber) {
         // A card beyond the origins is refused in finish().
         if (m_file >= m_fileClass.size())
             return classNamed(kNoClass);
-        if (m_fileClass[m_file] < 0)
-            m_fileClass[m_file] = classNamed(FileClass(m_origins.files.at(qsizetype(m_file))));
-        return m_fileClass[m_file];
+        int &cls = m_fileClass[m_sameClass[m_file]];
+        if (cls < 0)
+            cls = addClass(FileClass(m_origins.files.at(qsizetype(m_file))));
+        return cls;
     }
     return classNamed(m_rosterClass.value(Utf8(examNumber), kNoClass));
 }
@@ -420,6 +445,7 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, const Cl
               [&](int a, int b) { return NaturalLess(m_classNames.at(a), m_classNames.at(b)); });
     std::vector<quint32> newIndex(static_cast<size_t>(classCount));
     QStringList names;
+    names.reserve(classCount);
     for (qsizetype i = 0; i < classCount; ++i) {
         newIndex[size_t(order[size_t(i)])] = quint32(i);
         names.append(m_classNames.at(order[size_t(i)]));

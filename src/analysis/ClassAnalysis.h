@@ -101,6 +101,7 @@ public:
 
 private:
     int classOfCard(std::string_view examNumber);
+    int addClass(const QString &name);
     int classNamed(const QString &name);
 
     AnalysisLines m_lines;
@@ -110,9 +111,10 @@ private:
     std::vector<RosterClassEntry> m_roster;
     QHash<QString, QString> m_rosterClass; // exam number -> class, by roster
     QStringList m_classNames;              // in the order first met
-    QHash<QString, int> m_classIndex;
-    std::vector<int> m_fileClass; // by file
-    size_t m_file = 0;            // the file of the next card
+    QHash<QString, int> m_classIndex;      // of classes by roster
+    std::vector<int> m_fileClass;          // by the first file of each class
+    std::vector<quint32> m_sameClass;      // by file: the first file of its class, by class from files
+    size_t m_file = 0;                     // the file of the next card
     ClassCards m_cards;
     std::vector<double> m_totals;
     std::vector<WideInt> m_groupSums; // class × group, in units

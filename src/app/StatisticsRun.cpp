@@ -63,6 +63,7 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
     std::unique_ptr<ClassAnalyzer> classes;
     if (request.classAnalysis) {
         CardOrigins origins;
+        origins.files.reserve(request.cardFiles.size());
         for (const QString &card : request.cardFiles)
             origins.files.append(FileNameOf(card));
         if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &classes, error))
