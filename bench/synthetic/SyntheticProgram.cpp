@@ -4,10 +4,10 @@
 
 #include <sys/resource.h>
 
-bool MakeSyntheticProgram(qint64 cards, SyntheticProgram *program, QString *error) {
+bool MakeSyntheticProgram(qint64 cards, SyntheticProgram *program, QString *error, int files) {
     SyntheticExam exam;
     exam.cards = cards;
-    exam.files = 4;
+    exam.files = files;
     if (!WriteSyntheticExam(program->dir.path(), exam, error))
         return false;
     program->cards = cards;

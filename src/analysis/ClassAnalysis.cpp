@@ -310,20 +310,44 @@ ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames,
       m_roster(std::move(roster)) {
     m_fileClass.assign(size_t(m_origins.files.size()), -1);
     m_rosterClassIndex.assign(size_t(m_roster.classNames().size()), -1);
+    if (m_lines.classSource == ClassSource::File) {
+        // Lists of a name per file are sized once: a million of them grown by doubling waste megabytes.
+        m_classNames.reserve(m_origins.files.size());
+        // Files of one class (Class1.Txt and Class1.dat) are found once by sorting, not by a hash of every
+        // name kept through the run: each file points to the first file of its class.
+        const auto stem = [&](quint32 f) {
+            const QString &name = m_origins.files.at(qsizetype(f));
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            return QStringView(name).left(dot > 0 ? dot : name.size());
+        };
+        std::vector<quint32> byName(size_t(m_origins.files.size()));
+        std::iota(byName.begin(), byName.end(), 0);
+        std::stable_sort(byName.begin(), byName.end(),
+                         [&](quint32 a, quint32 b) { return stem(a) < stem(b); });
+        m_sameClass.resize(byName.size());
+        for (size_t i = 0; i < byName.size(); ++i)
+            m_sameClass[byName[i]] =
+                i > 0 && stem(byName[i]) == stem(byName[i - 1]) ? m_sameClass[byName[i - 1]] : byName[i];
+    }
     const size_t cards = size_t(m_origins.cardCount());
     m_cards.examNumbers.reserve(cards);
     m_cards.classOf.reserve(cards);
     m_totals.reserve(cards);
 }
 
+int ClassAnalyzer::addClass(const QString &name) {
+    m_classNames.append(name);
+    m_groupSums.resize(size_t(m_classNames.size()) * size_t(m_groupNames.size()), 0);
+    return int(m_classNames.size() - 1);
+}
+
 int ClassAnalyzer::classNamed(const QString &name) {
     const auto found = m_classIndex.constFind(name);
     if (found != m_classIndex.constEnd())
         return found.value();
-    m_classNames.append(name);
-    m_classIndex.insert(name, int(m_classNames.size() - 1));
-    m_groupSums.resize(size_t(m_classNames.size()), std::vector<WideInt>(size_t(m_groupNames.size())));
-    return int(m_classNames.size() - 1);
+    const int added = addClass(name);
+    m_classIndex.insert(name, added);
+    return added;
 }
 
 int ClassAnalyzer::classOfCard(std::string_view examNumber) {
@@ -334,9 +358,10 @@ int ClassAnalyzer::classOfCard(std::string_view examNumber) {
         // A card beyond the origins is refused in finish().
         if (m_file >= m_fileClass.size())
             return classNamed(kNoClass);
-        if (m_fileClass[m_file] < 0)
-            m_fileClass[m_file] = classNamed(FileClass(m_origins.files.at(qsizetype(m_file))));
-        return m_fileClass[m_file];
+        int &cls = m_fileClass[m_sameClass[m_file]];
+        if (cls < 0)
+            cls = addClass(FileClass(m_origins.files.at(qsizetype(m_file))));
+        return cls;
     }
     // The first entry of an exam number decides its class, as it decides its name.
     const qint64 entry = m_roster.find(examNumber);
@@ -358,11 +383,30 @@ void ClassAnalyzer::addCard(qint64 id, std::string_view examNumber, double total
     m_largest = std::max(m_largest, std::abs(total));
     for (qsizetype g = 0; g < m_groupNames.size(); ++g) {
         m_largest = std::max(m_largest, std::abs(groupScores[g]));
-        m_groupSums[size_t(cls)][size_t(g)] += Units(groupScores[g]);
+        m_groupSums[size_t(cls) * size_t(m_groupNames.size()) + size_t(g)] += Units(groupScores[g]);
     }
 }
 
 bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString *error) {
+    std::vector<ClassStatsRow> stats;
+    std::vector<ScoreBandRow> bands;
+    const ClassRowSink keep{[&](const ClassStatsRow &row, QString *) {
+                                stats.push_back(row);
+                                return true;
+                            },
+                            [&](const ScoreBandRow &row, QString *) {
+                                bands.push_back(row);
+                                return true;
+                            }};
+    if (!finish(fullMarksPoints, tables, keep, error))
+        return false;
+    tables->stats = std::move(stats);
+    tables->bands = std::move(bands);
+    return true;
+}
+
+bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, const ClassRowSink &rows,
+                           QString *error) {
     const size_t n = m_totals.size();
     // Files without cards end where the one before them does.
     m_origins.fileEnds.resize(size_t(m_origins.files.size()), 0);
@@ -408,6 +452,7 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
               [&](int a, int b) { return ClassNameLess(m_classNames.at(a), m_classNames.at(b)); });
     std::vector<quint32> newIndex(static_cast<size_t>(classCount));
     QStringList names;
+    names.reserve(classCount);
     for (qsizetype i = 0; i < classCount; ++i) {
         newIndex[size_t(order[size_t(i)])] = quint32(i);
         names.append(m_classNames.at(order[size_t(i)]));
@@ -430,11 +475,38 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
     const Threshold pass = ThresholdOf(m_lines.pass, fullMarks);
     const Threshold excellent = ThresholdOf(m_lines.excellent, fullMarks);
     const Threshold low = ThresholdOf(m_lines.low, fullMarks);
-    std::vector<ClassFigures> figures;
+    std::vector<qint64> all(n);
+    for (size_t i = 0; i < n; ++i)
+        all[i] = Units(m_totals[i]);
+    const ClassFigures whole = Figure(all, pass, excellent, low, bands);
+    all = {};
+
+    // Each class's rows go as soon as its figures are known; 全体 comes last.
+    const size_t groupCount = size_t(m_groupNames.size());
+    std::vector<Int128> wholeGroups(groupCount, 0);
+    const auto sendClass = [&](const QString &name, const ClassFigures &f,
+                               const std::vector<Int128> &groups) {
+        if (!rows.stats(StatsRow(name, f, whole, fullMarks, groups), error))
+            return false;
+        for (qint64 b = bands.count - 1; b >= 0; --b) {
+            ScoreBandRow band;
+            band.className = name;
+            band.lower = Points(b * bands.width);
+            band.upper = Points(b == bands.count - 1 ? fullMarks : (b + 1) * bands.width);
+            band.count = f.bands[size_t(b)];
+            band.share = f.count ? Hundredths(Int128(band.count) * 100, f.count) : 0;
+            if (!rows.band(band, error))
+                return false;
+        }
+        return true;
+    };
     m_cards.classRanks.assign(n, 0);
+    std::vector<qint64> units;
+    std::vector<double> totals;
+    std::vector<Int128> groups(groupCount);
     for (qsizetype c = 0; c < classCount; ++c) {
-        std::vector<qint64> units;
-        std::vector<double> totals;
+        units.clear();
+        totals.clear();
         for (size_t at = starts[size_t(c)]; at < starts[size_t(c) + 1]; ++at) {
             units.push_back(Units(m_totals[byClass[at]]));
             totals.push_back(m_totals[byClass[at]]);
@@ -443,39 +515,20 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, QString 
         const std::vector<int> ranks = m_ranks(totals);
         for (size_t k = 0; k < ranks.size(); ++k)
             m_cards.classRanks[byClass[starts[size_t(c)] + k]] = ranks[k];
-        figures.push_back(Figure(units, pass, excellent, low, bands));
+        const auto classGroups = m_groupSums.begin() + qint64(size_t(order[size_t(c)]) * groupCount);
+        std::copy_n(classGroups, groupCount, groups.begin());
+        for (size_t g = 0; g < groupCount; ++g)
+            wholeGroups[g] += groups[g];
+        if (!sendClass(names.at(c), Figure(units, pass, excellent, low, bands), groups))
+            return false;
     }
     byClass = {};
-    std::vector<qint64> all(n);
-    for (size_t i = 0; i < n; ++i)
-        all[i] = Units(m_totals[i]);
-    const ClassFigures whole = Figure(all, pass, excellent, low, bands);
-    all = {};
-    std::vector<Int128> wholeGroups(size_t(m_groupNames.size()), 0);
+    if (!sendClass(kWholeRunClass, whole, wholeGroups))
+        return false;
 
     ClassTables result;
     result.groupNames = m_groupNames;
     result.classNames = names;
-    for (qsizetype c = 0; c <= classCount; ++c) {
-        const bool last = c == classCount;
-        const ClassFigures &f = last ? whole : figures[size_t(c)];
-        const QString &name = last ? kWholeRunClass : names.at(c);
-        const std::vector<Int128> &groups = last ? wholeGroups : m_groupSums[size_t(order[size_t(c)])];
-        if (!last) {
-            for (size_t g = 0; g < groups.size(); ++g)
-                wholeGroups[g] += groups[g];
-        }
-        result.stats.push_back(StatsRow(name, f, whole, fullMarks, groups));
-        for (qint64 b = bands.count - 1; b >= 0; --b) {
-            ScoreBandRow band;
-            band.className = name;
-            band.lower = Points(b * bands.width);
-            band.upper = Points(b == bands.count - 1 ? fullMarks : (b + 1) * bands.width);
-            band.count = f.bands[size_t(b)];
-            band.share = f.count ? Hundredths(Int128(band.count) * 100, f.count) : 0;
-            result.bands.push_back(band);
-        }
-    }
 
     // Data checks: the lines that are no cards first, as the run met them.
     result.checks = std::move(m_shortLines);

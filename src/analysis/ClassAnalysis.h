@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,13 @@ inline constexpr qint64 kMostBands = 1000;
 // class ranks follow it exactly.
 using RankFunction = std::vector<int> (*)(const std::vector<double> &totals);
 
+// Takes the rows of BJTJ and FSD as they are computed, class by class in natural order (全体 last), each
+// class's row before its bands; false stops with `*error`.
+struct ClassRowSink {
+    std::function<bool(const ClassStatsRow &row, QString *error)> stats;
+    std::function<bool(const ScoreBandRow &row, QString *error)> band;
+};
+
 // Takes the cards of a run one by one in card order and computes the class tables.
 class ClassAnalyzer {
 public:
@@ -86,14 +94,19 @@ public:
     // The class of the card addCard took last, as an index into classNamesAsMet().
     int lastClass() const { return m_cards.classOf.empty() ? -1 : int(m_cards.classOf.back()); }
     const QStringList &classNamesAsMet() const { return m_classNames; }
+    const QStringList &groupNames() const { return m_groupNames; }
 
     // Computes everything into `*tables` (which takes over the cards). Refuses cards that do not
     // match the origins (the score table changed since the run), scores too large to count exactly,
     // and a band width that splits full marks into more than kMostBands bands.
     bool finish(double fullMarks, ClassTables *tables, QString *error);
+    // The same, handing the class table's rows and the bands to `rows` as each class is done instead of
+    // keeping them in `tables`, so that a run of a million classes holds none of them.
+    bool finish(double fullMarks, ClassTables *tables, const ClassRowSink &rows, QString *error);
 
 private:
     int classOfCard(std::string_view examNumber);
+    int addClass(const QString &name);
     int classNamed(const QString &name);
 
     AnalysisLines m_lines;
@@ -103,13 +116,14 @@ private:
     RosterEntries m_roster;
     std::vector<int> m_rosterClassIndex; // the roster's class -> index into m_classNames, -1 until met
     QStringList m_classNames;            // in the order first met
-    QHash<QString, int> m_classIndex;
-    std::vector<int> m_fileClass; // by file
-    size_t m_file = 0;            // the file of the next card
+    QHash<QString, int> m_classIndex;    // of classes by roster
+    std::vector<int> m_fileClass;        // by the first file of each class
+    std::vector<quint32> m_sameClass;    // by file: the first file of its class, by class from files
+    size_t m_file = 0;                   // the file of the next card
     ClassCards m_cards;
     std::vector<double> m_totals;
-    std::vector<std::vector<WideInt>> m_groupSums; // per class, per group, in units
-    double m_largest = 0;                          // the largest magnitude of any score seen
+    std::vector<WideInt> m_groupSums; // class × group, in units
+    double m_largest = 0;             // the largest magnitude of any score seen
     std::vector<DataCheckRow> m_shortLines;
 };
 

@@ -1,5 +1,6 @@
 #include "analysis/PaperAnalysis.h"
 
+#include "common/RecordSpill.h"
 #include "exam/AnswerCodes.h"
 
 #include <algorithm>
@@ -104,6 +105,9 @@ qint64 Units(double points) {
     return std::llround(points * double(kUnitsPerPoint));
 }
 
+// The classes' sums kept in memory at most; past this they are put aside.
+constexpr size_t kOpenClassBytes = 8 << 20;
+
 QString BandOf(qint64 discriminationTenThousandths) {
     if (discriminationTenThousandths >= 4000)
         return QStringLiteral("优");
@@ -142,7 +146,10 @@ PaperAnalyzer::PaperAnalyzer(const PaperKey &key, int groupPercent)
         m_largest = std::max({m_largest, std::fabs(item.fullPoints), std::fabs(item.partialPoints)});
     }
     m_units.resize(m_items.size());
+    m_mostSlots = std::max<size_t>(1, kOpenClassBytes / (sizeof(WideInt) * (m_items.size() + 2)));
 }
+
+PaperAnalyzer::~PaperAnalyzer() = default;
 
 // A mark is the item's full score, its partial score or nothing: known units, no rounding per card.
 qint64 PaperAnalyzer::itemUnits(const Item &item, const double *marks) {
@@ -185,17 +192,8 @@ void PaperAnalyzer::addCard(int classIndex, std::string_view answers, const doub
         m_units[i] = itemUnits(m_items[i], marks);
         x += m_units[i];
     }
-    WideInt *classSums = nullptr;
-    if (classIndex >= 0) {
-        const size_t c = size_t(classIndex);
-        if (c >= m_classCounts.size()) {
-            m_classCounts.resize(c + 1, 0);
-            m_classSums.resize((c + 1) * k, 0);
-        }
-        ++m_classCounts[c];
-        // A key without items has no sums at all: data(), not [], on the empty vector.
-        classSums = m_classSums.data() + c * k;
-    }
+    // A key without items has no sums at all: data(), not [], on the empty vector.
+    WideInt *classSums = classIndex >= 0 ? this->classSums(size_t(classIndex)) : nullptr;
     for (size_t i = 0; i < k; ++i) {
         Item &item = m_items[i];
         const qint64 y = m_units[i];
@@ -223,7 +221,142 @@ void PaperAnalyzer::addCard(int classIndex, std::string_view answers, const doub
     m_totalSquares += WideInt(x) * x;
 }
 
+WideInt *PaperAnalyzer::classSums(size_t c) {
+    const size_t k = m_items.size();
+    if (c >= m_classSlot.size())
+        m_classSlot.resize(c + 1, -1);
+    if (m_classSlot[c] < 0) {
+        // A spill that failed keeps everything in memory; finish reports the failure.
+        if (m_slotClass.size() >= m_mostSlots && m_spillFailure.isEmpty())
+            spillSlots();
+        m_classSlot[c] = qint32(m_slotClass.size());
+        m_slotClass.push_back(quint32(c));
+        m_slotCounts.push_back(0);
+        m_slotSums.resize(m_slotClass.size() * k, 0);
+    }
+    const size_t slot = size_t(m_classSlot[c]);
+    ++m_slotCounts[slot];
+    return m_slotSums.data() + slot * k;
+}
+
+bool PaperAnalyzer::spillSlots() {
+    const size_t k = m_items.size();
+    if (!m_spill)
+        m_spill = std::make_unique<RecordSpill>(m_spillFolder, sizeof(WideInt) * (k + 2));
+    std::vector<WideInt> record(k + 2);
+    for (size_t slot = 0; slot < m_slotClass.size(); ++slot) {
+        record[0] = m_slotClass[slot];
+        record[1] = m_slotCounts[slot];
+        std::copy_n(m_slotSums.begin() + qint64(slot * k), k, record.begin() + 2);
+        if (!m_spill->append(record.data(), &m_spillFailure))
+            return false;
+        m_spilledClass.push_back(m_slotClass[slot]);
+        m_classSlot[m_slotClass[slot]] = -1;
+    }
+    m_slotClass.clear();
+    m_slotCounts.clear();
+    m_slotSums.clear();
+    return true;
+}
+
+bool PaperAnalyzer::classRates(const QStringList &classNames, const ClassItemRateSink &take, QString *error) {
+    const size_t k = m_items.size();
+    const size_t named = size_t(classNames.size());
+    // Each class with cards in natural order, and where its sums lie: records of the spill (r) and
+    // slots (-1 - slot).
+    std::vector<qint32> rank(named, -1);
+    std::vector<quint32> order;
+    const auto meet = [&](quint32 c) {
+        if (c < named && rank[c] < 0) {
+            rank[c] = 0;
+            order.push_back(c);
+        }
+    };
+    for (const quint32 c : m_spilledClass)
+        meet(c);
+    for (const quint32 c : m_slotClass)
+        meet(c);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
+        return ClassNameLess(classNames.at(qsizetype(a)), classNames.at(qsizetype(b)));
+    });
+    for (size_t r = 0; r < order.size(); ++r)
+        rank[order[r]] = qint32(r);
+    std::vector<size_t> starts(order.size() + 1, 0);
+    const auto countPiece = [&](quint32 c) {
+        if (c < named)
+            ++starts[size_t(rank[c]) + 1];
+    };
+    for (const quint32 c : m_spilledClass)
+        countPiece(c);
+    for (const quint32 c : m_slotClass)
+        countPiece(c);
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<qint64> pieces(starts.back());
+    {
+        std::vector<size_t> next(starts.begin(), starts.end() - 1);
+        for (size_t r = 0; r < m_spilledClass.size(); ++r)
+            if (m_spilledClass[r] < named)
+                pieces[next[size_t(rank[m_spilledClass[r]])]++] = qint64(r);
+        for (size_t slot = 0; slot < m_slotClass.size(); ++slot)
+            if (m_slotClass[slot] < named)
+                pieces[next[size_t(rank[m_slotClass[slot]])]++] = -1 - qint64(slot);
+    }
+    rank = {};
+
+    Exact e;
+    std::vector<WideInt> record(k + 2), sums(k);
+    for (size_t r = 0; r < order.size(); ++r) {
+        Int128 count = 0;
+        std::fill(sums.begin(), sums.end(), 0);
+        for (size_t at = starts[r]; at < starts[r + 1]; ++at) {
+            const WideInt *piece = nullptr;
+            if (pieces[at] >= 0) {
+                if (!m_spill->read(pieces[at], record.data(), error))
+                    return false;
+                count = e.add(count, record[1]);
+                piece = record.data() + 2;
+            } else {
+                const size_t slot = size_t(-1 - pieces[at]);
+                count = e.add(count, m_slotCounts[slot]);
+                piece = m_slotSums.data() + slot * k;
+            }
+            for (size_t i = 0; i < k; ++i)
+                sums[i] = e.add(sums[i], piece[i]);
+        }
+        const QString &name = classNames.at(qsizetype(order[r]));
+        for (size_t i = 0; i < k; ++i) {
+            const Int128 rate = RoundDiv(e.mul(sums[i], 10000), e.mul(count, m_items[i].fullMarks));
+            if (!take({name, m_items[i].question + 1, Scaled(rate, 100)}, error))
+                return false;
+        }
+    }
+    if (e.overflow) {
+        *error = QStringLiteral("答题卡太多或分数太大，试卷分析不能精确计算。");
+        return false;
+    }
+    return true;
+}
+
 bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *tables, QString *error) {
+    std::vector<ClassItemRate> rates;
+    if (!finish(
+            classNames, tables,
+            [&](const ClassItemRate &row, QString *) {
+                rates.push_back(row);
+                return true;
+            },
+            error))
+        return false;
+    tables->classRates = std::move(rates);
+    return true;
+}
+
+bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *tables,
+                           const ClassItemRateSink &classRates, QString *error) {
+    if (!m_spillFailure.isEmpty()) {
+        *error = m_spillFailure;
+        return false;
+    }
     if (m_cards != m_group.size()) {
         *error = QStringLiteral("试卷分析读到 %1 张答题卡，分组时有 %2 张：成绩表在分析时变了。")
                      .arg(m_cards)
@@ -349,25 +482,12 @@ bool PaperAnalyzer::finish(const QStringList &classNames, PaperAnalysisTables *t
         result.items.push_back(row);
     }
 
-    std::vector<size_t> classOrder;
-    for (size_t c = 0; c < std::min(m_classCounts.size(), size_t(classNames.size())); ++c)
-        if (m_classCounts[c] > 0)
-            classOrder.push_back(c);
-    std::sort(classOrder.begin(), classOrder.end(), [&](size_t a, size_t b) {
-        return ClassNameLess(classNames.at(qsizetype(a)), classNames.at(qsizetype(b)));
-    });
-    for (const size_t c : classOrder) {
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            const Int128 sum = m_classSums[c * m_items.size() + i];
-            const Int128 rate = RoundDiv(e.mul(sum, 10000), e.mul(m_classCounts[c], m_items[i].fullMarks));
-            result.classRates.push_back(
-                {classNames.at(qsizetype(c)), m_items[i].question + 1, Scaled(rate, 100)});
-        }
-    }
     if (e.overflow) {
         *error = QStringLiteral("答题卡太多或分数太大，试卷分析不能精确计算。");
         return false;
     }
+    if (!this->classRates(classNames, classRates, error))
+        return false;
     *tables = std::move(result);
     return true;
 }

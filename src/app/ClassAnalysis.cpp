@@ -24,7 +24,12 @@ bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, Ca
 bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double fullMarks,
                         DataCheckSummary *checks, QString *error) {
     ClassTables tables;
-    if (!analyzer.finish(fullMarks, &tables, error) || !WriteClassTables(dm, tables, error))
+    ClassTableWriter writer;
+    const ClassRowSink rows{
+        [&](const ClassStatsRow &row, QString *failure) { return writer.addStats(row, failure); },
+        [&](const ScoreBandRow &row, QString *failure) { return writer.addBand(row, failure); }};
+    if (!writer.start(dm, analyzer.groupNames(), error) ||
+        !analyzer.finish(fullMarks, &tables, rows, error) || !writer.finish(tables, error))
         return false;
     if (checks)
         *checks = SummarizeDataChecks(tables.checks, qint64(tables.cards.ids.size()));

@@ -4,9 +4,22 @@
 #include "scoring/CardScoring.h"
 #include "store/ClassTables.h"
 #include "store/PaperTables.h"
+#include "store/ProgramDatabase.h"
 #include "store/SlipReads.h"
 
 #include <QHash>
+
+bool WritePaperAnalysis(ProgramDatabase &dm, PaperAnalyzer &analyzer, const QStringList &classNames,
+                        QString *error) {
+    PaperTableWriter writer;
+    PaperAnalysisTables tables;
+    return writer.start(dm, error) &&
+           analyzer.finish(
+               classNames, &tables,
+               [&](const ClassItemRate &row, QString *failure) { return writer.addClassRate(row, failure); },
+               error) &&
+           writer.finish(tables, error);
+}
 
 bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
     const PaperKey &key = *ScoringKey(keys, "A", kRunScoresOnPaperA);
@@ -26,12 +39,12 @@ bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *erro
             error))
         return false;
     PaperAnalyzer analyzer(key, percent);
+    analyzer.setSpillFolder(dm.folder());
     analyzer.chooseGroups(totals);
     totals = {};
     QByteArray lastClass;
     int lastIndex = -1;
     std::vector<double> marks;
-    PaperAnalysisTables tables;
     return ForEachPaperCard(
                dm,
                [&](qint64, double, std::string_view className, std::string_view answers) {
@@ -44,5 +57,5 @@ bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *erro
                    analyzer.addCard(lastIndex, answers, marks.data());
                },
                error) &&
-           analyzer.finish(classes, &tables, error) && WritePaperTables(dm, tables, error);
+           WritePaperAnalysis(dm, analyzer, classes, error);
 }

@@ -3,8 +3,15 @@
 #include "exam/AnswerKeys.h"
 
 #include <QString>
+#include <QStringList>
 
+class PaperAnalyzer;
 class ProgramDatabase;
+
+// Computes the paper analysis once every card has been added and writes its tables, inside the caller's
+// transaction; the per-class rates go to BJXT as they are computed. `classNames` names the class indices.
+bool WritePaperAnalysis(ProgramDatabase &dm, PaperAnalyzer &analyzer, const QStringList &classNames,
+                        QString *error);
 
 // Builds the paper quality analysis (SJFX, STFX, XXFX, BJXT) from the cards stored in CJK, their classes
 // in KSBJ and `keys` (the key the run scored with), with the stored group fraction, inside the caller's

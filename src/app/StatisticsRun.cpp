@@ -2,6 +2,7 @@
 
 #include "analysis/ItemStats.h"
 #include "app/ClassAnalysis.h"
+#include "app/PaperAnalysis.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "scoring/CardScoring.h"
@@ -19,6 +20,12 @@
 #include <QFileInfo>
 
 namespace {
+
+// The name without its folder; a plain name is shared, not copied, as a million of them may come.
+QString FileNameOf(const QString &card) {
+    return card.contains(QLatin1Char('/')) || card.contains(QLatin1Char('\\')) ? QFileInfo(card).fileName()
+                                                                               : card;
+}
 
 void Announce(const RunObserver &observer, const QString &text) {
     if (observer.status)
@@ -49,15 +56,16 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
 
     Announce(observer, kStatusScoring);
     ScoreRequest scoring;
-    for (const QString &card : request.cardFiles)
-        scoring.cardFiles.append(dm.folder() + card);
+    scoring.folder = dm.folder();
+    scoring.cardFiles = request.cardFiles;
     scoring.mode = request.mode;
     scoring.width = request.width;
     std::unique_ptr<ClassAnalyzer> classes;
     if (request.classAnalysis) {
         CardOrigins origins;
+        origins.files.reserve(request.cardFiles.size());
         for (const QString &card : request.cardFiles)
-            origins.files.append(QFileInfo(card).fileName());
+            origins.files.append(FileNameOf(card));
         if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &classes, error))
             return false;
     }
@@ -67,6 +75,7 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         if (!LoadGroupPercent(dm, &groupPercent, error))
             return false;
         paper = std::make_unique<PaperAnalyzer>(*ScoringKey(keys, "A", kRunScoresOnPaperA), groupPercent);
+        paper->setSpillFolder(dm.folder());
     }
     // Every card counts against paper A under paper type "A" in ZdlTmp.
     ItemTally items(keys.paperA, QStringLiteral("A"));
@@ -82,9 +91,7 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
     if (classes && !WriteClassAnalysis(dm, *classes, FullMarks(keys.paperA), &summary->checks, error))
         return false;
     // Without the paper analysis the figures of an earlier run must go.
-    PaperAnalysisTables paperTables;
-    if (paper ? !paper->finish(classes ? classes->classNamesAsMet() : QStringList(), &paperTables, error) ||
-                    !WritePaperTables(dm, paperTables, error)
+    if (paper ? !WritePaperAnalysis(dm, *paper, classes ? classes->classNamesAsMet() : QStringList(), error)
               : !DropPaperTables(dm, error))
         return false;
     summary->questions = questionCount;
@@ -164,7 +171,7 @@ bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vec
                    DataCheckRow row;
                    row.kind = DataCheckKind::ShortLine;
                    row.examNumber = examNumber;
-                   row.file = QFileInfo(request.cardFiles.at(file)).fileName();
+                   row.file = FileNameOf(request.cardFiles.at(file));
                    row.line = lineNumber;
                    row.length = length;
                    analyzers.classes->addShortLine(std::move(row));

@@ -46,7 +46,9 @@ int RunRunCommand(const QStringList &args) {
     RunRequest request;
     request.keyFile = command.value(QStringLiteral("key"));
     if (allCards) {
-        for (const QString &name : ListFilesInNameOrder(dm.folder(), kCardFileMask)) {
+        const QStringList listed = ListFilesInNameOrder(dm.folder(), kCardFileMask);
+        request.cardFiles.reserve(listed.size());
+        for (const QString &name : listed) {
             if (QFileInfo(dm.folder() + name).isFile())
                 request.cardFiles.append(name);
         }

@@ -59,7 +59,8 @@ bool TotalCardFiles(const AnswerKeys &keys, const ScoreRequest &request, const P
     CardTotals found;
     qint64 shortLines = 0;
     QString firstShortLine;
-    for (const QString &path : request.cardFiles) {
+    for (const QString &name : request.cardFiles) {
+        const QString path = request.folder + name;
         quint64 checksum = 0;
         const bool read = ForEachTextLine(
             path, kCardFileKind,
@@ -110,7 +111,7 @@ bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &gr
     qint64 done = 0;
     size_t cards = 0;
     for (qsizetype file = 0; file < request.cardFiles.size(); ++file) {
-        const QString &path = request.cardFiles.at(file);
+        const QString path = request.folder + request.cardFiles.at(file);
         const QString changed = QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。").arg(path);
         quint64 checksum = 0;
         const bool stored = ForEachTextLine(

@@ -15,7 +15,8 @@
 using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
 
 struct ScoreRequest {
-    QStringList cardFiles; // full paths, scored in this order
+    QString folder;        // put before each of cardFiles, so that a million names need no million paths
+    QStringList cardFiles; // scored in this order
     int mode = 0;          // 0 takes the exam number from the left, anything else from the right
     int width = 9;
 };

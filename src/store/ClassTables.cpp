@@ -177,100 +177,126 @@ bool ForEachAnalysisCard(ProgramDatabase &dm, const QStringList &groupNames, con
         error);
 }
 
-bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *error) {
-    const TableLayout cardLayout = ClassCardTableLayout();
-    const TableLayout statsLayout = ClassStatsTableLayout(tables.groupNames);
-    const TableLayout bandLayout = ScoreBandTableLayout();
-    const TableLayout checkLayout = DataCheckTableLayout();
-    for (const TableLayout *layout : {&cardLayout, &statsLayout, &bandLayout, &checkLayout})
-        if (!ReplaceTable(dm, *layout, error))
-            return false;
+ClassTableWriter::ClassTableWriter() = default;
+ClassTableWriter::~ClassTableWriter() = default;
 
-    std::vector<QByteArray> classes;
-    for (const QString &name : tables.classNames)
-        classes.push_back(name.toUtf8());
-    std::vector<QByteArray> files;
-    for (const QString &name : tables.origins.files)
-        files.push_back(name.toUtf8());
+bool ClassTableWriter::start(ProgramDatabase &dm, const QStringList &groupNames, QString *error) {
+    m_dm = &dm;
+    const TableLayout statsLayout = ClassStatsTableLayout(groupNames);
+    const TableLayout bandLayout = ScoreBandTableLayout();
+    for (const TableLayout &layout :
+         {ClassCardTableLayout(), statsLayout, bandLayout, DataCheckTableLayout()})
+        if (!ReplaceTable(dm, layout, error))
+            return false;
+    m_stats = std::make_unique<SqliteStatement>();
+    m_bands = std::make_unique<SqliteStatement>();
+    return m_stats->Prepare(dm.connection(), InsertSql(statsLayout), error) &&
+           m_bands->Prepare(dm.connection(), InsertSql(bandLayout), error);
+}
+
+bool ClassTableWriter::addStats(const ClassStatsRow &s, QString *error) {
+    SqliteStatement &row = *m_stats;
+    m_className = s.className.toUtf8();
+    row.BindText(1, View(m_className));
+    int at = 2;
+    row.BindInt(at++, s.count);
+    for (const double value : {s.fullMarks, s.mean, s.standardDeviation, s.highest, s.lowest, s.median})
+        row.BindDouble(at++, value);
+    row.BindInt(at++, s.passCount);
+    row.BindDouble(at++, s.passRate);
+    row.BindInt(at++, s.excellentCount);
+    row.BindDouble(at++, s.excellentRate);
+    row.BindInt(at++, s.lowCount);
+    row.BindDouble(at++, s.lowRate);
+    row.BindDouble(at++, s.meanDifference);
+    for (const double mean : s.groupMeans)
+        row.BindDouble(at++, mean);
+    return row.Execute(error);
+}
+
+bool ClassTableWriter::addBand(const ScoreBandRow &b, QString *error) {
+    SqliteStatement &row = *m_bands;
+    m_className = b.className.toUtf8();
+    row.BindText(1, View(m_className));
+    row.BindDouble(2, b.lower);
+    row.BindDouble(3, b.upper);
+    row.BindInt(4, b.count);
+    row.BindDouble(5, b.share);
+    return row.Execute(error);
+}
+
+bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
+    ProgramDatabase &dm = *m_dm;
     SqliteStatement insert;
-    if (!insert.Prepare(dm.connection(), InsertSql(cardLayout), error))
+    if (!insert.Prepare(dm.connection(), InsertSql(ClassCardTableLayout()), error))
         return false;
     const ClassCards &cards = tables.cards;
+    // Names are converted as they change, not all at once: a run may have a million files and classes.
     size_t file = 0;
+    qsizetype fileShown = -1;
+    QByteArray fileName;
+    qint64 classShown = -1;
     for (size_t i = 0; i < cards.ids.size(); ++i) {
         while (file < tables.origins.fileEnds.size() && tables.origins.fileEnds[file] <= qint64(i))
             ++file;
+        if (qsizetype(file) != fileShown) {
+            fileName = tables.origins.files.at(qsizetype(file)).toUtf8();
+            fileShown = qsizetype(file);
+        }
+        if (qint64(cards.classOf[i]) != classShown) {
+            m_className = tables.classNames.at(qsizetype(cards.classOf[i])).toUtf8();
+            classShown = qint64(cards.classOf[i]);
+        }
         insert.BindInt(1, cards.ids.at(i));
         insert.BindText(2, cards.examNumbers.at(i));
-        insert.BindText(3, View(classes[cards.classOf[i]]));
-        insert.BindText(4, View(files[file]));
+        insert.BindText(3, View(m_className));
+        insert.BindText(4, View(fileName));
         insert.BindInt(5, tables.origins.lines[i]);
         insert.BindInt(6, cards.classRanks[i]);
         if (!insert.Execute(error))
             return false;
     }
 
-    QByteArray className;
-    const auto bindClass = [&](SqliteStatement &statement, const QString &name) {
-        className = name.toUtf8();
-        statement.BindText(1, View(className));
-    };
-    QByteArray number, name, fileName;
+    QByteArray number, name;
     return InsertRows(
-               dm, statsLayout, tables.stats,
-               [&](SqliteStatement &row, const ClassStatsRow &s) {
-                   bindClass(row, s.className);
-                   int at = 2;
-                   row.BindInt(at++, s.count);
-                   for (const double value :
-                        {s.fullMarks, s.mean, s.standardDeviation, s.highest, s.lowest, s.median})
-                       row.BindDouble(at++, value);
-                   row.BindInt(at++, s.passCount);
-                   row.BindDouble(at++, s.passRate);
-                   row.BindInt(at++, s.excellentCount);
-                   row.BindDouble(at++, s.excellentRate);
-                   row.BindInt(at++, s.lowCount);
-                   row.BindDouble(at++, s.lowRate);
-                   row.BindDouble(at++, s.meanDifference);
-                   for (const double mean : s.groupMeans)
-                       row.BindDouble(at++, mean);
-               },
-               error) &&
-           InsertRows(
-               dm, bandLayout, tables.bands,
-               [&](SqliteStatement &row, const ScoreBandRow &b) {
-                   bindClass(row, b.className);
-                   row.BindDouble(2, b.lower);
-                   row.BindDouble(3, b.upper);
-                   row.BindInt(4, b.count);
-                   row.BindDouble(5, b.share);
-               },
-               error) &&
-           InsertRows(
-               dm, checkLayout, tables.checks,
-               [&](SqliteStatement &row, const DataCheckRow &c) {
-                   bindClass(row, DataCheckKindText(c.kind));
-                   number = c.examNumber.toUtf8();
-                   row.BindText(2, View(number));
-                   name = c.name.toUtf8();
-                   if (c.name.isEmpty())
-                       row.BindNull(3);
-                   else
-                       row.BindText(3, View(name));
-                   fileName = c.file.toUtf8();
-                   if (c.line == 0) {
-                       row.BindNull(4);
-                       row.BindNull(5);
-                   } else {
-                       row.BindText(4, View(fileName));
-                       row.BindInt(5, c.line);
-                   }
-                   if (c.kind == DataCheckKind::ShortLine)
-                       row.BindInt(6, c.length);
-                   else
-                       row.BindNull(6);
-               },
-               error);
+        dm, DataCheckTableLayout(), tables.checks,
+        [&](SqliteStatement &row, const DataCheckRow &c) {
+            m_className = DataCheckKindText(c.kind).toUtf8();
+            row.BindText(1, View(m_className));
+            number = c.examNumber.toUtf8();
+            row.BindText(2, View(number));
+            name = c.name.toUtf8();
+            if (c.name.isEmpty())
+                row.BindNull(3);
+            else
+                row.BindText(3, View(name));
+            fileName = c.file.toUtf8();
+            if (c.line == 0) {
+                row.BindNull(4);
+                row.BindNull(5);
+            } else {
+                row.BindText(4, View(fileName));
+                row.BindInt(5, c.line);
+            }
+            if (c.kind == DataCheckKind::ShortLine)
+                row.BindInt(6, c.length);
+            else
+                row.BindNull(6);
+        },
+        error);
+}
+
+bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *error) {
+    ClassTableWriter writer;
+    if (!writer.start(dm, tables.groupNames, error))
+        return false;
+    for (const ClassStatsRow &row : tables.stats)
+        if (!writer.addStats(row, error))
+            return false;
+    for (const ScoreBandRow &row : tables.bands)
+        if (!writer.addBand(row, error))
+            return false;
+    return writer.finish(tables, error);
 }
 
 bool LoadClassStats(ProgramDatabase &dm, std::vector<ClassStatsRow> *rows, QStringList *groupNames,

@@ -9,10 +9,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 class ProgramDatabase;
+class SqliteStatement;
 
 // Reads and writes of the class analysis's tables (KSBJ, BJTJ, FSD, SJJC), its settings (FXSet) and the
 // roster's classes (XMBJ). On failure `*error` is the SQL error box text unless said otherwise.
@@ -45,6 +47,27 @@ using AnalysisCardSink =
     std::function<void(qint64 id, std::string_view examNumber, double total, const double *groupScores)>;
 bool ForEachAnalysisCard(ProgramDatabase &dm, const QStringList &groupNames, const AnalysisCardSink &take,
                          QString *error);
+
+// Writes the class tables while the analysis hands over the class table's rows and the bands one at a
+// time (ClassAnalyzer::finish), then the cards and the data checks: a run of a million classes never
+// holds their rows. The caller holds the transaction.
+class ClassTableWriter {
+public:
+    ClassTableWriter();
+    ~ClassTableWriter();
+    // Drops and recreates KSBJ, BJTJ (with a column per group), FSD and SJJC.
+    bool start(ProgramDatabase &dm, const QStringList &groupNames, QString *error);
+    bool addStats(const ClassStatsRow &row, QString *error);
+    bool addBand(const ScoreBandRow &row, QString *error);
+    // KSBJ's and SJJC's rows from `tables`.
+    bool finish(const ClassTables &tables, QString *error);
+
+private:
+    ProgramDatabase *m_dm = nullptr;
+    std::unique_ptr<SqliteStatement> m_stats;
+    std::unique_ptr<SqliteStatement> m_bands;
+    QByteArray m_className;
+};
 
 // Drops and recreates KSBJ, BJTJ, FSD and SJJC with `tables`; the caller holds the transaction.
 bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *error);

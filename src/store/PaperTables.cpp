@@ -80,14 +80,43 @@ bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *e
         error);
 }
 
+PaperTableWriter::PaperTableWriter() = default;
+PaperTableWriter::~PaperTableWriter() = default;
+
+bool PaperTableWriter::start(ProgramDatabase &dm, QString *error) {
+    m_dm = &dm;
+    const TableLayout classLayout = ClassItemTableLayout();
+    for (const TableLayout &layout :
+         {PaperFiguresTableLayout(), ItemFiguresTableLayout(), OptionCountTableLayout(), classLayout})
+        if (!ReplaceTable(dm, layout, error))
+            return false;
+    m_rates = std::make_unique<SqliteStatement>();
+    return m_rates->Prepare(dm.connection(), InsertSql(classLayout), error);
+}
+
+bool PaperTableWriter::addClassRate(const ClassItemRate &r, QString *error) {
+    m_className = r.className.toUtf8();
+    m_rates->BindText(1, View(m_className));
+    m_rates->BindInt(2, r.number);
+    m_rates->BindDouble(3, r.rate);
+    return m_rates->Execute(error);
+}
+
 bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QString *error) {
+    PaperTableWriter writer;
+    if (!writer.start(dm, error))
+        return false;
+    for (const ClassItemRate &rate : tables.classRates)
+        if (!writer.addClassRate(rate, error))
+            return false;
+    return writer.finish(tables, error);
+}
+
+bool PaperTableWriter::finish(const PaperAnalysisTables &tables, QString *error) {
+    ProgramDatabase &dm = *m_dm;
     const TableLayout paperLayout = PaperFiguresTableLayout();
     const TableLayout itemLayout = ItemFiguresTableLayout();
     const TableLayout optionLayout = OptionCountTableLayout();
-    const TableLayout classLayout = ClassItemTableLayout();
-    for (const TableLayout *layout : {&paperLayout, &itemLayout, &optionLayout, &classLayout})
-        if (!ReplaceTable(dm, *layout, error))
-            return false;
     QByteArray text, band, warnings;
     const PaperFigures papers[] = {tables.paper};
     return InsertRows(
@@ -134,15 +163,6 @@ bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QS
                    row.BindInt(3, o.count);
                    row.BindInt(4, o.upperCount);
                    row.BindInt(5, o.lowerCount);
-               },
-               error) &&
-           InsertRows(
-               dm, classLayout, tables.classRates,
-               [&](SqliteStatement &row, const ClassItemRate &r) {
-                   text = r.className.toUtf8();
-                   row.BindText(1, View(text));
-                   row.BindInt(2, r.number);
-                   row.BindDouble(3, r.rate);
                },
                error);
 }

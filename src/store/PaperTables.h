@@ -5,9 +5,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 class ProgramDatabase;
+class SqliteStatement;
 
 // Reads and writes of the paper quality analysis's tables (SJFX, STFX, XXFX, BJXT) and its setting
 // (SJFXSet). On failure `*error` is the SQL error box text.
@@ -22,6 +24,24 @@ bool SaveGroupPercent(ProgramDatabase &dm, int percent, QString *error);
 using PaperCardSink =
     std::function<void(qint64 id, double total, std::string_view className, std::string_view answers)>;
 bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *error);
+
+// Writes BJXT's rows as the analysis hands them over (PaperAnalyzer::finish), then the rest: the
+// per-class rates of a million classes are never held together. The caller holds the transaction.
+class PaperTableWriter {
+public:
+    PaperTableWriter();
+    ~PaperTableWriter();
+    // Drops and recreates SJFX, STFX, XXFX and BJXT.
+    bool start(ProgramDatabase &dm, QString *error);
+    bool addClassRate(const ClassItemRate &rate, QString *error);
+    // SJFX's, STFX's and XXFX's rows from `tables`.
+    bool finish(const PaperAnalysisTables &tables, QString *error);
+
+private:
+    ProgramDatabase *m_dm = nullptr;
+    std::unique_ptr<SqliteStatement> m_rates;
+    QByteArray m_className;
+};
 
 // Drops and recreates SJFX, STFX, XXFX and BJXT with `tables`; the caller holds the transaction.
 bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QString *error);

@@ -279,3 +279,46 @@ TEST(PaperAnalysisTest, TheCardsMustBeTheOnesGrouped) {
 }
 
 } // namespace
+
+// More classes than the analyzer keeps in memory, met in two rounds: each class's sums are put aside
+// after the first round and taken up again in the second, and its rate adds both up. Class c's two
+// cards score 2 and 2 when c % 4 == 0, 2 and 0 when c % 4 == 1 or 2, and 0 and 0 otherwise.
+TEST(PaperAnalysisTest, ClassesPutAsideAddUpWithTheirLaterCards) {
+    const int classCount = 200000;
+    const PaperKey key = {Entry(1, 'A', 2, 'S')};
+    const auto mark = [](int c, int round) { return c % 4 == 0 || (round == 0 && c % 4 < 3) ? 2.0 : 0.0; };
+    PaperAnalyzer analyzer(key, 27);
+    std::vector<double> totals;
+    for (int round = 0; round < 2; ++round)
+        for (int c = 0; c < classCount; ++c)
+            totals.push_back(mark(c, round));
+    analyzer.chooseGroups(totals);
+    QStringList names;
+    for (int c = 0; c < classCount; ++c)
+        names.append(QStringLiteral("C%1").arg(c));
+    for (int round = 0; round < 2; ++round) {
+        for (int c = 0; c < classCount; ++c) {
+            const double marks[] = {mark(c, round)};
+            analyzer.addCard(c, marks[0] > 0 ? "A" : "B", marks);
+        }
+    }
+    PaperAnalysisTables tables;
+    std::vector<ClassItemRate> rates;
+    QString error;
+    ASSERT_TRUE(analyzer.finish(
+        names, &tables,
+        [&](const ClassItemRate &row, QString *) {
+            rates.push_back(row);
+            return true;
+        },
+        &error))
+        << error.toStdString();
+    EXPECT_TRUE(tables.classRates.empty());
+    ASSERT_EQ(rates.size(), size_t(classCount));
+    // Natural order: C0, C1, … C199999.
+    for (int c = 0; c < classCount; ++c) {
+        ASSERT_EQ(rates[size_t(c)].className, names.at(c));
+        ASSERT_EQ(rates[size_t(c)].number, 1);
+        ASSERT_EQ(rates[size_t(c)].rate, c % 4 == 0 ? 100.0 : (c % 4 < 3 ? 50.0 : 0.0)) << c;
+    }
+}

@@ -332,3 +332,27 @@ TEST_F(ClassAnalysisTest, RebuildRefusals) {
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name = 'FXSet'")),
               QList<QVariantList>({{0}}));
 }
+
+// A file's class is its name without the extension: files that differ only there share a class, in the
+// order its first card was met; a name that differs in letter case is a class of its own.
+TEST_F(ClassAnalysisTest, FilesOfOneNameShareTheirClass) {
+    program.folder.write(QStringLiteral("class1.Txt"), Card("202500010", 50));
+    program.folder.write(QStringLiteral("Class1.dat"), Card("202500011", 100) + Card("202500012", 0));
+    program.folder.write(QStringLiteral("Empty.Txt"), "\r\n");
+    request.cardFiles = {QStringLiteral("Class2.Txt"), QStringLiteral("Empty.Txt"),
+                         QStringLiteral("Class1.dat"), QStringLiteral("class1.Txt"),
+                         QStringLiteral("Class1.Txt")};
+    ASSERT_TRUE(Run()) << error.toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("select 文件, 班级, count(*) from KSBJ group by 文件 order by min(ID)")),
+              QList<QVariantList>({{"Class2.Txt", "Class2", 4},
+                                   {"Class1.dat", "Class1", 2},
+                                   {"class1.Txt", "class1", 1},
+                                   {"Class1.Txt", "Class1", 5}}));
+    EXPECT_EQ(Rows(QStringLiteral("select 班级, 人数, 最高分, 最低分 from BJTJ order by rowid")),
+              QList<QVariantList>({{"Class1", 7, 100.0, 0.0},
+                                   {"class1", 1, 50.0, 50.0},
+                                   {"Class2", 4, 90.0, 40.0},
+                                   {"全体", 12, 100.0, 0.0}}));
+    EXPECT_EQ(Rows(QStringLiteral("select 班级, count(*) from BJXT group by 班级 order by min(rowid)")),
+              QList<QVariantList>({{"Class1", 20}, {"class1", 20}, {"Class2", 20}}));
+}

@@ -218,3 +218,67 @@ TEST_F(RunCommandTest, RunsStartedTogetherBothComplete) {
                   QList<QVariantList>({{0, 9}}));
     }
 }
+
+namespace {
+
+// An exam of `files` card files of one card each, `questions` single-choice questions of 2 points, every
+// answer right on the even cards and wrong on the odd ones.
+void WriteOneCardFiles(const ProgramFolder &folder, int files, int questions) {
+    const QByteArray head(14, '-');
+    const QByteArray answers(questions, 'A');
+    QByteArray scores = "0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    QByteArray partial = scores;
+    for (int q = 0; q < questions; ++q) {
+        scores += ",2";
+        partial += ",0";
+    }
+    QByteArray key;
+    for (int paper = 0; paper < 2; ++paper)
+        key += head + answers + "\r\n" + head + QByteArray(questions, 'S') + "\r\n" + scores + "\r\n" +
+               partial + "\r\n";
+    for (int line = 0; line < 8; ++line)
+        key += head + "\r\n";
+    folder.write(QStringLiteral("Exam.DA"), key);
+    for (int file = 0; file < files; ++file)
+        folder.write(QStringLiteral("Card%1.Txt").arg(file, 5, 10, QLatin1Char('0')),
+                     "A" + QByteArray::number(100000000 + file) + "0000" +
+                         QByteArray(questions, file % 2 ? 'B' : 'A') + "\r\n");
+}
+
+} // namespace
+
+// Every card file is a class of its own: a run of many one-card files must hold no rows or sums per class
+// (BJTJ, FSD, BJXT), only the files' names. 10,000 files of 200 questions run in about 110 MB of address
+// space; holding those rows took about 270 MB and the program was killed under this limit.
+TEST(RunCommandManyFiles, OneCardFilesRunUnderAFixedMemoryLimit) {
+    constexpr int kFiles = 10000;
+    constexpr int kQuestions = 200;
+    ProgramFolder folder;
+    WriteOneCardFiles(folder, kFiles, kQuestions);
+    const ProgramRun run = RunQuillmarkWithMemoryLimit(
+        {QStringLiteral("run"), QStringLiteral("--folder"), folder.path(), QStringLiteral("--key"),
+         QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")},
+        200 * 1000 * 1000, 300);
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    ProgramDatabase dm(folder.path());
+    QString error;
+    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(班级 = 'Card' || substr(文件, 5, 5)) from "
+                                           "KSBJ")),
+              QList<QVariantList>({{kFiles, kFiles}}));
+    // Each class's figures and rates are its one card's; 全体 comes last.
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(人数), min(平均分), max(平均分) from BJTJ "
+                                           "where 班级 <> '全体'")),
+              QList<QVariantList>({{kFiles, kFiles, 0.0, 400.0}}));
+    EXPECT_EQ(
+        QueryRows(dm, QStringLiteral("select 班级, 人数, 平均分 from BJTJ order by rowid desc limit 1")),
+        QList<QVariantList>({{QStringLiteral("全体"), kFiles, 200.0}}));
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), count(distinct 班级), sum(得分率) from BJXT")),
+              QList<QVariantList>({{kFiles * kQuestions, kFiles, 100.0 * kQuestions * kFiles / 2}}));
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select 班级, 题号, 得分率 from BJXT order by rowid limit 2")),
+              QList<QVariantList>(
+                  {{QStringLiteral("Card00000"), 1, 100.0}, {QStringLiteral("Card00000"), 2, 100.0}}));
+    EXPECT_EQ(QueryRows(dm, QStringLiteral("select 班级 from BJXT order by rowid desc limit 1")),
+              QList<QVariantList>({{QStringLiteral("Card09999")}}));
+}
