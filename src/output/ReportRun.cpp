@@ -11,16 +11,6 @@ namespace {
 
 constexpr int kGroupColumns = 10;
 
-// The fields of the group columns that today's groups do not bind.
-QStringList EarlierGroupFields(ReportTemplate &reportTemplate, int groupCount) {
-    QStringList fields;
-    for (int k = groupCount + 1; k <= kGroupColumns; ++k) {
-        if (const ReportCell *value = reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k)))
-            fields += CellFieldNames(value->text, kScoreReportLink);
-    }
-    return fields;
-}
-
 } // namespace
 
 void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNames) {
@@ -37,18 +27,11 @@ bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const
                       QStringList *filled, QString *error) {
     BindGroupColumns(reportTemplate, groupNames);
     // The columns the score report prints must be there and filled as a run leaves them: a group added
-    // since the run would otherwise print as blanks. Columns still bound to groups of an earlier preview
-    // beyond today's groups print what the table has.
-    const QStringList printed = FieldNames(reportTemplate, kScoreReportLink);
-    const QStringList earlier = EarlierGroupFields(reportTemplate, int(groupNames.size()));
-    QStringList required;
+    // since the run would otherwise print as blanks.
+    const QStringList required = FieldNames(reportTemplate, kScoreReportLink);
     filled->clear();
-    for (const QString &name : printed) {
-        const bool current = groupNames.contains(name);
-        if (earlier.contains(name) && !current)
-            continue;
-        required.append(name);
-        if (current || name == kTotalColumn || name == kRankColumn)
+    for (const QString &name : required) {
+        if (groupNames.contains(name) || name == kTotalColumn || name == kRankColumn)
             filled->append(name);
     }
     return CheckScoreTable(dm, required, {}, error);
