@@ -81,6 +81,22 @@ TEST_F(ReportRun, EachPreviewIsHeadedByTodaysGroupsOnly) {
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// A group's name is data: quotes, brackets and what looks like a field print as they stand, over the
+// group's own scores.
+TEST_F(ReportRun, GroupNamesPrintAsTheyStandOverTheirScores) {
+    const QStringList names = {QStringLiteral("选\"择"), QStringLiteral("\""),
+                               QStringLiteral("a\"]b"),  QStringLiteral("[x.\"考号\"]"),
+                               QStringLiteral("]\"\"["), QStringLiteral("[RMDBDataSet1.\"考号\"]").left(10)};
+    program.createScores(names);
+    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 21, {1, 2, 3, 4, 5, 6}, 1);
+    program.createItemStats();
+    program.setGroups(names);
+    ASSERT_EQ(preview(), ReportOutcome::Built);
+    EXPECT_EQ(columnTitles().mid(0, 6), names);
+    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 6), QStringList({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ReportRun, OnlyTheFirstTenGroupsGetColumns) {
     QStringList twelve;
     for (int i = 1; i <= 12; ++i)
