@@ -34,6 +34,22 @@ QString TrimControl(const QString &text) {
     return text.mid(begin, end - begin);
 }
 
+QString WithoutControlCharacters(const QString &text) {
+    const auto isDropped = [](QChar c) {
+        return c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r';
+    };
+    // Most texts hold none: they are returned as they are, without a copy.
+    if (std::none_of(text.begin(), text.end(), isDropped))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isDropped(c))
+            kept.append(c);
+    }
+    return kept;
+}
+
 bool IsBlankBytes(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
                        [](char c) { return static_cast<unsigned char>(c) <= 32; });

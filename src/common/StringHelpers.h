@@ -12,6 +12,10 @@ QString TrimControl(const QString &text);
 bool IsBlank(const QString &text);
 // IsBlank for 8-bit text: no byte above 32.
 bool IsBlankBytes(std::string_view bytes);
+// `text` less its control characters (U+0000 to U+001F, U+007F to U+009F) but tab, line feed and carriage
+// return: a name read from a card or a roster may carry them, and no text a file or page shows may
+// (XML and HTML forbid them, a terminal obeys them, a printer draws boxes).
+QString WithoutControlCharacters(const QString &text);
 QString LeftChars(const QString &text, int count);
 QString RightChars(const QString &text, int count);
 QString MidChars(const QString &text, int start, int count);

@@ -1,5 +1,7 @@
 #include "output/PreparedReport.h"
 
+#include "common/StringHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +9,16 @@ bool PageAt(const PreparedReport &document, int index, PreparedPage *page, QStri
     const PreparedPage &stored = document.pages.at(size_t(index));
     if (stored.deferred < 0 || !document.deferred) {
         *page = stored;
-        return true;
+    } else {
+        if (!document.deferred->build(stored.deferred, page, error))
+            return false;
+        page->deferred = -1;
+        if (document.finishDeferred)
+            document.finishDeferred(index, page);
     }
-    if (!document.deferred->build(stored.deferred, page, error))
-        return false;
-    page->deferred = -1;
-    if (document.finishDeferred)
-        document.finishDeferred(index, page);
+    // Every page goes out through here (preview, print, each file format), whoever wrote its texts.
+    for (PreparedItem &item : page->items)
+        item.text = WithoutControlCharacters(item.text);
     return true;
 }
 

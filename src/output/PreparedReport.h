@@ -75,8 +75,8 @@ struct PreparedReport {
     std::function<void(int pageIndex, PreparedPage *page)> finishDeferred;
 };
 
-// Page `index` with all it shows, laid out now when it is deferred. False, with `*error` saying why,
-// when its rows cannot be read.
+// Page `index` with all it shows, laid out now when it is deferred, its texts without control characters.
+// False, with `*error` saying why, when its rows cannot be read.
 bool PageAt(const PreparedReport &document, int index, PreparedPage *page, QString *error);
 
 // The index of `style` in the document's styles, added when it is not there yet.

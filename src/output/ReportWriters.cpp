@@ -31,7 +31,7 @@ QString CannotPaint() {
 }
 
 QString HtmlEscaped(const QString &text) {
-    return text.toHtmlEscaped();
+    return WithoutControlCharacters(text).toHtmlEscaped();
 }
 
 QString SvgNumber(double value) {
@@ -161,7 +161,7 @@ bool WritePdf(const PreparedReport &document, const QString &path, QString *erro
         [&](QIODevice &device, QString *reason) {
             QPdfWriter writer(&device);
             writer.setCreator(QStringLiteral("Quillmark"));
-            writer.setTitle(QFileInfo(path).completeBaseName());
+            writer.setTitle(WithoutControlCharacters(QFileInfo(path).completeBaseName()));
             writer.setPageLayout(document.pages.front().layout);
             QPainter painter;
             if (!painter.begin(&writer)) {

@@ -445,3 +445,43 @@ TEST(ReportCommand, GroupNamesWithQuotesPrintTheirScoresInEveryFormat) {
         EXPECT_EQ(cards, 120);
     }
 }
+
+// Control characters in the roster's names (escape, bell) reach no page: the report's and the
+// slips' HTML, SVG and PDF text (read by poppler) hold the names without them.
+TEST(ReportCommand, ControlCharactersInNamesReachNoPage) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    RunTool(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "import sqlite3, sys\n"
+                 "db = sqlite3.connect(sys.argv[1])\n"
+                 "db.execute('INSERT INTO XMK (考号, 姓名) SELECT 考号, ? FROM CJK WHERE 考号 <> \\'\\'',\n"
+                 "           ('张\\x01三\\x1b\\x07',))\n"
+                 "db.commit()\n"),
+             folder.file(QStringLiteral("DB.mdb"))});
+    const struct {
+        const char *command, *target, *read; // `read`: the file whose text is checked
+    } outputs[] = {
+        {"report", "r.html", "r.html"}, {"report", "r.svg", "r_1.svg"}, {"report", "r.pdf", "r.pdf"},
+        {"slips", "s.html", "s.html"},  {"slips", "s.svg", "s_1.svg"},  {"slips", "s.pdf", "s.pdf"},
+    };
+    for (const auto &o : outputs) {
+        SCOPED_TRACE(o.target);
+        const ProgramRun run =
+            RunQuillmark({QString::fromUtf8(o.command), QStringLiteral("--to"), QString::fromUtf8(o.target)},
+                         folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QString file = folder.file(QString::fromUtf8(o.read));
+        const QString text = file.endsWith(QStringLiteral(".pdf"))
+                                 ? RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+                                 : QString::fromUtf8(FileBytes(file));
+        EXPECT_TRUE(text.contains(QStringLiteral("张三")));
+        QStringList controls;
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t' && c != u'\f')
+                controls.append(QString::number(c.unicode(), 16));
+        }
+        EXPECT_EQ(controls, QStringList());
+    }
+}
