@@ -437,10 +437,23 @@ TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
         room.append(layout.paintRect(QPageLayout::Point));
     }
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(folder.file(QStringLiteral("printed.pdf")));
-    ASSERT_TRUE(preview.printPages(printer, 0, pages - 1));
+    // Printed through the print dialog to its PDF file, as a teacher without a printer would.
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        if (!dialog)
+            return false;
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        EXPECT_TRUE(printers && file);
+        if (printers && file) {
+            printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+            file->setText(folder.file(QStringLiteral("printed.pdf")));
+        }
+        dialog->accept();
+        return true;
+    });
+    Trigger(preview, "Print");
+    ASSERT_TRUE(QFile::exists(folder.file(QStringLiteral("printed.pdf"))));
     for (const char *name : {"exported.pdf", "exported.png", "exported.html"}) {
         dialogs.answerFile(folder.file(QString::fromLatin1(name)));
         Trigger(preview, "Export");
