@@ -403,10 +403,10 @@ TEST(ReportPreview, ThePageSetupsPaperAndMarginsReachThePrinter) {
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 
-// With a 40 mm left margin from the page setup, the preview, the print to a PDF file and the exports lay
-// every page out alike: the score table's first cell starts at the same place (read back by poppler from
-// the PDFs, by PIL from the picture, from the HTML's styles), right of the margin, and nothing lies past
-// the right margin on any page.
+// With a 40 mm left margin from the page setup, the preview, the print to a PDF file, the exports and the
+// saved report lay every page out alike: the score table's first cell starts at the same place (read back by
+// poppler from the PDFs, by PIL from the picture, from the HTML's styles), right of the margin, and nothing
+// lies past the right margin on any page.
 TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
@@ -454,9 +454,17 @@ TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
     });
     Trigger(preview, "Print");
     ASSERT_TRUE(QFile::exists(folder.file(QStringLiteral("printed.pdf"))));
-    for (const char *name : {"exported.pdf", "exported.png", "exported.html"}) {
+    for (const char *name : {"exported.pdf", "exported.png", "exported.html", "exported.qmr"}) {
         dialogs.answerFile(folder.file(QString::fromLatin1(name)));
         Trigger(preview, "Export");
+    }
+    // The saved report keeps its page setup: opened in another preview, it exports as this one does.
+    {
+        ReportPreview other(Document(), dialogs);
+        dialogs.answerFile(folder.file(QStringLiteral("exported.qmr")));
+        Trigger(other, "Open");
+        dialogs.answerFile(folder.file(QStringLiteral("reopened.pdf")));
+        Trigger(other, "Export");
     }
     // The preview's first page at 100 %, drawn into a PDF of its size.
     preview.showPage(0);
@@ -492,6 +500,7 @@ TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
     const double printed = firstCellLeft(folder.file(QStringLiteral("printed.pdf")), pages);
     EXPECT_GT(printed, 40 * kPtPerMm);
     EXPECT_NEAR(firstCellLeft(folder.file(QStringLiteral("exported.pdf")), pages), printed, 0.1);
+    EXPECT_NEAR(firstCellLeft(folder.file(QStringLiteral("reopened.pdf")), pages), printed, 0.1);
     EXPECT_NEAR(firstCellLeft(folder.file(QStringLiteral("previewed.pdf")), 1), printed, 0.5);
 
     // The picture's dark pixels, the table's frames and the footer, lie inside the margins.

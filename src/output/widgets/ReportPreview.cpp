@@ -317,8 +317,7 @@ void ReportPreview::openDocument() {
         m_dialogs.showError(error);
         return;
     }
-    // The page setup stays the preview's, whichever document it shows.
-    loaded.pageSetup = m_document.pageSetup;
+    // It comes back with the page setup it was saved with (none before it could hold one).
     m_document = std::move(loaded);
     m_page = 0;
     m_highlighted = -1;
