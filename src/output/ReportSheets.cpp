@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,26 @@ ReportSheet PageSheet(const PreparedReport &document, const PreparedPage &page) 
     return sheet;
 }
 
+// Excel's number for a paper (in .xls and .xlsx alike), 0 for one it has none for: the printer's own.
+quint16 ExcelPaperNumber(const QPageSize &paper) {
+    static const std::pair<QPageSize::PageSizeId, int> kNumbers[] = {
+        {QPageSize::Letter, 1}, {QPageSize::Legal, 5}, {QPageSize::Executive, 7}, {QPageSize::A3, 8},
+        {QPageSize::A4, 9},     {QPageSize::A5, 11},   {QPageSize::JisB4, 12},    {QPageSize::JisB5, 13},
+        {QPageSize::B4, 33},    {QPageSize::B5, 34},   {QPageSize::A6, 70},
+    };
+    for (const auto &[id, number] : kNumbers) {
+        if (paper.id() == id)
+            return quint16(number);
+    }
+    return 0;
+}
+
+// In inches from millimetres: Qt's own inches are rounded to the hundredth.
+XlsPrintSetup PrintSetup(const QPageLayout &layout) {
+    return {ExcelPaperNumber(layout.pageSize()), layout.orientation() == QPageLayout::Landscape,
+            layout.margins(QPageLayout::Millimeter) / 25.4};
+}
+
 } // namespace
 
 bool ReportSheets(const PreparedReport &document, std::vector<ReportSheet> *sheets, QString *error) {
@@ -93,6 +114,7 @@ bool ReportSheets(const PreparedReport &document, std::vector<ReportSheet> *shee
             return false;
         sheets->push_back(PageSheet(document, page));
         sheets->back().name = QStringLiteral("第%1页").arg(i + 1);
+        sheets->back().print = PrintSetup(PlacePage(document.pageSetup, page.layout).layout);
     }
     return true;
 }

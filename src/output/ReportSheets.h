@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/PreparedReport.h"
+#include "output/xls/XlsRecords.h"
 
 #include <QList>
 #include <QString>
@@ -26,6 +27,8 @@ struct ReportSheet {
     QString footer;    // Excel's "&L…&C…&R…", or empty
     // The footer's left, centre and right parts, for writers that leave out the empty ones.
     QStringList footerParts;
+    // The paper, orientation and margins it prints on: the page's, with the page setup's.
+    XlsPrintSetup print;
 };
 
 // Every page as a sheet, laid out in turn; false with `*error` when a page cannot be laid out.

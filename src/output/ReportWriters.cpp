@@ -357,6 +357,7 @@ bool WriteWorkbook(const PreparedReport &document, const QString &path, QString 
         for (qsizetype column = 0; column < page.widths.size(); ++column)
             sheet.SetColumnWidth(int(column), page.widths.at(column));
         sheet.SetFooter(page.footer);
+        sheet.SetPrintSetup(page.print);
     }
     return workbook.Save(path, error);
 }

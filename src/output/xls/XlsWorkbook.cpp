@@ -15,7 +15,7 @@ std::string EncodeSheet(const XlsWorksheet &sheet, bool active, quint32 *textCel
     XlsSheetExtent extent;
     for (int row = 0; row < sheet.RowCount(); ++row)
         extent.addRow(row, sheet.Row(row).data(), sheet.Row(row).size());
-    std::string body = EncodeSheetHead(sheet.Footer(), sheet.ColumnWidths(), extent);
+    std::string body = EncodeSheetHead(sheet.Footer(), sheet.ColumnWidths(), extent, sheet.PrintSetup());
     for (int block = 0; block < sheet.RowCount(); block += kXlsRowsPerBlock) {
         const int blockEnd = std::min(block + kXlsRowsPerBlock, sheet.RowCount());
         for (int row = block; row < blockEnd; ++row)

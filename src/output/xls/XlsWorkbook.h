@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class XlsWorkbook;
@@ -45,11 +46,13 @@ public:
     void SetColumnWidth(int column, double characters);
     // Printed at the bottom of every page; "&P" is the page number, "&N" the page count.
     void SetFooter(const QString &footer) { m_footer = footer; }
+    void SetPrintSetup(const XlsPrintSetup &print) { m_print = print; }
 
     // One past the last row that holds a cell.
     int RowCount() const { return int(m_rows.size()); }
     const std::vector<Cell> &Row(int row) const { return m_rows.at(size_t(row)); }
     const QString &Footer() const { return m_footer; }
+    const std::optional<XlsPrintSetup> &PrintSetup() const { return m_print; }
     // Widths in 1/256 of a character; 0 where none was set.
     const QList<quint16> &ColumnWidths() const { return m_columnWidths; }
     // Empty, or why the sheet cannot be saved.
@@ -67,6 +70,7 @@ private:
     std::vector<std::vector<Cell>> m_rows;
     QList<quint16> m_columnWidths;
     QString m_footer;
+    std::optional<XlsPrintSetup> m_print;
     QString m_problem;
 };
 

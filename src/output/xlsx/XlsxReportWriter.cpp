@@ -3,6 +3,8 @@
 #include "common/AtomicFile.h"
 #include "output/xlsx/XlsxBook.h"
 
+#include <QMarginsF>
+
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -33,6 +35,11 @@ lxw_error FillBook(lxw_workbook *book, const std::vector<ReportSheet> &sheets) {
                                                               sheet.widths.at(column), plain))
                 return result;
         }
+        worksheet_set_paper(worksheet, quint8(sheet.print.paper));
+        if (sheet.print.landscape)
+            worksheet_set_landscape(worksheet);
+        const QMarginsF &inches = sheet.print.inches;
+        worksheet_set_margins(worksheet, inches.left(), inches.right(), inches.top(), inches.bottom());
         if (const QString footer = Footer(sheet.footerParts); !footer.isEmpty()) {
             if (const lxw_error result = worksheet_set_footer(worksheet, footer.toUtf8().constData()))
                 return result;
