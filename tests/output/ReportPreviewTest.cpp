@@ -405,8 +405,8 @@ TEST(ReportPreview, ThePageSetupsPaperAndMarginsReachThePrinter) {
 
 // With a 40 mm left margin from the page setup, the preview, the print to a PDF file, the exports and the
 // saved report lay every page out alike: the score table's first cell starts at the same place (read back by
-// poppler from the PDFs, by PIL from the picture, from the HTML's styles), right of the margin, and nothing
-// lies past the right margin on any page.
+// poppler from the PDFs, by PIL from the picture, from the SVG's frames and the HTML's styles), right of the
+// margin, and nothing lies past the right margin on any page.
 TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
@@ -454,7 +454,8 @@ TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
     });
     Trigger(preview, "Print");
     ASSERT_TRUE(QFile::exists(folder.file(QStringLiteral("printed.pdf"))));
-    for (const char *name : {"exported.pdf", "exported.png", "exported.html", "exported.qmr"}) {
+    for (const char *name :
+         {"exported.pdf", "exported.png", "exported.svg", "exported.html", "exported.qmr"}) {
         dialogs.answerFile(folder.file(QString::fromLatin1(name)));
         Trigger(preview, "Export");
     }
@@ -517,6 +518,33 @@ TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
     EXPECT_GE(box.at(0).toDouble(), 40 * kPxPerMmHere - 0.5);
     EXPECT_LE(box.at(0).toDouble(), 40 * kPxPerMmHere + 4);
     EXPECT_LE(box.at(2).toDouble(), room.at(0).right() / 0.75 + 1);
+
+    // The SVG's frames, each through its group's matrix, from the same left edge as the picture's.
+    const QStringList frames =
+        RunTool(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import re, sys, xml.etree.ElementTree as ET\n"
+                                "lefts, rights = [], []\n"
+                                "def walk(node, scale, dx):\n"
+                                "    found = re.match(r'matrix\\(([^)]*)\\)', node.get('transform', ''))\n"
+                                "    if found:\n"
+                                "        m = [float(v) for v in found.group(1).split(',')]\n"
+                                "        scale, dx = m[0], m[4]\n"
+                                "    for child in node:\n"
+                                "        if child.tag.endswith('}rect'):\n"
+                                "            x, w = float(child.get('x')), float(child.get('width'))\n"
+                                "            lefts.append(scale * x + dx)\n"
+                                "            rights.append(scale * (x + w) + dx)\n"
+                                "        walk(child, scale, dx)\n"
+                                "walk(ET.parse(sys.argv[1]).getroot(), 1, 0)\n"
+                                "print(min(lefts), max(rights))\n"),
+                 folder.file(QStringLiteral("exported_1.svg"))})
+            .trimmed()
+            .split(QLatin1Char(' '));
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_NEAR(frames.at(0).toDouble(), box.at(0).toDouble(), 1);
+    EXPECT_GE(frames.at(0).toDouble(), 40 * kPxPerMmHere - 0.5);
+    EXPECT_LE(frames.at(1).toDouble(), room.at(0).right() / 0.75);
 
     // The HTML's first framed cell stands at the margin too, its last cell inside the right margin.
     const QString html = QString::fromUtf8(FileBytes(folder.file(QStringLiteral("exported.html"))));
