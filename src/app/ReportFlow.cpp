@@ -5,6 +5,7 @@
 #include "common/Files.h"
 #include "output/PageFooter.h"
 #include "output/ReportRun.h"
+#include "output/ReportTemplate.h"
 #include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
 #include "store/RunInfo.h"
@@ -55,12 +56,13 @@ bool AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPages
 
 } // namespace
 
-ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
+ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, const ReportTemplate &loaded,
                                  const LayoutProgress &progress, PreparedReport *document,
                                  const AnalysisPagesRequest &analysis) {
     if (!CopyNamesTellingTheUser(dm, dialogs))
         return ReportOutcome::Failed;
 
+    ReportTemplate reportTemplate = loaded;
     std::vector<QuestionGroup> groups;
     QStringList filled;
     QString error;

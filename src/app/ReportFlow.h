@@ -21,7 +21,8 @@ struct AnalysisPagesRequest {
 };
 
 // The preview command up to the built document: copies the roster's names into CJK, binds the score
-// report's group columns to the first ten groups (the bindings stay in `reportTemplate`), checks that
+// report's group columns of a copy of `reportTemplate` to the first ten groups of this folder (so no
+// earlier preview's groups, of this folder or another, print again), checks that
 // the score table has every column the pages print, orders the score rows and reads the other two
 // reports' data, and plans the pages (the data pages are laid out when asked for, see PageAt; the
 // document reads the score rows through `dm`, which must outlive it), then adds those of the class
@@ -29,6 +30,6 @@ struct AnalysisPagesRequest {
 // counting every page, the run's time when it is stored).
 // Failed when something went wrong, told through `dialogs` (SQL error box, error box); Empty,
 // silently, when the score table has no rows.
-ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, ReportTemplate &reportTemplate,
+ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, const ReportTemplate &reportTemplate,
                                  const LayoutProgress &progress, PreparedReport *document,
                                  const AnalysisPagesRequest &analysis = {});

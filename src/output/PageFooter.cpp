@@ -15,6 +15,8 @@ const ReportStyle kFooterStyle{QStringLiteral("宋体"), 9, false, false};
 // about 5 mm from the edge.
 constexpr int kFooterGap = 6;
 constexpr int kFooterHeight = 16;
+// The page setup keeps this much room for it (the row's top is rounded up to a whole px).
+static_assert(kFooterGap + kFooterHeight + 1 <= kFooterBand);
 // Between the page number and the texts beside it.
 constexpr int kFooterSpacing = 12;
 

@@ -1,5 +1,7 @@
 #include "output/PreparedReport.h"
 
+#include "common/ControlCharacters.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,13 +9,16 @@ bool PageAt(const PreparedReport &document, int index, PreparedPage *page, QStri
     const PreparedPage &stored = document.pages.at(size_t(index));
     if (stored.deferred < 0 || !document.deferred) {
         *page = stored;
-        return true;
+    } else {
+        if (!document.deferred->build(stored.deferred, page, error))
+            return false;
+        page->deferred = -1;
+        if (document.finishDeferred)
+            document.finishDeferred(index, page);
     }
-    if (!document.deferred->build(stored.deferred, page, error))
-        return false;
-    page->deferred = -1;
-    if (document.finishDeferred)
-        document.finishDeferred(index, page);
+    // Every page goes out through here (preview, print, each file format), whoever wrote its texts.
+    for (PreparedItem &item : page->items)
+        item.text = WithoutStrayControls(item.text);
     return true;
 }
 
@@ -49,6 +54,37 @@ void AddSlanted(const QRectF &rect, bool rising, std::vector<QLineF> *lines) {
 }
 
 } // namespace
+
+PagePlacement PlacePage(const PageSetup &setup, const QPageLayout &laidOutFor) {
+    PagePlacement placement{laidOutFor, 1};
+    if (setup.paper)
+        placement.layout.setPageSize(*setup.paper);
+    if (setup.margins) {
+        QPageLayout withMargins = placement.layout;
+        withMargins.setUnits(QPageLayout::Millimeter);
+        withMargins.setMinimumMargins(QMarginsF());
+        // Margins this paper cannot hold (a landscape page is lower than an upright one) leave it its own.
+        if (withMargins.setMargins(*setup.margins) && !withMargins.paintRect().isEmpty())
+            placement.layout = withMargins;
+    }
+    placement.scale = FitScale(laidOutFor, placement.layout);
+    return placement;
+}
+
+double FitScale(const QPageLayout &laidOutFor, const QPageLayout &printedOn) {
+    const QRectF laidOut = ContentPxRect(laidOutFor);
+    const QRectF room = ContentPxRect(printedOn);
+    // The footer's room below the margins, as much of it as the page had.
+    const double footer = std::min<double>(kFooterBand, PagePxRect(laidOutFor).bottom() - laidOut.bottom());
+    const double roomToFooter = PagePxRect(printedOn).bottom() - room.top();
+    double scale = 1;
+    if (laidOut.width() > 0)
+        scale = std::min(scale, room.width() / laidOut.width());
+    if (laidOut.height() > 0)
+        scale =
+            std::min({scale, room.height() / laidOut.height(), roomToFooter / (laidOut.height() + footer)});
+    return std::max(scale, 0.01);
+}
 
 int DocumentStyle(PreparedReport *document, const ReportStyle &style) {
     const auto found = std::find(document->styles.begin(), document->styles.end(), style);

@@ -3,13 +3,16 @@
 #include "output/ReportStyle.h"
 
 #include <QLineF>
+#include <QMarginsF>
 #include <QPageLayout>
+#include <QPageSize>
 #include <QRect>
 #include <QRectF>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // A built document: its pages with their paper and the texts and shapes placed on them. Positions in px
@@ -70,16 +73,24 @@ public:
     virtual bool drawsShapes() const { return false; }
 };
 
+// The paper and margins chosen in the page setup for every page; what was not chosen stays each page's own.
+struct PageSetup {
+    std::optional<QPageSize> paper;
+    std::optional<QMarginsF> margins; // millimetres
+};
+
 struct PreparedReport {
     std::vector<ReportStyle> styles;
     std::vector<PreparedPage> pages;
+    // Every output lays the pages out with it: the preview, the print and each file format alike.
+    PageSetup pageSetup;
     std::shared_ptr<const DeferredPages> deferred;
     // What a deferred page gets once laid out, given its index among all pages (its footer).
     std::function<void(int pageIndex, PreparedPage *page)> finishDeferred;
 };
 
-// Page `index` with all it shows, laid out now when it is deferred. False, with `*error` saying why,
-// when its rows cannot be read.
+// Page `index` with all it shows, laid out now when it is deferred, its texts without control characters.
+// False, with `*error` saying why, when its rows cannot be read.
 bool PageAt(const PreparedReport &document, int index, PreparedPage *page, QString *error);
 
 // The index of `style` in the document's styles, added when it is not there yet.
@@ -89,6 +100,21 @@ int DocumentStyle(PreparedReport *document, const ReportStyle &style);
 inline constexpr double kPxPerMm = 96.0 / 25.4;
 QRectF PagePxRect(const QPageLayout &layout);    // the whole paper
 QRectF ContentPxRect(const QPageLayout &layout); // inside the margins, in paper coordinates
+
+// How far below the margins a page's footer reaches, px.
+inline constexpr int kFooterBand = 24;
+
+// Where a page goes on paper: the layout it prints on (its own, with the page setup's paper and margins)
+// and the scale, at most 1, that fits what it was laid out for inside those margins, its footer inside the
+// paper. Its px are drawn from the corner of the margins of `layout`, times `scale`.
+struct PagePlacement {
+    QPageLayout layout;
+    double scale = 1;
+};
+PagePlacement PlacePage(const PageSetup &setup, const QPageLayout &laidOutFor);
+// The scale that fits a page laid out for `laidOutFor` on `printedOn`, as PlacePage finds it; for a printer
+// that took other margins than it was asked to.
+double FitScale(const QPageLayout &laidOutFor, const QPageLayout &printedOn);
 
 // Hatching is drawn thinner than outlines, so that a hatched bar keeps its edge; a dashed line's dashes
 // and gaps are in pen widths.

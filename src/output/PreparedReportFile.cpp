@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMarginsF>
 #include <QPageSize>
+#include <QSizeF>
 
 #include <algorithm>
 
@@ -14,18 +15,22 @@ namespace {
 
 constexpr quint32 kMagic = 0x514D5250; // "QMRP"
 // Version 1 holds texts only; version 2 adds shapes and marks a chart's labels; version 3 adds ellipses
-// (a plot's points). A document is saved in the lowest version that holds it, so that earlier versions
-// of the program still open what they can show.
+// (a plot's points); version 4 adds the page setup. A document is saved in the lowest version that holds it,
+// so that earlier versions of the program still open what they can show.
 constexpr quint32 kTextsVersion = 1;
 constexpr quint32 kShapesVersion = 2;
 constexpr quint32 kEllipsesVersion = 3;
+constexpr quint32 kPageSetupVersion = 4;
 
 PreparedShape::Kind LastKindOf(quint32 version) {
     return version >= kEllipsesVersion ? PreparedShape::Kind::Ellipse : PreparedShape::Kind::Line;
 }
 
-// The pages at hand decide, and the deferred ones by what they say they draw.
+// A page setup needs version 4; else the pages at hand decide, and the deferred ones by what they say they
+// draw.
 quint32 VersionFor(const PreparedReport &document) {
+    if (document.pageSetup.paper || document.pageSetup.margins)
+        return kPageSetupVersion;
     quint32 version = document.deferred && document.deferred->drawsShapes() ? kShapesVersion : kTextsVersion;
     for (const PreparedPage &page : document.pages) {
         if (std::any_of(page.shapes.begin(), page.shapes.end(), [](const PreparedShape &shape) {
@@ -59,6 +64,39 @@ bool ReadShape(QDataStream &in, quint32 version, PreparedShape *shape) {
     return true;
 }
 
+// The paper by its size in millimetres too, so that a size of the user's own comes back.
+void WritePageSetup(QDataStream &out, const PageSetup &setup) {
+    out << bool(setup.paper);
+    if (setup.paper)
+        out << qint32(setup.paper->id()) << setup.paper->size(QPageSize::Millimeter);
+    out << bool(setup.margins);
+    if (setup.margins)
+        out << *setup.margins;
+}
+
+bool ReadPageSetup(QDataStream &in, PageSetup *setup) {
+    bool hasPaper = false, hasMargins = false;
+    in >> hasPaper;
+    if (hasPaper) {
+        qint32 id = 0;
+        QSizeF size;
+        in >> id >> size;
+        if (id < 0 || id > QPageSize::LastPageSize || size.isEmpty())
+            return false;
+        setup->paper = id == QPageSize::Custom ? QPageSize(size, QPageSize::Millimeter)
+                                               : QPageSize(QPageSize::PageSizeId(id));
+    }
+    in >> hasMargins;
+    if (hasMargins) {
+        QMarginsF margins;
+        in >> margins;
+        if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0)
+            return false;
+        setup->margins = margins;
+    }
+    return in.status() == QDataStream::Ok;
+}
+
 } // namespace
 
 bool SavePreparedReport(const PreparedReport &document, const QString &path, QString *error,
@@ -73,6 +111,8 @@ bool SavePreparedReport(const PreparedReport &document, const QString &path, QSt
             out << kMagic << version << quint32(document.styles.size());
             for (const ReportStyle &style : document.styles)
                 out << style.fontFamily << style.pointSize << style.bold << style.framed;
+            if (version >= kPageSetupVersion)
+                WritePageSetup(out, document.pageSetup);
             out << quint32(document.pages.size());
             PreparedPage page;
             for (int index = 0; index < walk.pageCount(); ++index) {
@@ -112,7 +152,7 @@ bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *
     in.setVersion(QDataStream::Qt_6_0);
     quint32 magic = 0, version = 0, styleCount = 0, pageCount = 0;
     in >> magic >> version;
-    if (magic != kMagic || version < kTextsVersion || version > kEllipsesVersion) {
+    if (magic != kMagic || version < kTextsVersion || version > kPageSetupVersion) {
         *error = notOurs;
         return false;
     }
@@ -122,6 +162,10 @@ bool LoadPreparedReport(const QString &path, PreparedReport *document, QString *
         ReportStyle style;
         in >> style.fontFamily >> style.pointSize >> style.bold >> style.framed;
         loaded.styles.push_back(style);
+    }
+    if (version >= kPageSetupVersion && !ReadPageSetup(in, &loaded.pageSetup)) {
+        *error = notOurs;
+        return false;
     }
     in >> pageCount;
     for (quint32 p = 0; p < pageCount && in.status() == QDataStream::Ok; ++p) {

@@ -17,9 +17,27 @@ QRectF ContentPxRect(const QPageLayout &layout) {
 
 namespace {
 
-const QRegularExpression &FieldExpression() {
-    static const QRegularExpression field(QStringLiteral(R"re(\[(\w+)\."(.*?)"\])re"));
+// [link."field"], where a quote inside the field's name is doubled.
+const QRegularExpression &FieldPattern() {
+    static const QRegularExpression field(QStringLiteral(R"re(\[(\w+)\."((?:[^"]|"")*)"\])re"));
     return field;
+}
+
+QString FieldName(const QRegularExpressionMatch &match) {
+    return match.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+}
+
+// The fields of `link` that one cell prints.
+QStringList CellFieldNames(const ReportCell &cell, const QString &link) {
+    QStringList names;
+    if (cell.literal)
+        return names;
+    for (auto it = FieldPattern().globalMatch(cell.text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1) == link)
+            names.append(FieldName(match));
+    }
+    return names;
 }
 
 // A cell's text cut into literal pieces and field references, resolved once against its snapshot.
@@ -35,16 +53,17 @@ struct CompiledCell {
 };
 
 CompiledCell Compile(const ReportCell &cell, const ReportData &data) {
-    const QRegularExpression &field = FieldExpression();
     CompiledCell compiled;
     compiled.cell = &cell;
+    if (cell.literal)
+        return compiled;
     qsizetype at = 0;
-    for (auto it = field.globalMatch(cell.text); it.hasNext();) {
+    for (auto it = FieldPattern().globalMatch(cell.text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (match.capturedStart() > at)
             compiled.pieces.push_back({cell.text.mid(at, match.capturedStart() - at), -1});
         const auto snapshot = data.constFind(match.captured(1));
-        const int column = snapshot == data.cend() ? -1 : snapshot->ColumnIndex(match.captured(2));
+        const int column = snapshot == data.cend() ? -1 : snapshot->ColumnIndex(FieldName(match));
         compiled.pieces.push_back({QString(), column < 0 ? -2 : column});
         compiled.hasFields = true;
         at = match.capturedEnd();
@@ -230,22 +249,12 @@ private:
 
 } // namespace
 
-QStringList CellFieldNames(const QString &text, const QString &link) {
-    QStringList names;
-    for (auto it = FieldExpression().globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.captured(1) == link)
-            names.append(match.captured(2));
-    }
-    return names;
-}
-
 QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link) {
     QStringList names;
     for (const ReportPage &page : reportTemplate.pages()) {
         for (const ReportBand &band : page.bands) {
             for (const ReportCell &cell : band.cells) {
-                for (const QString &name : CellFieldNames(cell.text, link)) {
+                for (const QString &name : CellFieldNames(cell, link)) {
                     if (!names.contains(name))
                         names.append(name);
                 }
@@ -253,6 +262,11 @@ QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link
         }
     }
     return names;
+}
+
+QString FieldExpression(const QString &link, const QString &field) {
+    return QStringLiteral("[%1.\"%2\"]")
+        .arg(link, QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
 }
 
 bool PrepareReport(const ReportTemplate &reportTemplate, const ReportData &data,

@@ -15,8 +15,8 @@ using LayoutProgress = std::function<void(qint64 done, qint64 total)>;
 
 // The fields the template's cells print from a data link, e.g. 考号 for [RMDBDataSet1."考号"].
 QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link);
-// The fields of `link` that one cell text prints.
-QStringList CellFieldNames(const QString &text, const QString &link);
+// The cell text that prints `field` of `link`: [link."field"], a quote in the field's name doubled.
+QString FieldExpression(const QString &link, const QString &field);
 
 // Builds the document: every template page becomes as many pages as its data rows need, each with the
 // title band at the top, the column title band before the first row and on every further page, then

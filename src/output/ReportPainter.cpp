@@ -99,6 +99,11 @@ void PaintPage(QPainter &painter, const PreparedReport &document, const Prepared
     }
 }
 
+void PlacePainter(QPainter &painter, const PagePlacement &placement) {
+    painter.translate(ContentPxRect(placement.layout).topLeft());
+    painter.scale(placement.scale, placement.scale);
+}
+
 std::vector<int> FindOnPage(const PreparedPage &page, const QString &text) {
     std::vector<int> found;
     if (text.isEmpty())

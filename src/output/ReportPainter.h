@@ -10,5 +10,9 @@ class QPainter;
 void PaintPage(QPainter &painter, const PreparedReport &document, const PreparedPage &page,
                int highlighted = -1);
 
+// For a device in px from the paper's corner (a picture, an SVG, the preview): moves the origin to the corner
+// of the placement's margins and scales to it, as PaintPage wants.
+void PlacePainter(QPainter &painter, const PagePlacement &placement);
+
 // The item texts of a laid-out page that contain `text` (case-insensitive), in reading order.
 std::vector<int> FindOnPage(const PreparedPage &page, const QString &text);

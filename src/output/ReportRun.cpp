@@ -11,25 +11,17 @@ namespace {
 
 constexpr int kGroupColumns = 10;
 
-// The fields of the group columns that today's groups do not bind.
-QStringList EarlierGroupFields(ReportTemplate &reportTemplate, int groupCount) {
-    QStringList fields;
-    for (int k = groupCount + 1; k <= kGroupColumns; ++k) {
-        if (const ReportCell *value = reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k)))
-            fields += CellFieldNames(value->text, kScoreReportLink);
-    }
-    return fields;
-}
-
 } // namespace
 
 void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNames) {
     for (int k = 1; k <= std::min(int(groupNames.size()), kGroupColumns); ++k) {
         const QString &name = groupNames.at(k - 1);
-        if (ReportCell *title = reportTemplate.FindObject(QStringLiteral("MemoDT%1").arg(k)))
+        if (ReportCell *title = reportTemplate.FindObject(QStringLiteral("MemoDT%1").arg(k))) {
             title->text = name;
+            title->literal = true;
+        }
         if (ReportCell *value = reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k)))
-            value->text = QStringLiteral("[RMDBDataSet1.\"") + name + QStringLiteral("\"]");
+            value->text = FieldExpression(kScoreReportLink, name);
     }
 }
 
@@ -37,18 +29,11 @@ bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const
                       QStringList *filled, QString *error) {
     BindGroupColumns(reportTemplate, groupNames);
     // The columns the score report prints must be there and filled as a run leaves them: a group added
-    // since the run would otherwise print as blanks. Columns still bound to groups of an earlier preview
-    // beyond today's groups print what the table has.
-    const QStringList printed = FieldNames(reportTemplate, kScoreReportLink);
-    const QStringList earlier = EarlierGroupFields(reportTemplate, int(groupNames.size()));
-    QStringList required;
+    // since the run would otherwise print as blanks.
+    const QStringList required = FieldNames(reportTemplate, kScoreReportLink);
     filled->clear();
-    for (const QString &name : printed) {
-        const bool current = groupNames.contains(name);
-        if (earlier.contains(name) && !current)
-            continue;
-        required.append(name);
-        if (current || name == kTotalColumn || name == kRankColumn)
+    for (const QString &name : required) {
+        if (groupNames.contains(name) || name == kTotalColumn || name == kRankColumn)
             filled->append(name);
     }
     return CheckScoreTable(dm, required, {}, error);

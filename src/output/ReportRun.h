@@ -13,10 +13,10 @@ inline const QString kScoreReportLink = QStringLiteral("RMDBDataSet1");
 inline const QString kRateReportLink = QStringLiteral("RMDBDataSet2");
 inline const QString kWrongReportLink = QStringLiteral("RMDBDataSet3");
 
-// Binds the score report's group columns to the first ten groups (the bindings stay in `reportTemplate`)
-// and checks that the score table has every column the pages print, filled as a run leaves it. False
-// with `*error` naming the column otherwise.
-// `*filled` gets the printed columns a run fills: ReadReportLink counts their NULLs as it orders the rows.
+// Binds the group columns of `reportTemplate`, a template as loaded, to the first ten groups and checks
+// that the score table has every column the pages print, filled as a run leaves it. False with `*error`
+// naming the column otherwise. `*filled` gets the printed columns a run fills: ReadReportLink counts their
+// NULLs as it orders the rows.
 bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const QStringList &groupNames,
                       QStringList *filled, QString *error);
 

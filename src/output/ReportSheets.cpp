@@ -13,6 +13,7 @@
 #include <charconv>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,26 @@ QStringList SheetFooter(const PreparedPage &page, const std::vector<const Prepar
     return parts;
 }
 
+// Excel's number for a paper (in .xls and .xlsx alike), 0 for one it has none for: the printer's own.
+quint16 ExcelPaperNumber(const QPageSize &paper) {
+    static const std::pair<QPageSize::PageSizeId, int> kNumbers[] = {
+        {QPageSize::Letter, 1}, {QPageSize::Legal, 5}, {QPageSize::Executive, 7}, {QPageSize::A3, 8},
+        {QPageSize::A4, 9},     {QPageSize::A5, 11},   {QPageSize::JisB4, 12},    {QPageSize::JisB5, 13},
+        {QPageSize::B4, 33},    {QPageSize::B5, 34},   {QPageSize::A6, 70},
+    };
+    for (const auto &[id, number] : kNumbers) {
+        if (paper.id() == id)
+            return quint16(number);
+    }
+    return 0;
+}
+
+// In inches from millimetres: Qt's own inches are rounded to the hundredth.
+XlsPrintSetup PrintSetup(const QPageLayout &layout) {
+    return {ExcelPaperNumber(layout.pageSize()), layout.orientation() == QPageLayout::Landscape,
+            layout.margins(QPageLayout::Millimeter) / 25.4};
+}
+
 bool IsDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -73,6 +94,7 @@ bool WriteXlsSheets(PageWalk &walk, const PreparedReport &document, const QStrin
         for (qsizetype column = 0; column < sheet.widths.size(); ++column)
             out.SetColumnWidth(int(column), sheet.widths.at(column));
         out.SetFooter(sheet.footer);
+        out.SetPrintSetup(sheet.print);
     }
     return book.Write(device, reason) && walk.finished();
 }
@@ -86,7 +108,7 @@ bool WriteXlsxSheets(PageWalk &walk, const PreparedReport &document, const QStri
         if (!walk.next(i, &page, reason))
             return false;
         const ReportSheet sheet = PageSheet(document, page, i);
-        book.startSheet(sheet.name, sheet.widths, sheet.footerParts);
+        book.startSheet(sheet.name, sheet.widths, sheet.footerParts, sheet.print);
         for (const ReportSheetCell &cell : sheet.cells) {
             if (cell.number)
                 book.sheetNumber(cell.row, cell.column, cell.number->value, cell.number->format, cell.bold);
@@ -186,6 +208,7 @@ ReportSheet PageSheet(const PreparedReport &document, const PreparedPage &page, 
     sheet.cells.erase(sheet.cells.begin(), last.base());
     sheet.widths = widths;
     sheet.footerParts = SheetFooter(page, footer);
+    sheet.print = PrintSetup(PlacePage(document.pageSetup, page.layout).layout);
     if (!sheet.footerParts.isEmpty())
         sheet.footer = QStringLiteral("&L%1&C%2&R%3")
                            .arg(sheet.footerParts[0], sheet.footerParts[1], sheet.footerParts[2]);

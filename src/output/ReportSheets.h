@@ -2,6 +2,7 @@
 
 #include "common/WriteProgress.h"
 #include "output/PreparedReport.h"
+#include "output/xls/XlsRecords.h"
 
 #include <QList>
 #include <QString>
@@ -40,6 +41,8 @@ struct ReportSheet {
     QString footer;    // Excel's "&L…&C…&R…", or empty
     // The footer's left, centre and right parts, for writers that leave out the empty ones.
     QStringList footerParts;
+    // The paper, orientation and margins it prints on: the page's, with the page setup's.
+    XlsPrintSetup print;
 };
 
 // Page `index` of the document, laid out as `page`, as a sheet.

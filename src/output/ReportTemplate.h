@@ -19,6 +19,7 @@ struct ReportCell {
     int style = 0; // index into ReportTemplate::styles()
     QString text;  // may hold field expressions such as [RMDBDataSet1."考号"]
     bool zeroAsBlank = false;
+    bool literal = false; // `text` prints as it stands, never read for fields (a group's name)
 };
 
 enum class BandKind { Title, ColumnTitle, Data };

@@ -1,6 +1,7 @@
 #include "output/ReportWriters.h"
 
 #include "common/AtomicFile.h"
+#include "common/ControlCharacters.h"
 #include "common/StringHelpers.h"
 #include "output/CellText.h"
 #include "output/PageFooter.h"
@@ -16,6 +17,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -30,7 +32,7 @@ QString CannotPaint() {
 }
 
 QString HtmlEscaped(const QString &text) {
-    return text.toHtmlEscaped();
+    return WithoutStrayControls(text).toHtmlEscaped();
 }
 
 QString SvgNumber(double value) {
@@ -54,16 +56,18 @@ QString SvgStroke(const PreparedShape &shape) {
 
 // A page's shapes as one inline SVG over its margins' corner, beneath the cells, drawn as the painter
 // draws them: fill, hatching, outline.
-QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
+QString HtmlShapes(const PreparedPage &page, const PagePlacement &placement) {
     if (page.shapes.empty())
         return QString();
-    const QRectF content = ContentPxRect(page.layout);
+    const QRectF content = ContentPxRect(placement.layout);
     QString svg = QStringLiteral("<svg class=\"shapes\" style=\"left:%1px;top:%2px\" width=\"%3\" "
                                  "height=\"%4\">\n")
-                      .arg(qRound(origin.x()))
-                      .arg(qRound(origin.y()))
+                      .arg(qRound(content.x()))
+                      .arg(qRound(content.y()))
                       .arg(qRound(content.width()))
                       .arg(qRound(content.height()));
+    if (placement.scale != 1)
+        svg += QStringLiteral("<g transform=\"scale(%1)\">\n").arg(SvgNumber(placement.scale));
     for (const PreparedShape &shape : page.shapes) {
         if (shape.kind == PreparedShape::Kind::Line) {
             svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"%5/>\n")
@@ -99,6 +103,8 @@ QString HtmlShapes(const PreparedPage &page, const QPointF &origin) {
         if (shape.penWidth > 0)
             svg += QStringLiteral("<rect %1 fill=\"none\"%2/>\n").arg(box, SvgStroke(shape));
     }
+    if (placement.scale != 1)
+        svg += QStringLiteral("</g>\n");
     return svg + QStringLiteral("</svg>\n");
 }
 
@@ -179,8 +185,8 @@ bool WritePdf(const PreparedReport &document, const QString &path, QString *erro
         [&](QIODevice &device, QString *reason) {
             QPdfWriter writer(&device);
             writer.setCreator(QStringLiteral("Quillmark"));
-            writer.setTitle(QFileInfo(path).completeBaseName());
-            writer.setPageLayout(document.pages.front().layout);
+            writer.setTitle(WithoutStrayControls(QFileInfo(path).completeBaseName()));
+            writer.setPageLayout(PlacePage(document.pageSetup, document.pages.front().layout).layout);
             QPainter painter;
             if (!painter.begin(&writer)) {
                 *reason = CannotPaint();
@@ -195,13 +201,14 @@ bool WritePdf(const PreparedReport &document, const QString &path, QString *erro
                     return false;
                 }
                 // Each page keeps its own paper: the layout must be set before the page starts.
+                const PagePlacement placement = PlacePage(document.pageSetup, page.layout);
                 if (i > 0) {
-                    writer.setPageLayout(page.layout);
+                    writer.setPageLayout(placement.layout);
                     writer.newPage();
                 }
                 // The painter's origin is the corner of the margins.
                 painter.resetTransform();
-                painter.scale(scale, scale);
+                painter.scale(scale * placement.scale, scale * placement.scale);
                 PaintPage(painter, document, page);
             }
             if (!painter.end()) {
@@ -219,14 +226,15 @@ bool WritePageImages(const PreparedReport &document, const QString &path, QStrin
     if (format == "jpeg")
         format = "jpg";
     const auto writePage = [&](int, const PreparedPage &page, QIODevice &device, QString *reason) {
-        const QRectF paper = PagePxRect(page.layout);
+        const PagePlacement placement = PlacePage(document.pageSetup, page.layout);
+        const QRectF paper = PagePxRect(placement.layout);
         QImage image(paper.size().toSize(), QImage::Format_RGB32);
         image.setDotsPerMeterX(kDotsPerMeter96Dpi);
         image.setDotsPerMeterY(kDotsPerMeter96Dpi);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.translate(ContentPxRect(page.layout).topLeft());
+        PlacePainter(painter, placement);
         PaintPage(painter, document, page);
         painter.end();
         if (!image.save(&device, format.constData())) {
@@ -241,7 +249,8 @@ bool WritePageImages(const PreparedReport &document, const QString &path, QStrin
 bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
                    const WriteProgress &progress) {
     const auto writePage = [&](int index, const PreparedPage &page, QIODevice &device, QString *reason) {
-        const QRectF paper = PagePxRect(page.layout);
+        const PagePlacement placement = PlacePage(document.pageSetup, page.layout);
+        const QRectF paper = PagePxRect(placement.layout);
         QSvgGenerator svg;
         svg.setOutputDevice(&device);
         svg.setResolution(96);
@@ -253,7 +262,7 @@ bool WritePageSvgs(const PreparedReport &document, const QString &path, QStringL
             *reason = CannotPaint();
             return false;
         }
-        painter.translate(ContentPxRect(page.layout).topLeft());
+        PlacePainter(painter, placement);
         PaintPage(painter, document, page);
         if (!painter.end()) {
             *reason = CannotPaint();
@@ -270,8 +279,10 @@ namespace {
 QString HtmlPage(const PreparedReport &document, const std::vector<TextFitter> &fitters,
                  const PreparedPage &page, int number, int last) {
     QString html;
-    const QRectF paper = PagePxRect(page.layout);
-    const QPointF origin = ContentPxRect(page.layout).topLeft();
+    const PagePlacement placement = PlacePage(document.pageSetup, page.layout);
+    const QRectF paper = PagePxRect(placement.layout);
+    const QPointF origin = ContentPxRect(placement.layout).topLeft();
+    const double scale = placement.scale;
     html += QStringLiteral("<div class=\"links\" id=\"page%1\">").arg(number);
     html += QStringLiteral("<a href=\"#page1\">第一页</a>");
     if (number > 1)
@@ -282,19 +293,21 @@ QString HtmlPage(const PreparedReport &document, const std::vector<TextFitter> &
     html += QStringLiteral("<div class=\"page\" style=\"width:%1px;height:%2px\">\n")
                 .arg(qRound(paper.width()))
                 .arg(qRound(paper.height()));
-    html += HtmlShapes(page, origin);
+    html += HtmlShapes(page, placement);
+    // Whole px where the page setup leaves the page its size, as it was laid out.
+    const auto scaled = [scale](int value) { return std::round(value * scale * 100) / 100; };
     for (const PreparedItem &item : page.items) {
         const ReportStyle &style = document.styles.at(size_t(item.style));
         const FittedText fitted = fitters.at(size_t(item.style)).fit(item.text, CellTextSpace(item.rect));
         html += QStringLiteral("<div class=\"cell%1\" style=\"left:%2px;top:%3px;width:%4px;height:%5px;"
                                "font-family:'%6';font-size:%7pt;font-weight:%8\">%9</div>\n")
                     .arg(style.framed ? QStringLiteral(" framed") : QString())
-                    .arg(qRound(origin.x()) + item.rect.x())
-                    .arg(qRound(origin.y()) + item.rect.y())
-                    .arg(item.rect.width())
-                    .arg(item.rect.height())
+                    .arg(SvgNumber(qRound(origin.x()) + scaled(item.rect.x())))
+                    .arg(SvgNumber(qRound(origin.y()) + scaled(item.rect.y())))
+                    .arg(SvgNumber(scaled(item.rect.width())))
+                    .arg(SvgNumber(scaled(item.rect.height())))
                     .arg(HtmlEscaped(style.fontFamily))
-                    .arg(QString::number(style.pointSize * fitted.scale, 'g', 4))
+                    .arg(QString::number(style.pointSize * fitted.scale * scale, 'g', 4))
                     .arg(style.bold ? QStringLiteral("bold") : QStringLiteral("normal"))
                     .arg(HtmlEscaped(fitted.text));
     }

@@ -86,7 +86,11 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
     }
     rows->m_ids = order.sortedIds();
 
-    // The columns and their types as the driver reports them for every column of the first row.
+    // The columns as SQLite names them (Qt's driver drops the quotes from a name such as 选"择), their
+    // types as the driver reports them for every column of the first row.
+    SqliteStatement all;
+    if (!all.Prepare(dm.connection(), QStringLiteral("SELECT * FROM %1").arg(QuoteIdent(kScoreTable)), error))
+        return nullptr;
     QSqlQuery first(dm.connection());
     first.setForwardOnly(true);
     const QString firstSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(QuoteIdent(kScoreTable));
@@ -100,8 +104,8 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
     QStringList kept;
     columns->clear();
     numeric->clear();
-    for (int i = 0; i < record.count(); ++i) {
-        const QString name = record.fieldName(i);
+    for (int i = 0; i < record.count() && i < all.ColumnCount(); ++i) {
+        const QString name = all.ColumnName(i);
         if (!HasNameIgnoringAsciiCase(wanted, name))
             continue;
         columns->append(name);

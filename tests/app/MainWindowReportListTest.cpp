@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,8 +35,7 @@ void PressSpaceOn(QListWidget *list, int row) {
     QTest::keyClick(list, Qt::Key_Space);
 }
 
-// The sample exam scored by the program itself, class tables and paper analysis and all.
-void ScoreSampleExam(const ProgramFolder &folder) {
+void CopySampleExam(const ProgramFolder &folder) {
     const QString examples = qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/");
     for (const QString &name :
          {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")}) {
@@ -41,6 +43,11 @@ void ScoreSampleExam(const ProgramFolder &folder) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         folder.write(name, file.readAll());
     }
+}
+
+// The sample exam scored by the program itself, class tables and paper analysis and all.
+void ScoreSampleExam(const ProgramFolder &folder) {
+    CopySampleExam(folder);
     const ProgramRun run =
         RunQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), folder.path(),
                       QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
@@ -59,6 +66,26 @@ QStringList PreviewedTitles(MainWindow &window) {
             return false;
         for (const PreparedPage &page : LaidOutPages(preview->document()))
             titles.append(page.items.front().text.section(QLatin1Char('\n'), 0, 0).trimmed());
+        preview->accept();
+        return true;
+    });
+    Child<QPushButton>(window, "previewButton")->click();
+    delete watch;
+    return titles;
+}
+
+// The preview's score table titles (after 考号, 姓名, 成绩, 名次), and its pages exported as `pdf`.
+QStringList PreviewedColumnTitles(MainWindow &window, RecordingDialogs &dialogs, const QString &pdf) {
+    QStringList titles;
+    QObject *watch = WhenModal([&](QWidget *modal) {
+        auto *preview = qobject_cast<ReportPreview *>(modal);
+        if (!preview)
+            return false;
+        const std::vector<PreparedPage> pages = LaidOutPages(preview->document());
+        for (size_t i = 5; i < 15; ++i)
+            titles.append(pages.front().items.at(i).text);
+        dialogs.answerFile(pdf);
+        preview->findChild<QAction *>(QStringLiteral("Export"))->trigger();
         preview->accept();
         return true;
     });
@@ -155,4 +182,57 @@ TEST(MainWindowReportList, ResultsFromBeforeTheAnalysisArePreviewedWithAMessage)
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral(
                                    "统计结果中没有成绩分析（由较早的版本统计），"
                                    "未生成分数段统计、数据检查、试卷质量分析；重新统计后即可生成。")}));
+}
+
+// Exam A's groups head A's score table only: exam B, opened and run in the same window, shows exactly what
+// the command line's report of B shows, its group columns as the template has them.
+TEST(MainWindowReportList, AnotherExamsGroupsNeverHeadTheScoreTable) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder examA, examB, out;
+    CopySampleExam(examA);
+    for (const QStringList &group :
+         {QStringList({QStringLiteral("单选题"), QStringLiteral("1"), QStringLiteral("30")}),
+          QStringList({QStringLiteral("多选题"), QStringLiteral("31"), QStringLiteral("40")})}) {
+        const ProgramRun added =
+            RunQuillmark(QStringList({QStringLiteral("groups"), QStringLiteral("--folder"), examA.path(),
+                                      QStringLiteral("--add")}) +
+                         group);
+        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    }
+    ScoreSampleExam(examA);
+    CopySampleExam(examB);
+
+    StartedWindow started(examA.path(), dialogs);
+    const QStringList titlesA =
+        PreviewedColumnTitles(started.window, dialogs, out.file(QStringLiteral("A.pdf")));
+    EXPECT_EQ(titlesA.mid(0, 3),
+              QStringList({QStringLiteral("单选题"), QStringLiteral("多选题"), QStringLiteral("大题3")}));
+
+    ASSERT_TRUE(started.window.openFolder(examB.path()));
+    Child<QComboBox>(started.window, "keyFileBox")->setCurrentIndex(0);
+    Child<QCheckBox>(started.window, "selectAllBox")->click();
+    Child<QPushButton>(started.window, "runButton")->click();
+    ASSERT_EQ(dialogs.texts().last(), QStringLiteral("统计完毕!"));
+
+    const QString previewed = out.file(QStringLiteral("B.pdf"));
+    QStringList templateTitles;
+    for (int k = 1; k <= 10; ++k)
+        templateTitles.append(QStringLiteral("大题%1").arg(k));
+    EXPECT_EQ(PreviewedColumnTitles(started.window, dialogs, previewed), templateTitles);
+
+    const QString printed = out.file(QStringLiteral("B-command.pdf"));
+    const ProgramRun report = RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"),
+                                            examB.path(), QStringLiteral("--to"), printed});
+    ASSERT_EQ(report.exitCode, 0) << report.err.toStdString();
+    const auto lines = [](const QString &pdf) {
+        return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .split(QLatin1Char('\n'));
+    };
+    const QStringList commandLines = lines(printed);
+    const QStringList previewedLines = lines(previewed);
+    EXPECT_GT(commandLines.size(), 100);
+    EXPECT_EQ(previewedLines.size(), commandLines.size());
+    for (qsizetype i = 0; i < std::min(previewedLines.size(), commandLines.size()); ++i)
+        ASSERT_EQ(previewedLines.at(i), commandLines.at(i)) << "line " << i + 1;
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -469,5 +470,144 @@ TEST(ReportCommand, UnreadableAnalysisTablesFailTheReportWithThePlainReasonFirst
         EXPECT_LT(reason, run.err.indexOf(QStringLiteral("执行下列SQL语句"))) << run.err.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("没有可输出的报表"))) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("r.pdf"))));
+    }
+}
+
+// Group names holding quotes head their columns, over each card's group scores as CJK holds them (read by
+// Python's sqlite3), in the PDF (read by poppler), the .xls (xlrd) and the .xlsx (openpyxl).
+TEST(ReportCommand, GroupNamesWithQuotesPrintTheirScoresInEveryFormat) {
+    ProgramFolder folder;
+    const QString single = QStringLiteral("选\"择"), multiple = QStringLiteral("\"]多选");
+    for (const QStringList &group : {QStringList({single, QStringLiteral("1"), QStringLiteral("30")}),
+                                     QStringList({multiple, QStringLiteral("31"), QStringLiteral("40")})}) {
+        const ProgramRun added =
+            RunQuillmark(QStringList({QStringLiteral("groups"), QStringLiteral("--folder"), folder.path(),
+                                      QStringLiteral("--add")}) +
+                         group);
+        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
+    }
+    ScoreSampleExam(folder);
+    // Exam number → the two group scores, for every card.
+    QMap<QString, QStringList> stored;
+    const QString dumped = RunTool(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import sqlite3, sys\n"
+                        "db = sqlite3.connect(sys.argv[1])\n"
+                        "for row in db.execute('SELECT 考号, \"选\"\"择\", \"\"\"]多选\" FROM CJK WHERE 考号 "
+                        "<> \\'\\''):\n"
+                        "    print(' '.join('%g' % v if isinstance(v, float) else v for v in row))\n"),
+         folder.file(QStringLiteral("DB.mdb"))});
+    for (const QString &line : dumped.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split(QLatin1Char(' '));
+        stored.insert(fields.at(0), fields.mid(1));
+    }
+    ASSERT_EQ(stored.size(), 120);
+
+    for (const QString &name : {QStringLiteral("r.pdf"), QStringLiteral("r.xls"), QStringLiteral("r.xlsx")}) {
+        const ProgramRun run =
+            RunQuillmark({QStringLiteral("report"), QStringLiteral("--to"), name}, folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    }
+    // The score pages' rows, as cells: exam number, name, total, rank, then the groups.
+    QList<QStringList> pdfRows;
+    const QString text = RunTool(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-layout"), QStringLiteral("-l"), QStringLiteral("3"),
+                                  folder.file(QStringLiteral("r.pdf")), QStringLiteral("-")});
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // The cards have no names: the name column prints nothing.
+        if (!words.isEmpty() && stored.contains(words.first()))
+            words.insert(1, QString());
+        pdfRows.append(words);
+    }
+    const auto sheetRows = [](const ReadBook &book) {
+        QList<QStringList> rows;
+        for (int sheet = 0; sheet < 3 && sheet < book.sheets.size(); ++sheet) {
+            for (const QList<QVariant> &row : book.sheets.at(sheet).rows) {
+                QStringList cells;
+                // Exam numbers and scores are number cells: read back with every digit they print with.
+                for (const QVariant &cell : row)
+                    cells.append(cell.typeId() == QMetaType::Double
+                                     ? QString::number(cell.toDouble(), 'g', 15)
+                                     : cell.toString());
+                rows.append(cells);
+            }
+        }
+        return rows;
+    };
+    const struct {
+        const char *format;
+        QList<QStringList> rows;
+    } formats[] = {
+        {"pdf", pdfRows},
+        {"xls", sheetRows(ReadWithXlrd(folder.file(QStringLiteral("r.xls"))))},
+        {"xlsx", sheetRows(ReadWithOpenpyxl(folder.file(QStringLiteral("r.xlsx"))))},
+    };
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.format);
+        // The group columns are where the titles name them.
+        qsizetype singleAt = -1, multipleAt = -1;
+        int titles = 0, cards = 0;
+        for (const QStringList &row : f.rows) {
+            if (row.contains(QStringLiteral("考号"))) {
+                ++titles;
+                singleAt = row.indexOf(single);
+                multipleAt = row.indexOf(multiple);
+                EXPECT_EQ(multipleAt, singleAt + 1) << row.join(QLatin1Char('|')).toStdString();
+            } else if (!row.isEmpty() && stored.contains(row.first())) {
+                ++cards;
+                EXPECT_EQ(QStringList({row.value(singleAt), row.value(multipleAt)}),
+                          stored.value(row.first()))
+                    << row.first().toStdString();
+            }
+        }
+        EXPECT_EQ(titles, 3);
+        EXPECT_EQ(cards, 120);
+    }
+}
+
+// Control characters in the roster's names (escape, bell) reach no page: the report's and the
+// slips' HTML, SVG and PDF text (read by poppler) hold the names without them.
+TEST(ReportCommand, ControlCharactersInNamesReachNoPage) {
+    ProgramFolder folder;
+    ScoreSampleExam(folder);
+    RunTool(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral(
+                 "import sqlite3, sys\n"
+                 "db = sqlite3.connect(sys.argv[1])\n"
+                 "db.execute('INSERT INTO XMK (考号, 姓名) SELECT 考号, ? FROM CJK WHERE 考号 <> \\'\\'',\n"
+                 "           ('张\\x01三\\x1b\\x07',))\n"
+                 "db.commit()\n"),
+             folder.file(QStringLiteral("DB.mdb"))});
+    const struct {
+        // `read`: the file whose text is checked; of a file per page, the first page's (its number is
+        // padded to the page count's digits).
+        const char *command, *target, *read;
+    } outputs[] = {
+        {"report", "r.html", "r.html"}, {"report", "r.svg", "r_*.svg"}, {"report", "r.pdf", "r.pdf"},
+        {"slips", "s.html", "s.html"},  {"slips", "s.svg", "s_*.svg"},  {"slips", "s.pdf", "s.pdf"},
+    };
+    for (const auto &o : outputs) {
+        SCOPED_TRACE(o.target);
+        const ProgramRun run =
+            RunQuillmark({QString::fromUtf8(o.command), QStringLiteral("--to"), QString::fromUtf8(o.target)},
+                         folder.path());
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList pages =
+            QDir(folder.path()).entryList({QString::fromUtf8(o.read)}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(pages.isEmpty());
+        const QString file = folder.file(pages.first());
+        const QString text = file.endsWith(QStringLiteral(".pdf"))
+                                 ? RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")})
+                                 : QString::fromUtf8(FileBytes(file));
+        EXPECT_TRUE(text.contains(QStringLiteral("张三")));
+        QStringList controls;
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t' && c != u'\f')
+                controls.append(QString::number(c.unicode(), 16));
+        }
+        EXPECT_EQ(controls, QStringList());
     }
 }

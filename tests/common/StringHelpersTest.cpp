@@ -1,3 +1,4 @@
+#include "common/ControlCharacters.h"
 #include "common/StringHelpers.h"
 
 #include "ProgramFolder.h"
@@ -9,6 +10,23 @@ TEST(StringHelpers, IsBlankTreatsEveryControlCharacterAsBlank) {
     EXPECT_TRUE(IsBlank(QStringLiteral(" \t\r\n\x01\x1f ")));
     EXPECT_FALSE(IsBlank(QStringLiteral(" \t a \n")));
     EXPECT_FALSE(IsBlank(QStringLiteral("\u3000"))); // the full-width space is no control character
+}
+
+TEST(ControlCharacters, WithoutStrayControlsKeepsTabsAndLineBreaksOnly) {
+    const struct {
+        QString text, kept;
+    } cases[] = {
+        {QStringLiteral("张三"), QStringLiteral("张三")},
+        {QStringLiteral("张\x01三\x1b[0m\x07"), QStringLiteral("张三[0m")},
+        {QString(QChar(0)) + QStringLiteral("a") + QChar(0x1f) + QChar(0x7f) + QChar(0x85) + QChar(0x9f),
+         QStringLiteral("a")},
+        {QStringLiteral("a\tb\r\nc"), QStringLiteral("a\tb\r\nc")},
+        // Spaces, the ideographic space and characters beyond U+FFFF stay.
+        {QStringLiteral(" \u3000\U00020000\u00a0 "), QStringLiteral(" \u3000\U00020000\u00a0 ")},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WithoutStrayControls(c.text), c.kept) << c.text.toStdString();
 }
 
 TEST(StringHelpers, CutsCountCharactersNotBytes) {

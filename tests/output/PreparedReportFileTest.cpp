@@ -7,6 +7,9 @@
 #include <QMarginsF>
 #include <QLineF>
 #include <QPageSize>
+#include <QSizeF>
+
+#include <optional>
 
 namespace {
 
@@ -120,4 +123,52 @@ TEST(PreparedReportFile, PointsComeBackInTheirOwnVersion) {
     EXPECT_FALSE(LoadPreparedReport(folder.file(QStringLiteral("旧.qmr")), &loaded, &error));
     EXPECT_EQ(error,
               QStringLiteral("文件 %1 不是本程序保存的报表").arg(folder.file(QStringLiteral("旧.qmr"))));
+}
+
+// The page setup is saved with the report (version 4, only when one was chosen) and comes back as it was:
+// a paper of the user's own by its size, margins to the hundredth of a millimetre. Negative margins are
+// refused as not the program's own.
+TEST(PreparedReportFile, ThePageSetupComesBackWithTheReport) {
+    const struct {
+        const char *what;
+        std::optional<QPageSize> paper;
+        std::optional<QMarginsF> margins;
+        const char *version;
+    } cases[] = {
+        {"none", {}, {}, "00000001"},
+        {"paper", QPageSize(QPageSize::A3), {}, "00000004"},
+        {"margins", {}, QMarginsF(40, 15, 10.25, 0), "00000004"},
+        {"own paper and margins", QPageSize(QSizeF(200, 250.5), QPageSize::Millimeter), QMarginsF(5, 6, 7, 8),
+         "00000004"},
+    };
+    ProgramFolder folder;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PreparedReport document = SmallDocument();
+        document.pageSetup = {c.paper, c.margins};
+        const QString path = folder.file(QString::fromLatin1(c.what) + QStringLiteral(".qmr"));
+        QString error;
+        ASSERT_TRUE(SavePreparedReport(document, path, &error)) << error.toStdString();
+        EXPECT_EQ(FileBytes(path).mid(4, 4).toHex(), QByteArray(c.version));
+        PreparedReport loaded;
+        ASSERT_TRUE(LoadPreparedReport(path, &loaded, &error)) << error.toStdString();
+        ASSERT_EQ(loaded.pageSetup.paper.has_value(), c.paper.has_value());
+        if (c.paper) {
+            EXPECT_TRUE(loaded.pageSetup.paper->isEquivalentTo(*c.paper));
+            EXPECT_EQ(loaded.pageSetup.paper->size(QPageSize::Millimeter),
+                      c.paper->size(QPageSize::Millimeter));
+        }
+        EXPECT_EQ(loaded.pageSetup.margins, c.margins);
+        ASSERT_EQ(loaded.pages.size(), document.pages.size());
+        EXPECT_EQ(loaded.pages[1].layout, document.pages[1].layout);
+    }
+
+    PreparedReport document = SmallDocument();
+    document.pageSetup.margins = QMarginsF(-1, 0, 0, 0);
+    const QString odd = folder.file(QStringLiteral("odd.qmr"));
+    QString error;
+    ASSERT_TRUE(SavePreparedReport(document, odd, &error)) << error.toStdString();
+    PreparedReport loaded;
+    EXPECT_FALSE(LoadPreparedReport(odd, &loaded, &error));
+    EXPECT_EQ(error, QStringLiteral("文件 %1 不是本程序保存的报表").arg(odd));
 }

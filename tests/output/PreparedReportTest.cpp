@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace {
@@ -59,5 +60,47 @@ TEST(Hatching, LinesRunTheirWayInsideTheRectangle) {
                                              [&](const QLineF &line) { return Direction(line) == angle; });
             EXPECT_NEAR(double(count), across / 4, 1.0) << angle;
         }
+    }
+}
+
+// The page setup's paper and margins replace a page's own; the page keeps its size where it fits inside the
+// new margins (its footer inside the paper) and is drawn smaller by the one scale that makes it fit
+// otherwise. A4 upright with 10 mm at the sides and 15 mm above and below leaves 190 × 267 mm.
+TEST(PreparedReport, ThePageSetupPlacesAPageInsideItsMarginsAtTheLargestScaleThatFits) {
+    const QPageLayout own(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 15, 10, 15),
+                          QPageLayout::Millimeter);
+    const double footerMm = kFooterBand / kPxPerMm;
+    const struct {
+        const char *what;
+        std::optional<QPageSize> paper;
+        std::optional<QMarginsF> margins;
+        QMarginsF placedMargins;
+        double scale;
+    } cases[] = {
+        {"nothing chosen", {}, {}, QMarginsF(10, 15, 10, 15), 1},
+        {"narrower margins", {}, QMarginsF(5, 10, 5, 10), QMarginsF(5, 10, 5, 10), 1},
+        {"40 mm at the left", {}, QMarginsF(40, 15, 10, 15), QMarginsF(40, 15, 10, 15), 160.0 / 190},
+        {"40 mm at the top", {}, QMarginsF(10, 40, 10, 15), QMarginsF(10, 40, 10, 15), 242.0 / 267},
+        {"no room for the footer",
+         {},
+         QMarginsF(10, 30, 10, 0),
+         QMarginsF(10, 30, 10, 0),
+         267.0 / (267 + footerMm)},
+        {"A3 paper", QPageSize(QPageSize::A3), {}, QMarginsF(10, 15, 10, 15), 1},
+        {"A5 paper", QPageSize(QPageSize::A5), {}, QMarginsF(10, 15, 10, 15), 128.0 / 190},
+        {"margins A4 cannot hold", {}, QMarginsF(10, 150, 10, 150), QMarginsF(10, 15, 10, 15), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const PagePlacement placed = PlacePage({c.paper, c.margins}, own);
+        EXPECT_TRUE(placed.layout.pageSize().isEquivalentTo(c.paper.value_or(own.pageSize())));
+        EXPECT_EQ(placed.layout.orientation(), QPageLayout::Portrait);
+        const QMarginsF margins = placed.layout.margins(QPageLayout::Millimeter);
+        EXPECT_NEAR(margins.left(), c.placedMargins.left(), 1e-9);
+        EXPECT_NEAR(margins.top(), c.placedMargins.top(), 1e-9);
+        EXPECT_NEAR(margins.right(), c.placedMargins.right(), 1e-9);
+        EXPECT_NEAR(margins.bottom(), c.placedMargins.bottom(), 1e-9);
+        EXPECT_NEAR(placed.scale, c.scale, 1e-3);
+        EXPECT_NEAR(FitScale(own, placed.layout), placed.scale, 1e-12);
     }
 }

@@ -23,9 +23,12 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTest>
 
 namespace {
@@ -511,4 +514,162 @@ TEST(ReportPreview, ThePageSetupsPaperAndMarginsReachThePrinter) {
     EXPECT_LT(firstTextTop(before), 141.7);
     EXPECT_GE(firstTextTop(after), 141.7);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// With a 40 mm left margin from the page setup, the preview, the print to a PDF file, the exports and the
+// saved report lay every page out alike: the score table's first cell starts at the same place (read back by
+// poppler from the PDFs, by PIL from the picture, from the SVG's frames and the HTML's styles), right of the
+// margin, and nothing lies past the right margin on any page.
+TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    ReportPreview preview(Document(), dialogs);
+    const int pages = int(preview.document().pages.size());
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPageSetupDialog *>(modal);
+        if (!dialog)
+            return false;
+        auto *units = dialog->findChild<QComboBox *>(QStringLiteral("unitCombo"));
+        auto *left = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("leftMargin"));
+        EXPECT_TRUE(units && left);
+        if (units && left) {
+            units->setCurrentIndex(units->findData(QVariant::fromValue(QPageLayout::Millimeter)));
+            left->setValue(40);
+        }
+        dialog->accept();
+        return true;
+    });
+    Trigger(preview, "PageSetup");
+    constexpr double kPtPerMm = 72 / 25.4;
+    constexpr double kPxPerMmHere = 96 / 25.4;
+    // The paper and its right margin of each page, in points.
+    QList<QRectF> room;
+    for (int i = 0; i < pages; ++i) {
+        const QPageLayout layout = preview.printedLayout(i);
+        EXPECT_DOUBLE_EQ(layout.margins(QPageLayout::Millimeter).left(), 40);
+        room.append(layout.paintRect(QPageLayout::Point));
+    }
+
+    // Printed through the print dialog to its PDF file, as a teacher without a printer would.
+    WhenModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        if (!dialog)
+            return false;
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        EXPECT_TRUE(printers && file);
+        if (printers && file) {
+            printers->setCurrentIndex(printers->findText(QStringLiteral("PDF"), Qt::MatchContains));
+            file->setText(folder.file(QStringLiteral("printed.pdf")));
+        }
+        dialog->accept();
+        return true;
+    });
+    Trigger(preview, "Print");
+    ASSERT_TRUE(QFile::exists(folder.file(QStringLiteral("printed.pdf"))));
+    for (const char *name :
+         {"exported.pdf", "exported.png", "exported.svg", "exported.html", "exported.qmr"}) {
+        dialogs.answerFile(folder.file(QString::fromLatin1(name)));
+        Trigger(preview, "Export");
+    }
+    // The saved report keeps its page setup: opened in another preview, it exports as this one does.
+    {
+        ReportPreview other(Document(), dialogs);
+        dialogs.answerFile(folder.file(QStringLiteral("exported.qmr")));
+        Trigger(other, "Open");
+        dialogs.answerFile(folder.file(QStringLiteral("reopened.pdf")));
+        Trigger(other, "Export");
+    }
+    // The preview's first page at 100 %, drawn into a PDF of its size.
+    preview.showPage(0);
+    preview.setZoomText(QStringLiteral("100%"));
+    QWidget *view = preview.findChild<QScrollArea *>(QStringLiteral("PageArea"))->widget();
+    {
+        QPdfWriter writer(folder.file(QStringLiteral("previewed.pdf")));
+        writer.setResolution(96);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(view->size()) * 0.75, QPageSize::Point),
+                                         QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        view->render(&painter);
+    }
+
+    // Where poppler finds the first cell's text (考号), and that no word on the pages read passes the right
+    // margin.
+    const auto firstCellLeft = [&](const QString &pdf, int pagesRead) {
+        double left = -1;
+        for (int page = 1; page <= pagesRead; ++page) {
+            const QList<PdfWord> words = PdfWords(pdf, page);
+            EXPECT_FALSE(words.isEmpty()) << page;
+            for (const PdfWord &word : words) {
+                if (page == 1 && left < 0 && word.text == QStringLiteral("考号"))
+                    left = word.box.left();
+                EXPECT_LE(word.box.right(), room.at(page - 1).right() + 0.01)
+                    << pdf.toStdString() << " page " << page << ": " << word.text.toStdString();
+                EXPECT_LE(word.box.bottom(), room.at(page - 1).bottom() + 24 * 0.75 + 0.01)
+                    << pdf.toStdString() << " page " << page << ": " << word.text.toStdString();
+            }
+        }
+        return left;
+    };
+    const double printed = firstCellLeft(folder.file(QStringLiteral("printed.pdf")), pages);
+    EXPECT_GT(printed, 40 * kPtPerMm);
+    EXPECT_NEAR(firstCellLeft(folder.file(QStringLiteral("exported.pdf")), pages), printed, 0.1);
+    EXPECT_NEAR(firstCellLeft(folder.file(QStringLiteral("reopened.pdf")), pages), printed, 0.1);
+    EXPECT_NEAR(firstCellLeft(folder.file(QStringLiteral("previewed.pdf")), 1), printed, 0.5);
+
+    // The picture's dark pixels, the table's frames and the footer, lie inside the margins.
+    const QStringList box =
+        RunTool(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys\nfrom PIL import Image\n"
+                                "image = Image.open(sys.argv[1]).convert('L')\n"
+                                "print(*image.point(lambda v: 255 if v < 128 else 0).getbbox())\n"),
+                 folder.file(QStringLiteral("exported_01.png"))})
+            .trimmed()
+            .split(QLatin1Char(' '));
+    ASSERT_EQ(box.size(), 4);
+    EXPECT_GE(box.at(0).toDouble(), 40 * kPxPerMmHere - 0.5);
+    EXPECT_LE(box.at(0).toDouble(), 40 * kPxPerMmHere + 4);
+    EXPECT_LE(box.at(2).toDouble(), room.at(0).right() / 0.75 + 1);
+
+    // The SVG's frames, each through its group's matrix, from the same left edge as the picture's.
+    const QStringList frames =
+        RunTool(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import re, sys, xml.etree.ElementTree as ET\n"
+                                "lefts, rights = [], []\n"
+                                "def walk(node, scale, dx):\n"
+                                "    found = re.match(r'matrix\\(([^)]*)\\)', node.get('transform', ''))\n"
+                                "    if found:\n"
+                                "        m = [float(v) for v in found.group(1).split(',')]\n"
+                                "        scale, dx = m[0], m[4]\n"
+                                "    for child in node:\n"
+                                "        if child.tag.endswith('}rect'):\n"
+                                "            x, w = float(child.get('x')), float(child.get('width'))\n"
+                                "            lefts.append(scale * x + dx)\n"
+                                "            rights.append(scale * (x + w) + dx)\n"
+                                "        walk(child, scale, dx)\n"
+                                "walk(ET.parse(sys.argv[1]).getroot(), 1, 0)\n"
+                                "print(min(lefts), max(rights))\n"),
+                 folder.file(QStringLiteral("exported_01.svg"))})
+            .trimmed()
+            .split(QLatin1Char(' '));
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_NEAR(frames.at(0).toDouble(), box.at(0).toDouble(), 1);
+    EXPECT_GE(frames.at(0).toDouble(), 40 * kPxPerMmHere - 0.5);
+    EXPECT_LE(frames.at(1).toDouble(), room.at(0).right() / 0.75);
+
+    // The HTML's first framed cell stands at the margin too, its last cell inside the right margin.
+    const QString html = QString::fromUtf8(FileBytes(folder.file(QStringLiteral("exported.html"))));
+    const QString firstPage = html.section(QStringLiteral("id=\"page2\""), 0, 0);
+    double firstLeft = -1, rightmost = 0;
+    static const QRegularExpression cell(
+        QStringLiteral(R"re(class="cell framed" style="left:([\d.]+)px;top:[\d.]+px;width:([\d.]+)px)re"));
+    for (const QRegularExpressionMatch &m : cell.globalMatch(firstPage)) {
+        if (firstLeft < 0)
+            firstLeft = m.captured(1).toDouble();
+        rightmost = std::max(rightmost, m.captured(1).toDouble() + m.captured(2).toDouble());
+    }
+    EXPECT_NEAR(firstLeft, 40 * kPxPerMmHere, 2);
+    EXPECT_LE(rightmost, room.at(0).right() / 0.75);
 }

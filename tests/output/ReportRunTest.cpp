@@ -26,12 +26,6 @@ struct ReportRun : ::testing::Test {
     }
 
     QStringList columnTitles() const { return PageTexts(document, 0).mid(5, 10); }
-    QStringList groupFields() const {
-        QStringList fields;
-        for (int k = 1; k <= 10; ++k)
-            fields.append(reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k))->text);
-        return fields;
-    }
 
     RecordingDialogs dialogs;
     ResultsProgram program{dialogs};
@@ -39,40 +33,67 @@ struct ReportRun : ::testing::Test {
     PreparedReport document;
 };
 
-QString Field(const QString &name) {
-    return QStringLiteral("[RMDBDataSet1.\"%1\"]").arg(name);
-}
-
 } // namespace
 
-TEST_F(ReportRun, GroupColumnsKeepEarlierBindingsBeyondTheCurrentGroups) {
+// Every preview starts from the template as the program carries it, whatever an earlier preview (of this
+// folder or another) bound: its score table is headed by today's groups only, exactly as a first preview
+// (and the command line, which loads the template afresh) heads it.
+TEST_F(ReportRun, EachPreviewIsHeadedByTodaysGroupsOnly) {
     const QStringList five = {QStringLiteral("选择"), QStringLiteral("填空"), QStringLiteral("解答"),
                               QStringLiteral("附加"), QStringLiteral("作文")};
     program.createScores(five);
-    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90, {10, 20, 30, 0, 0}, 1);
+    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 90, {10, 20, 30, 40, 0}, 1);
     program.createItemStats();
     program.addQuestion(1, QStringLiteral("A"), 50, 1);
+    const auto templateTitles = [](int from) {
+        QStringList titles;
+        for (int k = from; k <= 10; ++k)
+            titles.append(QStringLiteral("大题%1").arg(k));
+        return titles;
+    };
+    const struct {
+        QStringList groups;
+        QStringList titles;
+        QStringList values; // under the ten group titles
+    } previews[] = {
+        {five, five + templateTitles(6), {"10", "20", "30", "40", "0", "", "", "", "", ""}},
+        {{QStringLiteral("作文"), QStringLiteral("选择")},
+         QStringList({QStringLiteral("作文"), QStringLiteral("选择")}) + templateTitles(3),
+         {"0", "10", "", "", "", "", "", "", "", ""}},
+        {{}, templateTitles(1), {"", "", "", "", "", "", "", "", "", ""}},
+    };
+    for (const auto &c : previews) {
+        SCOPED_TRACE(c.groups.join(QLatin1Char(',')).toStdString());
+        program.setGroups(c.groups);
+        ASSERT_EQ(preview(), ReportOutcome::Built);
+        EXPECT_EQ(columnTitles(), c.titles);
+        EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 10), c.values);
 
-    program.setGroups(five);
-    ASSERT_EQ(preview(), ReportOutcome::Built);
-    EXPECT_EQ(columnTitles(),
-              five + QStringList({QStringLiteral("大题6"), QStringLiteral("大题7"), QStringLiteral("大题8"),
-                                  QStringLiteral("大题9"), QStringLiteral("大题10")}));
-    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 5),
-              QStringList({QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"),
-                           QStringLiteral("0"), QStringLiteral("0")}));
+        // The same pages as a template loaded afresh gives.
+        ReportTemplate fresh;
+        QString error;
+        ASSERT_TRUE(ReportTemplate::LoadDefault(&fresh, &error));
+        PreparedReport freshDocument;
+        ASSERT_EQ(BuildLastRunReport(program.dm, dialogs, fresh, {}, &freshDocument, {{}, {}}),
+                  ReportOutcome::Built);
+        EXPECT_EQ(PageTexts(document, 0), PageTexts(freshDocument, 0));
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
 
-    program.setGroups({QStringLiteral("作文"), QStringLiteral("选择")});
+// A group's name is data: quotes, brackets and what looks like a field print as they stand, over the
+// group's own scores.
+TEST_F(ReportRun, GroupNamesPrintAsTheyStandOverTheirScores) {
+    const QStringList names = {QStringLiteral("选\"择"), QStringLiteral("\""),
+                               QStringLiteral("a\"]b"),  QStringLiteral("[x.\"考号\"]"),
+                               QStringLiteral("]\"\"["), QStringLiteral("[RMDBDataSet1.\"考号\"]").left(10)};
+    program.createScores(names);
+    program.addScore(QStringLiteral("K01"), QStringLiteral("张三"), 21, {1, 2, 3, 4, 5, 6}, 1);
+    program.createItemStats();
+    program.setGroups(names);
     ASSERT_EQ(preview(), ReportOutcome::Built);
-    EXPECT_EQ(columnTitles().mid(0, 6),
-              QStringList({QStringLiteral("作文"), QStringLiteral("选择"), QStringLiteral("解答"),
-                           QStringLiteral("附加"), QStringLiteral("作文"), QStringLiteral("大题6")}));
-    EXPECT_EQ(groupFields().mid(0, 6),
-              QStringList({Field(QStringLiteral("作文")), Field(QStringLiteral("选择")),
-                           Field(QStringLiteral("解答")), Field(QStringLiteral("附加")),
-                           Field(QStringLiteral("作文")), QString()}));
-    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 3),
-              QStringList({QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("30")}));
+    EXPECT_EQ(columnTitles().mid(0, 6), names);
+    EXPECT_EQ(PageTexts(document, 0).mid(15 + 4, 6), QStringList({"1", "2", "3", "4", "5", "6"}));
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -256,6 +256,50 @@ TEST_F(WrittenReport, XlsxWorkbookHoldsTheXlsCellForCell) {
     EXPECT_NE(score, average.end());
 }
 
+// Each sheet of the .xls and the .xlsx prints as its page does: on the page setup's paper and margins,
+// in the page's own orientation, read back from the records by Python and by openpyxl. Without a page
+// setup each page's own paper and margins.
+TEST_F(WrittenReport, WorkbooksPrintWithThePageSetupsPaperAndMargins) {
+    const struct {
+        const char *what;
+        PageSetup setup;
+        const char *firstSheet;
+    } cases[] = {
+        {"none", {}, "9 portrait 10.00 15.00 10.00 15.00"},
+        {"40 mm at the left", {{}, QMarginsF(40, 15, 10, 15)}, "9 portrait 40.00 15.00 10.00 15.00"},
+        {"A3 paper", {QPageSize(QPageSize::A3), QMarginsF(5, 6, 7, 8)}, "8 portrait 5.00 6.00 7.00 8.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        document.pageSetup = c.setup;
+        QStringList expected;
+        for (const PreparedPage &page : document.pages) {
+            const QPageLayout layout = PlacePage(c.setup, page.layout).layout;
+            const QMarginsF mm = layout.margins(QPageLayout::Millimeter);
+            expected.append(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                .arg(c.setup.paper ? 8 : 9)
+                                .arg(layout.orientation() == QPageLayout::Landscape
+                                         ? QStringLiteral("landscape")
+                                         : QStringLiteral("portrait"))
+                                .arg(mm.left(), 0, 'f', 2)
+                                .arg(mm.top(), 0, 'f', 2)
+                                .arg(mm.right(), 0, 'f', 2)
+                                .arg(mm.bottom(), 0, 'f', 2));
+        }
+        ASSERT_EQ(expected.size(), 5);
+        EXPECT_EQ(expected.front(), QString::fromLatin1(c.firstSheet));
+        EXPECT_TRUE(expected.at(2).contains(QStringLiteral("landscape")));
+        for (const QString &name : {QStringLiteral("报表.xls"), QStringLiteral("报表.xlsx")}) {
+            const ReadBook book =
+                name.endsWith(QLatin1Char('x')) ? ReadWithOpenpyxl(write(name)) : ReadWithXlrd(write(name));
+            QStringList read;
+            for (const ReadSheet &sheet : book.sheets)
+                read.append(sheet.print);
+            EXPECT_EQ(read, expected) << name.toStdString();
+        }
+    }
+}
+
 // Every page's footer names the exam folder and the page, and the run's time when the database knows
 // it: read back from the PDF below the page's last row and inside the paper, and from each sheet's
 // printed footer in the .xls. A database of an earlier version (no run table) prints no time and says

@@ -11,8 +11,7 @@ class QWidget;
 
 inline const QString kNoReportToPreview = QStringLiteral("没有可预览的报表：成绩表为空，请先统计。");
 
-// The main window's report component: the template, loaded once, which the preview command changes
-// (the group columns) for the rest of the program run.
+// The main window's report component: the template, loaded once; each preview binds a copy of it.
 class ReportPreviewer {
 public:
     explicit ReportPreviewer(Dialogs &dialogs);

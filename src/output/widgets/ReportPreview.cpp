@@ -34,7 +34,7 @@ public:
         m_zoom = zoom;
         const PreparedReport &document = m_preview->document();
         if (!document.pages.empty()) {
-            const QRectF paper = PagePxRect(document.pages.at(size_t(m_preview->currentPage())).layout);
+            const QRectF paper = PagePxRect(m_preview->printedLayout(m_preview->currentPage()));
             setFixedSize((paper.size() * zoom).toSize());
         }
         update();
@@ -50,7 +50,8 @@ protected:
         painter.setRenderHint(QPainter::TextAntialiasing);
         const PreparedPage &page = m_preview->shownPage();
         painter.scale(m_zoom, m_zoom);
-        painter.translate(ContentPxRect(page.layout).topLeft());
+        // Where the print and every file put it.
+        PlacePainter(painter, PlacePage(document.pageSetup, page.layout));
         PaintPage(painter, document, page, m_preview->highlightedItem());
     }
 
@@ -247,7 +248,7 @@ double ReportPreview::zoom() const {
     const QString text = m_zoomBox->currentText().trimmed();
     if (m_document.pages.empty())
         return 1;
-    const QRectF paper = PagePxRect(m_document.pages.at(size_t(m_page)).layout);
+    const QRectF paper = PagePxRect(printedLayout(m_page));
     const QSize room = m_scroll->viewport()->size() - QSize(4, 4);
     const double width = room.width() / paper.width();
     if (text == kFitWidth)
@@ -298,8 +299,9 @@ bool ReportPreview::findNext(const QString &text) {
             m_highlighted = item;
             updateView();
             const QRect rect = laidOut.items.at(size_t(item)).rect;
-            const QPointF origin = ContentPxRect(laidOut.layout).topLeft();
-            const QPointF centre = (origin + QRectF(rect).center()) * zoom();
+            const PagePlacement placement = PlacePage(m_document.pageSetup, laidOut.layout);
+            const QPointF origin = ContentPxRect(placement.layout).topLeft();
+            const QPointF centre = (origin + QRectF(rect).center() * placement.scale) * zoom();
             m_scroll->ensureVisible(int(centre.x()), int(centre.y()));
             return true;
         }
@@ -320,6 +322,7 @@ void ReportPreview::openDocument() {
         m_dialogs.showError(error);
         return;
     }
+    // It comes back with the page setup it was saved with (none before it could hold one).
     m_document = std::move(loaded);
     m_page = 0;
     m_highlighted = -1;
@@ -389,14 +392,7 @@ void ReportPreview::exportDocument() {
 }
 
 QPageLayout ReportPreview::printedLayout(int index) const {
-    QPageLayout layout = m_document.pages.at(size_t(index)).layout;
-    if (m_paper)
-        layout.setPageSize(*m_paper);
-    if (m_margins) {
-        layout.setUnits(QPageLayout::Millimeter);
-        layout.setMargins(*m_margins);
-    }
-    return layout;
+    return PlacePage(m_document.pageSetup, m_document.pages.at(size_t(index)).layout).layout;
 }
 
 void ReportPreview::pageSetup() {
@@ -412,10 +408,11 @@ void ReportPreview::pageSetup() {
     // What the user changed applies to every page; what was left alone stays each page kind's own.
     const QPageLayout chosen = m_printer.pageLayout();
     if (!chosen.pageSize().isEquivalentTo(shown.pageSize()))
-        m_paper = chosen.pageSize();
+        m_document.pageSetup.paper = chosen.pageSize();
     const QMarginsF margins = chosen.margins(QPageLayout::Millimeter);
     if (margins != shown.margins(QPageLayout::Millimeter))
-        m_margins = margins;
+        m_document.pageSetup.margins = margins;
+    updateView();
 }
 
 void ReportPreview::print() {
@@ -498,8 +495,10 @@ bool ReportPreview::printPages(QPrinter &printer, int first, int last) {
             if (!pagesTaken)
                 break;
         }
+        // A printer may keep wider margins than asked for: the page is fitted inside those it took.
+        const double fit = FitScale(page.layout, printer.pageLayout());
         painter.resetTransform();
-        painter.scale(scale, scale);
+        painter.scale(scale * fit, scale * fit);
         PaintPage(painter, m_document, page);
     }
     job.reset();

@@ -4,11 +4,7 @@
 #include "output/PreparedReport.h"
 
 #include <QDialog>
-#include <QMarginsF>
-#include <QPageSize>
 #include <QPrinter>
-
-#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -55,9 +51,10 @@ public:
     void saveDocument();
     void exportDocument();
     // Qt's page setup over the current page's paper and margins, without orientation, which each page
-    // kind keeps; what the user changes there applies to every page printed.
+    // kind keeps; what the user changes there applies to every page shown, printed and exported.
     void pageSetup();
-    // Page `index` (from 0) as printed: its own layout with the paper and margins of the page setup.
+    // Page `index` (from 0) as shown and printed: its own layout with the paper and margins of the page
+    // setup, its content fitted inside them (PlacePage).
     QPageLayout printedLayout(int index) const;
     // Asks with the print dialog, then prints the pages chosen on the chosen printer.
     void print();
@@ -89,8 +86,6 @@ private:
     int m_highlighted = -1;
     PreparedPage m_shown;
     QPrinter m_printer;
-    std::optional<QPageSize> m_paper;
-    std::optional<QMarginsF> m_margins; // millimetres
 
     QScrollArea *m_scroll = nullptr;
     PageView *m_view = nullptr;

@@ -25,6 +25,8 @@ constexpr quint16 kContinue = 0x003C;    // the rest of a record longer than the
 constexpr quint16 kExtSst = 0x00FF;      // index into the shared string table, for Excel's lookups
 constexpr quint16 kEof = 0x000A;         // ends the globals and every sheet
 constexpr quint16 kFooter = 0x0015;      // page footer text
+constexpr quint16 kLeftMargin = 0x0026;  // print margins, in inches: left, right, top, bottom
+constexpr quint16 kSetup = 0x00A1;       // paper, orientation and the other print settings
 constexpr quint16 kDefColWidth = 0x0055; // width of columns without COLINFO
 constexpr quint16 kColInfo = 0x007D;     // width of a range of columns
 constexpr quint16 kDimensions = 0x0200;  // the range of used rows and columns
@@ -107,6 +109,11 @@ public:
     void U8(quint8 value) { m_out->push_back(char(value)); }
     void U16(quint16 value) { Raw(qToLittleEndian(value)); }
     void U32(quint32 value) { Raw(qToLittleEndian(value)); }
+    void F64(double value) {
+        quint64 bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Raw(qToLittleEndian(bits));
+    }
     void Bytes(std::string_view bytes) { m_out->append(bytes); }
     // A string with a one-byte (sheet and font names) or two-byte (footer) length.
     void String(const QString &text, bool shortLength);
@@ -417,8 +424,8 @@ quint32 AppendRowCells(std::string *out, int row, const XlsCell *cells, size_t c
     return textCells;
 }
 
-std::string EncodeSheetHead(const QString &footer, const QList<quint16> &widths,
-                            const XlsSheetExtent &extent) {
+std::string EncodeSheetHead(const QString &footer, const QList<quint16> &widths, const XlsSheetExtent &extent,
+                            const std::optional<XlsPrintSetup> &print) {
     std::string head;
     Biff out(&head);
     WriteBof(out, kWorksheetType);
@@ -426,6 +433,32 @@ std::string EncodeSheetHead(const QString &footer, const QList<quint16> &widths,
     if (!footer.isEmpty()) {
         out.Begin(kFooter);
         out.String(footer, false);
+        out.End();
+    }
+    if (print) {
+        // LEFTMARGIN, RIGHTMARGIN, TOPMARGIN and BOTTOMMARGIN follow one another.
+        const double margins[] = {print->inches.left(), print->inches.right(), print->inches.top(),
+                                  print->inches.bottom()};
+        for (quint16 i = 0; i < 4; ++i) {
+            out.Begin(quint16(kLeftMargin + i));
+            out.F64(margins[i]);
+            out.End();
+        }
+        constexpr quint16 kPortrait = 0x0002;
+        constexpr quint16 kPrintResolution = 600;
+        constexpr double kFooterMargin = 0.3; // inches from the paper's edge, Excel's own
+        out.Begin(kSetup);
+        out.U16(print->paper);
+        out.U16(100); // scale, %
+        out.U16(1);   // first page number
+        out.U16(1);   // fit to one page wide and high, if asked for (it is not)
+        out.U16(1);
+        out.U16(print->landscape ? 0 : kPortrait); // and the paper, scale and resolution are given
+        out.U16(kPrintResolution);
+        out.U16(kPrintResolution);
+        out.F64(kFooterMargin); // the header's
+        out.F64(kFooterMargin);
+        out.U16(1); // copies
         out.End();
     }
 

@@ -5,12 +5,14 @@
 
 #include <QIODevice>
 #include <QList>
+#include <QMarginsF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,18 @@ struct XlsSheetExtent {
 void AppendRowRecord(std::string *out, int row, const XlsCell *cells, size_t count);
 quint32 AppendRowCells(std::string *out, int row, const XlsCell *cells, size_t count);
 
+// How a sheet prints: Excel's paper number (0 leaves it to the printer), the orientation and the margins
+// in inches.
+struct XlsPrintSetup {
+    quint16 paper = 0;
+    bool landscape = false;
+    QMarginsF inches;
+};
+
 // A sheet's records before its rows (widths in 1/256 of a character, 0 where none was set) and after.
-std::string EncodeSheetHead(const QString &footer, const QList<quint16> &widths,
-                            const XlsSheetExtent &extent);
+// Without a print setup Excel prints with its own.
+std::string EncodeSheetHead(const QString &footer, const QList<quint16> &widths, const XlsSheetExtent &extent,
+                            const std::optional<XlsPrintSetup> &print = std::nullopt);
 std::string EncodeSheetTail(bool active);
 
 // The width of a column of that many characters, in the units of the file.

@@ -174,7 +174,7 @@ bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress 
         return fail(m_spill.failure());
 
     const auto head = [](const XlsWorksheet &sheet) {
-        return EncodeSheetHead(sheet.m_footer, sheet.m_columnWidths, sheet.m_extent);
+        return EncodeSheetHead(sheet.m_footer, sheet.m_columnWidths, sheet.m_extent, sheet.m_print);
     };
     std::vector<XlsSheetParts> parts;
     for (const auto &sheet : m_sheets)

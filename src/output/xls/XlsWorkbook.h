@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class XlsWorkbook;
@@ -45,6 +46,8 @@ public:
     void SetColumnWidth(int column, double characters);
     // Printed at the bottom of every page; "&P" is the page number, "&N" the page count.
     void SetFooter(const QString &footer) { m_footer = footer; }
+    // The paper, orientation and margins it prints on; without them, Excel's own.
+    void SetPrintSetup(const XlsPrintSetup &print) { m_print = print; }
 
 private:
     friend class XlsWorkbook;
@@ -59,7 +62,8 @@ private:
     std::vector<std::vector<Cell>> m_rows; // until the sheet is put aside
     QList<quint16> m_columnWidths;         // in 1/256 of a character; 0 where none was set
     QString m_footer;
-    QString m_problem; // empty, or why the sheet cannot be saved
+    std::optional<XlsPrintSetup> m_print; // without one, Excel prints with its own
+    QString m_problem;                    // empty, or why the sheet cannot be saved
     // Once the next sheet is added, the rows are encoded and put aside.
     bool m_putAside = false;
     XlsSheetExtent m_extent;

@@ -101,10 +101,31 @@ void AppendStringItem(std::string *out, std::string_view utf8) {
     *out += "</t>";
 }
 
-// The part of a sheet after its rows, with its printed footer (Excel's codes, as XML) when it has one.
-std::string SheetTail(std::string_view footer) {
-    std::string tail = "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
-                       "header=\"0.3\" footer=\"0.3\"/>";
+// A sheet's margins and page setup, in the order the schema wants them: Excel's own margins without one.
+std::string PrintXml(const std::optional<XlsPrintSetup> &print) {
+    if (!print)
+        return "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+               "footer=\"0.3\"/>";
+    const auto inches = [](double value) {
+        char digits[32];
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    };
+    std::string xml = "<pageMargins left=\"" + inches(print->inches.left()) + "\" right=\"" +
+                      inches(print->inches.right()) + "\" top=\"" + inches(print->inches.top()) +
+                      "\" bottom=\"" + inches(print->inches.bottom()) + "\" header=\"0.3\" footer=\"0.3\"/>";
+    xml += "<pageSetup";
+    // Without a number of Excel's the printer's own paper is used.
+    if (print->paper != 0)
+        xml += " paperSize=\"" + std::to_string(print->paper) + "\"";
+    xml += print->landscape ? " orientation=\"landscape\"/>" : " orientation=\"portrait\"/>";
+    return xml;
+}
+
+// The part of a sheet after its rows: its margins and page setup (XML) and its printed footer (Excel's
+// codes, as XML) when it has one.
+std::string SheetTail(std::string_view print, std::string_view footer) {
+    std::string tail = "</sheetData>";
+    tail += print;
     if (!footer.empty()) {
         tail += "<headerFooter><oddFooter>";
         tail += footer;
@@ -348,12 +369,13 @@ void XlsxTableWriter::appendRow(const TableCell *cells, int count) {
 }
 
 void XlsxTableWriter::startSheet(const QString &name, const QList<int> &widths,
-                                 const QStringList &footerParts) {
+                                 const QStringList &footerParts, const XlsPrintSetup &print) {
     closeTable();
     Sheet sheet{name};
     sheet.laidOut = true;
     sheet.widths.assign(widths.begin(), widths.end());
     m_sheets.push_back(std::move(sheet));
+    m_print = PrintXml(print);
     m_footer.clear();
     // Empty parts are left out: readers (openpyxl) take a code at the very end for part of the text before.
     const char *const codes[] = {"&L", "&C", "&R"};
@@ -448,7 +470,7 @@ void XlsxTableWriter::writeLaidOutSheet() {
     m_deflater.reset();
     m_deflater.write(sheetHead(sheet, m_sheets.size() - 1), &m_packed);
     m_deflater.write(m_xml, &m_packed);
-    m_deflater.write(SheetTail(m_footer), &m_packed);
+    m_deflater.write(SheetTail(m_print, m_footer), &m_packed);
     m_deflater.finish(true, &m_packed);
     m_xml.clear();
     m_zip->beginEntry(SheetPartName(m_sheets.size() - 1), false);
@@ -465,7 +487,7 @@ bool XlsxTableWriter::writeTableSheet(const Sheet &sheet, size_t index, QString 
     std::string packedHead, packedTail;
     headPiece.write(sheetHead(sheet, index), &packedHead);
     headPiece.finish(false, &packedHead);
-    tailPiece.write(SheetTail("&amp;CPage &amp;P of &amp;N"), &packedTail);
+    tailPiece.write(SheetTail(PrintXml(std::nullopt), "&amp;CPage &amp;P of &amp;N"), &packedTail);
     tailPiece.finish(true, &packedTail);
     const quint64 size = headPiece.size() + sheet.bodySize + tailPiece.size();
     const quint64 packedSize =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/WorkbookWriter.h"
+#include "output/xls/XlsRecords.h"
 #include "output/xls/XlsSpill.h"
 #include "output/xlsx/ZipStream.h"
 
@@ -50,9 +51,10 @@ public:
 
     // The next sheet, laid out by the caller and ended by the next sheet or table or by end(): its name,
     // its columns' widths in characters, and its printed footer's left, centre and right parts (Excel's
-    // codes, "&" doubled), empty ones left out. Its cells follow row by row from the top, each row's from
-    // the left, one per cell.
-    void startSheet(const QString &name, const QList<int> &widths, const QStringList &footerParts);
+    // codes, "&" doubled), empty ones left out, and the paper, orientation and margins it prints on.
+    // Its cells follow row by row from the top, each row's from the left, one per cell.
+    void startSheet(const QString &name, const QList<int> &widths, const QStringList &footerParts,
+                    const XlsPrintSetup &print);
     void sheetText(int row, int column, const QString &text, bool bold);
     // `numberFormat` is Excel's code ("0.00", "0.0%"); empty for General.
     void sheetNumber(int row, int column, double value, const QString &numberFormat, bool bold);
@@ -103,6 +105,7 @@ private:
     std::vector<std::string> m_shared;                      // the shared strings, by index
     std::vector<std::pair<quint64, quint32>> m_sharedSlots; // their indexes by length and bytes
     std::string m_footer;                                   // the laid-out sheet's, as XML
+    std::string m_print;                                    // its margins and page setup, as XML
     std::string m_row;                                      // the current row's number, as text
     int m_nextColumn = 0;                                   // the column right after the last cell written
     std::string m_xml;                                      // rows not yet deflated

@@ -59,6 +59,7 @@ ReadBook ReadWithScript(const QString &scriptName, const QString &reader, const 
         ReadSheet sheet;
         sheet.name = json.value(QStringLiteral("name")).toString();
         sheet.footer = json.value(QStringLiteral("footer")).toString();
+        sheet.print = json.value(QStringLiteral("print")).toString();
         for (const QJsonValue &cellValue : json.value(QStringLiteral("cells")).toArray()) {
             const QJsonArray cell = cellValue.toArray();
             const int row = cell[0].toInt(), column = cell[1].toInt();

@@ -19,6 +19,9 @@ struct ReadSheet {
     // The following only from xlrd and openpyxl.
     QSet<QPair<int, int>> boldCells; // (row, column)
     QString footer;
+    // "paper orientation left top right bottom": Excel's paper number, "portrait" or "landscape", the
+    // margins in millimetres to the hundredth; empty for an .xls sheet without a print setup.
+    QString print;
     QMap<int, int> widths; // column → width in 1/256 of a character
     QSet<QString> fonts;   // "name size" of every cell
     // The number format of every number cell ("General", "0.00").

@@ -2,11 +2,12 @@
 """Prints what xlrd reads from an .xls workbook, as JSON on stdout.
 
 {"warnings": "...", "sheets": [{"name", "cells": [[row, column, type, value, bold, font, format]],
- "widths": {column: width}, "footer"}]}
+ "widths": {column: width}, "footer", "print"}]}
 
 font is "name size"; format is the cell's number format ("General", "0.00").
 
-xlrd does not keep page footers, so they are taken from the sheets' FOOTER records in the
+xlrd does not keep page footers nor the print setup ("print": "paper orientation left top right bottom",
+Excel's paper number and the margins in millimetres, or ""), so they are taken from the sheets' records in the
 Workbook stream as xlrd's own compound-file reader returns it. Warnings are what xlrd logs about
 the file's structure and what is wrong with the EXTSST index, which xlrd does not read.
 """
@@ -21,6 +22,7 @@ from xlrd.book import unpack_SST_table
 from xlrd.compdoc import CompDoc
 
 BOF, EOF, FOOTER, SST, CONTINUE, EXTSST = 0x0809, 0x000A, 0x0015, 0x00FC, 0x003C, 0x00FF
+LEFTMARGIN, RIGHTMARGIN, TOPMARGIN, BOTTOMMARGIN, SETUP = 0x0026, 0x0027, 0x0028, 0x0029, 0x00A1
 WORKSHEET = 0x0010
 
 
@@ -40,6 +42,24 @@ def footers(stream):
             found.append("")
         elif kind == FOOTER and in_sheet and body:
             found[-1] = unpack_unicode(body, 0, lenlen=2)
+        elif kind == EOF:
+            in_sheet = False
+    return found
+
+
+def print_setups(stream):
+    found, in_sheet, margins = [], False, {}
+    for _, kind, body in records(stream):
+        if kind == BOF and struct.unpack_from("<H", body, 2)[0] == WORKSHEET:
+            in_sheet, margins = True, {}
+            found.append("")
+        elif in_sheet and kind in (LEFTMARGIN, RIGHTMARGIN, TOPMARGIN, BOTTOMMARGIN):
+            margins[kind] = struct.unpack_from("<d", body)[0] * 25.4
+        elif in_sheet and kind == SETUP:
+            paper, options = struct.unpack_from("<H", body, 0)[0], struct.unpack_from("<H", body, 10)[0]
+            orientation = "unset" if options & 0x4 else ("portrait" if options & 0x2 else "landscape")
+            found[-1] = "%d %s %s" % (paper, orientation, " ".join(
+                "%.2f" % margins.get(k, -1) for k in (LEFTMARGIN, TOPMARGIN, RIGHTMARGIN, BOTTOMMARGIN)))
         elif kind == EOF:
             in_sheet = False
     return found
@@ -88,6 +108,7 @@ def main(path):
     kinds = {xlrd.XL_CELL_TEXT: "text", xlrd.XL_CELL_NUMBER: "number", xlrd.XL_CELL_BLANK: "blank"}
     sheets = []
     sheet_footers = footers(stream)
+    sheet_prints = print_setups(stream)
     for index, sheet in enumerate(book.sheets()):
         cells = []
         for row in range(sheet.nrows):
@@ -101,7 +122,8 @@ def main(path):
                               book.format_map[xf.format_key].format_str])
         widths = {str(c): info.width for c, info in sheet.colinfo_map.items()}
         footer = sheet_footers[index] if index < len(sheet_footers) else None
-        sheets.append({"name": sheet.name, "cells": cells, "widths": widths, "footer": footer})
+        sheets.append({"name": sheet.name, "cells": cells, "widths": widths, "footer": footer,
+                       "print": sheet_prints[index] if index < len(sheet_prints) else ""})
     text = json.dumps({"warnings": log.getvalue(), "sheets": sheets}, ensure_ascii=False)
     sys.stdout.buffer.write(text.encode("utf-8"))
 

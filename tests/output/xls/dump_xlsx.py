@@ -2,11 +2,12 @@
 """Prints what openpyxl reads from an .xlsx workbook, as JSON on stdout.
 
 {"sheets": [{"name", "cells": [[row, column, type, value, bold, font, format]],
- "widths": {column: width}, "footer"}]}
+ "widths": {column: width}, "footer", "print"}]}
 
 type is "number" or "text" (openpyxl's int and float, str); font is "name size"; format is the cell's
-number format ("General", "0.00"). Rows and columns
-count from 0 as in the xls dump. A footer with a left or right part is given whole, "&L…&C…&R…". Widths (in 1/256 of a character) and the footer come from a second,
+number format ("General", "0.00"). Rows and columns count from 0 as in the xls dump. "print" is as in
+the xls dump: "paper orientation left top right bottom", the margins in millimetres. A footer with a
+left or right part is given whole, "&L…&C…&R…". Widths (in 1/256 of a character) and the footer come from a second,
 full load, made only for small files: the read-only load that reads the cells keeps no column layout.
 """
 import json
@@ -53,7 +54,10 @@ def layout(path):
             if dimension.customWidth:
                 for column in range(dimension.min, dimension.max + 1):
                     widths[column - 1] = int(round(dimension.width * 256))
-        result[sheet.title] = {"widths": widths, "footer": footer(sheet.oddFooter)}
+        margins = sheet.page_margins
+        setup = "%s %s %s" % (sheet.page_setup.paperSize or 0, sheet.page_setup.orientation or "unset", " ".join(
+            "%.2f" % (inches * 25.4) for inches in (margins.left, margins.top, margins.right, margins.bottom)))
+        result[sheet.title] = {"widths": widths, "footer": footer(sheet.oddFooter), "print": setup}
     return result
 
 
@@ -64,7 +68,7 @@ def main(path):
     sheets = []
     for sheet in book.worksheets:
         entry = {"name": sheet.title, "cells": cells(sheet)}
-        entry.update(extra.get(sheet.title, {"widths": {}, "footer": ""}))
+        entry.update(extra.get(sheet.title, {"widths": {}, "footer": "", "print": ""}))
         sheets.append(entry)
     json.dump({"sheets": sheets}, sys.stdout, ensure_ascii=False)
 
