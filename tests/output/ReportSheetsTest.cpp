@@ -4,6 +4,7 @@
 
 #include "ProgramFolder.h"
 #include "RunProgram.h"
+#include "Sanitizers.h"
 #include "xls/XlsReaders.h"
 
 #include <gtest/gtest.h>
@@ -153,8 +154,7 @@ TEST(ReportSheets, ThousandsOfPagesAreWrittenUnderAMemoryLimit) {
         const rlim_t limit = AddressSpace() + kRoom;
         const pid_t child = fork();
         if (child == 0) {
-            const rlimit room{limit, limit};
-            setrlimit(RLIMIT_AS, &room);
+            LimitAddressSpace(limit);
             // Whatever happens, the child ends here: it must not go on with the tests.
             try {
                 QStringList written;

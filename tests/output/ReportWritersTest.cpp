@@ -14,6 +14,7 @@
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
 #include "RunProgram.h"
+#include "Sanitizers.h"
 #include "xls/XlsReaders.h"
 
 #include "LaidOutPages.h"
@@ -498,6 +499,8 @@ TEST(PageFiles, AFullDiskKeepsEveryOldPage) {
         written.clear();
         {
             FileSizeLimit limit{rlim_t(blank)};
+            // Qt's PNG writer does not free its row buffer when libpng fails a write.
+            const LeaksIgnored qtPngFailure;
             EXPECT_FALSE(WriteReport(document, path, &written, &error)) << name.toStdString();
         }
         EXPECT_EQ(error, QStringLiteral("无法写入文件 %1：File too large").arg(PageFileName(path, 3, 3)));

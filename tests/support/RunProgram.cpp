@@ -1,5 +1,7 @@
 #include "RunProgram.h"
 
+#include "Sanitizers.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -67,12 +69,7 @@ ProgramRun RunQuillmarkWithFileSizeLimit(const QStringList &arguments, const QSt
 ProgramRun RunQuillmarkWithMemoryLimit(const QStringList &arguments, qint64 bytes, int seconds) {
     QProcess process;
     // Runs in the child between fork and exec: only async-signal-safe calls.
-    process.setChildProcessModifier([bytes] {
-        rlimit limit;
-        getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_AS, &limit);
-    });
+    process.setChildProcessModifier([bytes] { LimitAddressSpace(rlim_t(bytes)); });
     return Run(process, arguments, QString(), QByteArray(), seconds * 1000);
 }
 
