@@ -412,18 +412,3 @@ bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *er
     *classes = read;
     return true;
 }
-
-bool LoadClassCards(ProgramDatabase &dm, std::vector<ClassCardRow> *rows, QString *error) {
-    std::vector<ClassCardRow> read;
-    if (TableExists(dm.connection(), kClassCardTable) &&
-        !ReadRows(
-            dm, SelectSql(ClassCardTableLayout(), QuoteIdent(kIdColumn)),
-            [&](SqliteStatement &row) {
-                read.push_back({row.ColumnInt(0), Utf8(row.ColumnText(1)), Utf8(row.ColumnText(2)),
-                                Utf8(row.ColumnText(3)), row.ColumnInt(4), int(row.ColumnInt(5))});
-            },
-            error))
-        return false;
-    *rows = std::move(read);
-    return true;
-}

@@ -82,16 +82,5 @@ bool LoadScoreBands(ProgramDatabase &dm, std::vector<ScoreBandRow> *rows, QStrin
 bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QString *error);
 // the class of each of SJJC's rows, in the same order: a card's from KSBJ (found by its file and line);
 // a roster entry's, which has no card, from the roster when classes come from it (未分班 when it has
-// none), otherwise empty,
+// none), otherwise empty.
 bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *error);
-
-// and KSBJ's rows in ID order.
-struct ClassCardRow {
-    qint64 id = 0;
-    QString examNumber;
-    QString className;
-    QString file;
-    qint64 line = 0;
-    int classRank = 0;
-};
-bool LoadClassCards(ProgramDatabase &dm, std::vector<ClassCardRow> *rows, QString *error);

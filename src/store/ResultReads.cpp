@@ -138,11 +138,6 @@ QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount)
     return columns;
 }
 
-bool OpenScoreExport(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, RowCursor *rows,
-                     QString *error) {
-    return rows->open(dm, ScoreExportSql(groupNames, questionCount), error);
-}
-
 bool IsNumberColumn(QMetaType type) {
     const int id = type.id();
     return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::Double ||

@@ -45,7 +45,6 @@ public:
 
 private:
     friend bool OpenResultRows(ProgramDatabase &, ResultRows, RowCursor *, QString *);
-    friend bool OpenScoreExport(ProgramDatabase &, const QStringList &, int, RowCursor *, QString *);
     bool open(ProgramDatabase &dm, const QString &sql, QString *error);
 
     std::unique_ptr<QSqlQuery> m_query;
@@ -84,7 +83,5 @@ bool OpenResultCells(ProgramDatabase &dm, ResultRows which, CellCursor *rows, QS
 // The score workbook's columns: exam number, name, total, rank, the groups, then T1 … Tn.
 QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount);
 // Runs the query of the score workbook's columns by exam number, group names quoted.
-bool OpenScoreExport(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, RowCursor *rows,
-                     QString *error);
 bool OpenScoreCells(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, CellCursor *rows,
                     QString *error);
