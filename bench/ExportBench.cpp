@@ -21,8 +21,9 @@ bool ScoreInChild(qint64 cards, SyntheticProgram *program, QString *error) {
     if (child == 0) {
         QString reason;
         RunSummary summary;
-        const bool scored = MakeSyntheticProgram(cards, program, &reason) &&
-                            RunStatistics(*program->dm, program->request, RunObserver(), &summary, &reason);
+        const bool scored =
+            MakeSyntheticProgram(cards, program, &reason) &&
+            RunStatistics(*program->database, program->request, RunObserver(), &summary, &reason);
         if (!scored)
             std::fprintf(stderr, "%s\n", reason.toUtf8().constData());
         std::fflush(stderr);
@@ -34,8 +35,8 @@ bool ScoreInChild(qint64 cards, SyntheticProgram *program, QString *error) {
         return false;
     }
     program->cards = cards;
-    program->dm = std::make_unique<ProgramDatabase>(program->dir.path());
-    return program->dm->startUp(error);
+    program->database = std::make_unique<ProgramDatabase>(program->dir.path());
+    return program->database->startUp(error);
 }
 
 void ExportBench(benchmark::State &state, const QString &suffix) {
@@ -46,7 +47,7 @@ void ExportBench(benchmark::State &state, const QString &suffix) {
         return;
     }
     std::vector<QuestionGroup> groups;
-    LoadGroups(*program.dm, &groups, &error);
+    LoadGroups(*program.database, &groups, &error);
     QStringList groupNames;
     for (const QuestionGroup &group : groups)
         groupNames.append(group.name);
@@ -70,8 +71,8 @@ void ExportBench(benchmark::State &state, const QString &suffix) {
         timer.start();
         WorkbookExport workbooks;
         std::vector<WrittenWorkbook> written;
-        if (!workbooks.openScores(*program.dm, groupNames, 100, &error) ||
-            !workbooks.openStatistics(*program.dm, &error) ||
+        if (!workbooks.openScores(*program.database, groupNames, 100, &error) ||
+            !workbooks.openStatistics(*program.database, &error) ||
             !workbooks.write(program.dir.filePath(QStringLiteral("成绩表") + suffix), {}, &written, &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;

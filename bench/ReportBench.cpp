@@ -39,7 +39,7 @@ SyntheticProgram *Scored(qint64 cards, QString *error) {
     auto made = std::make_unique<SyntheticProgram>();
     RunSummary summary;
     if (!MakeSyntheticProgram(cards, made.get(), error) ||
-        !RunStatistics(*made->dm, made->request, RunObserver(), &summary, error))
+        !RunStatistics(*made->database, made->request, RunObserver(), &summary, error))
         return nullptr;
     exam = std::move(made);
     return exam.get();
@@ -57,7 +57,7 @@ SyntheticProgram *ScoredReport(benchmark::State &state, PreparedReport *document
     ReportTemplate reportTemplate;
     ReportTemplate::LoadDefault(&reportTemplate, &error);
     ConsoleDialogs console;
-    BuildLastRunReport(*exam->dm, console, reportTemplate, {}, document);
+    BuildLastRunReport(*exam->database, console, reportTemplate, {}, document);
     return exam;
 }
 
@@ -79,7 +79,8 @@ static void BM_BuildReport(benchmark::State &state) {
     for (auto _ : state) {
         PreparedReport document;
         PreparedPage first;
-        if (BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document) != ReportOutcome::Built ||
+        if (BuildLastRunReport(*exam->database, console, reportTemplate, {}, &document) !=
+                ReportOutcome::Built ||
             !PageAt(document, 0, &first, &error)) {
             state.SkipWithError("the report was not built");
             return;
@@ -106,7 +107,7 @@ static void BM_BuildReportWithRoster(benchmark::State &state) {
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    QSqlQuery command(exam->dm->connection());
+    QSqlQuery command(exam->database->connection());
     const auto exec = [&](const char *sql) {
         if (!command.exec(QString::fromUtf8(sql)))
             state.SkipWithError(command.lastError().text().toUtf8().constData());
@@ -123,7 +124,7 @@ static void BM_BuildReportWithRoster(benchmark::State &state) {
     const auto build = [&] {
         PreparedReport document;
         PreparedPage first;
-        return BuildLastRunReport(*exam->dm, console, reportTemplate, {}, &document) ==
+        return BuildLastRunReport(*exam->database, console, reportTemplate, {}, &document) ==
                    ReportOutcome::Built &&
                PageAt(document, 0, &first, &error);
     };

@@ -17,7 +17,7 @@ static void RunStatisticsBench(benchmark::State &state, bool classAnalysis, bool
     program.request.paperAnalysis = paperAnalysis;
     for (auto _ : state) {
         RunSummary summary;
-        if (!RunStatistics(*program.dm, program.request, RunObserver(), &summary, &error)) {
+        if (!RunStatistics(*program.database, program.request, RunObserver(), &summary, &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }

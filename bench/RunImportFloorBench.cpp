@@ -79,7 +79,7 @@ void BM_RunAgainstSqliteImport(benchmark::State &state) {
         QElapsedTimer timer;
         timer.start();
         RunSummary summary;
-        if (!RunStatistics(*program.dm, program.request, RunObserver(), &summary, &error)) {
+        if (!RunStatistics(*program.database, program.request, RunObserver(), &summary, &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
@@ -90,7 +90,7 @@ void BM_RunAgainstSqliteImport(benchmark::State &state) {
         RecordPeakMemory(state);
         double imported = 0;
         double importedCpu = 0;
-        if (!TimeSqliteImport(program.dir.path(), program.dm->databasePath(), &imported, &importedCpu,
+        if (!TimeSqliteImport(program.dir.path(), program.database->databasePath(), &imported, &importedCpu,
                               &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;

@@ -1,6 +1,6 @@
 // Scoring throughput in memory: 100,000 synthetic cards of 100 questions, mixed single and multiple
 // choice, each scored in total and over three groups, with its per-question column values.
-#include "exam/AnswerCodes.h"
+#include "paper/AnswerCodes.h"
 #include "scoring/CardScoring.h"
 
 #include <benchmark/benchmark.h>

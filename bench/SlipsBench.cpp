@@ -42,7 +42,7 @@ int ScoreExam(qint64 cards) {
     QString error;
     program.dir.setAutoRemove(false);
     if (!MakeSyntheticProgram(cards, &program, &error) ||
-        !RunStatistics(*program.dm, program.request, RunObserver(), nullptr, &error)) {
+        !RunStatistics(*program.database, program.request, RunObserver(), nullptr, &error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
     }
@@ -65,8 +65,8 @@ void BM_SlipsPdf(benchmark::State &state) {
     qint64 pageCount = 0;
     QString pdf;
     {
-        ProgramDatabase dm(folder);
-        if (!dm.startUp(&error)) {
+        ProgramDatabase database(folder);
+        if (!database.startUp(&error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
@@ -77,7 +77,7 @@ void BM_SlipsPdf(benchmark::State &state) {
             timer.start();
             const double cpuBefore = CpuSeconds();
             PreparedReport document;
-            if (BuildSlips(dm, console, QString(), &document) != ReportOutcome::Built) {
+            if (BuildSlips(database, console, QString(), &document) != ReportOutcome::Built) {
                 state.SkipWithError("the slips were not built");
                 return;
             }

@@ -10,9 +10,9 @@ static void BM_FirstStart(benchmark::State &state) {
     QTemporaryDir dir;
     for (auto _ : state) {
         QFile::remove(dir.filePath(QStringLiteral("DB.mdb")));
-        ProgramDatabase dm(dir.path());
+        ProgramDatabase database(dir.path());
         QString error;
-        benchmark::DoNotOptimize(dm.startUp(&error));
+        benchmark::DoNotOptimize(database.startUp(&error));
     }
 }
 BENCHMARK(BM_FirstStart);
@@ -20,17 +20,17 @@ BENCHMARK(BM_FirstStart);
 static void BM_LaterStart(benchmark::State &state) {
     QTemporaryDir dir;
     {
-        ProgramDatabase dm(dir.path());
+        ProgramDatabase database(dir.path());
         QString error;
-        if (!dm.startUp(&error)) {
+        if (!database.startUp(&error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }
     }
     for (auto _ : state) {
-        ProgramDatabase dm(dir.path());
+        ProgramDatabase database(dir.path());
         QString error;
-        benchmark::DoNotOptimize(dm.startUp(&error));
+        benchmark::DoNotOptimize(database.startUp(&error));
     }
 }
 BENCHMARK(BM_LaterStart);

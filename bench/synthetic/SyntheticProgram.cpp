@@ -11,16 +11,16 @@ bool MakeSyntheticProgram(qint64 cards, SyntheticProgram *program, QString *erro
     if (!WriteSyntheticExam(program->dir.path(), exam, error))
         return false;
     program->cards = cards;
-    program->dm = std::make_unique<ProgramDatabase>(program->dir.path());
+    program->database = std::make_unique<ProgramDatabase>(program->dir.path());
     QString reason;
-    if (!program->dm->startUp(&reason)) {
+    if (!program->database->startUp(&reason)) {
         *error = QStringLiteral("database not started in %1: %2").arg(program->dir.path(), reason);
         return false;
     }
     for (const QuestionGroup &group :
          {QuestionGroup{QStringLiteral("选择"), 1, 60}, QuestionGroup{QStringLiteral("多选"), 61, 100},
           QuestionGroup{QStringLiteral("全卷"), 1, 0}}) {
-        if (!AddGroup(*program->dm, group, error))
+        if (!AddGroup(*program->database, group, error))
             return false;
     }
     program->request.keyFile = QStringLiteral("Synthetic.DA");

@@ -15,7 +15,7 @@
 // database started and given the benchmarks' three groups, and the run request that scores it.
 struct SyntheticProgram {
     QTemporaryDir dir;
-    std::unique_ptr<ProgramDatabase> dm;
+    std::unique_ptr<ProgramDatabase> database;
     RunRequest request;
     qint64 cards = 0;
 };

@@ -155,10 +155,6 @@ ClassStatsRow StatsRow(const QString &name, const ClassFigures &f, const ClassFi
     return row;
 }
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // A class named after its card file: the name without its extension.
 QString FileClass(const QString &file) {
     const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));

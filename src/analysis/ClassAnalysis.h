@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exam/ClassRows.h"
-#include "exam/RosterEntries.h"
+#include "paper/ClassRows.h"
+#include "paper/RosterEntries.h"
 
 #include <QHash>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "common/GbkText.h"
 #include "common/StringHelpers.h"
-#include "exam/AnswerCodes.h"
+#include "paper/AnswerCodes.h"
 
 #include <algorithm>
 #include <cmath>

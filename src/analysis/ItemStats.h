@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exam/AnswerKeys.h"
-#include "exam/ResultRows.h"
+#include "paper/AnswerKeys.h"
+#include "paper/ResultRows.h"
 
 #include <QByteArray>
 #include <QString>

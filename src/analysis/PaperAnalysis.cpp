@@ -1,7 +1,7 @@
 #include "analysis/PaperAnalysis.h"
 
 #include "common/RecordSpill.h"
-#include "exam/AnswerCodes.h"
+#include "paper/AnswerCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "analysis/ClassAnalysis.h"
-#include "exam/AnswerKeys.h"
-#include "exam/PaperRows.h"
+#include "paper/AnswerKeys.h"
+#include "paper/PaperRows.h"
 
 #include <QString>
 #include <QStringList>

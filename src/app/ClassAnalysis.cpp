@@ -8,27 +8,27 @@
 #include "store/ProgramDatabase.h"
 #include "store/Transaction.h"
 
-bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, CardOrigins origins,
+bool PrepareClassAnalyzer(ProgramDatabase &database, const QStringList &groupNames, CardOrigins origins,
                           std::unique_ptr<ClassAnalyzer> *analyzer, QString *error) {
     AnalysisSettings settings;
     AnalysisLines lines;
     RosterEntries roster;
-    if (!LoadAnalysisSettings(dm, &settings, error) || !ParseAnalysisSettings(settings, &lines, error) ||
-        !LoadRosterClasses(dm, &roster, error))
+    if (!LoadAnalysisSettings(database, &settings, error) ||
+        !ParseAnalysisSettings(settings, &lines, error) || !LoadRosterClasses(database, &roster, error))
         return false;
     *analyzer = std::make_unique<ClassAnalyzer>(lines, groupNames, std::move(origins), std::move(roster),
                                                 &CompetitionRanks);
     return true;
 }
 
-bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double fullMarks,
+bool WriteClassAnalysis(ProgramDatabase &database, ClassAnalyzer &analyzer, double fullMarks,
                         DataCheckSummary *checks, QString *error) {
     ClassTables tables;
     ClassTableWriter writer;
     const ClassRowSink rows{
         [&](const ClassStatsRow &row, QString *failure) { return writer.addStats(row, failure); },
         [&](const ScoreBandRow &row, QString *failure) { return writer.addBand(row, failure); }};
-    if (!writer.start(dm, analyzer.groupNames(), error) ||
+    if (!writer.start(database, analyzer.groupNames(), error) ||
         !analyzer.finish(fullMarks, &tables, rows, error) || !writer.finish(tables, error))
         return false;
     if (checks)
@@ -36,36 +36,37 @@ bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double ful
     return true;
 }
 
-bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double fullMarks,
+bool BuildClassTables(ProgramDatabase &database, const QStringList &groupNames, double fullMarks,
                       CardOrigins origins, DataCheckSummary *checks, QString *error) {
     // The lines that were no cards are not in CJK: the run's findings about them stay.
     std::vector<DataCheckRow> found;
-    if (!LoadDataChecks(dm, &found, error))
+    if (!LoadDataChecks(database, &found, error))
         return false;
     std::unique_ptr<ClassAnalyzer> analyzer;
-    if (!PrepareClassAnalyzer(dm, groupNames, std::move(origins), &analyzer, error))
+    if (!PrepareClassAnalyzer(database, groupNames, std::move(origins), &analyzer, error))
         return false;
     for (DataCheckRow &row : found) {
         if (row.kind == DataCheckKind::ShortLine)
             analyzer->addShortLine(std::move(row));
     }
     return ForEachAnalysisCard(
-               dm, groupNames,
+               database, groupNames,
                [&](qint64 id, std::string_view examNumber, double total, const double *groups) {
                    analyzer->addCard(id, examNumber, total, groups);
                },
                error) &&
-           WriteClassAnalysis(dm, *analyzer, fullMarks, checks, error);
+           WriteClassAnalysis(database, *analyzer, fullMarks, checks, error);
 }
 
 namespace {
 
 // Stores `settings` and rebuilds the tables in one transaction; without a run to rebuild from it stores
 // them alone when `storeWithoutRun`, and otherwise fails. `*rebuilt` tells which happened.
-bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, std::optional<int> groupPercent,
-                     bool storeWithoutRun, bool *rebuilt, DataCheckSummary *checks, QString *error) {
-    if (!dm.isConnected()) {
-        *error = QStringLiteral("数据库 %1 没有打开，无法分析。").arg(dm.databasePath());
+bool StoreAndRebuild(ProgramDatabase &database, const AnalysisSettings &settings,
+                     std::optional<int> groupPercent, bool storeWithoutRun, bool *rebuilt,
+                     DataCheckSummary *checks, QString *error) {
+    if (!database.isConnected()) {
+        *error = QStringLiteral("数据库 %1 没有打开，无法分析。").arg(database.databasePath());
         return false;
     }
     AnalysisLines lines;
@@ -74,11 +75,11 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, std:
     DataCheckSummary found;
     bool present = false;
     const bool done = RunInTransaction(
-        dm.connection(), QStringLiteral("班级分析"),
+        database.connection(), QStringLiteral("班级分析"),
         [&](QString *failure) {
             StoredClassRun run;
             CardOrigins origins;
-            if (!LoadStoredClassRun(dm, &run, failure))
+            if (!LoadStoredClassRun(database, &run, failure))
                 return false;
             present = run.present;
             if (!present && !storeWithoutRun) {
@@ -89,8 +90,8 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, std:
             if (!CheckAnalysisLines(lines, present ? std::optional<double>(run.fullMarks) : std::nullopt,
                                     failure))
                 return false;
-            if (!SaveAnalysisSettings(dm, settings, failure) ||
-                (groupPercent && !SaveGroupPercent(dm, *groupPercent, failure)))
+            if (!SaveAnalysisSettings(database, settings, failure) ||
+                (groupPercent && !SaveGroupPercent(database, *groupPercent, failure)))
                 return false;
             if (!present)
                 return true;
@@ -98,10 +99,11 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, std:
             bool keysKept = false;
             // Results of a version without BZDA get the class analysis only: the paper analysis needs
             // the key they were scored with.
-            return LoadCardOrigins(dm, &origins, failure) &&
-                   BuildClassTables(dm, run.groupNames, run.fullMarks, std::move(origins), &found, failure) &&
-                   LoadRunKeys(dm, &keys, &keysKept, failure) &&
-                   (!keysKept || BuildPaperTables(dm, keys, failure));
+            return LoadCardOrigins(database, &origins, failure) &&
+                   BuildClassTables(database, run.groupNames, run.fullMarks, std::move(origins), &found,
+                                    failure) &&
+                   LoadRunKeys(database, &keys, &keysKept, failure) &&
+                   (!keysKept || BuildPaperTables(database, keys, failure));
         },
         error);
     if (!done)
@@ -114,16 +116,17 @@ bool StoreAndRebuild(ProgramDatabase &dm, const AnalysisSettings &settings, std:
 
 } // namespace
 
-bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
-                          QString *error, std::optional<int> groupPercent) {
+bool RebuildClassAnalysis(ProgramDatabase &database, const AnalysisSettings &settings,
+                          DataCheckSummary *checks, QString *error, std::optional<int> groupPercent) {
     bool rebuilt = false;
-    return StoreAndRebuild(dm, settings, groupPercent, false, &rebuilt, checks, error);
+    return StoreAndRebuild(database, settings, groupPercent, false, &rebuilt, checks, error);
 }
 
-bool ApplyAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, SettingsApplied *applied,
-                           DataCheckSummary *checks, QString *error, std::optional<int> groupPercent) {
+bool ApplyAnalysisSettings(ProgramDatabase &database, const AnalysisSettings &settings,
+                           SettingsApplied *applied, DataCheckSummary *checks, QString *error,
+                           std::optional<int> groupPercent) {
     bool rebuilt = false;
-    if (!StoreAndRebuild(dm, settings, groupPercent, true, &rebuilt, checks, error))
+    if (!StoreAndRebuild(database, settings, groupPercent, true, &rebuilt, checks, error))
         return false;
     *applied = rebuilt ? SettingsApplied::Rebuilt : SettingsApplied::StoredForNextRun;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/ClassAnalysis.h"
-#include "exam/ClassRows.h"
+#include "paper/ClassRows.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,17 +13,17 @@ class ProgramDatabase;
 
 // The analyzer of a run with the stored settings and roster: `origins` holds the card files (and,
 // for a rebuild, each card's file and line). Fails on stored settings that are refused.
-bool PrepareClassAnalyzer(ProgramDatabase &dm, const QStringList &groupNames, CardOrigins origins,
+bool PrepareClassAnalyzer(ProgramDatabase &database, const QStringList &groupNames, CardOrigins origins,
                           std::unique_ptr<ClassAnalyzer> *analyzer, QString *error);
 // Computes and writes the class tables once every card has been added, inside the caller's
 // transaction; `*checks` sums up the data checks.
-bool WriteClassAnalysis(ProgramDatabase &dm, ClassAnalyzer &analyzer, double fullMarks,
+bool WriteClassAnalysis(ProgramDatabase &database, ClassAnalyzer &analyzer, double fullMarks,
                         DataCheckSummary *checks, QString *error);
 
 // Builds the class tables (KSBJ, BJTJ, FSD, SJJC) from the cards stored in CJK with the stored
 // analysis settings, inside the caller's transaction: `origins` tells each card's file and line,
 // `fullMarks` the run's full marks, `groupNames` CJK's group columns. `*checks` sums up the data checks.
-bool BuildClassTables(ProgramDatabase &dm, const QStringList &groupNames, double fullMarks,
+bool BuildClassTables(ProgramDatabase &database, const QStringList &groupNames, double fullMarks,
                       CardOrigins origins, DataCheckSummary *checks, QString *error);
 
 // What the user is told when the database holds no run to analyse.
@@ -35,14 +35,15 @@ inline const QString kClassAnalysisNeedsRun =
 // settings dialog and `quillmark analyze` both call this.
 // `groupPercent`, when given, is the paper analysis's upper/lower group share in hundredths (one of
 // kGroupPercents), stored in the same transaction.
-bool RebuildClassAnalysis(ProgramDatabase &dm, const AnalysisSettings &settings, DataCheckSummary *checks,
-                          QString *error, std::optional<int> groupPercent = std::nullopt);
+bool RebuildClassAnalysis(ProgramDatabase &database, const AnalysisSettings &settings,
+                          DataCheckSummary *checks, QString *error,
+                          std::optional<int> groupPercent = std::nullopt);
 
 // What the analysis settings dialog's OK did.
 enum class SettingsApplied { Rebuilt, StoredForNextRun };
 // Stores `settings` and rebuilds the class tables, as RebuildClassAnalysis does; when the database
 // holds no run to rebuild from (none yet, or one of a version without the class analysis), only stores
 // them, for the next run. One transaction: on failure nothing changes.
-bool ApplyAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, SettingsApplied *applied,
-                           DataCheckSummary *checks, QString *error,
+bool ApplyAnalysisSettings(ProgramDatabase &database, const AnalysisSettings &settings,
+                           SettingsApplied *applied, DataCheckSummary *checks, QString *error,
                            std::optional<int> groupPercent = std::nullopt);

@@ -35,11 +35,11 @@ QStringList ExistingCompanions(const QString &target, const WorkbookExport &work
 // Asks for the score workbook until the user chooses a name it may have and agrees to replace the
 // statistics workbooks already beside it; empty when cancelled. The save dialog itself asks about the
 // chosen file.
-QString ChooseTarget(ProgramDatabase &dm, Dialogs &dialogs, const ProtectedFiles &protectedFiles,
+QString ChooseTarget(ProgramDatabase &database, Dialogs &dialogs, const ProtectedFiles &protectedFiles,
                      const WorkbookExport &workbooks) {
     while (true) {
         const QString target = dialogs.chooseSaveFile(QStringLiteral("导出Excel"), kExportFilter,
-                                                      dm.folder() + kScoreWorkbookName);
+                                                      database.folder() + kScoreWorkbookName);
         if (target.isEmpty())
             return {};
         if (const QString refusal = ExportTargetRefusal(protectedFiles, target); !refusal.isEmpty()) {
@@ -118,11 +118,11 @@ void TellSplitTables(Dialogs &dialogs, const WrittenWorkbook &workbook) {
 
 } // namespace
 
-ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile,
+ExportOutcome RunExcelExport(ProgramDatabase &database, Dialogs &dialogs, const QString &keyFile,
                              const QString &path, QStringList *written) {
     ProtectedFiles protectedFiles;
     QString error;
-    if (!LoadProtectedFiles(dm, keyFile, &protectedFiles, &error)) {
+    if (!LoadProtectedFiles(database, keyFile, &protectedFiles, &error)) {
         dialogs.showWarning(error);
         return ExportOutcome::Failed;
     }
@@ -133,11 +133,11 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
             return ExportOutcome::Failed;
         }
     }
-    if (!CopyNamesTellingTheUser(dm, dialogs))
+    if (!CopyNamesTellingTheUser(database, dialogs))
         return ExportOutcome::Failed;
 
     std::vector<QuestionGroup> groups;
-    if (!LoadGroups(dm, &groups, &error)) {
+    if (!LoadGroups(database, &groups, &error)) {
         dialogs.showError(error);
         return ExportOutcome::Failed;
     }
@@ -146,13 +146,13 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
         return ExportOutcome::Failed;
     }
     int questionCount = 0;
-    if (!CountKeyFileQuestions(dm.folder() + keyFile, &questionCount, &error)) {
+    if (!CountKeyFileQuestions(database.folder() + keyFile, &questionCount, &error)) {
         dialogs.showError(error);
         return ExportOutcome::Failed;
     }
 
     WorkbookExport workbooks;
-    if (!workbooks.openScores(dm, GroupNames(groups), questionCount, &error)) {
+    if (!workbooks.openScores(database, GroupNames(groups), questionCount, &error)) {
         dialogs.showWarning(error);
         return ExportOutcome::Failed;
     }
@@ -163,12 +163,12 @@ ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QStrin
             dialogs.showInfo(kNothingToExport);
         return ExportOutcome::NothingToExport;
     }
-    if (!workbooks.openStatistics(dm, &error)) {
+    if (!workbooks.openStatistics(database, &error)) {
         dialogs.showWarning(error);
         return ExportOutcome::Failed;
     }
 
-    const QString target = chosenHere ? ChooseTarget(dm, dialogs, protectedFiles, workbooks) : path;
+    const QString target = chosenHere ? ChooseTarget(database, dialogs, protectedFiles, workbooks) : path;
     if (target.isEmpty())
         return ExportOutcome::Cancelled;
     std::vector<WrittenWorkbook> done;

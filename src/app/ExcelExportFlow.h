@@ -23,5 +23,5 @@ inline const QString kNothingToExport = QStringLiteral("成绩表中没有数据
 // is asked once before statistics workbooks already beside it are replaced, and is told which files
 // were written, or that there is nothing to export. A `path` given beforehand (the command line) is
 // written without a question, replacing what is there, and the caller tells the rest.
-ExportOutcome RunExcelExport(ProgramDatabase &dm, Dialogs &dialogs, const QString &keyFile,
+ExportOutcome RunExcelExport(ProgramDatabase &database, Dialogs &dialogs, const QString &keyFile,
                              const QString &path, QStringList *written);

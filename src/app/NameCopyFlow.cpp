@@ -4,15 +4,15 @@
 #include "output/NameCopy.h"
 #include "store/ResultReads.h"
 
-bool CopyNamesTellingTheUser(ProgramDatabase &dm, Dialogs &dialogs) {
+bool CopyNamesTellingTheUser(ProgramDatabase &database, Dialogs &dialogs) {
     // Before the first run the copy would fail on the missing table; say what to do instead.
-    if (!HasScoreTable(dm)) {
+    if (!HasScoreTable(database)) {
         dialogs.showError(kNoResultsYet);
         return false;
     }
     QString warning;
     QString error;
-    if (!CopyNamesBeforeOutput(dm, &warning, &error)) {
+    if (!CopyNamesBeforeOutput(database, &warning, &error)) {
         dialogs.showWarning(error);
         return false;
     }

@@ -11,4 +11,4 @@ inline const QString kNoResultsYet =
 // Copies the roster's names into the score table before an export or a report and tells the user, in
 // warning boxes, when the copy failed (false: the output must not go on) or when no card found a name.
 // Before the first run there is no score table: the error box says to run first.
-bool CopyNamesTellingTheUser(ProgramDatabase &dm, Dialogs &dialogs);
+bool CopyNamesTellingTheUser(ProgramDatabase &database, Dialogs &dialogs);

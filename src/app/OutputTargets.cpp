@@ -10,15 +10,16 @@
 #include <QDir>
 #include <QFileInfo>
 
-bool LoadProtectedFiles(ProgramDatabase &dm, const QString &keyFile, ProtectedFiles *files, QString *error) {
+bool LoadProtectedFiles(ProgramDatabase &database, const QString &keyFile, ProtectedFiles *files,
+                        QString *error) {
     QString rosterFile;
-    if (!LoadRosterOrigin(dm, &rosterFile, error))
+    if (!LoadRosterOrigin(database, &rosterFile, error))
         return false;
-    const QString folder = dm.folder();
-    const QString database = dm.databasePath();
+    const QString folder = database.folder();
+    const QString databasePath = database.databasePath();
     for (const QString &suffix :
          {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        files->addFile(database + suffix,
+        files->addFile(databasePath + suffix,
                        QStringLiteral("本程序的数据库文件（统计结果、姓名库和大题设置都在里面）"));
     files->addMask(folder, kKeyFileMask, QStringLiteral("答案文件"));
     if (!IsBlank(keyFile))

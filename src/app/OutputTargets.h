@@ -10,4 +10,5 @@ class ProtectedFiles;
 // files (and `keyFile`, a name in the folder, whatever it ends in), the card files, and the roster's
 // file: the one its last import read, and Roster.xls, .xlsx, .ods and .csv beside that file and in the
 // exam folder. False with the SQL error box text when the roster's record cannot be read.
-bool LoadProtectedFiles(ProgramDatabase &dm, const QString &keyFile, ProtectedFiles *files, QString *error);
+bool LoadProtectedFiles(ProgramDatabase &database, const QString &keyFile, ProtectedFiles *files,
+                        QString *error);

@@ -9,11 +9,11 @@
 
 #include <QHash>
 
-bool WritePaperAnalysis(ProgramDatabase &dm, PaperAnalyzer &analyzer, const QStringList &classNames,
+bool WritePaperAnalysis(ProgramDatabase &database, PaperAnalyzer &analyzer, const QStringList &classNames,
                         QString *error) {
     PaperTableWriter writer;
     PaperAnalysisTables tables;
-    return writer.start(dm, error) &&
+    return writer.start(database, error) &&
            analyzer.finish(
                classNames, &tables,
                [&](const ClassItemRate &row, QString *failure) { return writer.addClassRate(row, failure); },
@@ -21,13 +21,13 @@ bool WritePaperAnalysis(ProgramDatabase &dm, PaperAnalyzer &analyzer, const QStr
            writer.finish(tables, error);
 }
 
-bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
+bool BuildPaperTables(ProgramDatabase &database, const AnswerKeys &keys, QString *error) {
     const PaperKey &key = *ScoringKey(keys, "A", kRunScoresOnPaperA);
     int percent = kDefaultGroupPercent;
     QStringList classes;
     StoredClassRun classRun;
-    if (!LoadGroupPercent(dm, &percent, error) || !LoadStoredClassRun(dm, &classRun, error) ||
-        (classRun.present && !LoadSlipClasses(dm, &classes, error)))
+    if (!LoadGroupPercent(database, &percent, error) || !LoadStoredClassRun(database, &classRun, error) ||
+        (classRun.present && !LoadSlipClasses(database, &classes, error)))
         return false;
     QHash<QString, int> classIndex;
     for (qsizetype c = 0; c < classes.size(); ++c)
@@ -35,18 +35,19 @@ bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *erro
     // The groups need every 成绩 before the first card is added.
     std::vector<double> totals;
     if (!ForEachPaperCard(
-            dm, [&](qint64, double total, std::string_view, std::string_view) { totals.push_back(total); },
+            database,
+            [&](qint64, double total, std::string_view, std::string_view) { totals.push_back(total); },
             error))
         return false;
     PaperAnalyzer analyzer(key, percent);
-    analyzer.setSpillFolder(dm.folder());
+    analyzer.setSpillFolder(database.folder());
     analyzer.chooseGroups(totals);
     totals = {};
     QByteArray lastClass;
     int lastIndex = -1;
     std::vector<double> marks;
     return ForEachPaperCard(
-               dm,
+               database,
                [&](qint64, double, std::string_view className, std::string_view answers) {
                    // Cards of one class mostly come together; look the name up only when it changes.
                    if (std::string_view(lastClass.constData(), size_t(lastClass.size())) != className) {
@@ -57,5 +58,5 @@ bool BuildPaperTables(ProgramDatabase &dm, const AnswerKeys &keys, QString *erro
                    analyzer.addCard(lastIndex, answers, marks.data());
                },
                error) &&
-           WritePaperAnalysis(dm, analyzer, classes, error);
+           WritePaperAnalysis(database, analyzer, classes, error);
 }

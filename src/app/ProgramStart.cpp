@@ -3,10 +3,10 @@
 #include "common/Dialogs.h"
 #include "store/ProgramDatabase.h"
 
-bool StartProgramDatabase(ProgramDatabase &dm, Dialogs &dialogs) {
+bool StartProgramDatabase(ProgramDatabase &database, Dialogs &dialogs) {
     QString error;
     ProgramDatabase::StartUpStep failed = ProgramDatabase::StartUpStep::DatabaseFile;
-    if (dm.startUp(&error, &failed))
+    if (database.startUp(&error, &failed))
         return true;
     if (failed == ProgramDatabase::StartUpStep::StartTables)
         dialogs.showWarning(error);

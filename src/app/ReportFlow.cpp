@@ -24,12 +24,12 @@ QString UnreadableResults(const QString &what, const QString &sqlError) {
 // The analyses' pages after the last run's; without them (results made before an analysis) the last run's
 // pages are still worth having, and the user is told. Tables that are there but cannot be read fail the
 // report: false, told through `dialogs`.
-bool AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPagesRequest &analysis,
+bool AddAnalysisPages(ProgramDatabase &database, Dialogs &dialogs, const AnalysisPagesRequest &analysis,
                       PreparedReport *document) {
     AnalysisReportData data;
     bool present = false;
     QString error;
-    if (!ReadAnalysisReport(dm, &data, &present, &error)) {
+    if (!ReadAnalysisReport(database, &data, &present, &error)) {
         dialogs.showWarning(UnreadableResults(QStringLiteral("成绩分析"), error));
         return false;
     }
@@ -56,24 +56,24 @@ bool AddAnalysisPages(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisPages
 
 } // namespace
 
-ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, const ReportTemplate &loaded,
+ReportOutcome BuildLastRunReport(ProgramDatabase &database, Dialogs &dialogs, const ReportTemplate &loaded,
                                  const LayoutProgress &progress, PreparedReport *document,
                                  const AnalysisPagesRequest &analysis) {
-    if (!CopyNamesTellingTheUser(dm, dialogs))
+    if (!CopyNamesTellingTheUser(database, dialogs))
         return ReportOutcome::Failed;
 
     ReportTemplate reportTemplate = loaded;
     std::vector<QuestionGroup> groups;
     QStringList filled;
     QString error;
-    if (!LoadGroups(dm, &groups, &error) ||
-        !BindScoreColumns(dm, reportTemplate, GroupNames(groups), &filled, &error)) {
+    if (!LoadGroups(database, &groups, &error) ||
+        !BindScoreColumns(database, reportTemplate, GroupNames(groups), &filled, &error)) {
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
 
     ReportData data;
-    if (!ReadReportLink(dm, reportTemplate, kScoreReportLink, &data, &error, filled)) {
+    if (!ReadReportLink(database, reportTemplate, kScoreReportLink, &data, &error, filled)) {
         dialogs.showWarning(error);
         return ReportOutcome::Failed;
     }
@@ -86,7 +86,7 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, const Re
 
     // A missing ZdlTmp shows both SQL boxes; the build below then names the report it cannot fill.
     for (const QString &link : {kRateReportLink, kWrongReportLink}) {
-        if (!ReadReportLink(dm, reportTemplate, link, &data, &error))
+        if (!ReadReportLink(database, reportTemplate, link, &data, &error))
             dialogs.showWarning(error);
     }
 
@@ -94,10 +94,10 @@ ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, const Re
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
-    if (!analysis.reports.isEmpty() && !AddAnalysisPages(dm, dialogs, analysis, document))
+    if (!analysis.reports.isEmpty() && !AddAnalysisPages(database, dialogs, analysis, document))
         return ReportOutcome::Failed;
-    PageFooter footer{FolderDisplayName(dm.folder()), {}};
-    if (!LoadRunTime(dm, &footer.runTime, &error)) {
+    PageFooter footer{FolderDisplayName(database.folder()), {}};
+    if (!LoadRunTime(database, &footer.runTime, &error)) {
         dialogs.showWarning(UnreadableResults(QStringLiteral("统计时间"), error));
         return ReportOutcome::Failed;
     }

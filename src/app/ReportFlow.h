@@ -25,11 +25,11 @@ struct AnalysisPagesRequest {
 // earlier preview's groups, of this folder or another, print again), checks that
 // the score table has every column the pages print, orders the score rows and reads the other two
 // reports' data, and plans the pages (the data pages are laid out when asked for, see PageAt; the
-// document reads the score rows through `dm`, which must outlive it), then adds those of the class
+// document reads the score rows through `database`, which must outlive it), then adds those of the class
 // analysis that `analysis` asks for, each page with its footer (the folder's name, the page number
 // counting every page, the run's time when it is stored).
 // Failed when something went wrong, told through `dialogs` (SQL error box, error box); Empty,
 // silently, when the score table has no rows.
-ReportOutcome BuildLastRunReport(ProgramDatabase &dm, Dialogs &dialogs, const ReportTemplate &reportTemplate,
-                                 const LayoutProgress &progress, PreparedReport *document,
-                                 const AnalysisPagesRequest &analysis = {});
+ReportOutcome BuildLastRunReport(ProgramDatabase &database, Dialogs &dialogs,
+                                 const ReportTemplate &reportTemplate, const LayoutProgress &progress,
+                                 PreparedReport *document, const AnalysisPagesRequest &analysis = {});

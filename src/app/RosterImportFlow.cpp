@@ -18,13 +18,13 @@ QString RosterSheetsFound(const QStringList &names) {
     return QStringLiteral("工作簿中的工作表：%1。").arg(names.join(QStringLiteral("、")));
 }
 
-RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const RosterSource &source,
+RosterImportOutcome RunRosterImport(ProgramDatabase &database, Dialogs &dialogs, const RosterSource &source,
                                     int *count) {
     if (!dialogs.askConfirm(kRosterFormatQuestion))
         return RosterImportOutcome::Cancelled;
     QString chosen = source.path;
     if (chosen.isEmpty()) {
-        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, RosterFileFilter(), dm.folder());
+        chosen = dialogs.chooseOpenFile(kRosterDialogTitle, RosterFileFilter(), database.folder());
         if (IsBlank(chosen))
             return RosterImportOutcome::Cancelled;
     }
@@ -61,7 +61,7 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const
     BusyCursor busy(dialogs);
     int imported = 0;
     const bool done = ReplaceRoster(
-        dm,
+        database,
         [&](const RosterRowSink &take, QString *failure) { return book->readRoster(sheet, take, failure); },
         &imported, &error);
     busy.end();
@@ -70,7 +70,7 @@ RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const
         return RosterImportOutcome::Failed;
     }
     // The roster's file is kept from being replaced by an output from now on.
-    if (!SaveRosterOrigin(dm, ResolvedPath(chosen), &error))
+    if (!SaveRosterOrigin(database, ResolvedPath(chosen), &error))
         dialogs.showWarning(error);
     dialogs.showInfo(kRosterImported + QString::number(imported));
     if (count)

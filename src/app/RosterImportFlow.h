@@ -20,7 +20,7 @@ struct RosterSource {
 
 // The roster import with its questions and messages, asked and told through `dialogs`. `*count` gets the
 // rows imported.
-RosterImportOutcome RunRosterImport(ProgramDatabase &dm, Dialogs &dialogs, const RosterSource &source,
+RosterImportOutcome RunRosterImport(ProgramDatabase &database, Dialogs &dialogs, const RosterSource &source,
                                     int *count);
 
 inline const QString kRosterFormatQuestion =

@@ -1,4 +1,5 @@
 #include "app/SlipsFlow.h"
+#include "common/StringHelpers.h"
 
 #include "app/NameCopyFlow.h"
 #include "common/Dialogs.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 // The card's answer codes as the card line had them: positions are bytes of the line, so a stored
 // text that is not plain ASCII goes back to GBK.
 QByteArray AnswerBytes(std::string_view stored) {
@@ -33,10 +30,10 @@ QByteArray AnswerBytes(std::string_view stored) {
 }
 
 // The stored key and the class tables the slips need; false, told, when the results have none.
-bool LoadSlipBasis(ProgramDatabase &dm, Dialogs &dialogs, AnswerKeys *keys, StoredClassRun *run) {
+bool LoadSlipBasis(ProgramDatabase &database, Dialogs &dialogs, AnswerKeys *keys, StoredClassRun *run) {
     bool keyPresent = false;
     QString error;
-    if (!LoadRunKeys(dm, keys, &keyPresent, &error) || !LoadStoredClassRun(dm, run, &error)) {
+    if (!LoadRunKeys(database, keys, &keyPresent, &error) || !LoadStoredClassRun(database, run, &error)) {
         dialogs.showWarning(error);
         return false;
     }
@@ -49,35 +46,35 @@ bool LoadSlipBasis(ProgramDatabase &dm, Dialogs &dialogs, AnswerKeys *keys, Stor
 
 } // namespace
 
-bool ListSlipClasses(ProgramDatabase &dm, Dialogs &dialogs, QStringList *classes) {
-    if (!HasScoreTable(dm)) {
+bool ListSlipClasses(ProgramDatabase &database, Dialogs &dialogs, QStringList *classes) {
+    if (!HasScoreTable(database)) {
         dialogs.showError(kNoResultsYet);
         return false;
     }
     AnswerKeys keys;
     StoredClassRun run;
-    if (!LoadSlipBasis(dm, dialogs, &keys, &run))
+    if (!LoadSlipBasis(database, dialogs, &keys, &run))
         return false;
     QString error;
-    if (!LoadSlipClasses(dm, classes, &error)) {
+    if (!LoadSlipClasses(database, classes, &error)) {
         dialogs.showWarning(error);
         return false;
     }
     return true;
 }
 
-ReportOutcome BuildSlips(ProgramDatabase &dm, Dialogs &dialogs, const QString &className,
+ReportOutcome BuildSlips(ProgramDatabase &database, Dialogs &dialogs, const QString &className,
                          PreparedReport *document) {
-    if (!CopyNamesTellingTheUser(dm, dialogs))
+    if (!CopyNamesTellingTheUser(database, dialogs))
         return ReportOutcome::Failed;
     AnswerKeys keys;
     StoredClassRun run;
-    if (!LoadSlipBasis(dm, dialogs, &keys, &run))
+    if (!LoadSlipBasis(database, dialogs, &keys, &run))
         return ReportOutcome::Failed;
 
     QString error;
     QStringList classes;
-    if (!LoadSlipClasses(dm, &classes, &error)) {
+    if (!LoadSlipClasses(database, &classes, &error)) {
         dialogs.showWarning(error);
         return ReportOutcome::Failed;
     }
@@ -87,12 +84,13 @@ ReportOutcome BuildSlips(ProgramDatabase &dm, Dialogs &dialogs, const QString &c
         return ReportOutcome::Failed;
     }
     // The groups or the key may have changed CJK's columns behind the class tables' back.
-    if (!CheckScoreTable(dm, QStringList({kPaperTypeColumn, kAnswersColumn}) + run.groupNames, {}, &error)) {
+    if (!CheckScoreTable(database, QStringList({kPaperTypeColumn, kAnswersColumn}) + run.groupNames, {},
+                         &error)) {
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
     const std::shared_ptr<const SlipCardRows> cards =
-        SlipCardRows::Open(dm, run.groupNames, className, &error);
+        SlipCardRows::Open(database, run.groupNames, className, &error);
     if (!cards) {
         dialogs.showWarning(error);
         return ReportOutcome::Failed;
@@ -128,12 +126,13 @@ ReportOutcome BuildSlips(ProgramDatabase &dm, Dialogs &dialogs, const QString &c
             failure);
     };
     PreparedReport built;
-    SlipPages::Plan(std::make_shared<SlipPages>(FolderDisplayName(dm.folder()) + QStringLiteral("  成绩单"),
-                                                run.groupNames, int(questionCount), cards->size(), read),
-                    &built);
+    SlipPages::Plan(
+        std::make_shared<SlipPages>(FolderDisplayName(database.folder()) + QStringLiteral("  成绩单"),
+                                    run.groupNames, int(questionCount), cards->size(), read),
+        &built);
     // Without its time (a table that cannot be read) the slips are still worth having.
-    PageFooter footer{FolderDisplayName(dm.folder()), {}};
-    if (!LoadRunTime(dm, &footer.runTime, &error))
+    PageFooter footer{FolderDisplayName(database.folder()), {}};
+    if (!LoadRunTime(database, &footer.runTime, &error))
         dialogs.showWarning(error);
     AddPageFooters(&built, footer);
     *document = std::move(built);

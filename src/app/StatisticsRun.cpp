@@ -32,31 +32,32 @@ void Announce(const RunObserver &observer, const QString &text) {
         observer.status(text);
 }
 
-bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer, RunSummary *summary,
-         QString *error) {
+bool Run(ProgramDatabase &database, const RunRequest &request, const RunObserver &observer,
+         RunSummary *summary, QString *error) {
     // The setting is kept only with the results it produced: a failed run leaves the previous one.
-    if (!SaveExamNoSetting(dm, request.mode, request.width, error))
+    if (!SaveExamNoSetting(database, request.mode, request.width, error))
         return false;
-    const QString keyPath = dm.folder() + request.keyFile;
+    const QString keyPath = database.folder() + request.keyFile;
 
     Announce(observer, kStatusScoreTable);
     std::vector<QuestionGroup> groups;
     int questionCount = 0;
-    if (!LoadGroups(dm, &groups, error) || !CountKeyFileQuestions(keyPath, &questionCount, error))
+    if (!LoadGroups(database, &groups, error) || !CountKeyFileQuestions(keyPath, &questionCount, error))
         return false;
-    if (!CheckGroupNames(groups, questionCount, error) || !CreateScoreTable(dm, groups, questionCount, error))
+    if (!CheckGroupNames(groups, questionCount, error) ||
+        !CreateScoreTable(database, groups, questionCount, error))
         return false;
 
     Announce(observer, kStatusAnswerKeys);
     AnswerKeys keys;
     int loadedCount = 0;
     // The key is kept with the results it made, so that the slips show marks that agree with them.
-    if (!LoadAnswerKeys(keyPath, &keys, &loadedCount, error) || !SaveRunKeys(dm, keys, error))
+    if (!LoadAnswerKeys(keyPath, &keys, &loadedCount, error) || !SaveRunKeys(database, keys, error))
         return false;
 
     Announce(observer, kStatusScoring);
     ScoreRequest scoring;
-    scoring.folder = dm.folder();
+    scoring.folder = database.folder();
     scoring.cardFiles = request.cardFiles;
     scoring.mode = request.mode;
     scoring.width = request.width;
@@ -66,33 +67,34 @@ bool Run(ProgramDatabase &dm, const RunRequest &request, const RunObserver &obse
         origins.files.reserve(request.cardFiles.size());
         for (const QString &card : request.cardFiles)
             origins.files.append(FileNameOf(card));
-        if (!PrepareClassAnalyzer(dm, GroupNames(groups), std::move(origins), &classes, error))
+        if (!PrepareClassAnalyzer(database, GroupNames(groups), std::move(origins), &classes, error))
             return false;
     }
     std::unique_ptr<PaperAnalyzer> paper;
     if (request.paperAnalysis) {
         int groupPercent = kDefaultGroupPercent;
-        if (!LoadGroupPercent(dm, &groupPercent, error))
+        if (!LoadGroupPercent(database, &groupPercent, error))
             return false;
         paper = std::make_unique<PaperAnalyzer>(*ScoringKey(keys, "A", kRunScoresOnPaperA), groupPercent);
-        paper->setSpillFolder(dm.folder());
+        paper->setSpillFolder(database.folder());
     }
     // Every card counts against paper A under paper type "A" in ZdlTmp.
     ItemTally items(keys.paperA, QStringLiteral("A"));
     ScoreSums sums(groups.size());
-    if (!StoreCardScores(dm, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
+    if (!StoreCardScores(database, keys, groups, questionCount, scoring, observer.progress, &summary->cards,
                          {classes.get(), paper.get(), &items, &sums}, error) ||
-        !AppendAverageRow(dm, groups, sums, &summary->average, error))
+        !AppendAverageRow(database, groups, sums, &summary->average, error))
         return false;
 
     Announce(observer, kStatusItemStats);
-    if (!CreateItemStatsTable(dm, error) || !WriteItemStatsRows(dm, items.Rows(), error))
+    if (!CreateItemStatsTable(database, error) || !WriteItemStatsRows(database, items.Rows(), error))
         return false;
-    if (classes && !WriteClassAnalysis(dm, *classes, FullMarks(keys.paperA), &summary->checks, error))
+    if (classes && !WriteClassAnalysis(database, *classes, FullMarks(keys.paperA), &summary->checks, error))
         return false;
     // Without the paper analysis the figures of an earlier run must go.
-    if (paper ? !WritePaperAnalysis(dm, *paper, classes ? classes->classNamesAsMet() : QStringList(), error)
-              : !DropPaperTables(dm, error))
+    if (paper ? !WritePaperAnalysis(database, *paper, classes ? classes->classNamesAsMet() : QStringList(),
+                                    error)
+              : !DropPaperTables(database, error))
         return false;
     summary->questions = questionCount;
     return true;
@@ -110,19 +112,20 @@ bool CheckRunChoices(const RunRequest &request, QString *message) {
     return false;
 }
 
-bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
+bool RunStatistics(ProgramDatabase &database, const RunRequest &request, const RunObserver &observer,
                    RunSummary *summary, QString *error) {
-    if (!dm.isConnected()) {
-        *error = QStringLiteral("数据库 %1 没有打开，无法统计。").arg(dm.databasePath());
+    if (!database.isConnected()) {
+        *error = QStringLiteral("数据库 %1 没有打开，无法统计。").arg(database.databasePath());
         return false;
     }
     // The reports print when the results were made; the time is stored with them or not at all.
     const QDateTime startedAt = QDateTime::currentDateTime();
     RunSummary result;
     const bool done = RunInTransaction(
-        dm.connection(), QStringLiteral("统计结果"),
+        database.connection(), QStringLiteral("统计结果"),
         [&](QString *failure) {
-            return Run(dm, request, observer, &result, failure) && SaveRunTime(dm, startedAt, failure);
+            return Run(database, request, observer, &result, failure) &&
+                   SaveRunTime(database, startedAt, failure);
         },
         error);
     Announce(observer, QString());
@@ -131,9 +134,10 @@ bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObse
     return done;
 }
 
-bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
-                     int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, const RunAnalyzers &analyzers, QString *error) {
+bool StoreCardScores(ProgramDatabase &database, const AnswerKeys &keys,
+                     const std::vector<QuestionGroup> &groups, int questionCount, const ScoreRequest &request,
+                     const ProgressCallback &progress, qint64 *cardCount, const RunAnalyzers &analyzers,
+                     QString *error) {
     CardTotals totals;
     ScoreRowWriter writer;
     if (!TotalCardFiles(keys, request, progress, &totals, error))
@@ -143,7 +147,7 @@ bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vec
         analyzers.paper->chooseGroups(totals.totals);
     const PaperKey &paperKey = *ScoringKey(keys, "A", kRunScoresOnPaperA);
     std::vector<double> marks;
-    return writer.prepare(dm, groups, questionCount, error) &&
+    return writer.prepare(database, groups, questionCount, error) &&
            ScoreCardFiles(
                keys, groups, questionCount, request, totals, progress,
                [&](const CardScoreRow &row, QString *failure) {

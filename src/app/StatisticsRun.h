@@ -2,9 +2,9 @@
 
 #include "analysis/ClassAnalysis.h"
 #include "analysis/PaperAnalysis.h"
-#include "exam/AnswerKeys.h"
-#include "exam/ClassRows.h"
-#include "exam/QuestionGroup.h"
+#include "paper/AnswerKeys.h"
+#include "paper/ClassRows.h"
+#include "paper/QuestionGroup.h"
 #include "scoring/CardFiles.h"
 
 #include <QString>
@@ -62,7 +62,7 @@ bool CheckRunChoices(const RunRequest &request, QString *message);
 // BJXT) from them and records in RunInfo when it started,
 // in one transaction: the run either completes or leaves the previous results, setting and time exactly as
 // they were, with `*error` saying what failed.
-bool RunStatistics(ProgramDatabase &dm, const RunRequest &request, const RunObserver &observer,
+bool RunStatistics(ProgramDatabase &database, const RunRequest &request, const RunObserver &observer,
                    RunSummary *summary, QString *error);
 
 // What takes each card as it is stored, so that the analyses need not read the cards back; any may be
@@ -77,9 +77,10 @@ struct RunAnalyzers {
 // Scores every line of every card file into a freshly created CJK, each row with its rank among all
 // cards (see TotalCardFiles and ScoreCardFiles), and hands each card to `analyzers`.
 // On failure `*error` names the file and line (or the statement) and the caller rolls back.
-bool StoreCardScores(ProgramDatabase &dm, const AnswerKeys &keys, const std::vector<QuestionGroup> &groups,
-                     int questionCount, const ScoreRequest &request, const ProgressCallback &progress,
-                     qint64 *cardCount, const RunAnalyzers &analyzers, QString *error);
+bool StoreCardScores(ProgramDatabase &database, const AnswerKeys &keys,
+                     const std::vector<QuestionGroup> &groups, int questionCount, const ScoreRequest &request,
+                     const ProgressCallback &progress, qint64 *cardCount, const RunAnalyzers &analyzers,
+                     QString *error);
 
 // The text of the data checks after a run: the count of each kind and the first lines; empty when
 // nothing was found.

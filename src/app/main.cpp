@@ -45,10 +45,10 @@ int main(int argc, char *argv[]) {
     // The window first (it lists the folder and touches no database), then the data module.
     const StartFolder folder =
         ChooseStartFolder(start.folder, AppFolder(), RecentFolders().value(0), QDir::homePath());
-    ProgramDatabase dm(folder.path);
-    MainWindow window(dm, dialogs);
+    ProgramDatabase database(folder.path);
+    MainWindow window(database, dialogs);
     if (folder.chosen)
-        StartProgramDatabase(dm, dialogs);
+        StartProgramDatabase(database, dialogs);
     else
         window.askForExamFolder();
     window.show();

@@ -4,7 +4,7 @@
 #include "app/StatisticsRun.h"
 #include "cli/CommandSupport.h"
 #include "cli/TableText.h"
-#include "exam/PaperRows.h"
+#include "paper/PaperRows.h"
 #include "common/ConsoleDialogs.h"
 #include "store/ClassTables.h"
 #include "store/ProgramDatabase.h"
@@ -100,9 +100,9 @@ int RunAnalyzeCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
-    ProgramDatabase &dm = *opened;
+    ProgramDatabase &database = *opened;
     AnalysisSettings settings;
-    if (!LoadAnalysisSettings(dm, &settings, &error))
+    if (!LoadAnalysisSettings(database, &settings, &error))
         return command.fail(error);
     if (command.isSet(QStringLiteral("class-by")))
         settings.classSource = classBy == kClassSourceRoster ? ClassSource::Roster : ClassSource::File;
@@ -117,16 +117,16 @@ int RunAnalyzeCommand(const QStringList &args) {
     StoredClassRun run;
     if (!ParseAnalysisSettings(settings, &lines, &error))
         return command.fail(error);
-    if (!LoadStoredClassRun(dm, &run, &error))
+    if (!LoadStoredClassRun(database, &run, &error))
         return command.fail(error);
     if (!CheckAnalysisLines(lines, run.present ? std::optional<double>(run.fullMarks) : std::nullopt, &error))
         return command.usageError(error);
     DataCheckSummary checks;
-    if (!RebuildClassAnalysis(dm, settings, &checks, &error, groupPercent))
+    if (!RebuildClassAnalysis(database, settings, &checks, &error, groupPercent))
         return command.fail(error);
     std::vector<ClassStatsRow> rows;
     QStringList groupNames;
-    if (!LoadClassStats(dm, &rows, &groupNames, &error))
+    if (!LoadClassStats(database, &rows, &groupNames, &error))
         return command.fail(error);
     const QList<QStringList> table = ClassTableText(rows, groupNames);
     QTextStream(stdout) << (command.isSet(QStringLiteral("csv")) ? CsvText(table) : AlignedText(table));

@@ -47,24 +47,24 @@ int RunGroupsCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
-    ProgramDatabase &dm = *opened;
+    ProgramDatabase &database = *opened;
     QString error;
     // Clearing drops the table, which must be there; adding creates it itself, listing needs none.
-    if (clear && !CreateGroupTable(dm, &error)) {
+    if (clear && !CreateGroupTable(database, &error)) {
         console.showWarning(error);
         return kExitFailure;
     }
-    if (add && !AddGroup(dm, group, &error))
+    if (add && !AddGroup(database, group, &error))
         return command.fail(error);
     QStringList errors;
-    if (clear && !ClearGroups(dm, &errors)) {
+    if (clear && !ClearGroups(database, &errors)) {
         for (const QString &failure : errors)
             console.showWarning(failure);
         return kExitFailure;
     }
 
     std::vector<QuestionGroup> groups;
-    if (!LoadGroups(dm, &groups, &error))
+    if (!LoadGroups(database, &groups, &error))
         return command.fail(error);
     QTextStream out(stdout);
     for (const QuestionGroup &loaded : groups)

@@ -3,7 +3,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/TableText.h"
 #include "common/ConsoleDialogs.h"
-#include "exam/PaperRows.h"
+#include "paper/PaperRows.h"
 #include "store/PaperTables.h"
 #include "store/ProgramDatabase.h"
 #include "store/RunKeys.h"
@@ -40,10 +40,10 @@ QList<QStringList> ItemTableText(const std::vector<ItemFigures> &items) {
 
 // Why the tables are missing decides what to do: results kept with their key can be analysed again,
 // anything else needs a run.
-QString MissingTablesText(ProgramDatabase &dm, QString *error, bool *failed) {
+QString MissingTablesText(ProgramDatabase &database, QString *error, bool *failed) {
     AnswerKeys keys;
     bool keysKept = false;
-    *failed = !LoadRunKeys(dm, &keys, &keysKept, error);
+    *failed = !LoadRunKeys(database, &keys, &keysKept, error);
     if (keysKept)
         return QStringLiteral("数据库中还没有试卷分析（较早版本的统计不生成它）。"
                               "请运行 quillmark analyze，从上次统计的结果生成试卷分析。");
@@ -65,16 +65,16 @@ int RunItemsCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
-    ProgramDatabase &dm = *opened;
+    ProgramDatabase &database = *opened;
 
     QString error;
     PaperAnalysisTables tables;
     bool present = false;
-    if (!LoadPaperTables(dm, &tables, &present, &error))
+    if (!LoadPaperTables(database, &tables, &present, &error))
         return command.fail(error);
     if (!present) {
         bool failed = false;
-        const QString missing = MissingTablesText(dm, &error, &failed);
+        const QString missing = MissingTablesText(database, &error, &failed);
         return command.fail(failed ? error : missing);
     }
 

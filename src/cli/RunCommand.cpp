@@ -41,15 +41,15 @@ int RunRunCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
-    ProgramDatabase &dm = *opened;
+    ProgramDatabase &database = *opened;
 
     RunRequest request;
     request.keyFile = command.value(QStringLiteral("key"));
     if (allCards) {
-        const QStringList listed = ListFilesInNameOrder(dm.folder(), kCardFileMask);
+        const QStringList listed = ListFilesInNameOrder(database.folder(), kCardFileMask);
         request.cardFiles.reserve(listed.size());
         for (const QString &name : listed) {
-            if (QFileInfo(dm.folder() + name).isFile())
+            if (QFileInfo(database.folder() + name).isFile())
                 request.cardFiles.append(name);
         }
     } else {
@@ -60,7 +60,7 @@ int RunRunCommand(const QStringList &args) {
         return command.fail(error);
 
     // Mode and width default to the stored setting, as the window shows it; the run stores them.
-    const std::optional<ExamNoSetting> stored = LoadExamNoSetting(dm, &error);
+    const std::optional<ExamNoSetting> stored = LoadExamNoSetting(database, &error);
     if (!stored) {
         console.showWarning(error);
         return kExitFailure;
@@ -79,7 +79,7 @@ int RunRunCommand(const QStringList &args) {
     };
     observer.progress = ConsoleProgress();
     RunSummary summary;
-    if (!RunStatistics(dm, request, observer, &summary, &error))
+    if (!RunStatistics(database, request, observer, &summary, &error))
         return command.fail(error);
     QTextStream out(stdout);
     out << QStringLiteral("统计完毕!") << '\n' << RunSummaryText(summary) << '\n';

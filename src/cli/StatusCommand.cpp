@@ -19,17 +19,17 @@ int RunStatusCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
-    ProgramDatabase &dm = *opened;
+    ProgramDatabase &database = *opened;
 
     QTextStream out(stdout);
-    out << QStringLiteral("程序文件夹: ") << dm.folder() << '\n';
+    out << QStringLiteral("程序文件夹: ") << database.folder() << '\n';
     out << QStringLiteral("读卡文件: ")
-        << ListFilesInNameOrder(dm.folder(), kCardFileMask).join(QLatin1Char(' ')) << '\n';
+        << ListFilesInNameOrder(database.folder(), kCardFileMask).join(QLatin1Char(' ')) << '\n';
     out << QStringLiteral("标答文件: ")
-        << ListFilesInNameOrder(dm.folder(), kKeyFileMask).join(QLatin1Char(' ')) << '\n';
+        << ListFilesInNameOrder(database.folder(), kKeyFileMask).join(QLatin1Char(' ')) << '\n';
 
     QString error;
-    const std::optional<ExamNoSetting> setting = LoadExamNoSetting(dm, &error);
+    const std::optional<ExamNoSetting> setting = LoadExamNoSetting(database, &error);
     if (!setting) {
         console.showWarning(error);
         return kExitFailure;
@@ -43,7 +43,7 @@ int RunStatusCommand(const QStringList &args) {
     const auto print = [&](const QString &table, qint64 rows) {
         out << "  " << table << ' ' << rows << QStringLiteral(" 行") << '\n';
     };
-    if (!ForEachTableRowCount(dm, print, &error)) {
+    if (!ForEachTableRowCount(database, print, &error)) {
         console.showWarning(error);
         return kExitFailure;
     }

@@ -147,3 +147,11 @@ int DisplayWidthUtf8(std::string_view utf8) {
     }
     return width;
 }
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string_view View(const QByteArray &bytes) {
+    return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
+}

@@ -35,3 +35,7 @@ int DisplayWidthUtf8(std::string_view utf8);
 
 // Trims the path and appends the directory separator when it is missing.
 QString EnsureTrailingSeparator(const QString &path);
+
+// UTF-8 bytes as a QString, and a byte array's bytes as a view (a null array as an empty one).
+QString Utf8(std::string_view text);
+std::string_view View(const QByteArray &bytes);

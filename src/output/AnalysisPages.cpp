@@ -145,22 +145,23 @@ BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands) {
     return chart;
 }
 
-bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *present, QString *error) {
+bool ReadAnalysisReport(ProgramDatabase &database, AnalysisReportData *data, bool *present, QString *error) {
     StoredClassRun run;
-    if (!LoadStoredClassRun(dm, &run, error))
+    if (!LoadStoredClassRun(database, &run, error))
         return false;
     *present = run.present;
     if (!run.present)
         return true;
     AnalysisSettings settings;
-    if (!LoadAnalysisSettings(dm, &settings, error))
+    if (!LoadAnalysisSettings(database, &settings, error))
         return false;
     std::vector<ClassStatsRow> stats;
     std::vector<DataCheckRow> checks;
     QStringList groupNames;
     AnalysisReportData read;
-    if (!LoadClassStats(dm, &stats, &groupNames, error) || !LoadScoreBands(dm, &read.bands, error) ||
-        !LoadDataChecks(dm, &checks, error) || !LoadPaperTables(dm, &read.paper, &read.paperPresent, error))
+    if (!LoadClassStats(database, &stats, &groupNames, error) ||
+        !LoadScoreBands(database, &read.bands, error) || !LoadDataChecks(database, &checks, error) ||
+        !LoadPaperTables(database, &read.paper, &read.paperPresent, error))
         return false;
     // The tables were made with the stored settings: storing them rebuilds the tables.
     read.lines = AnalysisLinesText(settings, run.fullMarks);

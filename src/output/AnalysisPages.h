@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exam/ClassRows.h"
-#include "exam/PaperRows.h"
+#include "paper/ClassRows.h"
+#include "paper/PaperRows.h"
 #include "output/PreparedReport.h"
 
 #include <QList>
@@ -48,7 +48,7 @@ BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands);
 // Reads the stored class tables into their printed texts, and the paper quality analysis's tables when
 // they are there; false with the SQL error box text. `*present` is false, and nothing read, when the
 // database has no class tables (its results were made before the analysis).
-bool ReadAnalysisReport(ProgramDatabase &dm, AnalysisReportData *data, bool *present, QString *error);
+bool ReadAnalysisReport(ProgramDatabase &database, AnalysisReportData *data, bool *present, QString *error);
 
 // Appends the pages of the chosen reports, in their order; the paper quality analysis's only when
 // `data.paperPresent`.

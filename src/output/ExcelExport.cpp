@@ -327,32 +327,32 @@ QString ExportTargetRefusal(const ProtectedFiles &protectedFiles, const QString 
     return protectedFiles.refusal(QStringList(target) + CompanionWorkbooks(target, true, true));
 }
 
-bool WorkbookExport::openScores(ProgramDatabase &dm, const QStringList &groupNames, int questionCount,
+bool WorkbookExport::openScores(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
                                 QString *error) {
     // Captions from the names themselves: the driver drops quote characters from column names.
     m_scores.captions = ScoreExportColumns(groupNames, questionCount);
     // Groups or a key that changed since the run would otherwise give columns the run never filled.
-    if (!CheckScoreTable(dm, m_scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
+    if (!CheckScoreTable(database, m_scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
                          error) ||
-        !OpenScoreCells(dm, groupNames, questionCount, &m_scores.rows, error) ||
-        !CountTableRows(dm, kScoreTable, &m_scores.rowCount, error))
+        !OpenScoreCells(database, groupNames, questionCount, &m_scores.rows, error) ||
+        !CountTableRows(database, kScoreTable, &m_scores.rowCount, error))
         return false;
     return ReadFirstRow(&m_scores, error);
 }
 
-bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
-    if (!OpenResultCells(dm, ResultRows::ItemRatesExport, &m_rates.rows, error) ||
+bool WorkbookExport::openStatistics(ProgramDatabase &database, QString *error) {
+    if (!OpenResultCells(database, ResultRows::ItemRatesExport, &m_rates.rows, error) ||
         !ReadFirstRow(&m_rates, error) ||
-        !OpenResultCells(dm, ResultRows::WrongCountsExport, &m_wrong.rows, error) ||
+        !OpenResultCells(database, ResultRows::WrongCountsExport, &m_wrong.rows, error) ||
         !ReadFirstRow(&m_wrong, error))
         return false;
     qint64 questions = 0;
-    if (!CountTableRows(dm, kItemStatsTable, &questions, error))
+    if (!CountTableRows(database, kItemStatsTable, &questions, error))
         return false;
     m_rates.rowCount = m_wrong.rowCount = questions;
 
     StoredClassRun run;
-    if (!LoadStoredClassRun(dm, &run, error))
+    if (!LoadStoredClassRun(database, &run, error))
         return false;
     m_hasAnalysis = run.present;
     m_hasPaperAnalysis = false;
@@ -363,8 +363,8 @@ bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
     std::vector<ScoreBandRow> bands;
     std::vector<DataCheckRow> checks;
     QStringList checkClasses;
-    if (!LoadClassStats(dm, &stats, &groupNames, error) || !LoadScoreBands(dm, &bands, error) ||
-        !LoadDataChecks(dm, &checks, error) || !LoadDataCheckClasses(dm, &checkClasses, error))
+    if (!LoadClassStats(database, &stats, &groupNames, error) || !LoadScoreBands(database, &bands, error) ||
+        !LoadDataChecks(database, &checks, error) || !LoadDataCheckClasses(database, &checkClasses, error))
         return false;
     Hold(&m_classStats, ClassStatsTableLayout(groupNames).columnNames(), ClassStatsCells(stats));
     Hold(&m_scoreBands, ScoreBandTableLayout().columnNames(), ScoreBandCells(bands));
@@ -372,7 +372,7 @@ bool WorkbookExport::openStatistics(ProgramDatabase &dm, QString *error) {
          DataCheckCells(checks, checkClasses));
 
     PaperAnalysisTables paper;
-    if (!LoadPaperTables(dm, &paper, &m_hasPaperAnalysis, error))
+    if (!LoadPaperTables(database, &paper, &m_hasPaperAnalysis, error))
         return false;
     if (!m_hasPaperAnalysis)
         return true;

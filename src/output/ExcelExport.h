@@ -75,14 +75,15 @@ public:
     // Opens the rows of the score workbook: the columns of the groups and of `questionCount` questions.
     // False with the SQL error box text when the score table lacks one of them, has one the run would
     // have filled left empty, or cannot be read.
-    bool openScores(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, QString *error);
+    bool openScores(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
+                    QString *error);
     // Whether the score table has a row to write.
     bool hasScores() const { return m_scores.hasRow; }
     // Opens the rows of the two statistics workbooks and reads the analyses' tables; false with the SQL
     // error box text. A database without the class tables (an older version's) or without the paper
     // quality analysis is no failure: hasAnalysis() and hasPaperAnalysis() then tell that the analysis or
     // the paper workbook is left out.
-    bool openStatistics(ProgramDatabase &dm, QString *error);
+    bool openStatistics(ProgramDatabase &database, QString *error);
     bool hasAnalysis() const { return m_hasAnalysis; }
     bool hasPaperAnalysis() const { return m_hasPaperAnalysis; }
     // Writes the score workbook as `target` and the statistics workbooks beside it, in the type `target`

@@ -2,9 +2,9 @@
 
 #include "store/RosterTable.h"
 
-bool CopyNamesBeforeOutput(ProgramDatabase &dm, QString *warning, QString *error) {
+bool CopyNamesBeforeOutput(ProgramDatabase &database, QString *warning, QString *error) {
     NameMatch match;
-    if (!CopyRosterNames(dm, &match, error))
+    if (!CopyRosterNames(database, &match, error))
         return false;
     if (match.rosterRows > 0 && match.cards > 0 && match.named == 0) {
         *warning =

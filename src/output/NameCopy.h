@@ -8,4 +8,4 @@ class ProgramDatabase;
 // the copy failed, with the SQL error box text in `*error`: the output would have no names. When there
 // is a roster but not one card's exam number is in it (typically a wrong exam-number setting),
 // `*warning` says how many of the cards found a name and the output goes on; otherwise it is left empty.
-bool CopyNamesBeforeOutput(ProgramDatabase &dm, QString *warning, QString *error);
+bool CopyNamesBeforeOutput(ProgramDatabase &database, QString *warning, QString *error);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/PaperRows.h"
+#include "paper/PaperRows.h"
 #include "output/PreparedReport.h"
 #include "output/ScatterPlot.h"
 

@@ -25,8 +25,8 @@ void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNa
     }
 }
 
-bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const QStringList &groupNames,
-                      QStringList *filled, QString *error) {
+bool BindScoreColumns(ProgramDatabase &database, ReportTemplate &reportTemplate,
+                      const QStringList &groupNames, QStringList *filled, QString *error) {
     BindGroupColumns(reportTemplate, groupNames);
     // The columns the score report prints must be there and filled as a run leaves them: a group added
     // since the run would otherwise print as blanks.
@@ -36,7 +36,7 @@ bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const
         if (groupNames.contains(name) || name == kTotalColumn || name == kRankColumn)
             filled->append(name);
     }
-    return CheckScoreTable(dm, required, {}, error);
+    return CheckScoreTable(database, required, {}, error);
 }
 
 bool CheckScoresFilled(const ReportData &data, const QStringList &filled, QString *error) {
@@ -50,13 +50,13 @@ bool CheckScoresFilled(const ReportData &data, const QStringList &filled, QStrin
     return true;
 }
 
-bool ReadReportLink(ProgramDatabase &dm, const ReportTemplate &reportTemplate, const QString &link,
+bool ReadReportLink(ProgramDatabase &database, const ReportTemplate &reportTemplate, const QString &link,
                     ReportData *data, QString *error, const QStringList &filled) {
     const QStringList fields = FieldNames(reportTemplate, link);
     if (link == kScoreReportLink) {
         DataSnapshot snapshot;
         snapshot.stored =
-            ScoreReportRows::Open(dm, fields, filled, &snapshot.columns, &snapshot.numeric, error);
+            ScoreReportRows::Open(database, fields, filled, &snapshot.columns, &snapshot.numeric, error);
         if (!snapshot.stored)
             return false;
         data->insert(link, snapshot);
@@ -65,7 +65,7 @@ bool ReadReportLink(ProgramDatabase &dm, const ReportTemplate &reportTemplate, c
     const ResultRows which =
         link == kRateReportLink ? ResultRows::ItemRatesReport : ResultRows::WrongCountsReport;
     RowCursor rows;
-    if (!OpenResultRows(dm, which, &rows, error))
+    if (!OpenResultRows(database, which, &rows, error))
         return false;
     data->insert(link, ReadSnapshot(rows, &fields));
     return true;

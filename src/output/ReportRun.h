@@ -17,13 +17,13 @@ inline const QString kWrongReportLink = QStringLiteral("RMDBDataSet3");
 // that the score table has every column the pages print, filled as a run leaves it. False with `*error`
 // naming the column otherwise. `*filled` gets the printed columns a run fills: ReadReportLink counts their
 // NULLs as it orders the rows.
-bool BindScoreColumns(ProgramDatabase &dm, ReportTemplate &reportTemplate, const QStringList &groupNames,
-                      QStringList *filled, QString *error);
+bool BindScoreColumns(ProgramDatabase &database, ReportTemplate &reportTemplate,
+                      const QStringList &groupNames, QStringList *filled, QString *error);
 
 // Reads the rows of one of the three links into `data` under its name, keeping the columns the template
 // prints; false with the SQL error box text in `*error`, and the link left out. The score link's rows are
 // ordered here and read as the pages are laid out.
-bool ReadReportLink(ProgramDatabase &dm, const ReportTemplate &reportTemplate, const QString &link,
+bool ReadReportLink(ProgramDatabase &database, const ReportTemplate &reportTemplate, const QString &link,
                     ReportData *data, QString *error, const QStringList &filled = {});
 // False, with `*error` naming the column, when one of `filled` is NULL in a score row.
 bool CheckScoresFilled(const ReportData &data, const QStringList &filled, QString *error);

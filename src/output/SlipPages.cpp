@@ -1,7 +1,7 @@
 #include "output/SlipPages.h"
 
 #include "common/GbkText.h"
-#include "exam/AnswerCodes.h"
+#include "paper/AnswerCodes.h"
 #include "output/CellText.h"
 #include "output/ReportData.h"
 #include "output/TablePages.h"

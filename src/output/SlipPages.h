@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/AnswerKeys.h"
+#include "paper/AnswerKeys.h"
 #include "output/PreparedReport.h"
 
 #include <QByteArray>

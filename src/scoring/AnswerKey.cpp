@@ -1,7 +1,7 @@
 #include "scoring/AnswerKey.h"
 
 #include "common/GbkText.h"
-#include "exam/AnswerCodes.h"
+#include "paper/AnswerCodes.h"
 #include "scoring/TextLineReader.h"
 
 #include <charconv>

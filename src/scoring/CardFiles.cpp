@@ -2,7 +2,7 @@
 
 #include "common/GbkText.h"
 #include "common/StringHelpers.h"
-#include "exam/ExamNumber.h"
+#include "paper/ExamNumber.h"
 #include "scoring/CardScoring.h"
 #include "scoring/Ranking.h"
 #include "scoring/TextLineReader.h"
@@ -34,10 +34,6 @@ public:
 private:
     std::deque<QByteArray> m_held;
 };
-
-std::string_view View(const QByteArray &bytes) {
-    return std::string_view(bytes.constData(), size_t(bytes.size()));
-}
 
 const QString kCardFileKind = QStringLiteral("读卡文件");
 

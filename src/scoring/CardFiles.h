@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exam/AnswerKeys.h"
-#include "exam/QuestionGroup.h"
-#include "exam/ResultRows.h"
+#include "paper/AnswerKeys.h"
+#include "paper/QuestionGroup.h"
+#include "paper/ResultRows.h"
 
 #include <QString>
 #include <QStringList>

@@ -15,26 +15,26 @@ bool CheckGroupName(const QString &name, QString *error) {
     return false;
 }
 
-bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error) {
+bool AddGroup(ProgramDatabase &database, const QuestionGroup &group, QString *error) {
     if (!CheckGroupName(group.name, error))
         return false;
     const QString refused = QStringLiteral("没有添加大题“%1”：").arg(group.name);
     // The groups are read back before the commit: a group table the run could not use keeps the new group
     // out.
     return RunInTransaction(
-        dm.connection(), QStringLiteral("大题设置"),
+        database.connection(), QStringLiteral("大题设置"),
         [&](QString *failure) {
             std::vector<QuestionGroup> groups;
             QString reason;
-            if (!CreateGroupTable(dm, &reason)) {
+            if (!CreateGroupTable(database, &reason)) {
                 *failure = refused + QStringLiteral("无法创建大题设置表 DTSet。\r\n\r\n") + reason;
                 return false;
             }
-            if (!InsertGroup(dm, group, &reason)) {
+            if (!InsertGroup(database, group, &reason)) {
                 *failure = refused + QStringLiteral("大题设置表 DTSet 不能写入。\r\n\r\n") + reason;
                 return false;
             }
-            if (!LoadGroups(dm, &groups, &reason)) {
+            if (!LoadGroups(database, &groups, &reason)) {
                 *failure = refused + reason;
                 return false;
             }
@@ -43,12 +43,12 @@ bool AddGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error) {
         error);
 }
 
-bool ClearGroups(ProgramDatabase &dm, QStringList *errors) {
+bool ClearGroups(ProgramDatabase &database, QStringList *errors) {
     QString error;
-    const bool dropped = DropGroupTable(dm, &error);
+    const bool dropped = DropGroupTable(database, &error);
     if (!dropped)
         errors->append(error);
-    const bool created = CreateGroupTable(dm, &error);
+    const bool created = CreateGroupTable(database, &error);
     if (!created)
         errors->append(error);
     return dropped && created;

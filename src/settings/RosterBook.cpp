@@ -56,7 +56,7 @@ QString DefaultRosterSheet(const QStringList &sheetNames) {
     return sheetNames.size() == 1 ? sheetNames.first() : QString();
 }
 
-bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error) {
+bool ImportRosterFile(ProgramDatabase &database, const QString &path, int *count, QString *error) {
     const std::unique_ptr<RosterBook> book = OpenRosterBook(path, error);
     if (!book)
         return false;
@@ -64,7 +64,7 @@ bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QStr
     if (sheet.isEmpty())
         sheet = kRosterSheet;
     return ReplaceRoster(
-        dm,
+        database,
         [&](const RosterRowSink &take, QString *failure) { return book->readRoster(sheet, take, failure); },
         count, error);
 }

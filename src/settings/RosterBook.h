@@ -25,4 +25,4 @@ QString DefaultRosterSheet(const QStringList &sheetNames);
 
 // Reads the roster of `path` (from Sheet1, else its only sheet) and replaces XMK with it, asking nothing
 // and showing nothing.
-bool ImportRosterFile(ProgramDatabase &dm, const QString &path, int *count, QString *error);
+bool ImportRosterFile(ProgramDatabase &database, const QString &path, int *count, QString *error);

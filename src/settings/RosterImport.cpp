@@ -226,10 +226,10 @@ bool RosterWorkbook::readRoster(const QString &sheet, const RosterRowSink &take,
     return rules.finish(error);
 }
 
-bool ReplaceRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error) {
-    if (!dm.isConnected()) {
-        *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(dm.databasePath());
+bool ReplaceRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error) {
+    if (!database.isConnected()) {
+        *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(database.databasePath());
         return false;
     }
-    return ReplaceRosterRows(dm, source, count, error);
+    return ReplaceRosterRows(database, source, count, error);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/RosterRow.h"
+#include "paper/RosterRow.h"
 #include "settings/RosterSheet.h"
 
 #include <QList>
@@ -39,4 +39,4 @@ private:
 
 // Replaces the whole roster with the rows `source` reads, in one transaction: on failure, the source's
 // too, the previous roster stays as it was. `*count` gets the number of rows in XMK afterwards.
-bool ReplaceRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error);
+bool ReplaceRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error);

@@ -1,7 +1,7 @@
 #include "settings/RosterSheet.h"
 
 #include "common/StringHelpers.h"
-#include "exam/ExamNumber.h"
+#include "paper/ExamNumber.h"
 #include "settings/XlsRecordScan.h"
 #include "store/Tables.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/RosterRow.h"
+#include "paper/RosterRow.h"
 #include "store/RosterTable.h"
 
 #include <QList>

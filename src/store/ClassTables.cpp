@@ -1,4 +1,5 @@
 #include "store/ClassTables.h"
+#include "common/StringHelpers.h"
 
 #include "store/ProgramDatabase.h"
 #include "store/RosterTable.h"
@@ -15,14 +16,6 @@
 
 namespace {
 
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string_view View(const QByteArray &bytes) {
-    return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
-}
-
 DataCheckKind KindOf(const QString &text) {
     for (const DataCheckKind kind :
          {DataCheckKind::ShortLine, DataCheckKind::DuplicateExamNumber, DataCheckKind::NotInRoster})
@@ -33,11 +26,11 @@ DataCheckKind KindOf(const QString &text) {
 
 } // namespace
 
-bool LoadAnalysisSettings(ProgramDatabase &dm, AnalysisSettings *settings, QString *error) {
+bool LoadAnalysisSettings(ProgramDatabase &database, AnalysisSettings *settings, QString *error) {
     AnalysisSettings loaded;
-    if (TableExists(dm.connection(), kAnalysisSettingTable) &&
+    if (TableExists(database.connection(), kAnalysisSettingTable) &&
         !ReadRows(
-            dm,
+            database,
             QStringLiteral("%1 LIMIT 1")
                 .arg(SelectSql(AnalysisSettingTableLayout(), QStringLiteral("rowid"))),
             [&](SqliteStatement &row) {
@@ -54,9 +47,9 @@ bool LoadAnalysisSettings(ProgramDatabase &dm, AnalysisSettings *settings, QStri
     return true;
 }
 
-bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings, QString *error) {
+bool SaveAnalysisSettings(ProgramDatabase &database, const AnalysisSettings &settings, QString *error) {
     const TableLayout layout = AnalysisSettingTableLayout();
-    QSqlQuery command(dm.connection());
+    QSqlQuery command(database.connection());
     if (!RunSql(command, CreateTableSql(layout, true), error) ||
         !RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error))
         return false;
@@ -65,7 +58,7 @@ bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings,
         settings.bandWidth.toUtf8(),
         (settings.classSource == ClassSource::Roster ? kClassSourceRoster : kClassSourceFile).toUtf8()};
     return InsertRows(
-        dm, layout, std::vector<int>{0},
+        database, layout, std::vector<int>{0},
         [&](SqliteStatement &insert, int) {
             for (int i = 0; i < 5; ++i)
                 insert.BindText(i + 1, View(texts[i]));
@@ -73,14 +66,14 @@ bool SaveAnalysisSettings(ProgramDatabase &dm, const AnalysisSettings &settings,
         error);
 }
 
-bool LoadRosterClasses(ProgramDatabase &dm, RosterEntries *roster, QString *error) {
+bool LoadRosterClasses(ProgramDatabase &database, RosterEntries *roster, QString *error) {
     RosterEntries entries;
     // XMBJ's exam numbers with their classes, as indices into the entries' classes; freed once they are given
     // out.
     RosterEntries classes;
-    if (TableExists(dm.connection(), kRosterClassTable) &&
+    if (TableExists(database.connection(), kRosterClassTable) &&
         !ReadRows(
-            dm, SelectSql(RosterClassTableLayout(), QStringLiteral("rowid")),
+            database, SelectSql(RosterClassTableLayout(), QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 const std::string_view cls = row.ColumnText(1);
                 classes.append(row.ColumnText(0), std::nullopt,
@@ -89,7 +82,7 @@ bool LoadRosterClasses(ProgramDatabase &dm, RosterEntries *roster, QString *erro
             error))
         return false;
     if (!LoadRosterEntries(
-            dm,
+            database,
             [&](std::string_view number) {
                 const qint64 found = classes.find(number);
                 return found < 0 ? RosterEntries::kNoClass : classes.classOf(size_t(found));
@@ -100,19 +93,20 @@ bool LoadRosterClasses(ProgramDatabase &dm, RosterEntries *roster, QString *erro
     return true;
 }
 
-bool LoadStoredClassRun(ProgramDatabase &dm, StoredClassRun *run, QString *error) {
+bool LoadStoredClassRun(ProgramDatabase &database, StoredClassRun *run, QString *error) {
     StoredClassRun stored;
-    if (!TableExists(dm.connection(), kClassStatsTable) || !TableExists(dm.connection(), kClassCardTable)) {
+    if (!TableExists(database.connection(), kClassStatsTable) ||
+        !TableExists(database.connection(), kClassCardTable)) {
         *run = stored;
         return true;
     }
-    const QSqlRecord record = dm.connection().record(kClassStatsTable);
+    const QSqlRecord record = database.connection().record(kClassStatsTable);
     const qsizetype fixed = ClassStatsTableLayout({}).columns.size();
     for (int i = int(fixed); i < record.count(); ++i)
         stored.groupNames.append(record.fieldName(i));
     bool hasRow = false;
     if (!ReadRows(
-            dm,
+            database,
             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
                 .arg(kFullMarksColumn, kClassStatsTable),
             [&](SqliteStatement &row) {
@@ -126,13 +120,13 @@ bool LoadStoredClassRun(ProgramDatabase &dm, StoredClassRun *run, QString *error
     return true;
 }
 
-bool LoadCardOrigins(ProgramDatabase &dm, CardOrigins *origins, QString *error) {
+bool LoadCardOrigins(ProgramDatabase &database, CardOrigins *origins, QString *error) {
     CardOrigins read;
     QHash<QString, int> fileIndex;
     int lastFile = -1;
     QByteArray lastName;
     const bool done = ReadRows(
-        dm,
+        database,
         QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
             .arg(kFileColumn, kLineColumn, kClassCardTable, kIdColumn),
         [&](SqliteStatement &row) {
@@ -159,14 +153,14 @@ bool LoadCardOrigins(ProgramDatabase &dm, CardOrigins *origins, QString *error) 
     return true;
 }
 
-bool ForEachAnalysisCard(ProgramDatabase &dm, const QStringList &groupNames, const AnalysisCardSink &take,
-                         QString *error) {
+bool ForEachAnalysisCard(ProgramDatabase &database, const QStringList &groupNames,
+                         const AnalysisCardSink &take, QString *error) {
     QStringList columns = {kIdColumn, kExamNumberColumn, kTotalColumn};
     for (const QString &group : groupNames)
         columns.append(QuoteIdent(group));
     std::vector<double> groups(size_t(groupNames.size()));
     return ReadRows(
-        dm,
+        database,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL ORDER BY %4")
             .arg(columns.join(QLatin1Char(',')), kScoreTable, kExamNumberColumn, kIdColumn),
         [&](SqliteStatement &row) {
@@ -180,18 +174,18 @@ bool ForEachAnalysisCard(ProgramDatabase &dm, const QStringList &groupNames, con
 ClassTableWriter::ClassTableWriter() = default;
 ClassTableWriter::~ClassTableWriter() = default;
 
-bool ClassTableWriter::start(ProgramDatabase &dm, const QStringList &groupNames, QString *error) {
-    m_dm = &dm;
+bool ClassTableWriter::start(ProgramDatabase &database, const QStringList &groupNames, QString *error) {
+    m_database = &database;
     const TableLayout statsLayout = ClassStatsTableLayout(groupNames);
     const TableLayout bandLayout = ScoreBandTableLayout();
     for (const TableLayout &layout :
          {ClassCardTableLayout(), statsLayout, bandLayout, DataCheckTableLayout()})
-        if (!ReplaceTable(dm, layout, error))
+        if (!ReplaceTable(database, layout, error))
             return false;
     m_stats = std::make_unique<SqliteStatement>();
     m_bands = std::make_unique<SqliteStatement>();
-    return m_stats->Prepare(dm.connection(), InsertSql(statsLayout), error) &&
-           m_bands->Prepare(dm.connection(), InsertSql(bandLayout), error);
+    return m_stats->Prepare(database.connection(), InsertSql(statsLayout), error) &&
+           m_bands->Prepare(database.connection(), InsertSql(bandLayout), error);
 }
 
 bool ClassTableWriter::addStats(const ClassStatsRow &s, QString *error) {
@@ -226,9 +220,9 @@ bool ClassTableWriter::addBand(const ScoreBandRow &b, QString *error) {
 }
 
 bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
-    ProgramDatabase &dm = *m_dm;
+    ProgramDatabase &database = *m_database;
     SqliteStatement insert;
-    if (!insert.Prepare(dm.connection(), InsertSql(ClassCardTableLayout()), error))
+    if (!insert.Prepare(database.connection(), InsertSql(ClassCardTableLayout()), error))
         return false;
     const ClassCards &cards = tables.cards;
     // Names are converted as they change, not all at once: a run may have a million files and classes.
@@ -259,7 +253,7 @@ bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
 
     QByteArray number, name;
     return InsertRows(
-        dm, DataCheckTableLayout(), tables.checks,
+        database, DataCheckTableLayout(), tables.checks,
         [&](SqliteStatement &row, const DataCheckRow &c) {
             m_className = DataCheckKindText(c.kind).toUtf8();
             row.BindText(1, View(m_className));
@@ -286,9 +280,9 @@ bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
         error);
 }
 
-bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *error) {
+bool WriteClassTables(ProgramDatabase &database, const ClassTables &tables, QString *error) {
     ClassTableWriter writer;
-    if (!writer.start(dm, tables.groupNames, error))
+    if (!writer.start(database, tables.groupNames, error))
         return false;
     for (const ClassStatsRow &row : tables.stats)
         if (!writer.addStats(row, error))
@@ -299,15 +293,15 @@ bool WriteClassTables(ProgramDatabase &dm, const ClassTables &tables, QString *e
     return writer.finish(tables, error);
 }
 
-bool LoadClassStats(ProgramDatabase &dm, std::vector<ClassStatsRow> *rows, QStringList *groupNames,
+bool LoadClassStats(ProgramDatabase &database, std::vector<ClassStatsRow> *rows, QStringList *groupNames,
                     QString *error) {
     StoredClassRun run;
-    if (!LoadStoredClassRun(dm, &run, error))
+    if (!LoadStoredClassRun(database, &run, error))
         return false;
     std::vector<ClassStatsRow> read;
-    if (TableExists(dm.connection(), kClassStatsTable) &&
+    if (TableExists(database.connection(), kClassStatsTable) &&
         !ReadRows(
-            dm, SelectSql(ClassStatsTableLayout(run.groupNames), QStringLiteral("rowid")),
+            database, SelectSql(ClassStatsTableLayout(run.groupNames), QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 ClassStatsRow s;
                 int at = 0;
@@ -335,11 +329,11 @@ bool LoadClassStats(ProgramDatabase &dm, std::vector<ClassStatsRow> *rows, QStri
     return true;
 }
 
-bool LoadScoreBands(ProgramDatabase &dm, std::vector<ScoreBandRow> *rows, QString *error) {
+bool LoadScoreBands(ProgramDatabase &database, std::vector<ScoreBandRow> *rows, QString *error) {
     std::vector<ScoreBandRow> read;
-    if (TableExists(dm.connection(), kScoreBandTable) &&
+    if (TableExists(database.connection(), kScoreBandTable) &&
         !ReadRows(
-            dm, SelectSql(ScoreBandTableLayout(), QStringLiteral("rowid")),
+            database, SelectSql(ScoreBandTableLayout(), QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 read.push_back({Utf8(row.ColumnText(0)), row.ColumnDouble(1), row.ColumnDouble(2),
                                 row.ColumnInt(3), row.ColumnDouble(4)});
@@ -350,16 +344,16 @@ bool LoadScoreBands(ProgramDatabase &dm, std::vector<ScoreBandRow> *rows, QStrin
     return true;
 }
 
-bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QString *error) {
+bool LoadDataChecks(ProgramDatabase &database, std::vector<DataCheckRow> *rows, QString *error) {
     std::vector<DataCheckRow> read;
     TableLayout layout = DataCheckTableLayout();
     // Tables of earlier versions have no 字符数: they hold no short lines.
-    if (TableExists(dm.connection(), kDataCheckTable) &&
-        !dm.connection().record(kDataCheckTable).contains(kDataCheckLengthColumn))
+    if (TableExists(database.connection(), kDataCheckTable) &&
+        !database.connection().record(kDataCheckTable).contains(kDataCheckLengthColumn))
         layout.columns.pop_back();
-    if (TableExists(dm.connection(), kDataCheckTable) &&
+    if (TableExists(database.connection(), kDataCheckTable) &&
         !ReadRows(
-            dm, SelectSql(layout, QStringLiteral("rowid")),
+            database, SelectSql(layout, QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 read.push_back({KindOf(Utf8(row.ColumnText(0))), Utf8(row.ColumnText(1)),
                                 Utf8(row.ColumnText(2)), Utf8(row.ColumnText(3)), row.ColumnInt(4),
@@ -371,16 +365,17 @@ bool LoadDataChecks(ProgramDatabase &dm, std::vector<DataCheckRow> *rows, QStrin
     return true;
 }
 
-bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *error) {
+bool LoadDataCheckClasses(ProgramDatabase &database, QStringList *classes, QString *error) {
     QStringList read;
-    if (!TableExists(dm.connection(), kDataCheckTable) || !TableExists(dm.connection(), kClassCardTable)) {
+    if (!TableExists(database.connection(), kDataCheckTable) ||
+        !TableExists(database.connection(), kClassCardTable)) {
         *classes = read;
         return true;
     }
     AnalysisSettings settings;
     RosterEntries roster;
-    if (!LoadAnalysisSettings(dm, &settings, error) ||
-        (settings.classSource == ClassSource::Roster && !LoadRosterClasses(dm, &roster, error)))
+    if (!LoadAnalysisSettings(database, &settings, error) ||
+        (settings.classSource == ClassSource::Roster && !LoadRosterClasses(database, &roster, error)))
         return false;
     // A roster entry's class: the first entry of its exam number decides it.
     const auto rosterClass = [&](std::string_view number) {
@@ -398,7 +393,7 @@ bool LoadDataCheckClasses(ProgramDatabase &dm, QStringList *classes, QString *er
             .arg(QuoteIdent(kClassColumn), QuoteIdent(kExamNumberColumn), file, QuoteIdent(kDataCheckTable),
                  line, QuoteIdent(kClassCardTable));
     if (!ReadRows(
-            dm, sql,
+            database, sql,
             [&](SqliteStatement &row) {
                 if (!row.ColumnIsNull(0))
                     read.append(Utf8(row.ColumnText(0)));

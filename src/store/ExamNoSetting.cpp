@@ -8,8 +8,8 @@
 #include <QSqlError>
 #include <QVariant>
 
-std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm, QString *error) {
-    QSqlQuery query(dm.connection());
+std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &database, QString *error) {
+    QSqlQuery query(database.connection());
     if (!RunSql(query, ExamNoSettingReadSql(), error))
         return std::nullopt;
     ExamNoSetting setting;
@@ -39,9 +39,9 @@ bool ParseWidth(const QString &text, int *width, QString *error) {
     return true;
 }
 
-bool SaveExamNoSetting(ProgramDatabase &dm, int modeIndex, int width, QString *error) {
+bool SaveExamNoSetting(ProgramDatabase &database, int modeIndex, int width, QString *error) {
     const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(kExamNoSettingTable);
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     if (!RunSql(query, count, error))
         return false;
     const bool empty = query.next() && query.value(0).toLongLong() == 0;

@@ -14,11 +14,11 @@ struct ExamNoSetting {
 };
 
 // Reads the setting; nullopt with `*error` the SQL error box text when the query cannot be opened.
-std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &dm, QString *error);
+std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &database, QString *error);
 
 // Converts the width as typed or stored: trimmed, then a 32-bit integer of at least 1. On failure
 // `*error` says why, naming the setting (考号位数).
 bool ParseWidth(const QString &text, int *width, QString *error);
 
 // Stores the setting in KHSet's first row (a row is added when the table has none).
-bool SaveExamNoSetting(ProgramDatabase &dm, int modeIndex, int width, QString *error);
+bool SaveExamNoSetting(ProgramDatabase &database, int modeIndex, int width, QString *error);

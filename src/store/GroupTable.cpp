@@ -10,11 +10,11 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-bool LoadGroups(ProgramDatabase &dm, std::vector<QuestionGroup> *groups, QString *error) {
+bool LoadGroups(ProgramDatabase &database, std::vector<QuestionGroup> *groups, QString *error) {
     groups->clear();
-    if (!TableExists(dm.connection(), kGroupTable))
+    if (!TableExists(database.connection(), kGroupTable))
         return true;
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     query.setForwardOnly(true);
     const QString select =
         QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
@@ -40,18 +40,18 @@ bool LoadGroups(ProgramDatabase &dm, std::vector<QuestionGroup> *groups, QString
     return true;
 }
 
-bool CreateGroupTable(ProgramDatabase &dm, QString *error) {
-    if (TableExists(dm.connection(), kGroupTable))
+bool CreateGroupTable(ProgramDatabase &database, QString *error) {
+    if (TableExists(database.connection(), kGroupTable))
         return true;
     // Another program may create it at the same moment.
-    QSqlQuery command(dm.connection());
+    QSqlQuery command(database.connection());
     return RunSql(command, CreateTableSql(GroupTableLayout(), true), error);
 }
 
-bool InsertGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error) {
+bool InsertGroup(ProgramDatabase &database, const QuestionGroup &group, QString *error) {
     const QString sql = QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?, ?, ?)")
                             .arg(kGroupTable, kGroupNameColumn, kFirstQuestionColumn, kLastQuestionColumn);
-    QSqlQuery insert(dm.connection());
+    QSqlQuery insert(database.connection());
     if (insert.prepare(sql)) {
         insert.bindValue(0, group.name);
         insert.bindValue(1, group.firstQuestion);
@@ -63,13 +63,13 @@ bool InsertGroup(ProgramDatabase &dm, const QuestionGroup &group, QString *error
     return false;
 }
 
-bool DropGroupTable(ProgramDatabase &dm, QString *error) {
-    QSqlQuery command(dm.connection());
+bool DropGroupTable(ProgramDatabase &database, QString *error) {
+    QSqlQuery command(database.connection());
     return RunSql(command, GroupTableDropSql(), error);
 }
 
-GroupTableModel::GroupTableModel(ProgramDatabase &dm, QObject *parent)
-    : QSqlTableModel(parent, dm.connection()) {
+GroupTableModel::GroupTableModel(ProgramDatabase &database, QObject *parent)
+    : QSqlTableModel(parent, database.connection()) {
     setEditStrategy(QSqlTableModel::OnRowChange);
 }
 

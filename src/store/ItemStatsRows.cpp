@@ -18,9 +18,9 @@ QString ItemStatsInsertSql() {
         .arg(layout.name, quoted.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
 }
 
-bool WriteItemStatsRows(ProgramDatabase &dm, const std::vector<ItemStatsRow> &rows, QString *error) {
+bool WriteItemStatsRows(ProgramDatabase &database, const std::vector<ItemStatsRow> &rows, QString *error) {
     const QString sql = ItemStatsInsertSql();
-    QSqlQuery insert(dm.connection());
+    QSqlQuery insert(database.connection());
     if (!insert.prepare(sql)) {
         *error = SqlErrorText(sql, insert.lastError());
         return false;

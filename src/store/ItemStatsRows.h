@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/ResultRows.h"
+#include "paper/ResultRows.h"
 
 #include <QString>
 
@@ -12,4 +12,4 @@ class ProgramDatabase;
 QString ItemStatsInsertSql();
 
 // Appends the rows to ZdlTmp; on failure `*error` is the SQL error box text.
-bool WriteItemStatsRows(ProgramDatabase &dm, const std::vector<ItemStatsRow> &rows, QString *error);
+bool WriteItemStatsRows(ProgramDatabase &database, const std::vector<ItemStatsRow> &rows, QString *error);

@@ -1,4 +1,5 @@
 #include "store/PaperTables.h"
+#include "common/StringHelpers.h"
 
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
@@ -11,14 +12,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-std::string_view View(const QByteArray &bytes) {
-    return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
-}
 
 void BindOptional(SqliteStatement &row, int at, const std::optional<double> &value) {
     if (value)
@@ -35,11 +28,11 @@ std::optional<double> OptionalColumn(const SqliteStatement &row, int at) {
 
 } // namespace
 
-bool LoadGroupPercent(ProgramDatabase &dm, int *percent, QString *error) {
+bool LoadGroupPercent(ProgramDatabase &database, int *percent, QString *error) {
     int loaded = kDefaultGroupPercent;
-    if (TableExists(dm.connection(), kPaperSettingTable) &&
+    if (TableExists(database.connection(), kPaperSettingTable) &&
         !ReadRows(
-            dm,
+            database,
             QStringLiteral("%1 LIMIT 1").arg(SelectSql(PaperSettingTableLayout(), QStringLiteral("rowid"))),
             [&](SqliteStatement &row) {
                 const int stored = int(std::lround(row.ColumnDouble(0) * 100));
@@ -53,16 +46,17 @@ bool LoadGroupPercent(ProgramDatabase &dm, int *percent, QString *error) {
     return true;
 }
 
-bool SaveGroupPercent(ProgramDatabase &dm, int percent, QString *error) {
+bool SaveGroupPercent(ProgramDatabase &database, int percent, QString *error) {
     const TableLayout layout = PaperSettingTableLayout();
     const int rows[] = {percent};
-    return ReplaceTable(dm, layout, error) &&
+    return ReplaceTable(database, layout, error) &&
            InsertRows(
-               dm, layout, rows, [](SqliteStatement &row, int p) { row.BindDouble(1, p / 100.0); }, error);
+               database, layout, rows, [](SqliteStatement &row, int p) { row.BindDouble(1, p / 100.0); },
+               error);
 }
 
-bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *error) {
-    const bool classes = TableExists(dm.connection(), kClassCardTable);
+bool ForEachPaperCard(ProgramDatabase &database, const PaperCardSink &take, QString *error) {
+    const bool classes = TableExists(database.connection(), kClassCardTable);
     const QString className =
         classes ? QStringLiteral("k.%1").arg(QuoteIdent(kClassColumn)) : QStringLiteral("NULL");
     const QString join =
@@ -70,7 +64,7 @@ bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *e
             ? QStringLiteral("LEFT JOIN %1 AS k ON k.%2 = c.%2").arg(QuoteIdent(kClassCardTable), kIdColumn)
             : QString();
     return ReadRows(
-        dm,
+        database,
         QStringLiteral("SELECT c.%1, c.%2, %3, c.%4 FROM %5 AS c %6 WHERE c.%7 IS NOT NULL ORDER BY c.%1")
             .arg(kIdColumn, QuoteIdent(kTotalColumn), className, QuoteIdent(kAnswersColumn),
                  QuoteIdent(kScoreTable), join, QuoteIdent(kExamNumberColumn)),
@@ -83,15 +77,15 @@ bool ForEachPaperCard(ProgramDatabase &dm, const PaperCardSink &take, QString *e
 PaperTableWriter::PaperTableWriter() = default;
 PaperTableWriter::~PaperTableWriter() = default;
 
-bool PaperTableWriter::start(ProgramDatabase &dm, QString *error) {
-    m_dm = &dm;
+bool PaperTableWriter::start(ProgramDatabase &database, QString *error) {
+    m_database = &database;
     const TableLayout classLayout = ClassItemTableLayout();
     for (const TableLayout &layout :
          {PaperFiguresTableLayout(), ItemFiguresTableLayout(), OptionCountTableLayout(), classLayout})
-        if (!ReplaceTable(dm, layout, error))
+        if (!ReplaceTable(database, layout, error))
             return false;
     m_rates = std::make_unique<SqliteStatement>();
-    return m_rates->Prepare(dm.connection(), InsertSql(classLayout), error);
+    return m_rates->Prepare(database.connection(), InsertSql(classLayout), error);
 }
 
 bool PaperTableWriter::addClassRate(const ClassItemRate &r, QString *error) {
@@ -102,9 +96,9 @@ bool PaperTableWriter::addClassRate(const ClassItemRate &r, QString *error) {
     return m_rates->Execute(error);
 }
 
-bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QString *error) {
+bool WritePaperTables(ProgramDatabase &database, const PaperAnalysisTables &tables, QString *error) {
     PaperTableWriter writer;
-    if (!writer.start(dm, error))
+    if (!writer.start(database, error))
         return false;
     for (const ClassItemRate &rate : tables.classRates)
         if (!writer.addClassRate(rate, error))
@@ -113,14 +107,14 @@ bool WritePaperTables(ProgramDatabase &dm, const PaperAnalysisTables &tables, QS
 }
 
 bool PaperTableWriter::finish(const PaperAnalysisTables &tables, QString *error) {
-    ProgramDatabase &dm = *m_dm;
+    ProgramDatabase &database = *m_database;
     const TableLayout paperLayout = PaperFiguresTableLayout();
     const TableLayout itemLayout = ItemFiguresTableLayout();
     const TableLayout optionLayout = OptionCountTableLayout();
     QByteArray text, band, warnings;
     const PaperFigures papers[] = {tables.paper};
     return InsertRows(
-               dm, paperLayout, papers,
+               database, paperLayout, papers,
                [](SqliteStatement &row, const PaperFigures &p) {
                    row.BindInt(1, p.itemCount);
                    row.BindInt(2, p.cardCount);
@@ -134,7 +128,7 @@ bool PaperTableWriter::finish(const PaperAnalysisTables &tables, QString *error)
                },
                error) &&
            InsertRows(
-               dm, itemLayout, tables.items,
+               database, itemLayout, tables.items,
                [&](SqliteStatement &row, const ItemFigures &item) {
                    text = item.answer.toUtf8();
                    band = item.discriminationBand.toUtf8();
@@ -155,7 +149,7 @@ bool PaperTableWriter::finish(const PaperAnalysisTables &tables, QString *error)
                },
                error) &&
            InsertRows(
-               dm, optionLayout, tables.options,
+               database, optionLayout, tables.options,
                [&](SqliteStatement &row, const OptionCount &o) {
                    text = o.letter.toUtf8();
                    row.BindInt(1, o.number);
@@ -167,16 +161,16 @@ bool PaperTableWriter::finish(const PaperAnalysisTables &tables, QString *error)
                error);
 }
 
-bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *present, QString *error) {
+bool LoadPaperTables(ProgramDatabase &database, PaperAnalysisTables *tables, bool *present, QString *error) {
     *present = false;
     for (const QString &name : {kPaperFiguresTable, kItemFiguresTable, kOptionCountTable, kClassItemTable})
-        if (!TableExists(dm.connection(), name))
+        if (!TableExists(database.connection(), name))
             return true;
     PaperAnalysisTables read;
     bool hasPaper = false;
     const bool done =
         ReadRows(
-            dm,
+            database,
             QStringLiteral("%1 LIMIT 1").arg(SelectSql(PaperFiguresTableLayout(), QStringLiteral("rowid"))),
             [&](SqliteStatement &row) {
                 PaperFigures &p = read.paper;
@@ -193,7 +187,7 @@ bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *pre
             },
             error) &&
         ReadRows(
-            dm, SelectSql(ItemFiguresTableLayout(), QStringLiteral("rowid")),
+            database, SelectSql(ItemFiguresTableLayout(), QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 ItemFigures item;
                 item.number = int(row.ColumnInt(0));
@@ -210,14 +204,14 @@ bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *pre
             },
             error) &&
         ReadRows(
-            dm, SelectSql(OptionCountTableLayout(), QStringLiteral("rowid")),
+            database, SelectSql(OptionCountTableLayout(), QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 read.options.push_back({int(row.ColumnInt(0)), Utf8(row.ColumnText(1)), row.ColumnInt(2),
                                         row.ColumnInt(3), row.ColumnInt(4)});
             },
             error) &&
         ReadRows(
-            dm, SelectSql(ClassItemTableLayout(), QStringLiteral("rowid")),
+            database, SelectSql(ClassItemTableLayout(), QStringLiteral("rowid")),
             [&](SqliteStatement &row) {
                 read.classRates.push_back(
                     {Utf8(row.ColumnText(0)), int(row.ColumnInt(1)), row.ColumnDouble(2)});
@@ -230,8 +224,8 @@ bool LoadPaperTables(ProgramDatabase &dm, PaperAnalysisTables *tables, bool *pre
     return true;
 }
 
-bool DropPaperTables(ProgramDatabase &dm, QString *error) {
-    QSqlQuery command(dm.connection());
+bool DropPaperTables(ProgramDatabase &database, QString *error) {
+    QSqlQuery command(database.connection());
     for (const QString &table : {kPaperFiguresTable, kItemFiguresTable, kOptionCountTable, kClassItemTable})
         if (!RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(table)), error))
             return false;

@@ -19,13 +19,13 @@ public:
 
     // Notes the results as they are now; `changedText` is what a later read says when they have changed.
     // On failure `*error` is the SQL error box text.
-    bool open(ProgramDatabase &dm, const QString &changedText, QString *error);
+    bool open(ProgramDatabase &database, const QString &changedText, QString *error);
     // Runs `reads` under one read lock (or inside the transaction already open) unless the results
     // have changed.
     bool run(const std::function<bool(QString *error)> &reads, QString *error) const;
 
 private:
-    ProgramDatabase *m_dm = nullptr;
+    ProgramDatabase *m_database = nullptr;
     QString m_changedText;
     std::unique_ptr<SqliteStatement> m_begin, m_end, m_version;
     qint64 m_dataVersion = 0;

@@ -69,8 +69,8 @@ QVariant RowCursor::value(int column) const {
     return m_query->value(column);
 }
 
-bool RowCursor::open(ProgramDatabase &dm, const QString &sql, QString *error) {
-    m_query = std::make_unique<QSqlQuery>(dm.connection());
+bool RowCursor::open(ProgramDatabase &database, const QString &sql, QString *error) {
+    m_query = std::make_unique<QSqlQuery>(database.connection());
     m_query->setForwardOnly(true);
     return RunSql(*m_query, sql, error);
 }
@@ -113,22 +113,22 @@ TableCell CellCursor::cell(int column) const {
     return cell;
 }
 
-bool CellCursor::open(ProgramDatabase &dm, const QString &sql, QString *error) {
+bool CellCursor::open(ProgramDatabase &database, const QString &sql, QString *error) {
     m_statement = std::make_unique<SqliteStatement>();
-    return m_statement->Prepare(dm.connection(), sql, error);
+    return m_statement->Prepare(database.connection(), sql, error);
 }
 
-bool OpenResultCells(ProgramDatabase &dm, ResultRows which, CellCursor *rows, QString *error) {
-    return rows->open(dm, ResultRowsSql(which), error);
+bool OpenResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error) {
+    return rows->open(database, ResultRowsSql(which), error);
 }
 
-bool OpenScoreCells(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, CellCursor *rows,
-                    QString *error) {
-    return rows->open(dm, ScoreExportSql(groupNames, questionCount), error);
+bool OpenScoreCells(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
+                    CellCursor *rows, QString *error) {
+    return rows->open(database, ScoreExportSql(groupNames, questionCount), error);
 }
 
-bool OpenResultRows(ProgramDatabase &dm, ResultRows which, RowCursor *rows, QString *error) {
-    return rows->open(dm, ResultRowsSql(which), error);
+bool OpenResultRows(ProgramDatabase &database, ResultRows which, RowCursor *rows, QString *error) {
+    return rows->open(database, ResultRowsSql(which), error);
 }
 
 QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount) {
@@ -144,6 +144,6 @@ bool IsNumberColumn(QMetaType type) {
            id == QMetaType::UInt || id == QMetaType::ULongLong;
 }
 
-bool HasScoreTable(ProgramDatabase &dm) {
-    return TableExists(dm.connection(), kScoreTable);
+bool HasScoreTable(ProgramDatabase &database) {
+    return TableExists(database.connection(), kScoreTable);
 }

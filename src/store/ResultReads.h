@@ -14,7 +14,7 @@ class QSqlQuery;
 class SqliteStatement;
 
 // True once a run has made the score table: before it there is nothing to show or export.
-bool HasScoreTable(ProgramDatabase &dm);
+bool HasScoreTable(ProgramDatabase &database);
 
 // The results the export and the report read, each in the order it is printed or written.
 enum class ResultRows {
@@ -45,7 +45,7 @@ public:
 
 private:
     friend bool OpenResultRows(ProgramDatabase &, ResultRows, RowCursor *, QString *);
-    bool open(ProgramDatabase &dm, const QString &sql, QString *error);
+    bool open(ProgramDatabase &database, const QString &sql, QString *error);
 
     std::unique_ptr<QSqlQuery> m_query;
 };
@@ -70,18 +70,18 @@ public:
 private:
     friend bool OpenResultCells(ProgramDatabase &, ResultRows, CellCursor *, QString *);
     friend bool OpenScoreCells(ProgramDatabase &, const QStringList &, int, CellCursor *, QString *);
-    bool open(ProgramDatabase &dm, const QString &sql, QString *error);
+    bool open(ProgramDatabase &database, const QString &sql, QString *error);
 
     std::unique_ptr<SqliteStatement> m_statement;
 };
 
 // Runs the query of `which`; on failure `*error` is the SQL error box text with the statement as the
 // user has always seen it.
-bool OpenResultRows(ProgramDatabase &dm, ResultRows which, RowCursor *rows, QString *error);
-bool OpenResultCells(ProgramDatabase &dm, ResultRows which, CellCursor *rows, QString *error);
+bool OpenResultRows(ProgramDatabase &database, ResultRows which, RowCursor *rows, QString *error);
+bool OpenResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error);
 
 // The score workbook's columns: exam number, name, total, rank, the groups, then T1 … Tn.
 QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount);
 // Runs the query of the score workbook's columns by exam number, group names quoted.
-bool OpenScoreCells(ProgramDatabase &dm, const QStringList &groupNames, int questionCount, CellCursor *rows,
-                    QString *error);
+bool OpenScoreCells(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
+                    CellCursor *rows, QString *error);

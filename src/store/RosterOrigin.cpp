@@ -11,12 +11,12 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-bool SaveRosterOrigin(ProgramDatabase &dm, const QString &path, QString *error) {
+bool SaveRosterOrigin(ProgramDatabase &database, const QString &path, QString *error) {
     const TableLayout layout = RosterOriginTableLayout();
     return RunInTransaction(
-        dm.connection(), QStringLiteral("名单来源"),
+        database.connection(), QStringLiteral("名单来源"),
         [&](QString *failure) {
-            QSqlQuery command(dm.connection());
+            QSqlQuery command(database.connection());
             if (!RunSql(command, CreateTableSql(layout, true), failure) ||
                 !DeleteRows(command, layout.name, QString(), failure))
                 return false;
@@ -33,11 +33,11 @@ bool SaveRosterOrigin(ProgramDatabase &dm, const QString &path, QString *error) 
         error);
 }
 
-bool LoadRosterOrigin(ProgramDatabase &dm, QString *path, QString *error) {
+bool LoadRosterOrigin(ProgramDatabase &database, QString *path, QString *error) {
     path->clear();
-    if (!TableExists(dm.connection(), kRosterOriginTable))
+    if (!TableExists(database.connection(), kRosterOriginTable))
         return true;
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     if (!RunSql(query,
                 QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
                     .arg(QuoteIdent(kFileColumn), kRosterOriginTable, kIdColumn),

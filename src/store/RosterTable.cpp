@@ -1,4 +1,5 @@
 #include "store/RosterTable.h"
+#include "common/StringHelpers.h"
 
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
@@ -20,20 +21,16 @@
 
 namespace {
 
-std::string_view View(const QByteArray &bytes) {
-    return std::string_view(bytes.isNull() ? "" : bytes.constData(), size_t(bytes.size()));
-}
-
-bool WriteRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error) {
-    QSqlQuery command(dm.connection());
+bool WriteRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error) {
+    QSqlQuery command(database.connection());
     SqliteStatement insert;
     SqliteStatement classInsert;
     if (!RunSql(command, QStringLiteral("delete from %1").arg(kRosterTable), error) ||
-        !insert.Prepare(dm.connection(),
+        !insert.Prepare(database.connection(),
                         QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
                             .arg(kRosterTable, kExamNumberColumn, kCandidateNameColumn),
                         error) ||
-        !StartRosterClasses(dm, &classInsert, error))
+        !StartRosterClasses(database, &classInsert, error))
         return false;
     const auto take = [&](const RosterRow &row, QString *failure) {
         const QByteArray number = row.examNo.toUtf8();
@@ -51,7 +48,7 @@ bool WriteRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count,
         return false;
 
     const QString countSql = QStringLiteral("select count(*) from %1").arg(kRosterTable);
-    QSqlQuery counter(dm.connection());
+    QSqlQuery counter(database.connection());
     if (!RunSql(counter, countSql, error))
         return false;
     if (!counter.next()) {
@@ -64,12 +61,12 @@ bool WriteRoster(ProgramDatabase &dm, const RosterRowSource &source, int *count,
 
 } // namespace
 
-bool StartRosterClasses(ProgramDatabase &dm, SqliteStatement *insert, QString *error) {
+bool StartRosterClasses(ProgramDatabase &database, SqliteStatement *insert, QString *error) {
     const TableLayout layout = RosterClassTableLayout();
-    QSqlQuery command(dm.connection());
+    QSqlQuery command(database.connection());
     return RunSql(command, CreateTableSql(layout, true), error) &&
            RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
-           insert->Prepare(dm.connection(), InsertSql(layout), error);
+           insert->Prepare(database.connection(), InsertSql(layout), error);
 }
 
 bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error) {
@@ -86,9 +83,9 @@ bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *erro
     return false;
 }
 
-bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error) {
+bool ReplaceRosterClasses(ProgramDatabase &database, const QList<RosterRow> &rows, QString *error) {
     SqliteStatement insert;
-    if (!StartRosterClasses(dm, &insert, error))
+    if (!StartRosterClasses(database, &insert, error))
         return false;
     for (const RosterRow &row : rows)
         if (!AddRosterClass(insert, row, error))
@@ -96,19 +93,20 @@ bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QSt
     return true;
 }
 
-bool LoadRosterEntries(ProgramDatabase &dm, const std::function<int(std::string_view examNumber)> &classOf,
-                       RosterEntries *entries, QString *error) {
-    if (!TableExists(dm.connection(), kRosterTable))
+bool LoadRosterEntries(ProgramDatabase &database,
+                       const std::function<int(std::string_view examNumber)> &classOf, RosterEntries *entries,
+                       QString *error) {
+    if (!TableExists(database.connection(), kRosterTable))
         return true;
     const QString where = QStringLiteral(" FROM %1 WHERE %2 IS NOT NULL")
                               .arg(QuoteIdent(kRosterTable), QuoteIdent(kExamNumberColumn));
     if (!ReadRows(
-            dm, QStringLiteral("SELECT count(*)") + where,
+            database, QStringLiteral("SELECT count(*)") + where,
             [&](SqliteStatement &row) { entries->reserve(entries->size() + size_t(row.ColumnInt(0))); },
             error))
         return false;
     return ReadRows(
-        dm,
+        database,
         QStringLiteral("SELECT %1, %2").arg(QuoteIdent(kExamNumberColumn), QuoteIdent(kCandidateNameColumn)) +
             where + QStringLiteral(" ORDER BY %1").arg(QuoteIdent(kIdColumn)),
         [&](SqliteStatement &row) {
@@ -127,8 +125,8 @@ namespace {
 // write lock: their IDs and new names, in a temporary table of the connection's own.
 const QString kNameChanges = QStringLiteral("temp.\"NameChanges\"");
 
-bool ResetNameChanges(ProgramDatabase &dm, QString *error) {
-    QSqlQuery command(dm.connection());
+bool ResetNameChanges(ProgramDatabase &database, QString *error) {
+    QSqlQuery command(database.connection());
     return RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(kNameChanges), error) &&
            RunSql(command,
                   QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3 TEXT)")
@@ -136,27 +134,27 @@ bool ResetNameChanges(ProgramDatabase &dm, QString *error) {
                   error);
 }
 
-void DropNameChanges(ProgramDatabase &dm) {
-    QSqlQuery(dm.connection()).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kNameChanges));
+void DropNameChanges(ProgramDatabase &database) {
+    QSqlQuery(database.connection()).exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kNameChanges));
 }
 
 // Compares every card's name with the roster's in one pass over the score table, counting into `*match`;
 // with `noteChanges`, each card whose name differs goes into the table of changes.
-bool MatchNames(ProgramDatabase &dm, const RosterEntries &roster, bool noteChanges, NameMatch *match,
+bool MatchNames(ProgramDatabase &database, const RosterEntries &roster, bool noteChanges, NameMatch *match,
                 QString *error) {
     NameMatch found = *match;
     found.cards = found.named = found.renamed = 0;
     SqliteStatement select;
     SqliteStatement note;
     const QString number = QuoteIdent(kExamNumberColumn);
-    if (!select.Prepare(dm.connection(),
+    if (!select.Prepare(database.connection(),
                         QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL")
                             .arg(QuoteIdent(kIdColumn), number, QuoteIdent(kCandidateNameColumn),
                                  QuoteIdent(kScoreTable)),
                         error) ||
         (noteChanges &&
-         !note.Prepare(dm.connection(), QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kNameChanges),
-                       error)))
+         !note.Prepare(database.connection(),
+                       QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kNameChanges), error)))
         return false;
     QString failure;
     while (select.Step(&failure)) {
@@ -189,23 +187,23 @@ bool MatchNames(ProgramDatabase &dm, const RosterEntries &roster, bool noteChang
 }
 
 // Counts the changes since the connection last looked: another program's commit makes it new.
-bool ReadDataVersion(ProgramDatabase &dm, qint64 *version, QString *error) {
+bool ReadDataVersion(ProgramDatabase &database, qint64 *version, QString *error) {
     return ReadRows(
-        dm, QStringLiteral("PRAGMA data_version"), [&](SqliteStatement &row) { *version = row.ColumnInt(0); },
-        error);
+        database, QStringLiteral("PRAGMA data_version"),
+        [&](SqliteStatement &row) { *version = row.ColumnInt(0); }, error);
 }
 
 // What the names in CJK are copied from, read in a few cheap statements: the run (RunInfo's last ID, new
 // with every run), the score table (made again by every run) and the roster (new IDs with every import,
 // its count). The same text means the same names.
-bool ReadNameSources(ProgramDatabase &dm, QString *sources, QString *error) {
+bool ReadNameSources(ProgramDatabase &database, QString *sources, QString *error) {
     QStringList parts;
     const struct {
         const QString &table;
         bool counted; // the score table is too large to be counted each time, and is made anew by a run
     } tables[] = {{kRunInfoTable, false}, {kScoreTable, false}, {kRosterTable, true}};
     for (const auto &source : tables) {
-        QString part = TableIdentity(dm.connection(), source.table);
+        QString part = TableIdentity(database.connection(), source.table);
         // Each its own statement, so that SQLite answers from the table's index pages alone.
         const QString table = QuoteIdent(source.table);
         QStringList reads = {QStringLiteral("SELECT max(%1) FROM %2").arg(QuoteIdent(kIdColumn), table)};
@@ -215,7 +213,7 @@ bool ReadNameSources(ProgramDatabase &dm, QString *sources, QString *error) {
             const auto take = [&](SqliteStatement &row) {
                 part += QLatin1Char(' ') + QString::number(row.ColumnInt(0));
             };
-            if (!part.isEmpty() && !ReadRows(dm, read, take, error))
+            if (!part.isEmpty() && !ReadRows(database, read, take, error))
                 return false;
         }
         parts.append(part);
@@ -226,14 +224,14 @@ bool ReadNameSources(ProgramDatabase &dm, QString *sources, QString *error) {
 
 // The counts stored with the names when they were last copied from `sources`; false when they were copied
 // from anything else (or never).
-bool LoadNameCopy(ProgramDatabase &dm, const QString &sources, NameMatch *match, QString *error,
+bool LoadNameCopy(ProgramDatabase &database, const QString &sources, NameMatch *match, QString *error,
                   bool *current) {
     *current = false;
-    if (!TableExists(dm.connection(), kNameCopyTable))
+    if (!TableExists(database.connection(), kNameCopyTable))
         return true;
     const QByteArray wanted = sources.toUtf8();
     return ReadRows(
-        dm, SelectSql(NameCopyTableLayout(), QStringLiteral("rowid")),
+        database, SelectSql(NameCopyTableLayout(), QStringLiteral("rowid")),
         [&](SqliteStatement &row) {
             if (row.ColumnText(0) != std::string_view(wanted.constData(), size_t(wanted.size())))
                 return;
@@ -244,17 +242,17 @@ bool LoadNameCopy(ProgramDatabase &dm, const QString &sources, NameMatch *match,
         error);
 }
 
-bool SaveNameCopy(ProgramDatabase &dm, const NameMatch &match, QString *error) {
+bool SaveNameCopy(ProgramDatabase &database, const NameMatch &match, QString *error) {
     QString sources;
-    if (!ReadNameSources(dm, &sources, error))
+    if (!ReadNameSources(database, &sources, error))
         return false;
     const QByteArray text = sources.toUtf8();
     const TableLayout layout = NameCopyTableLayout();
-    QSqlQuery command(dm.connection());
+    QSqlQuery command(database.connection());
     return RunSql(command, CreateTableSql(layout, true), error) &&
            RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
            InsertRows(
-               dm, layout, std::vector<int>{0},
+               database, layout, std::vector<int>{0},
                [&](SqliteStatement &insert, int) {
                    insert.BindText(1, std::string_view(text.constData(), size_t(text.size())));
                    insert.BindInt(2, match.cards);
@@ -265,20 +263,20 @@ bool SaveNameCopy(ProgramDatabase &dm, const NameMatch &match, QString *error) {
 
 } // namespace
 
-bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
+bool CopyRosterNames(ProgramDatabase &database, NameMatch *match, QString *error) {
     NameMatch seen;
     bool current = false;
     qint64 version = 0;
-    const bool writable = !IsReadOnly(dm.connection());
+    const bool writable = !IsReadOnly(database.connection());
     // First only read: names that are the roster's already are not written at all, so that a read-only
     // database serves and another program reading the results is not disturbed. When nothing they come from
     // has changed since they were copied, they are not even compared.
     const bool read = RunReading(
-        dm.connection(),
+        database.connection(),
         [&](QString *failure) {
-            if (TableExists(dm.connection(), kRosterTable) &&
+            if (TableExists(database.connection(), kRosterTable) &&
                 !ReadRows(
-                    dm, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdent(kRosterTable)),
+                    database, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdent(kRosterTable)),
                     [&](SqliteStatement &row) { seen.rosterRows = row.ColumnInt(0); }, failure))
                 return false;
             // Without a roster the names are left as they are: a district's results are not read for nothing.
@@ -286,19 +284,20 @@ bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
             if (current)
                 return true;
             QString sources;
-            if (!ReadNameSources(dm, &sources, failure) ||
-                !LoadNameCopy(dm, sources, &seen, failure, &current))
+            if (!ReadNameSources(database, &sources, failure) ||
+                !LoadNameCopy(database, sources, &seen, failure, &current))
                 return false;
             if (current)
                 return true;
             RosterEntries roster;
-            return LoadRosterEntries(dm, {}, &roster, failure) &&
-                   (!writable || ResetNameChanges(dm, failure)) &&
-                   MatchNames(dm, roster, writable, &seen, failure) && ReadDataVersion(dm, &version, failure);
+            return LoadRosterEntries(database, {}, &roster, failure) &&
+                   (!writable || ResetNameChanges(database, failure)) &&
+                   MatchNames(database, roster, writable, &seen, failure) &&
+                   ReadDataVersion(database, &version, failure);
         },
         error);
     if (!read || current || seen.renamed == 0) {
-        DropNameChanges(dm);
+        DropNameChanges(database);
         if (read)
             *match = seen;
         return read;
@@ -307,49 +306,50 @@ bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error) {
         *error = QStringLiteral("成绩表中有 %1 张答题卡的姓名与姓名库不一致，需要写入数据库，但数据库 %2 "
                                 "是只读的。请让它可以写入后再试。")
                      .arg(seen.renamed)
-                     .arg(QDir::toNativeSeparators(dm.databasePath()));
+                     .arg(QDir::toNativeSeparators(database.databasePath()));
         return false;
     }
     *match = seen;
     const bool copied = RunInTransaction(
-        dm.connection(), QStringLiteral("成绩表中的姓名"),
+        database.connection(), QStringLiteral("成绩表中的姓名"),
         [&](QString *failure) {
             qint64 now = 0;
-            if (!ReadDataVersion(dm, &now, failure))
+            if (!ReadDataVersion(database, &now, failure))
                 return false;
             // Another program has written since the names were compared: compare them again.
             if (now != version) {
                 RosterEntries roster;
-                if (!ResetNameChanges(dm, failure) || !LoadRosterEntries(dm, {}, &roster, failure) ||
-                    !MatchNames(dm, roster, true, match, failure))
+                if (!ResetNameChanges(database, failure) ||
+                    !LoadRosterEntries(database, {}, &roster, failure) ||
+                    !MatchNames(database, roster, true, match, failure))
                     return false;
             }
-            QSqlQuery command(dm.connection());
+            QSqlQuery command(database.connection());
             return RunSql(command,
                           QStringLiteral("UPDATE %1 SET %2 = c.%2 FROM %3 AS c WHERE %1.%4 = c.%4")
                               .arg(QuoteIdent(kScoreTable), QuoteIdent(kCandidateNameColumn), kNameChanges,
                                    QuoteIdent(kIdColumn)),
                           failure) &&
-                   SaveNameCopy(dm, *match, failure);
+                   SaveNameCopy(database, *match, failure);
         },
         error);
-    DropNameChanges(dm);
+    DropNameChanges(database);
     return copied;
 }
 
-bool ReplaceRosterRows(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error) {
+bool ReplaceRosterRows(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error) {
     int written = 0;
     if (!RunInTransaction(
-            dm.connection(), QStringLiteral("名单"),
-            [&](QString *failure) { return WriteRoster(dm, source, &written, failure); }, error))
+            database.connection(), QStringLiteral("名单"),
+            [&](QString *failure) { return WriteRoster(database, source, &written, failure); }, error))
         return false;
     *count = written;
     return true;
 }
 
-bool ReplaceRosterRows(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error) {
+bool ReplaceRosterRows(ProgramDatabase &database, const QList<RosterRow> &rows, int *count, QString *error) {
     return ReplaceRosterRows(
-        dm,
+        database,
         [&](const RosterRowSink &take, QString *failure) {
             for (const RosterRow &row : rows)
                 if (!take(row, failure))

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exam/RosterEntries.h"
-#include "exam/RosterRow.h"
+#include "paper/RosterEntries.h"
+#include "paper/RosterRow.h"
 
 #include <QList>
 #include <QString>
@@ -22,8 +22,9 @@ struct NameMatch {
 
 // XMK's entries with an exam number, in ID order, appended to `*entries`; `classOf`, when given, gives
 // each entry's class (an index into the entries' classNames()) from its exam number.
-bool LoadRosterEntries(ProgramDatabase &dm, const std::function<int(std::string_view examNumber)> &classOf,
-                       RosterEntries *entries, QString *error);
+bool LoadRosterEntries(ProgramDatabase &database,
+                       const std::function<int(std::string_view examNumber)> &classOf, RosterEntries *entries,
+                       QString *error);
 
 // Makes every card's name in the score table the roster's (the first entry of its exam number), and no
 // name where the roster has none; without a roster the names are left alone. Only cards whose name
@@ -32,15 +33,15 @@ bool LoadRosterEntries(ProgramDatabase &dm, const std::function<int(std::string_
 // and while neither the run nor the roster has changed since that note, the names are not even compared.
 // On failure `*error` says why (a read-only database that needs new names, the SQL error box text, or who
 // holds the database).
-bool CopyRosterNames(ProgramDatabase &dm, NameMatch *match, QString *error);
+bool CopyRosterNames(ProgramDatabase &database, NameMatch *match, QString *error);
 
 // Empties XMBJ (creating it when missing) and prepares `*insert` for AddRosterClass, which adds the class
 // of one row when it has one; the caller holds the transaction in which XMK is replaced, so that both always
 // belong to the same roster.
-bool StartRosterClasses(ProgramDatabase &dm, SqliteStatement *insert, QString *error);
+bool StartRosterClasses(ProgramDatabase &database, SqliteStatement *insert, QString *error);
 bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error);
 // Replaces XMBJ with the classes of `rows`, as those two do.
-bool ReplaceRosterClasses(ProgramDatabase &dm, const QList<RosterRow> &rows, QString *error);
+bool ReplaceRosterClasses(ProgramDatabase &database, const QList<RosterRow> &rows, QString *error);
 
 // Hands one row of a new roster on; false with `*error` stops the import.
 using RosterRowSink = std::function<bool(const RosterRow &row, QString *error)>;
@@ -52,5 +53,5 @@ using RosterRowSource = std::function<bool(const RosterRowSink &take, QString *e
 // than a class's; when the source or a write fails, the previous roster stays as it was and `*error` says
 // why (the sheet row that could not be written, or who holds the database). `*count` gets the number of
 // rows in XMK afterwards.
-bool ReplaceRosterRows(ProgramDatabase &dm, const RosterRowSource &source, int *count, QString *error);
-bool ReplaceRosterRows(ProgramDatabase &dm, const QList<RosterRow> &rows, int *count, QString *error);
+bool ReplaceRosterRows(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error);
+bool ReplaceRosterRows(ProgramDatabase &database, const QList<RosterRow> &rows, int *count, QString *error);

@@ -19,9 +19,9 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 } // namespace
 
-bool SaveRunTime(ProgramDatabase &dm, const QDateTime &runTime, QString *error) {
+bool SaveRunTime(ProgramDatabase &database, const QDateTime &runTime, QString *error) {
     const TableLayout layout = RunInfoTableLayout();
-    QSqlQuery command(dm.connection());
+    QSqlQuery command(database.connection());
     if (!RunSql(command, CreateTableSql(layout, true), error) ||
         !DeleteRows(command, layout.name, QString(), error))
         return false;
@@ -36,11 +36,11 @@ bool SaveRunTime(ProgramDatabase &dm, const QDateTime &runTime, QString *error) 
     return false;
 }
 
-bool LoadRunTime(ProgramDatabase &dm, QDateTime *runTime, QString *error) {
+bool LoadRunTime(ProgramDatabase &database, QDateTime *runTime, QString *error) {
     *runTime = QDateTime();
-    if (!TableExists(dm.connection(), kRunInfoTable))
+    if (!TableExists(database.connection(), kRunInfoTable))
         return true;
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     if (!RunSql(query,
                 QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
                     .arg(QuoteIdent(kRunTimeColumn), kRunInfoTable, kIdColumn),
@@ -51,13 +51,13 @@ bool LoadRunTime(ProgramDatabase &dm, QDateTime *runTime, QString *error) {
     return true;
 }
 
-bool LoadRunFigures(ProgramDatabase &dm, std::optional<StoredRunFigures> *figures, QString *error) {
+bool LoadRunFigures(ProgramDatabase &database, std::optional<StoredRunFigures> *figures, QString *error) {
     figures->reset();
-    if (!TableExists(dm.connection(), kScoreTable))
+    if (!TableExists(database.connection(), kScoreTable))
         return true;
     // The count is SQLite's walk of the table's pages, without reading a row; the average row is the last
     // one a run appends.
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     query.setForwardOnly(true);
     if (!RunSql(query,
                 QStringLiteral(
@@ -70,7 +70,7 @@ bool LoadRunFigures(ProgramDatabase &dm, std::optional<StoredRunFigures> *figure
     StoredRunFigures found;
     found.cards = query.value(0).toLongLong() - 1;
     found.average = query.value(2).toDouble();
-    const QSqlRecord record = dm.connection().record(kScoreTable);
+    const QSqlRecord record = database.connection().record(kScoreTable);
     QStringList columns;
     for (int i = 0; i < record.count(); ++i)
         columns.append(record.fieldName(i));

@@ -39,14 +39,14 @@ QString ColumnList(const TableLayout &layout) {
 
 } // namespace
 
-bool SaveRunKeys(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
+bool SaveRunKeys(ProgramDatabase &database, const AnswerKeys &keys, QString *error) {
     const TableLayout layout = RunKeyTableLayout();
-    QSqlQuery command(dm.connection());
+    QSqlQuery command(database.connection());
     if (!RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) ||
         !RunSql(command, CreateTableSql(layout), error))
         return false;
     SqliteStatement insert;
-    if (!insert.Prepare(dm.connection(),
+    if (!insert.Prepare(database.connection(),
                         QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)")
                             .arg(QuoteIdent(layout.name), ColumnList(layout)),
                         error))
@@ -70,13 +70,13 @@ bool SaveRunKeys(ProgramDatabase &dm, const AnswerKeys &keys, QString *error) {
     return true;
 }
 
-bool LoadRunKeys(ProgramDatabase &dm, AnswerKeys *keys, bool *present, QString *error) {
-    *present = TableExists(dm.connection(), kRunKeyTable);
+bool LoadRunKeys(ProgramDatabase &database, AnswerKeys *keys, bool *present, QString *error) {
+    *present = TableExists(database.connection(), kRunKeyTable);
     if (!*present)
         return true;
     const TableLayout layout = RunKeyTableLayout();
     SqliteStatement query;
-    if (!query.Prepare(dm.connection(),
+    if (!query.Prepare(database.connection(),
                        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
                            .arg(ColumnList(layout), QuoteIdent(layout.name), QuoteIdent(kPaperTypeColumn),
                                 QuoteIdent(kQuestionNumberColumn)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/AnswerKeys.h"
+#include "paper/AnswerKeys.h"
 
 #include <QString>
 
@@ -12,8 +12,8 @@ class ProgramDatabase;
 // Replaces BZDA with every question of the papers in `keys`; the caller holds the run's transaction, so
 // that the key is kept with the results it made or not at all. On failure `*error` is the SQL error box
 // text.
-bool SaveRunKeys(ProgramDatabase &dm, const AnswerKeys &keys, QString *error);
+bool SaveRunKeys(ProgramDatabase &database, const AnswerKeys &keys, QString *error);
 
 // The stored key, each paper with one entry per question in question order. `*present` is false, and
 // `*keys` left alone, when the database has no BZDA (its results were made by an earlier version).
-bool LoadRunKeys(ProgramDatabase &dm, AnswerKeys *keys, bool *present, QString *error);
+bool LoadRunKeys(ProgramDatabase &database, AnswerKeys *keys, bool *present, QString *error);

@@ -42,9 +42,9 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
 namespace {
 
 // Drops the table when it is there and creates it from `layout`.
-bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error) {
-    QSqlQuery command(dm.connection());
-    if (TableExists(dm.connection(), layout.name) &&
+bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error) {
+    QSqlQuery command(database.connection());
+    if (TableExists(database.connection(), layout.name) &&
         !RunSql(command, QStringLiteral("DROP TABLE %1").arg(layout.name), error))
         return false;
     return RunSql(command, CreateTableSql(layout), error);
@@ -52,13 +52,13 @@ bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error
 
 } // namespace
 
-bool CreateScoreTable(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
+bool CreateScoreTable(ProgramDatabase &database, const std::vector<QuestionGroup> &groups, int questionCount,
                       QString *error) {
-    return ReplaceTable(dm, ScoreTableLayout(GroupNames(groups), questionCount), error);
+    return ReplaceTable(database, ScoreTableLayout(GroupNames(groups), questionCount), error);
 }
 
-bool CreateItemStatsTable(ProgramDatabase &dm, QString *error) {
-    return ReplaceTable(dm, ItemStatsTableLayout(), error);
+bool CreateItemStatsTable(ProgramDatabase &database, QString *error) {
+    return ReplaceTable(database, ItemStatsTableLayout(), error);
 }
 
 QString EmptyColumnText(qint64 rows, const QString &column) {
@@ -67,9 +67,9 @@ QString EmptyColumnText(qint64 rows, const QString &column) {
         .arg(column);
 }
 
-bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStringList &filled,
+bool CheckScoreTable(ProgramDatabase &database, const QStringList &columns, const QStringList &filled,
                      QString *error) {
-    const QSqlRecord record = dm.connection().record(kScoreTable);
+    const QSqlRecord record = database.connection().record(kScoreTable);
     for (const QString &column : columns) {
         bool present = false;
         for (int i = 0; i < record.count() && !present; ++i)
@@ -86,7 +86,7 @@ bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStr
     QStringList counts;
     for (const QString &column : filled)
         counts.append(QStringLiteral("sum(%1 IS NULL)").arg(QuoteIdent(column)));
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     query.setForwardOnly(true);
     if (!RunSql(query,
                 QStringLiteral("SELECT %1 FROM %2").arg(counts.join(QStringLiteral(", ")), kScoreTable),

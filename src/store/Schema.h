@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/QuestionGroup.h"
+#include "paper/QuestionGroup.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,12 +16,12 @@ bool CheckGroupNames(const std::vector<QuestionGroup> &groups, int questionCount
 // Refuses a score table that lacks one of `columns`, or holds NULL in one of `filled` (a run never
 // leaves one there): the groups or the key changed since the run, or the file was damaged. On failure
 // `*error` names the column.
-bool CheckScoreTable(ProgramDatabase &dm, const QStringList &columns, const QStringList &filled,
+bool CheckScoreTable(ProgramDatabase &database, const QStringList &columns, const QStringList &filled,
                      QString *error);
 // The refusal of a score table with `rows` NULLs in `column`.
 QString EmptyColumnText(qint64 rows, const QString &column);
 
 // Drop and create the result tables; on failure `*error` holds the SQL error text and nothing is shown.
-bool CreateScoreTable(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
+bool CreateScoreTable(ProgramDatabase &database, const std::vector<QuestionGroup> &groups, int questionCount,
                       QString *error);
-bool CreateItemStatsTable(ProgramDatabase &dm, QString *error);
+bool CreateItemStatsTable(ProgramDatabase &database, QString *error);

@@ -43,13 +43,13 @@ QVariant Value(const SqliteStatement &read, int column) {
 
 ScoreReportRows::~ScoreReportRows() = default;
 
-std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, const QStringList &wanted,
+std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database, const QStringList &wanted,
                                                        const QStringList &filled, QStringList *columns,
                                                        QList<bool> *numeric, QString *error) {
     std::shared_ptr<ScoreReportRows> rows(new ScoreReportRows);
     rows->m_reads = std::make_unique<PlannedReads>();
     if (!rows->m_reads->open(
-            dm,
+            database,
             QStringLiteral("报表打开后，另一个程序改过了统计结果，报表未能继续生成。请关闭报表后重新生成。"),
             error))
         return nullptr;
@@ -63,7 +63,7 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
         nullBits.append(QStringLiteral("((%1 IS NULL) << %2)").arg(QuoteIdent(filled.at(c))).arg(c));
     SqliteStatement scan;
     if (!scan.Prepare(
-            dm.connection(),
+            database.connection(),
             QStringLiteral("SELECT rowid, %1, %2 FROM %3")
                 .arg(QuoteIdent(kExamNumberColumn),
                      nullBits.isEmpty() ? QStringLiteral("0") : nullBits.join(QStringLiteral(" | ")),
@@ -89,9 +89,10 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
     // The columns as SQLite names them (Qt's driver drops the quotes from a name such as 选"择), their
     // types as the driver reports them for every column of the first row.
     SqliteStatement all;
-    if (!all.Prepare(dm.connection(), QStringLiteral("SELECT * FROM %1").arg(QuoteIdent(kScoreTable)), error))
+    if (!all.Prepare(database.connection(), QStringLiteral("SELECT * FROM %1").arg(QuoteIdent(kScoreTable)),
+                     error))
         return nullptr;
-    QSqlQuery first(dm.connection());
+    QSqlQuery first(database.connection());
     first.setForwardOnly(true);
     const QString firstSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(QuoteIdent(kScoreTable));
     first.prepare(firstSql);
@@ -119,7 +120,7 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &dm, cons
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
             .arg(kept.isEmpty() ? QStringLiteral("NULL") : kept.join(QStringLiteral(", ")),
                  QuoteIdent(kScoreTable));
-    if (!rows->m_read->Prepare(dm.connection(), readSql, error))
+    if (!rows->m_read->Prepare(database.connection(), readSql, error))
         return nullptr;
     return rows;
 }

@@ -45,14 +45,14 @@ ScoreRowWriter::ScoreRowWriter() = default;
 
 ScoreRowWriter::~ScoreRowWriter() {
     m_insert.reset();
-    if (m_dm) {
-        QSqlQuery pragma(m_dm->connection());
+    if (m_database) {
+        QSqlQuery pragma(m_database->connection());
         pragma.exec(kIgnoreChecks.arg(QStringLiteral("OFF")));
     }
 }
 
-bool ScoreRowWriter::prepare(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
-                             QString *error) {
+bool ScoreRowWriter::prepare(ProgramDatabase &database, const std::vector<QuestionGroup> &groups,
+                             int questionCount, QString *error) {
     const TableLayout layout = ScoreTableLayout(GroupNames(groups), questionCount);
     m_textColumns.clear();
     for (const ColumnDef &column : layout.columns) {
@@ -60,13 +60,13 @@ bool ScoreRowWriter::prepare(ProgramDatabase &dm, const std::vector<QuestionGrou
             m_textColumns.emplace_back(column.name, column.length);
     }
     // The statement is made without the table's checks, so they must be off before it is prepared.
-    QSqlQuery pragma(dm.connection());
+    QSqlQuery pragma(database.connection());
     if (!RunSql(pragma, kIgnoreChecks.arg(QStringLiteral("ON")), error))
         return false;
-    m_dm = &dm;
+    m_database = &database;
     m_sql = ScoreInsertSql(groups, questionCount);
     m_insert = std::make_unique<SqliteStatement>();
-    return m_insert->Prepare(dm.connection(), m_sql, error);
+    return m_insert->Prepare(database.connection(), m_sql, error);
 }
 
 bool ScoreRowWriter::fits(int textColumn, std::string_view value, QString *error) const {
@@ -152,8 +152,8 @@ bool InsertAverageRow(QSqlQuery &query, const std::vector<QuestionGroup> &groups
 
 } // namespace
 
-bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, const ScoreSums &sums,
-                      double *average, QString *error) {
+bool AppendAverageRow(ProgramDatabase &database, const std::vector<QuestionGroup> &groups,
+                      const ScoreSums &sums, double *average, QString *error) {
     // The figures the reports have always shown are SQLite's round(avg()) over the stored rows: avg() divides
     // the sum by the count in double, and SQLite's own round() gives the same two decimals here.
     const int count = int(groups.size()) + 1;
@@ -161,7 +161,7 @@ bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &gro
     for (int i = 1; i <= count; ++i)
         rounded.append(QStringLiteral("round(?%1, 2)").arg(i));
     const QString select = QStringLiteral("SELECT %1").arg(rounded.join(QStringLiteral(", ")));
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     if (!query.prepare(select)) {
         *error = SqlErrorText(select, query.lastError());
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exam/QuestionGroup.h"
-#include "exam/ResultRows.h"
+#include "paper/QuestionGroup.h"
+#include "paper/ResultRows.h"
 
 #include <QString>
 
@@ -29,7 +29,7 @@ public:
     // On failure of these `*error` is the SQL error box text. The table's length checks are made here,
     // before the insert, rather than by SQLite for every column of every row: a district's run spends a
     // seventh of its inserts on them.
-    bool prepare(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, int questionCount,
+    bool prepare(ProgramDatabase &database, const std::vector<QuestionGroup> &groups, int questionCount,
                  QString *error);
     bool write(const CardScoreRow &row, QString *error);
     // The ID of the row written last.
@@ -38,7 +38,7 @@ public:
 private:
     bool fits(int textColumn, std::string_view value, QString *error) const;
 
-    ProgramDatabase *m_dm = nullptr;
+    ProgramDatabase *m_database = nullptr;
     std::unique_ptr<SqliteStatement> m_insert;
     QString m_sql;
     // The text columns in the order they are bound: name and most characters.
@@ -63,5 +63,5 @@ private:
 
 // Appends the row "平均分" with the mean total and the mean of every group from the sums of the cards just
 // stored, each to two decimals (0 when there are no cards). `*average` receives the mean total.
-bool AppendAverageRow(ProgramDatabase &dm, const std::vector<QuestionGroup> &groups, const ScoreSums &sums,
-                      double *average, QString *error);
+bool AppendAverageRow(ProgramDatabase &database, const std::vector<QuestionGroup> &groups,
+                      const ScoreSums &sums, double *average, QString *error);

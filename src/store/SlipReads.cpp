@@ -1,4 +1,5 @@
 #include "store/SlipReads.h"
+#include "common/StringHelpers.h"
 
 #include "store/PlannedReads.h"
 #include "store/ProgramDatabase.h"
@@ -27,16 +28,12 @@ QString SlipWhere(bool oneClass) {
     return oneClass ? QStringLiteral(" WHERE k.%1 = ?").arg(Q(kClassColumn)) : QString();
 }
 
-std::string_view View(const QByteArray &bytes) {
-    return std::string_view(bytes.constData(), size_t(bytes.size()));
-}
-
 } // namespace
 
-bool LoadSlipClasses(ProgramDatabase &dm, QStringList *classes, QString *error) {
+bool LoadSlipClasses(ProgramDatabase &database, QStringList *classes, QString *error) {
     SqliteStatement query;
     if (!query.Prepare(
-            dm.connection(),
+            database.connection(),
             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(Q(kClassColumn), Q(kClassStatsTable)),
             error))
         return false;
@@ -61,11 +58,11 @@ bool LoadSlipClasses(ProgramDatabase &dm, QStringList *classes, QString *error) 
 SlipCardRows::SlipCardRows() = default;
 SlipCardRows::~SlipCardRows() = default;
 
-std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &dm, const QStringList &groupNames,
+std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &database, const QStringList &groupNames,
                                                  const QString &className, QString *error) {
     std::shared_ptr<SlipCardRows> rows(new SlipCardRows);
     rows->m_reads = std::make_unique<PlannedReads>();
-    if (!rows->m_reads->open(dm,
+    if (!rows->m_reads->open(database,
                              QStringLiteral("成绩单打开后，另一个程序改过了统计结果，成绩单未能继续生成。"
                                             "请关闭成绩单后重新生成。"),
                              error))
@@ -73,7 +70,7 @@ std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &dm, const QStr
 
     // Only the IDs are ordered and kept: 8 bytes a card.
     SqliteStatement order;
-    if (!order.Prepare(dm.connection(),
+    if (!order.Prepare(database.connection(),
                        QStringLiteral("SELECT k.%1 FROM %2 JOIN %3 AS s ON s.%1 = k.%1%4 ORDER BY c.o, k.%5, "
                                       "s.%6, k.%1")
                            .arg(Q(kIdColumn), SlipFrom(), Q(kScoreTable), SlipWhere(!className.isEmpty()),
@@ -105,7 +102,7 @@ std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &dm, const QStr
     rows->m_card = std::make_unique<SqliteStatement>();
     // KSBJ's ID is its rowid, as CJK's is: both rows are found by key.
     if (!rows->m_card->Prepare(
-            dm.connection(),
+            database.connection(),
             QStringLiteral("SELECT %1 FROM %2 AS s, %3 AS k WHERE s.%4 = ?1 AND k.%4 = ?1")
                 .arg(columns.join(QLatin1Char(',')), Q(kScoreTable), Q(kClassCardTable), Q(kIdColumn)),
             error))

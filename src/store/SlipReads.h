@@ -30,7 +30,7 @@ struct SlipCardRow {
 };
 
 // The classes of the class table in its order, without the last row 全体.
-bool LoadSlipClasses(ProgramDatabase &dm, QStringList *classes, QString *error);
+bool LoadSlipClasses(ProgramDatabase &database, QStringList *classes, QString *error);
 
 using SlipCardSink = std::function<bool(const SlipCardRow &card, QString *error)>;
 
@@ -43,7 +43,7 @@ public:
 
     // Orders the cards, only those of `className` unless it is empty; `groupNames` are CJK's group
     // columns each card gives.
-    static std::shared_ptr<SlipCardRows> Open(ProgramDatabase &dm, const QStringList &groupNames,
+    static std::shared_ptr<SlipCardRows> Open(ProgramDatabase &database, const QStringList &groupNames,
                                               const QString &className, QString *error);
 
     qint64 size() const { return qint64(m_ids.size()); }

@@ -25,16 +25,16 @@ bool CountRows(QSqlQuery &count, const QString &table, qint64 *rows, QString *er
 
 } // namespace
 
-bool CountTableRows(ProgramDatabase &dm, const QString &table, qint64 *rows, QString *error) {
-    QSqlQuery count(dm.connection());
+bool CountTableRows(ProgramDatabase &database, const QString &table, qint64 *rows, QString *error) {
+    QSqlQuery count(database.connection());
     return CountRows(count, table, rows, error);
 }
 
-bool ForEachTableRowCount(ProgramDatabase &dm,
+bool ForEachTableRowCount(ProgramDatabase &database,
                           const std::function<void(const QString &table, qint64 rows)> &take,
                           QString *error) {
-    QSqlQuery count(dm.connection());
-    for (const QString &table : UserTableNames(dm.connection())) {
+    QSqlQuery count(database.connection());
+    for (const QString &table : UserTableNames(database.connection())) {
         qint64 rows = 0;
         if (!CountRows(count, table, &rows, error))
             return false;

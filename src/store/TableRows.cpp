@@ -23,16 +23,16 @@ QString SelectSql(const TableLayout &layout, const QString &order) {
         .arg(quoted.join(QLatin1Char(',')), QuoteIdent(layout.name), order);
 }
 
-bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error) {
-    QSqlQuery command(dm.connection());
+bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error) {
+    QSqlQuery command(database.connection());
     return RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) &&
            RunSql(command, CreateTableSql(layout), error);
 }
 
-bool ReadRows(ProgramDatabase &dm, const QString &sql, const std::function<void(SqliteStatement &)> &take,
-              QString *error) {
+bool ReadRows(ProgramDatabase &database, const QString &sql,
+              const std::function<void(SqliteStatement &)> &take, QString *error) {
     SqliteStatement query;
-    if (!query.Prepare(dm.connection(), sql, error))
+    if (!query.Prepare(database.connection(), sql, error))
         return false;
     QString stepError;
     while (query.Step(&stepError))

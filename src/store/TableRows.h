@@ -14,16 +14,17 @@
 QString InsertSql(const TableLayout &layout);
 QString SelectSql(const TableLayout &layout, const QString &order);
 // Drops the table when present and creates it from `layout`.
-bool ReplaceTable(ProgramDatabase &dm, const TableLayout &layout, QString *error);
+bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error);
 // Calls `take` with each row of `sql`.
-bool ReadRows(ProgramDatabase &dm, const QString &sql, const std::function<void(SqliteStatement &)> &take,
-              QString *error);
+bool ReadRows(ProgramDatabase &database, const QString &sql,
+              const std::function<void(SqliteStatement &)> &take, QString *error);
 
 // Inserts `rows` into the table of `layout`, each bound by `bind`.
 template <typename Rows, typename Bind>
-bool InsertRows(ProgramDatabase &dm, const TableLayout &layout, const Rows &rows, Bind bind, QString *error) {
+bool InsertRows(ProgramDatabase &database, const TableLayout &layout, const Rows &rows, Bind bind,
+                QString *error) {
     SqliteStatement insert;
-    if (!insert.Prepare(dm.connection(), InsertSql(layout), error))
+    if (!insert.Prepare(database.connection(), InsertSql(layout), error))
         return false;
     for (const auto &row : rows) {
         bind(insert, row);

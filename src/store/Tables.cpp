@@ -1,7 +1,7 @@
 #include "store/Tables.h"
 
-#include "exam/AnswerCodes.h"
-#include "exam/ExamNumber.h"
+#include "paper/AnswerCodes.h"
+#include "paper/ExamNumber.h"
 
 namespace {
 

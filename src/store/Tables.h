@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/QuestionGroup.h"
+#include "paper/QuestionGroup.h"
 
 #include <QList>
 #include <QString>

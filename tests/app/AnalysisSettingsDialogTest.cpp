@@ -54,21 +54,21 @@ protected:
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")};
         QString error;
-        const bool done = RunStatistics(program.dm, request, RunObserver(), nullptr, &error);
+        const bool done = RunStatistics(program.database, request, RunObserver(), nullptr, &error);
         EXPECT_TRUE(done) << error.toStdString();
         return done;
     }
 
     // FXSet's rows, none while it does not exist.
     QList<QVariantList> Settings() {
-        if (QueryRows(program.dm, QStringLiteral("select name from sqlite_master where name = 'FXSet'"))
+        if (QueryRows(program.database, QStringLiteral("select name from sqlite_master where name = 'FXSet'"))
                 .isEmpty())
             return {};
-        return QueryRows(program.dm, QStringLiteral("select * from FXSet"));
+        return QueryRows(program.database, QStringLiteral("select * from FXSet"));
     }
     // Each class's pass count and rate.
     QList<QVariantList> Passes() {
-        return QueryRows(program.dm,
+        return QueryRows(program.database,
                          QStringLiteral("select 班级, 及格人数, 及格率 from BJTJ order by rowid"));
     }
     // Everything the dialog could change.
@@ -76,10 +76,11 @@ protected:
         QList<QVariantList> all = Settings();
         // SJFXSet exists once a group share was stored.
         for (const char *table : {"KSBJ", "BJTJ", "FSD", "SJJC", "SJFX", "SJFXSet"})
-            if (!QueryRows(program.dm, QStringLiteral("select name from sqlite_master where name = '%1'")
-                                           .arg(QLatin1String(table)))
+            if (!QueryRows(program.database,
+                           QStringLiteral("select name from sqlite_master where name = '%1'")
+                               .arg(QLatin1String(table)))
                      .isEmpty())
-                all += QueryRows(program.dm,
+                all += QueryRows(program.database,
                                  QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)));
         return all;
     }
@@ -128,11 +129,11 @@ TEST_F(AnalysisSettingsDialogTest, ShowsTheStoredSettings) {
     for (const auto &c : cases) {
         QString error;
         if (c.store) {
-            ASSERT_TRUE(SaveAnalysisSettings(program.dm, stored, &error)) << error.toStdString();
+            ASSERT_TRUE(SaveAnalysisSettings(program.database, stored, &error)) << error.toStdString();
         }
         AnalysisSettings loaded;
-        ASSERT_TRUE(LoadAnalysisSettings(program.dm, &loaded, &error));
-        AnalysisSettingsDialog dialog(program.dm, dialogs, loaded, c.store ? 33 : kDefaultGroupPercent);
+        ASSERT_TRUE(LoadAnalysisSettings(program.database, &loaded, &error));
+        AnalysisSettingsDialog dialog(program.database, dialogs, loaded, c.store ? 33 : kDefaultGroupPercent);
         dialog.show();
         EXPECT_EQ(Child<QComboBox>(dialog, "groupShareBox")->currentText(),
                   c.store ? QStringLiteral("33%") : QStringLiteral("27%"));
@@ -146,7 +147,7 @@ TEST_F(AnalysisSettingsDialogTest, ShowsTheStoredSettings) {
         EXPECT_EQ(Child<QRadioButton>(dialog, "classByFileButton")->isChecked(), !c.byRoster);
     }
 
-    AnalysisSettingsDialog dialog(program.dm, dialogs, AnalysisSettings());
+    AnalysisSettingsDialog dialog(program.database, dialogs, AnalysisSettings());
     const struct {
         const char *label;
         const char *text;
@@ -214,7 +215,7 @@ TEST_F(AnalysisSettingsDialogTest, ABadEntryIsRefusedInWordsAndNothingIsStored) 
     };
     for (const auto &c : cases) {
         dialogs.clear();
-        AnalysisSettingsDialog dialog(program.dm, dialogs, AnalysisSettings());
+        AnalysisSettingsDialog dialog(program.database, dialogs, AnalysisSettings());
         dialog.show();
         QLineEdit *field = Field(dialog, c.field);
         field->setText(QString::fromUtf8(c.text));
@@ -249,13 +250,14 @@ TEST_F(AnalysisSettingsDialogTest, OkStoresTheSettingsAndRebuildsTheClassTables)
         Child<QComboBox>(dialog, "groupShareBox")->setCurrentText(QStringLiteral("33%"));
         Child<QPushButton>(dialog, "okButton")->click();
     });
-    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select * from FXSet")),
+    EXPECT_EQ(QueryRows(started.database, QStringLiteral("select * from FXSet")),
               QList<QVariantList>({{"85", "85%", "40%", "20", "file"}}));
-    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select 分组比例, 分组人数 from SJFX")),
+    EXPECT_EQ(QueryRows(started.database, QStringLiteral("select 分组比例, 分组人数 from SJFX")),
               QList<QVariantList>({{0.33, 2}}));
-    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select 班级, 及格人数, 及格率 from BJTJ order by rowid")),
-              QList<QVariantList>({{"Class1", 2, 50.0}, {"Class2", 0, 0.0}, {"全体", 2, 33.33}}));
-    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select count(*) from FSD where 班级 = '全体'")),
+    EXPECT_EQ(
+        QueryRows(started.database, QStringLiteral("select 班级, 及格人数, 及格率 from BJTJ order by rowid")),
+        QList<QVariantList>({{"Class1", 2, 50.0}, {"Class2", 0, 0.0}, {"全体", 2, 33.33}}));
+    EXPECT_EQ(QueryRows(started.database, QStringLiteral("select count(*) from FSD where 班级 = '全体'")),
               QList<QVariantList>({{5}}));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Warning);
@@ -269,7 +271,7 @@ TEST_F(AnalysisSettingsDialogTest, CancelKeepsEverything) {
     QString error;
     AnalysisSettings stored;
     stored.passLine = QStringLiteral("50");
-    ASSERT_TRUE(RebuildClassAnalysis(program.dm, stored, nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(RebuildClassAnalysis(program.database, stored, nullptr, &error)) << error.toStdString();
     const QList<QVariantList> before = Stored();
     StartedWindow started(program.folder.path(), dialogs);
     dialogs.clear();
@@ -303,9 +305,9 @@ TEST_F(AnalysisSettingsDialogTest, BeforeAnyRunTheSettingsAreKeptForTheNextRun) 
               QStringList({QStringLiteral("低分线 70% 高于及格线 60%：应是低分线 ≤ 及格线 ≤ 优秀线。"),
                            QStringLiteral("分析设置已保存。数据库中还没有可以重新分析的统计结果，"
                                           "这些设置从下次统计起使用。")}));
-    EXPECT_EQ(QueryRows(started.dm, QStringLiteral("select * from FXSet")),
+    EXPECT_EQ(QueryRows(started.database, QStringLiteral("select * from FXSet")),
               QList<QVariantList>({{"100", "85%", "40%", "10", "file"}}));
-    started.dm.disconnect();
+    started.database.disconnect();
     ASSERT_TRUE(Run());
     EXPECT_EQ(Passes(), QList<QVariantList>({{"Class1", 1, 25.0}, {"Class2", 0, 0.0}, {"全体", 1, 16.67}}));
 }

@@ -43,14 +43,14 @@ protected:
         program.folder.write(QStringLiteral("Class2.Txt"), "\r\n" + Card("202500006", 40) +
                                                                Card("202500007", 75) + Card("202500008", 40) +
                                                                Card("202500009", 90));
-        ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("前半"), 1, 10}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("前半"), 1, 10}, &error));
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")};
     }
 
-    bool Run() { return RunStatistics(program.dm, request, RunObserver(), &summary, &error); }
+    bool Run() { return RunStatistics(program.database, request, RunObserver(), &summary, &error); }
 
-    QList<QVariantList> Rows(const QString &sql) { return QueryRows(program.dm, sql); }
+    QList<QVariantList> Rows(const QString &sql) { return QueryRows(program.database, sql); }
     QList<QVariantList> ClassRows() { return Rows(QStringLiteral("select * from BJTJ order by rowid")); }
     QList<QVariantList> Tables() {
         QList<QVariantList> all;
@@ -79,7 +79,7 @@ protected:
 TEST_F(ClassAnalysisTest, EveryFigureOfARunWithLinesInPercent) {
     ASSERT_TRUE(Run()) << error.toStdString();
     EXPECT_EQ(
-        QueryColumns(program.dm, QStringLiteral("select * from BJTJ")),
+        QueryColumns(program.database, QStringLiteral("select * from BJTJ")),
         QStringList({"班级", "人数", "满分", "平均分", "标准差", "最高分", "最低分", "中位数", "及格人数",
                      "及格率", "优秀人数", "优秀率", "低分人数", "低分率", "均分差", "前半"}));
     EXPECT_EQ(
@@ -138,7 +138,7 @@ TEST_F(ClassAnalysisTest, LinesInPointsAndAnotherBandWidth) {
     settings.excellentLine = QStringLiteral("90");
     settings.lowLine = QStringLiteral("40.5");
     settings.bandWidth = QStringLiteral("30");
-    ASSERT_TRUE(RebuildClassAnalysis(program.dm, settings, nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(RebuildClassAnalysis(program.database, settings, nullptr, &error)) << error.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("select * from FXSet")),
               QList<QVariantList>({{"75", "90", "40.5", "30", "file"}}));
     EXPECT_EQ(
@@ -153,7 +153,7 @@ TEST_F(ClassAnalysisTest, LinesInPointsAndAnotherBandWidth) {
                                    {"Class1", 30.0, 60.0, 1, 20.0},
                                    {"Class1", 0.0, 30.0, 0, 0.0}}));
     AnalysisSettings stored;
-    ASSERT_TRUE(LoadAnalysisSettings(program.dm, &stored, &error));
+    ASSERT_TRUE(LoadAnalysisSettings(program.database, &stored, &error));
     EXPECT_EQ(stored.lowLine, QStringLiteral("40.5"));
 }
 
@@ -168,10 +168,11 @@ TEST_F(ClassAnalysisTest, TheRunBuildsThePaperAnalysisAsTheRebuildDoes) {
     EXPECT_EQ(Rows(QStringLiteral("select distinct 班级 from BJXT order by rowid")),
               QList<QVariantList>({{"Class1"}, {"Class2"}}));
 
-    ASSERT_TRUE(RebuildClassAnalysis(program.dm, AnalysisSettings(), nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(RebuildClassAnalysis(program.database, AnalysisSettings(), nullptr, &error))
+        << error.toStdString();
     EXPECT_EQ(PaperTables(), fromRun);
 
-    ASSERT_TRUE(RebuildClassAnalysis(program.dm, AnalysisSettings(), nullptr, &error, 33))
+    ASSERT_TRUE(RebuildClassAnalysis(program.database, AnalysisSettings(), nullptr, &error, 33))
         << error.toStdString();
     ASSERT_TRUE(Run()) << error.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.33, 3}}));
@@ -187,12 +188,12 @@ TEST_F(ClassAnalysisTest, ClassesByRosterWithACardMissingFromIt) {
                        i % 2 ? QStringLiteral("高一2班") : QStringLiteral("高一10班")});
     roster.append({10, QStringLiteral("202500099"), QStringLiteral("赵九"), QStringLiteral("高一2班")});
     int count = 0;
-    ASSERT_TRUE(ReplaceRosterRows(program.dm, roster, &count, &error)) << error.toStdString();
+    ASSERT_TRUE(ReplaceRosterRows(program.database, roster, &count, &error)) << error.toStdString();
     AnalysisSettings settings;
     settings.classSource = ClassSource::Roster;
     ASSERT_TRUE(Run()) << error.toStdString();
     DataCheckSummary checks;
-    ASSERT_TRUE(RebuildClassAnalysis(program.dm, settings, &checks, &error)) << error.toStdString();
+    ASSERT_TRUE(RebuildClassAnalysis(program.database, settings, &checks, &error)) << error.toStdString();
 
     EXPECT_EQ(Rows(QStringLiteral("select 班级, 人数, 平均分 from BJTJ order by rowid")),
               QList<QVariantList>(
@@ -271,7 +272,7 @@ TEST_F(ClassAnalysisTest, ACutOffLineIsNoCardButAFinding) {
     DataCheckSummary checks;
     AnalysisSettings settings;
     settings.passLine = QStringLiteral("50%");
-    ASSERT_TRUE(RebuildClassAnalysis(program.dm, settings, &checks, &error)) << error.toStdString();
+    ASSERT_TRUE(RebuildClassAnalysis(program.database, settings, &checks, &error)) << error.toStdString();
     EXPECT_EQ(Rows(QStringLiteral("select * from SJJC order by rowid")), findings);
     EXPECT_EQ(DataCheckText(checks), text);
 
@@ -305,9 +306,10 @@ TEST_F(ClassAnalysisTest, AFailedRunKeepsTheOldTables) {
     // Stored settings that split full marks into too many bands fail the analysis, and with it the run.
     request.width = 9;
     program.folder.write(QStringLiteral("Class2.Txt"), Card("202500009", 90));
-    Exec(program.dm, QStringLiteral("create table FXSet (及格线 TEXT, 优秀线 TEXT, 低分线 TEXT, 分数段 TEXT, "
-                                    "班级来源 TEXT)"));
-    Exec(program.dm, QStringLiteral("insert into FXSet values ('60%', '85%', '40%', '0.05', 'file')"));
+    Exec(program.database,
+         QStringLiteral("create table FXSet (及格线 TEXT, 优秀线 TEXT, 低分线 TEXT, 分数段 TEXT, "
+                        "班级来源 TEXT)"));
+    Exec(program.database, QStringLiteral("insert into FXSet values ('60%', '85%', '40%', '0.05', 'file')"));
     EXPECT_FALSE(Run());
     EXPECT_EQ(
         error,
@@ -320,13 +322,13 @@ TEST_F(ClassAnalysisTest, AFailedRunKeepsTheOldTables) {
 // Rebuilding needs a run's tables; refused settings change nothing.
 TEST_F(ClassAnalysisTest, RebuildRefusals) {
     AnalysisSettings settings;
-    EXPECT_FALSE(RebuildClassAnalysis(program.dm, settings, nullptr, &error));
+    EXPECT_FALSE(RebuildClassAnalysis(program.database, settings, nullptr, &error));
     EXPECT_EQ(error, kClassAnalysisNeedsRun);
 
     ASSERT_TRUE(Run()) << error.toStdString();
     const QList<QVariantList> before = Tables();
     settings.excellentLine = QStringLiteral("85 %%");
-    EXPECT_FALSE(RebuildClassAnalysis(program.dm, settings, nullptr, &error));
+    EXPECT_FALSE(RebuildClassAnalysis(program.database, settings, nullptr, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("优秀线“85 %%”不是百分数"))) << error.toStdString();
     EXPECT_EQ(Tables(), before);
     EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name = 'FXSet'")),

@@ -124,7 +124,7 @@ TEST_F(MainWindowFolderTest, OpeningAFolderListsItsFilesInNameOrderAndNamesItInT
     EXPECT_EQ(window().database().folder(), second + QLatin1Char('/'));
     EXPECT_TRUE(window().database().isConnected());
     EXPECT_TRUE(QFileInfo::exists(second + QStringLiteral("/DB.mdb")));
-    EXPECT_FALSE(started->dm.isConnected());
+    EXPECT_FALSE(started->database.isConnected());
     EXPECT_EQ(QueryRows(window().database(), QStringLiteral("select ModeIndex, Ws from KHSet")),
               QList<QVariantList>({{0, 9}}));
 
@@ -163,8 +163,8 @@ TEST_F(MainWindowFolderTest, AFolderThatCannotHoldTheDatabaseIsRefusedAndTheShow
             << dialogs.shown().first().text.toStdString();
 
         EXPECT_EQ(window().windowTitle(), Title(QStringLiteral("期中 语文")));
-        EXPECT_EQ(&window().database(), &started->dm);
-        EXPECT_TRUE(started->dm.isConnected());
+        EXPECT_EQ(&window().database(), &started->database);
+        EXPECT_TRUE(started->database.isConnected());
         EXPECT_EQ(Items(cards()), QStringList({"Class1.Txt", "Class2.Txt"}));
         EXPECT_EQ(ticked(), QStringList({"Class2.Txt"}));
         EXPECT_EQ(RecentFolders(), QStringList({first}));
@@ -351,8 +351,8 @@ TEST(MainWindowHomeStart, AsksForAnExamFolderAndWritesNoDatabaseUntilACommandNee
     ProgramFolder home;
     home.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
     home.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
-    ProgramDatabase dm(home.path());
-    MainWindow window(dm, dialogs);
+    ProgramDatabase database(home.path());
+    MainWindow window(database, dialogs);
     window.askForExamFolder();
     window.show();
 

@@ -27,15 +27,15 @@ class MainWindowSlipsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteSlipExam(folder);
-        ProgramDatabase &dm = started.window.database();
+        ProgramDatabase &database = started.window.database();
         QString error;
-        ASSERT_TRUE(AddGroup(dm, {kSlipGroups[0], 1, 2}, &error));
-        ASSERT_TRUE(AddGroup(dm, {kSlipGroups[1], 3, 4}, &error));
-        AddSlipRoster(dm);
+        ASSERT_TRUE(AddGroup(database, {kSlipGroups[0], 1, 2}, &error));
+        ASSERT_TRUE(AddGroup(database, {kSlipGroups[1], 3, 4}, &error));
+        AddSlipRoster(database);
         RunRequest request;
         request.keyFile = kSlipKeyFile;
         request.cardFiles = kSlipCardFiles;
-        ASSERT_TRUE(RunStatistics(dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
+        ASSERT_TRUE(RunStatistics(database, request, RunObserver(), nullptr, &error)) << error.toStdString();
     }
 
     QAction *slipsAction() {

@@ -229,16 +229,16 @@ TEST(MainWindow, ShowsAStoredRightModeAndLeavesAnUnknownModeUnselected) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
-        ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-        QSqlQuery(dm.connection()).exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6"));
+        ProgramDatabase database(folder.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+        QSqlQuery(database.connection()).exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6"));
     }
     {
         StartedWindow started(folder.path(), dialogs);
         EXPECT_EQ(Child<QComboBox>(started.window, "examNumberSideBox")->currentText(),
                   QStringLiteral("右取"));
         EXPECT_EQ(Child<QLineEdit>(started.window, "examNumberWidthEdit")->text(), QStringLiteral("6"));
-        QSqlQuery(started.dm.connection()).exec(QStringLiteral("update KHSet set ModeIndex = 5"));
+        QSqlQuery(started.database.connection()).exec(QStringLiteral("update KHSet set ModeIndex = 5"));
     }
     StartedWindow started(folder.path(), dialogs);
     EXPECT_EQ(Child<QComboBox>(started.window, "examNumberSideBox")->currentIndex(), -1);
@@ -292,10 +292,10 @@ TEST(MainWindow, AnUnreadableSettingShowsItsSqlBoxOnce) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
-        ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
+        ProgramDatabase database(folder.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
         // A view the start-up takes for the table, but that cannot be read.
-        QSqlQuery change(dm.connection());
+        QSqlQuery change(database.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE KHSet")));
         ASSERT_TRUE(change.exec(QStringLiteral("CREATE VIEW KHSet AS SELECT ModeIndex, Ws FROM Gone")));
     }
@@ -320,14 +320,14 @@ namespace {
 
 // Runs the statistics in `folder` as the window's button does, on every card file there.
 RunSummary RunIn(const QString &folder, Dialogs &dialogs) {
-    ProgramDatabase dm(folder);
-    EXPECT_TRUE(StartProgramDatabase(dm, dialogs));
+    ProgramDatabase database(folder);
+    EXPECT_TRUE(StartProgramDatabase(database, dialogs));
     RunRequest request;
     request.keyFile = QStringLiteral("Exam.DA");
     request.cardFiles = QStringList({QStringLiteral("a.Txt")});
     RunSummary summary;
     QString error;
-    EXPECT_TRUE(RunStatistics(dm, request, RunObserver(), &summary, &error)) << error.toStdString();
+    EXPECT_TRUE(RunStatistics(database, request, RunObserver(), &summary, &error)) << error.toStdString();
     return summary;
 }
 
@@ -367,9 +367,9 @@ TEST(MainWindow, TheStatusBarSumsUpTheStoredResultsOfTheFolderShown) {
 
     // Results that cannot be read say so in the panel, the reason in its tooltip.
     {
-        ProgramDatabase dm(first.path());
-        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-        QSqlQuery change(dm.connection());
+        ProgramDatabase database(first.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+        QSqlQuery change(database.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE CJK")));
         ASSERT_TRUE(change.exec(QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY, 成绩 REAL)")));
     }

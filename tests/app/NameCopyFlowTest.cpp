@@ -40,45 +40,46 @@ protected:
     void SetUp() override {
         WriteSlipExam(program.folder);
         QString error;
-        ASSERT_TRUE(AddGroup(program.dm, {kSlipGroups[0], 1, 2}, &error));
-        ASSERT_TRUE(AddGroup(program.dm, {kSlipGroups[1], 3, 4}, &error));
-        AddSlipRoster(program.dm);
+        ASSERT_TRUE(AddGroup(program.database, {kSlipGroups[0], 1, 2}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {kSlipGroups[1], 3, 4}, &error));
+        AddSlipRoster(program.database);
         RunRequest request;
         request.keyFile = kSlipKeyFile;
         request.cardFiles = kSlipCardFiles;
-        ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
             << error.toStdString();
-        ASSERT_TRUE(CopyNamesTellingTheUser(program.dm, dialogs));
+        ASSERT_TRUE(CopyNamesTellingTheUser(program.database, dialogs));
         ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error)) << error.toStdString();
     }
 
     // Replaces the roster as an import does, with 张三 renamed 张三丰 and the entry named `dropped` left out.
-    static void importRoster(ProgramDatabase &dm, const QString &dropped = QString()) {
-        Exec(dm, QStringLiteral("CREATE TEMP TABLE 新名单 AS SELECT 考号, 姓名 FROM XMK ORDER BY ID"));
-        Exec(dm, QStringLiteral("UPDATE 新名单 SET 姓名 = '张三丰' WHERE 姓名 = '张三'"));
-        Exec(dm, QStringLiteral("DELETE FROM 新名单 WHERE 姓名 = '%1'").arg(dropped));
-        Exec(dm, QStringLiteral("DELETE FROM XMK"));
-        Exec(dm, QStringLiteral("INSERT INTO XMK (考号, 姓名) SELECT 考号, 姓名 FROM 新名单"));
-        Exec(dm, QStringLiteral("DROP TABLE 新名单"));
+    static void importRoster(ProgramDatabase &database, const QString &dropped = QString()) {
+        Exec(database, QStringLiteral("CREATE TEMP TABLE 新名单 AS SELECT 考号, 姓名 FROM XMK ORDER BY ID"));
+        Exec(database, QStringLiteral("UPDATE 新名单 SET 姓名 = '张三丰' WHERE 姓名 = '张三'"));
+        Exec(database, QStringLiteral("DELETE FROM 新名单 WHERE 姓名 = '%1'").arg(dropped));
+        Exec(database, QStringLiteral("DELETE FROM XMK"));
+        Exec(database, QStringLiteral("INSERT INTO XMK (考号, 姓名) SELECT 考号, 姓名 FROM 新名单"));
+        Exec(database, QStringLiteral("DROP TABLE 新名单"));
     }
 
     // Every text of the output, or nothing when it failed.
-    QStringList report(ProgramDatabase &dm) {
+    QStringList report(ProgramDatabase &database) {
         PreparedReport document;
-        if (BuildLastRunReport(dm, dialogs, reportTemplate, {}, &document, {{}, {}}) != ReportOutcome::Built)
+        if (BuildLastRunReport(database, dialogs, reportTemplate, {}, &document, {{}, {}}) !=
+            ReportOutcome::Built)
             return {};
         return DocumentTexts(document);
     }
-    QStringList slips(ProgramDatabase &dm) {
+    QStringList slips(ProgramDatabase &database) {
         PreparedReport document;
-        if (BuildSlips(dm, dialogs, QString(), &document) != ReportOutcome::Built)
+        if (BuildSlips(database, dialogs, QString(), &document) != ReportOutcome::Built)
             return {};
         return DocumentTexts(document);
     }
-    QStringList workbook(ProgramDatabase &dm) {
+    QStringList workbook(ProgramDatabase &database) {
         const QString path = program.folder.file(QStringLiteral("成绩表.csv"));
         QFile::remove(path);
-        if (RunExcelExport(dm, dialogs, kSlipKeyFile, path, nullptr) != ExportOutcome::Written)
+        if (RunExcelExport(database, dialogs, kSlipKeyFile, path, nullptr) != ExportOutcome::Written)
             return {};
         return QString::fromUtf8(FileBytes(path)).split(QRegularExpression(QStringLiteral("[,\r\n]")));
     }
@@ -110,13 +111,13 @@ protected:
 TEST_F(NameCopyFlowTest, EveryOutputNamesTheCardsByTheCurrentRoster) {
     for (const Output &output : outputs) {
         SCOPED_TRACE(output.what);
-        Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
-        AddSlipRoster(program.dm);
-        ASSERT_TRUE(CopyNamesTellingTheUser(program.dm, dialogs));
-        importRoster(program.dm, QStringLiteral("李四"));
+        Exec(program.database, QStringLiteral("DELETE FROM XMK"));
+        AddSlipRoster(program.database);
+        ASSERT_TRUE(CopyNamesTellingTheUser(program.database, dialogs));
+        importRoster(program.database, QStringLiteral("李四"));
         dialogs.clear();
 
-        const QStringList texts = output.texts(*this, program.dm);
+        const QStringList texts = output.texts(*this, program.database);
         EXPECT_TRUE(texts.contains(QStringLiteral("张三丰"))) << texts.join(' ').toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("王五"))) << texts.join(' ').toStdString();
         EXPECT_FALSE(texts.contains(QStringLiteral("张三"))) << texts.join(' ').toStdString();
@@ -134,7 +135,7 @@ TEST_F(NameCopyFlowTest, ReadOnlyResultsAreOutputWhileTheirNamesAreTheRosters) {
     QString error;
     ASSERT_TRUE(readOnly.connect(&error)) << error.toStdString();
     ASSERT_FALSE(QSqlQuery(readOnly.connection()).exec(QStringLiteral("CREATE TABLE probe (a)")));
-    const QByteArray copied = FileBytes(program.dm.databasePath());
+    const QByteArray copied = FileBytes(program.database.databasePath());
     for (const Output &output : outputs) {
         SCOPED_TRACE(output.what);
         dialogs.clear();
@@ -142,10 +143,10 @@ TEST_F(NameCopyFlowTest, ReadOnlyResultsAreOutputWhileTheirNamesAreTheRosters) {
         EXPECT_TRUE(texts.contains(QStringLiteral("张三"))) << dialogs.texts().join('\n').toStdString();
         EXPECT_FALSE(told(output)) << dialogs.texts().join('\n').toStdString();
     }
-    EXPECT_EQ(FileBytes(program.dm.databasePath()), copied);
+    EXPECT_EQ(FileBytes(program.database.databasePath()), copied);
 
-    importRoster(program.dm);
-    const QByteArray renamed = FileBytes(program.dm.databasePath());
+    importRoster(program.database);
+    const QByteArray renamed = FileBytes(program.database.databasePath());
     for (const Output &output : outputs) {
         SCOPED_TRACE(output.what);
         dialogs.clear();
@@ -155,14 +156,14 @@ TEST_F(NameCopyFlowTest, ReadOnlyResultsAreOutputWhileTheirNamesAreTheRosters) {
             dialogs.texts().first().startsWith(QStringLiteral("成绩表中有 1 张答题卡的姓名与姓名库不一致")))
             << dialogs.texts().first().toStdString();
     }
-    EXPECT_EQ(FileBytes(program.dm.databasePath()), renamed);
+    EXPECT_EQ(FileBytes(program.database.databasePath()), renamed);
 }
 
 // A preview that is open is not disturbed by another program making the same report: when no name
 // changes, nothing is written, and the preview's pages still read.
 TEST_F(NameCopyFlowTest, AnotherReportLeavesAnOpenPreviewReadable) {
     PreparedReport open;
-    ASSERT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &open, {{}, {}}),
+    ASSERT_EQ(BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &open, {{}, {}}),
               ReportOutcome::Built);
     ProgramDatabase other(program.folder.path());
     QString error;

@@ -32,7 +32,7 @@ struct Box {
 
 // Previews with the window's own dialogs (a progress would show at once) and answers every box,
 // noting what was on screen with it.
-QList<Box> PreviewAnsweringBoxes(ProgramDatabase &dm) {
+QList<Box> PreviewAnsweringBoxes(ProgramDatabase &database) {
     WidgetDialogs dialogs;
     dialogs.setProgressDelay(0);
     QList<Box> boxes;
@@ -45,7 +45,7 @@ QList<Box> PreviewAnsweringBoxes(ProgramDatabase &dm) {
         }
         return false;
     });
-    ReportPreviewer(dialogs).previewReports(dm, nullptr);
+    ReportPreviewer(dialogs).previewReports(database, nullptr);
     delete watch;
     return boxes;
 }
@@ -57,7 +57,7 @@ TEST(ReportPreviewer, BeforeAnyRunShowsExactlyItsErrorBoxesWithNoProgress) {
     RecordingDialogs dialogs;
     StartedProgram program(dialogs);
     ASSERT_TRUE(dialogs.shown().isEmpty());
-    ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
+    ReportPreviewer(dialogs).previewReports(program.database, nullptr);
     // One box that says to run first, in words rather than the statement that would fail.
     const QStringList told = dialogs.texts();
     EXPECT_EQ(told, QStringList({kNoResultsYet}));
@@ -65,7 +65,7 @@ TEST(ReportPreviewer, BeforeAnyRunShowsExactlyItsErrorBoxesWithNoProgress) {
     ASSERT_EQ(dialogs.progress().size(), 1);
     EXPECT_TRUE(dialogs.progress().first().steps.isEmpty());
 
-    const QList<Box> boxes = PreviewAnsweringBoxes(program.dm);
+    const QList<Box> boxes = PreviewAnsweringBoxes(program.database);
     ASSERT_EQ(boxes.size(), told.size());
     for (qsizetype i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i].text, told[i]);
@@ -78,13 +78,13 @@ TEST(ReportPreviewer, AnEmptyScoreTableIsToldWithNoProgress) {
     ResultsProgram program(dialogs);
     program.createScores({QStringLiteral("选择")});
     program.createItemStats();
-    ReportPreviewer(dialogs).previewReports(program.dm, nullptr);
+    ReportPreviewer(dialogs).previewReports(program.database, nullptr);
     EXPECT_EQ(dialogs.texts(), QStringList({kNoReportToPreview}));
     // A progress never advanced never shows.
     ASSERT_EQ(dialogs.progress().size(), 1);
     EXPECT_TRUE(dialogs.progress().first().steps.isEmpty());
 
-    const QList<Box> boxes = PreviewAnsweringBoxes(program.dm);
+    const QList<Box> boxes = PreviewAnsweringBoxes(program.database);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes[0].text, kNoReportToPreview);
     EXPECT_EQ(boxes[0].progressBehind, 0);
@@ -110,7 +110,7 @@ TEST(ReportPreviewer, BuildingAReportFollowsItsProgressThenOpensThePreview) {
         return preview != nullptr;
     });
     // The last run's reports only: this database has no class tables, which would add a message.
-    ReportPreviewer(dialogs).previewReports(program.dm, nullptr, {});
+    ReportPreviewer(dialogs).previewReports(program.database, nullptr, {});
     delete watch;
     EXPECT_GT(pages, 4);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
@@ -145,7 +145,7 @@ TEST(ReportPreviewer, ThePreviewRefusesTheExamsOwnFiles) {
         }
         return preview != nullptr;
     });
-    ReportPreviewer(dialogs).previewReports(program.dm, nullptr, {});
+    ReportPreviewer(dialogs).previewReports(program.database, nullptr, {});
     delete watch;
     ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("“报表.html”是指向 ")));
@@ -161,11 +161,11 @@ TEST(ReportPreviewer, OpensWithTheFocusOnThePage) {
     ResultsProgram program(dialogs);
     program.createScores({QStringLiteral("选择")});
     // Pages enough to have a first, a last and one between.
-    ASSERT_TRUE(program.dm.connection().transaction());
+    ASSERT_TRUE(program.database.connection().transaction());
     for (int i = 1; i <= 150; ++i)
         program.addScore(QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("学生"), 50,
                          {50}, i);
-    ASSERT_TRUE(program.dm.connection().commit());
+    ASSERT_TRUE(program.database.connection().commit());
     program.createItemStats();
     program.addQuestion(1, QStringLiteral("A"), 50, 1);
     dialogs.answerFile(QString());
@@ -194,7 +194,7 @@ TEST(ReportPreviewer, OpensWithTheFocusOnThePage) {
         preview->accept();
         return true;
     });
-    ReportPreviewer(dialogs).previewReports(program.dm, nullptr, {});
+    ReportPreviewer(dialogs).previewReports(program.database, nullptr, {});
     delete watch;
     EXPECT_TRUE(seen);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();

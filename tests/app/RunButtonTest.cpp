@@ -22,9 +22,9 @@ protected:
     void SetUp() override {
         folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
         folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
-        dm = std::make_unique<ProgramDatabase>(folder.path());
-        window = std::make_unique<MainWindow>(*dm, dialogs);
-        StartProgramDatabase(*dm, dialogs);
+        database = std::make_unique<ProgramDatabase>(folder.path());
+        window = std::make_unique<MainWindow>(*database, dialogs);
+        StartProgramDatabase(*database, dialogs);
         window->show();
     }
 
@@ -33,12 +33,12 @@ protected:
     void TickCards() { Child<QListWidget>("cardFileList")->item(0)->setCheckState(Qt::Checked); }
     void Run() { Child<QPushButton>("runButton")->click(); }
     QList<QVariantList> Setting() {
-        return QueryRows(*dm, QStringLiteral("select ModeIndex, Ws from KHSet"));
+        return QueryRows(*database, QStringLiteral("select ModeIndex, Ws from KHSet"));
     }
 
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    std::unique_ptr<ProgramDatabase> dm;
+    std::unique_ptr<ProgramDatabase> database;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -55,7 +55,7 @@ TEST_F(RunButtonTest, MissingChoicesAreNamedKeyFileFirst) {
     Run();
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("请选择读卡文件!")}));
     EXPECT_EQ(Setting(), QList<QVariantList>({{0, 9}}));
-    EXPECT_FALSE(TableExists(dm->connection(), QStringLiteral("CJK")));
+    EXPECT_FALSE(TableExists(database->connection(), QStringLiteral("CJK")));
 }
 
 TEST_F(RunButtonTest, ACompleteRunStoresTheSettingAndSaysSoOnce) {
@@ -76,13 +76,14 @@ TEST_F(RunButtonTest, ACompleteRunStoresTheSettingAndSaysSoOnce) {
     EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
     EXPECT_EQ(window->statusText(), QString());
     EXPECT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
-    EXPECT_EQ(QueryRows(*dm, QStringLiteral("select 考号, 成绩, 名次 from CJK order by ID")),
+    EXPECT_EQ(QueryRows(*database, QStringLiteral("select 考号, 成绩, 名次 from CJK order by ID")),
               QList<QVariantList>({{"456789", 6.0, 1}, {"456790", 4.0, 2}, {QVariant(), 5.0, 0}}));
-    EXPECT_EQ(QueryRows(*dm, QStringLiteral("select count(*) from ZdlTmp")), QList<QVariantList>({{5}}));
+    EXPECT_EQ(QueryRows(*database, QStringLiteral("select count(*) from ZdlTmp")),
+              QList<QVariantList>({{5}}));
 
     // The next start shows what was stored.
     window.reset();
-    dm.reset();
+    database.reset();
     SetUp();
     EXPECT_EQ(Child<QComboBox>("examNumberSideBox")->currentText(), QStringLiteral("右取"));
     EXPECT_EQ(Child<QLineEdit>("examNumberWidthEdit")->text(), QStringLiteral("6"));
@@ -95,7 +96,7 @@ TEST_F(RunButtonTest, TheWidthIsTrimmedOnceAndABadOneChangesNothing) {
     Run();
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
     EXPECT_EQ(Setting(), QList<QVariantList>({{0, 8}}));
-    const QList<QVariantList> scores = QueryRows(*dm, QStringLiteral("select * from CJK"));
+    const QList<QVariantList> scores = QueryRows(*database, QStringLiteral("select * from CJK"));
     EXPECT_EQ(scores.first().at(2), QVariant(QStringLiteral("12345678")));
 
     const struct {
@@ -116,7 +117,7 @@ TEST_F(RunButtonTest, TheWidthIsTrimmedOnceAndABadOneChangesNothing) {
         EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
         EXPECT_EQ(dialogs.shown().first().text, message);
         EXPECT_EQ(Setting(), QList<QVariantList>({{0, 8}}));
-        EXPECT_EQ(QueryRows(*dm, QStringLiteral("select * from CJK")), scores);
+        EXPECT_EQ(QueryRows(*database, QStringLiteral("select * from CJK")), scores);
         EXPECT_TRUE(dialogs.busyChanges().isEmpty() || dialogs.busyChanges().last() == false);
     }
 }
@@ -132,7 +133,7 @@ TEST_F(RunButtonTest, AFailedRunSaysWhatFailedAndRestoresTheWindow) {
     EXPECT_FALSE(dialogs.busy());
     EXPECT_EQ(window->statusText(), QString());
     EXPECT_TRUE(Child<QPushButton>("runButton")->isEnabled());
-    EXPECT_FALSE(TableExists(dm->connection(), QStringLiteral("CJK")));
+    EXPECT_FALSE(TableExists(database->connection(), QStringLiteral("CJK")));
 }
 
 TEST_F(RunButtonTest, AFailedRunKeepsTheStoredSetting) {
@@ -145,7 +146,7 @@ TEST_F(RunButtonTest, AFailedRunKeepsTheStoredSetting) {
     Run();
     ASSERT_EQ(dialogs.texts(), QStringList({QStringLiteral("统计完毕!")}));
     ASSERT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
-    const QList<QVariantList> scores = QueryRows(*dm, QStringLiteral("select * from CJK order by ID"));
+    const QList<QVariantList> scores = QueryRows(*database, QStringLiteral("select * from CJK order by ID"));
 
     dialogs.clear();
     Child<QComboBox>("examNumberSideBox")->setCurrentIndex(0);
@@ -158,5 +159,5 @@ TEST_F(RunButtonTest, AFailedRunKeepsTheStoredSetting) {
         QStringLiteral("读卡文件 %1 第 1 行：考号“123456789----CAH.GA”超过 18 个字符，请检查考号提取设置。")
             .arg(folder.file(QStringLiteral("a.Txt"))));
     EXPECT_EQ(Setting(), QList<QVariantList>({{1, 6}}));
-    EXPECT_EQ(QueryRows(*dm, QStringLiteral("select * from CJK order by ID")), scores);
+    EXPECT_EQ(QueryRows(*database, QStringLiteral("select * from CJK order by ID")), scores);
 }

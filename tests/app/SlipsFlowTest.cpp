@@ -80,18 +80,18 @@ class SlipsFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         WriteSlipExam(program.folder);
-        ASSERT_TRUE(AddGroup(program.dm, {kSlipGroups[0], 1, 2}, &error));
-        ASSERT_TRUE(AddGroup(program.dm, {kSlipGroups[1], 3, 4}, &error));
-        AddSlipRoster(program.dm);
+        ASSERT_TRUE(AddGroup(program.database, {kSlipGroups[0], 1, 2}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {kSlipGroups[1], 3, 4}, &error));
+        AddSlipRoster(program.database);
         request.keyFile = kSlipKeyFile;
         request.cardFiles = kSlipCardFiles;
     }
 
-    bool Run() { return RunStatistics(program.dm, request, RunObserver(), nullptr, &error); }
+    bool Run() { return RunStatistics(program.database, request, RunObserver(), nullptr, &error); }
 
     ReportOutcome Build(const QString &className = QString()) {
         document = PreparedReport();
-        return BuildSlips(program.dm, dialogs, className, &document);
+        return BuildSlips(program.database, dialogs, className, &document);
     }
 
     RecordingDialogs dialogs;
@@ -114,10 +114,11 @@ TEST_F(SlipsFlowTest, EverySlipShowsItsCardAsStoredWithMarksThatAddUpToItsTotal)
 
     // Against the stored results: the total, rank and subtotals of CJK, the class and class rank of KSBJ.
     for (const ExpectedSlip &slip : slips) {
-        const QList<QVariantList> stored = QueryRows(
-            program.dm, QStringLiteral("select c.成绩, c.名次, c.选择, c.多选, k.班级, k.班级名次, c.姓名 "
-                                       "from CJK c join KSBJ k using (ID) where c.考号 = '%1'")
-                            .arg(slip.examNumber));
+        const QList<QVariantList> stored =
+            QueryRows(program.database,
+                      QStringLiteral("select c.成绩, c.名次, c.选择, c.多选, k.班级, k.班级名次, c.姓名 "
+                                     "from CJK c join KSBJ k using (ID) where c.考号 = '%1'")
+                          .arg(slip.examNumber));
         ASSERT_EQ(stored.size(), 1) << slip.examNumber.toStdString();
         const QVariantList &row = stored.first();
         EXPECT_EQ(slip.total.toDouble(), row[0].toDouble()) << slip.examNumber.toStdString();
@@ -146,7 +147,7 @@ TEST_F(SlipsFlowTest, OneClassKeepsItsSlipsAndAnUnknownClassIsRefusedListingTheC
     EXPECT_EQ(ReadSlips(document), ExpectedSlips().mid(5));
 
     QStringList classes;
-    ASSERT_TRUE(ListSlipClasses(program.dm, dialogs, &classes));
+    ASSERT_TRUE(ListSlipClasses(program.database, dialogs, &classes));
     EXPECT_EQ(classes, QStringList({"Class9", "Class10"}));
 
     EXPECT_EQ(Build(QStringLiteral("Class1")), ReportOutcome::Failed);
@@ -160,11 +161,11 @@ TEST_F(SlipsFlowTest, ResultsWithoutTheStoredKeyOrTheClassesAskForANewRun) {
     for (const QStringList &dropped : cases) {
         ASSERT_TRUE(Run()) << error.toStdString();
         for (const QString &table : dropped)
-            Exec(program.dm, QStringLiteral("drop table %1").arg(table));
+            Exec(program.database, QStringLiteral("drop table %1").arg(table));
         dialogs.clear();
         EXPECT_EQ(Build(), ReportOutcome::Failed) << dropped.join(' ').toStdString();
         QStringList classes;
-        EXPECT_FALSE(ListSlipClasses(program.dm, dialogs, &classes));
+        EXPECT_FALSE(ListSlipClasses(program.database, dialogs, &classes));
         EXPECT_EQ(dialogs.texts(), QStringList({kSlipsNeedNewRun, kSlipsNeedNewRun}));
     }
 }
@@ -172,7 +173,7 @@ TEST_F(SlipsFlowTest, ResultsWithoutTheStoredKeyOrTheClassesAskForANewRun) {
 TEST_F(SlipsFlowTest, BeforeAnyRunItSaysToRunFirst) {
     EXPECT_EQ(Build(), ReportOutcome::Failed);
     QStringList classes;
-    EXPECT_FALSE(ListSlipClasses(program.dm, dialogs, &classes));
+    EXPECT_FALSE(ListSlipClasses(program.database, dialogs, &classes));
     EXPECT_EQ(dialogs.texts(), QStringList({kNoResultsYet, kNoResultsYet}));
 }
 

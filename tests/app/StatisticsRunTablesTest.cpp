@@ -43,16 +43,16 @@ QByteArray GeneratedCards(quint32 seed, int cards, int firstNumber) {
 }
 
 // Every stored value of every table but the run's time, with its type, in a digest.
-std::string TablesDigest(ProgramDatabase &dm) {
+std::string TablesDigest(ProgramDatabase &database) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const QList<QVariantList> tables =
-        QueryRows(dm, QStringLiteral("select name from sqlite_schema where type = 'table' and name not in "
-                                     "('RunInfo', 'sqlite_sequence') order by name"));
+    const QList<QVariantList> tables = QueryRows(
+        database, QStringLiteral("select name from sqlite_schema where type = 'table' and name not in "
+                                 "('RunInfo', 'sqlite_sequence') order by name"));
     for (const QVariantList &table : tables) {
         const QString name = table.first().toString();
         hash.addData(name.toUtf8());
         for (const QVariantList &row :
-             QueryRows(dm, QStringLiteral("select * from \"%1\" order by rowid").arg(name))) {
+             QueryRows(database, QStringLiteral("select * from \"%1\" order by rowid").arg(name))) {
             for (const QVariant &value : row) {
                 const QString text = value.typeId() == QMetaType::Double
                                          ? QString::number(value.toDouble(), 'g', 17)
@@ -95,18 +95,19 @@ TEST_P(StatisticsRunTablesTest, FiguresTakenWhileStoringAreThoseOfTheStoredCards
     for (const QuestionGroup &group :
          {QuestionGroup{QStringLiteral("单选"), 1, 30}, QuestionGroup{QStringLiteral("多选"), 31, 40},
           QuestionGroup{QStringLiteral("全卷"), 1, 0}})
-        ASSERT_TRUE(AddGroup(program.dm, group, &error)) << error.toStdString();
+        ASSERT_TRUE(AddGroup(program.database, group, &error)) << error.toStdString();
     RunSummary summary;
-    ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), &summary, &error)) << error.toStdString();
+    ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), &summary, &error))
+        << error.toStdString();
 
     // The average row as SQLite's own round(avg()) gives it over the stored cards.
     const QString means = QStringLiteral("round(avg(成绩), 2), round(avg(单选), 2), round(avg(多选), 2), "
                                          "round(avg(全卷), 2)");
     const QList<QVariantList> expectedAverage =
-        QueryRows(program.dm, QStringLiteral("select %1 from CJK where 姓名 is null").arg(means));
-    EXPECT_EQ(
-        QueryRows(program.dm, QStringLiteral("select 成绩, 单选, 多选, 全卷 from CJK where 姓名 = '平均分'")),
-        expectedAverage);
+        QueryRows(program.database, QStringLiteral("select %1 from CJK where 姓名 is null").arg(means));
+    EXPECT_EQ(QueryRows(program.database,
+                        QStringLiteral("select 成绩, 单选, 多选, 全卷 from CJK where 姓名 = '平均分'")),
+              expectedAverage);
     EXPECT_EQ(summary.average, expectedAverage.first().first().toDouble());
 
     // ZdlTmp as counting the stored answers against paper A gives it.
@@ -114,7 +115,8 @@ TEST_P(StatisticsRunTablesTest, FiguresTakenWhileStoringAreThoseOfTheStoredCards
     int loaded = 0;
     ASSERT_TRUE(LoadAnswerKeys(program.folder.path() + QStringLiteral("/Exam.DA"), &keys, &loaded, &error));
     ItemTally tally(keys.paperA, QStringLiteral("A"));
-    for (const QVariantList &row : QueryRows(program.dm, QStringLiteral("select 答案 from CJK order by ID")))
+    for (const QVariantList &row :
+         QueryRows(program.database, QStringLiteral("select 答案 from CJK order by ID")))
         tally.AddStored(row.first().toString().toStdString());
     QList<QVariantList> expectedStats;
     for (const ItemStatsRow &row : tally.Rows()) {
@@ -124,10 +126,11 @@ TEST_P(StatisticsRunTablesTest, FiguresTakenWhileStoringAreThoseOfTheStoredCards
         expectedStats.append(values);
     }
     ASSERT_FALSE(expectedStats.isEmpty());
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select * from ZdlTmp order by rowid")), expectedStats);
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("select * from ZdlTmp order by rowid")),
+              expectedStats);
 
     // And every table, the class and paper analyses included, as the run wrote them before.
-    EXPECT_EQ(TablesDigest(program.dm), GetParam().digest);
+    EXPECT_EQ(TablesDigest(program.database), GetParam().digest);
 }
 
 INSTANTIATE_TEST_SUITE_P(

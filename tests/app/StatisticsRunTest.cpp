@@ -31,14 +31,14 @@ protected:
         program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
         program.folder.write(QStringLiteral("a.Txt"), "A123456789----CAH.G\r\nB123456790----ACHDW\r\n");
         program.folder.write(QStringLiteral("b.Txt"), "A123456791----CADHW\r\nA123456792----B.>..\r\n");
-        ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("单选"), 1, 3}, &error));
-        ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("多选"), 4, 5}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("单选"), 1, 3}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("多选"), 4, 5}, &error));
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("b.Txt")};
         observer.status = [this](const QString &text) { statuses.append(text); };
     }
 
-    bool Run() { return RunStatistics(program.dm, request, observer, &summary, &error); }
+    bool Run() { return RunStatistics(program.database, request, observer, &summary, &error); }
 
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
@@ -63,27 +63,27 @@ TEST_F(StatisticsRunTest, ACompleteRunFillsBothTables) {
     EXPECT_EQ(summary.questions, 5);
     EXPECT_EQ(summary.average, 6.0); // (6 + 4 + 14 + 0) / 4
 
-    EXPECT_EQ(
-        QueryRows(program.dm, QStringLiteral("select 考号, 成绩, 单选, 多选, 名次 from CJK order by ID")),
-        QList<QVariantList>({{"123456789", 6.0, 4.0, 2.0, 2},
-                             {"123456790", 4.0, 0.0, 4.0, 3},
-                             {"123456791", 14.0, 6.0, 8.0, 1},
-                             {"123456792", 0.0, 0.0, 0.0, 4},
-                             {QVariant(), 6.0, 2.5, 3.5, 0}}));
+    EXPECT_EQ(QueryRows(program.database,
+                        QStringLiteral("select 考号, 成绩, 单选, 多选, 名次 from CJK order by ID")),
+              QList<QVariantList>({{"123456789", 6.0, 4.0, 2.0, 2},
+                                   {"123456790", 4.0, 0.0, 4.0, 3},
+                                   {"123456791", 14.0, 6.0, 8.0, 1},
+                                   {"123456792", 0.0, 0.0, 0.0, 4},
+                                   {QVariant(), 6.0, 2.5, 3.5, 0}}));
 
     // Every card counts against paperA under paper type "A"; "." and ">" count in N but in no option.
     const QList<QVariantList> stats = QueryRows(
-        program.dm,
+        program.database,
         QStringLiteral("select 试卷类型, 题号, 答案, 正答率, 错答人数, 答A人数, 答A率, 答B人数, 答C人数 "
                        "from ZdlTmp order by 题号"));
     ASSERT_EQ(stats.size(), 5);
     EXPECT_EQ(stats[0], QVariantList({"A", 1, "C", 50.0, 2, 1, 25.0, 1, 2}));
     EXPECT_EQ(stats[3], QVariantList({"A", 4, "AB", 25.0, 3, 1, 25.0, 1, 0}));
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select typeof(正答率) from ZdlTmp limit 1")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("select typeof(正答率) from ZdlTmp limit 1")),
               QList<QVariantList>({{"real"}}));
 
     // When the results were made, for the reports' footers: one row, to the second.
-    const QList<QVariantList> times = QueryRows(program.dm, kRunTime);
+    const QList<QVariantList> times = QueryRows(program.database, kRunTime);
     ASSERT_EQ(times.size(), 1);
     const QDateTime stored =
         QDateTime::fromString(times[0][0].toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -101,12 +101,13 @@ TEST_F(StatisticsRunTest, AKeyWithoutQuestionsScoresEveryCardZero) {
     ASSERT_TRUE(Run()) << error.toStdString();
     EXPECT_EQ(summary.questions, 0);
     EXPECT_EQ(
-        QueryRows(program.dm,
+        QueryRows(program.database,
                   QStringLiteral("select count(*), sum(成绩), sum(单选) from CJK where 考号 is not null")),
         QList<QVariantList>({{4, 0.0, 0.0}}));
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 题数, 人数 from SJFX")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("select 题数, 人数 from SJFX")),
               QList<QVariantList>({{0, 4}}));
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select count(*) from BJXT")), QList<QVariantList>({{0}}));
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("select count(*) from BJXT")),
+              QList<QVariantList>({{0}}));
 }
 
 // The run reads the card files twice: first the totals and ranks, then the rows. A file that another
@@ -114,24 +115,24 @@ TEST_F(StatisticsRunTest, AKeyWithoutQuestionsScoresEveryCardZero) {
 // the other. The observer rewrites it at the moment the case names.
 TEST_F(StatisticsRunTest, KeepsTheKeyItScoredWith) {
     ASSERT_TRUE(Run()) << error.toStdString();
-    EXPECT_EQ(QueryColumns(program.dm, kStoredKey),
+    EXPECT_EQ(QueryColumns(program.database, kStoredKey),
               QStringList({"试卷类型", "题号", "答案", "分值", "题型", "部分分"}));
-    EXPECT_EQ(QueryRows(program.dm, kStoredKey), QList<QVariantList>({{"A", 1, "C", 2.0, "S", 0.0},
-                                                                      {"A", 2, "A", 2.0, "S", 0.0},
-                                                                      {"A", 3, "D", 2.0, "S", 0.0},
-                                                                      {"A", 4, "H", 4.0, "M", 2.0},
-                                                                      {"A", 5, "W", 4.0, "M", 2.0},
-                                                                      {"B", 1, "A", 2.0, "S", 0.0},
-                                                                      {"B", 2, "C", 2.0, "S", 0.0},
-                                                                      {"B", 3, "H", 4.0, "M", 2.0},
-                                                                      {"B", 4, "D", 2.0, "S", 0.0},
-                                                                      {"B", 5, "W", 4.0, "M", 2.0}}));
+    EXPECT_EQ(QueryRows(program.database, kStoredKey), QList<QVariantList>({{"A", 1, "C", 2.0, "S", 0.0},
+                                                                            {"A", 2, "A", 2.0, "S", 0.0},
+                                                                            {"A", 3, "D", 2.0, "S", 0.0},
+                                                                            {"A", 4, "H", 4.0, "M", 2.0},
+                                                                            {"A", 5, "W", 4.0, "M", 2.0},
+                                                                            {"B", 1, "A", 2.0, "S", 0.0},
+                                                                            {"B", 2, "C", 2.0, "S", 0.0},
+                                                                            {"B", 3, "H", 4.0, "M", 2.0},
+                                                                            {"B", 4, "D", 2.0, "S", 0.0},
+                                                                            {"B", 5, "W", 4.0, "M", 2.0}}));
 }
 
 TEST_F(StatisticsRunTest, ACardFileRewrittenBetweenThePassesFailsTheRun) {
     ASSERT_TRUE(Run()) << error.toStdString();
-    const QList<QVariantList> scores = QueryRows(program.dm, kAllScores);
-    const QList<QVariantList> stats = QueryRows(program.dm, kAllStats);
+    const QList<QVariantList> scores = QueryRows(program.database, kAllScores);
+    const QList<QVariantList> stats = QueryRows(program.database, kAllStats);
 
     struct Case {
         const char *what;
@@ -165,8 +166,8 @@ TEST_F(StatisticsRunTest, ACardFileRewrittenBetweenThePassesFailsTheRun) {
         EXPECT_EQ(error, QStringLiteral("读卡文件 %1 在统计过程中被修改，请重新统计。")
                              .arg(program.folder.file(QString::fromLatin1(c.file))))
             << c.what;
-        EXPECT_EQ(QueryRows(program.dm, kAllScores), scores) << c.what;
-        EXPECT_EQ(QueryRows(program.dm, kAllStats), stats) << c.what;
+        EXPECT_EQ(QueryRows(program.database, kAllScores), scores) << c.what;
+        EXPECT_EQ(QueryRows(program.database, kAllStats), stats) << c.what;
     }
 
     // Writing the same bytes again changes nothing, so the run completes.
@@ -176,7 +177,7 @@ TEST_F(StatisticsRunTest, ACardFileRewrittenBetweenThePassesFailsTheRun) {
     };
     program.folder.write(QStringLiteral("b.Txt"), "A123456791----CADHW\r\nA123456792----B.>..\r\n");
     EXPECT_TRUE(Run()) << error.toStdString();
-    EXPECT_EQ(QueryRows(program.dm, kAllScores), scores);
+    EXPECT_EQ(QueryRows(program.database, kAllScores), scores);
 }
 
 // Notepad saves "UTF-8" with a byte order mark in front; the sample exam must score as it does without.
@@ -196,11 +197,12 @@ TEST(StatisticsRunByteOrderMark, ScoresAsWithoutIt) {
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("Class1.Txt")};
         QString error;
-        EXPECT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+        EXPECT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
             << error.toStdString();
         return QList<QList<QVariantList>>{
-            QueryRows(program.dm, QStringLiteral("select 试卷类型, 考号, 成绩 from CJK order by ID limit 1")),
-            QueryRows(program.dm, kAllScores), QueryRows(program.dm, kAllStats)};
+            QueryRows(program.database,
+                      QStringLiteral("select 试卷类型, 考号, 成绩 from CJK order by ID limit 1")),
+            QueryRows(program.database, kAllScores), QueryRows(program.database, kAllStats)};
     };
     const QList<QList<QVariantList>> plain = resultsWith(false, false);
     ASSERT_EQ(plain.at(0), QList<QVariantList>({{"A", "202300001", 60.5}}));
@@ -230,16 +232,16 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     request.mode = 1;
     request.width = 7;
     ASSERT_TRUE(Run()) << error.toStdString();
-    const QList<QVariantList> scores = QueryRows(program.dm, kAllScores);
-    ASSERT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
+    const QList<QVariantList> scores = QueryRows(program.database, kAllScores);
+    ASSERT_EQ(QueryRows(program.database, kSetting), QList<QVariantList>({{1, 7}}));
     // A time no run of this test can make.
-    Exec(program.dm, QStringLiteral("update RunInfo set RunTime = '2020-01-02 03:04:05'"));
+    Exec(program.database, QStringLiteral("update RunInfo set RunTime = '2020-01-02 03:04:05'"));
     request.mode = 0;
     request.width = 9;
-    const QList<QVariantList> key = QueryRows(program.dm, kStoredKey);
+    const QList<QVariantList> key = QueryRows(program.database, kStoredKey);
     ASSERT_EQ(key.size(), 10);
     failing.prepare(program, request);
-    const QList<QVariantList> stats = QueryRows(program.dm, kAllStats);
+    const QList<QVariantList> stats = QueryRows(program.database, kAllStats);
     statuses.clear();
 
     EXPECT_FALSE(Run());
@@ -250,11 +252,11 @@ TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     else
         EXPECT_TRUE(error.contains(message)) << error.toStdString();
     EXPECT_EQ(statuses.last(), QString());
-    EXPECT_EQ(QueryRows(program.dm, kAllScores), scores);
-    EXPECT_EQ(QueryRows(program.dm, kAllStats), stats);
-    EXPECT_EQ(QueryRows(program.dm, kSetting), QList<QVariantList>({{1, 7}}));
-    EXPECT_EQ(QueryRows(program.dm, kRunTime), QList<QVariantList>({{"2020-01-02 03:04:05"}}));
-    EXPECT_EQ(QueryRows(program.dm, kStoredKey), key);
+    EXPECT_EQ(QueryRows(program.database, kAllScores), scores);
+    EXPECT_EQ(QueryRows(program.database, kAllStats), stats);
+    EXPECT_EQ(QueryRows(program.database, kSetting), QList<QVariantList>({{1, 7}}));
+    EXPECT_EQ(QueryRows(program.database, kRunTime), QList<QVariantList>({{"2020-01-02 03:04:05"}}));
+    EXPECT_EQ(QueryRows(program.database, kStoredKey), key);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -375,26 +377,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"DuplicateGroup",
                    [](StartedProgram &p, RunRequest &) {
                        QString e;
-                       AddGroup(p.dm, {QStringLiteral("单选"), 1, 1}, &e);
+                       AddGroup(p.database, {QStringLiteral("单选"), 1, 1}, &e);
                    },
                    QStringLiteral("大题名称“单选”重复")},
         FailingRun{"GroupNamedLikeAFixedColumn",
                    [](StartedProgram &p, RunRequest &) {
                        QString e;
-                       AddGroup(p.dm, {QStringLiteral("名次"), 1, 1}, &e);
+                       AddGroup(p.database, {QStringLiteral("名次"), 1, 1}, &e);
                    },
                    QStringLiteral("大题名称“名次”与成绩表的固定列同名")},
         FailingRun{"StatementRefusedAtTheLastStep",
                    [](StartedProgram &p, RunRequest &) {
-                       Exec(p.dm, QStringLiteral("drop table ZdlTmp"));
-                       Exec(p.dm, QStringLiteral("create view ZdlTmp as select 1 as 题号"));
+                       Exec(p.database, QStringLiteral("drop table ZdlTmp"));
+                       Exec(p.database, QStringLiteral("create view ZdlTmp as select 1 as 题号"));
                    },
                    QStringLiteral("DROP TABLE ZdlTmp")},
         FailingRun{"RunTimeRefusedAfterEverythingElse",
                    [](StartedProgram &p, RunRequest &) {
-                       Exec(p.dm, QStringLiteral("drop table RunInfo"));
-                       Exec(p.dm, QStringLiteral("create view RunInfo as select 1 as ID, "
-                                                 "'2020-01-02 03:04:05' as RunTime"));
+                       Exec(p.database, QStringLiteral("drop table RunInfo"));
+                       Exec(p.database, QStringLiteral("create view RunInfo as select 1 as ID, "
+                                                       "'2020-01-02 03:04:05' as RunTime"));
                    },
                    QStringLiteral("cannot modify RunInfo because it is a view")}),
     [](const ::testing::TestParamInfo<FailingRun> &run) { return std::string(run.param.what); });

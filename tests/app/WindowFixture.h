@@ -11,11 +11,11 @@
 
 // Starts the window the way the program does: window, data module, show.
 struct StartedWindow {
-    StartedWindow(const QString &folder, Dialogs &dialogs) : dm(folder), window(dm, dialogs) {
-        StartProgramDatabase(dm, dialogs);
+    StartedWindow(const QString &folder, Dialogs &dialogs) : database(folder), window(database, dialogs) {
+        StartProgramDatabase(database, dialogs);
         window.show();
     }
-    ProgramDatabase dm;
+    ProgramDatabase database;
     MainWindow window;
 };
 

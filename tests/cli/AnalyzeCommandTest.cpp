@@ -25,10 +25,10 @@ protected:
     }
 
     QList<QVariantList> Rows(const QString &sql) {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
-        return QueryRows(dm, sql);
+        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
+        return QueryRows(database, sql);
     }
 
     ProgramFolder folder;

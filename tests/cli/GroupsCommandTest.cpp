@@ -59,10 +59,11 @@ TEST(GroupsCommand, AddingToADamagedGroupTableFailsAndStoresNothing) {
     ASSERT_EQ(Groups(folder, Add(QStringLiteral("选择"), QStringLiteral("1"), QStringLiteral("10"))).exitCode,
               0);
     {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        ASSERT_TRUE(dm.connect(&error)) << error.toStdString();
-        Exec(dm, QStringLiteral("INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES (NULL, 11, 15)"));
+        ASSERT_TRUE(database.connect(&error)) << error.toStdString();
+        Exec(database,
+             QStringLiteral("INSERT INTO DTSet (大题名称, 起始题号, 终止题号) VALUES (NULL, 11, 15)"));
     }
     const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
 

@@ -44,18 +44,18 @@ protected:
     }
 
     QList<QVariantList> Rows(const QString &sql) {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
-        return QueryRows(dm, sql);
+        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
+        return QueryRows(database, sql);
     }
 
     void Drop(const QStringList &tables) {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
+        ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
         for (const QString &table : tables)
-            Exec(dm, QStringLiteral("drop table if exists \"%1\"").arg(table));
+            Exec(database, QStringLiteral("drop table if exists \"%1\"").arg(table));
     }
 
     ProgramFolder folder;

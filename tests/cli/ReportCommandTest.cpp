@@ -456,10 +456,10 @@ TEST(ReportCommand, UnreadableAnalysisTablesFailTheReportWithThePlainReasonFirst
         SCOPED_TRACE(c.damage);
         folder.write(QStringLiteral("DB.mdb"), scored);
         {
-            ProgramDatabase dm(folder.path());
+            ProgramDatabase database(folder.path());
             QString error;
-            ASSERT_TRUE(dm.connect(&error)) << error.toStdString();
-            Exec(dm, QString::fromUtf8(c.damage));
+            ASSERT_TRUE(database.connect(&error)) << error.toStdString();
+            Exec(database, QString::fromUtf8(c.damage));
         }
         const ProgramRun run =
             RunQuillmark({QStringLiteral("report"), QStringLiteral("--folder"), folder.path(),

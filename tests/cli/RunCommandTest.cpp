@@ -59,13 +59,15 @@ TEST_F(RunCommandTest, GroupsAndARunOnTheSampleExam) {
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(status))) << status;
     EXPECT_TRUE(run.err.contains(QStringLiteral("120 / 120")));
 
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(全卷 = 成绩) from CJK where 姓名 is null")),
-              QList<QVariantList>({{120, 120}}));
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from ZdlTmp")), QList<QVariantList>({{40}}));
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+    EXPECT_EQ(
+        QueryRows(database, QStringLiteral("select count(*), sum(全卷 = 成绩) from CJK where 姓名 is null")),
+        QList<QVariantList>({{120, 120}}));
+    EXPECT_EQ(QueryRows(database, QStringLiteral("select count(*) from ZdlTmp")),
+              QList<QVariantList>({{40}}));
+    EXPECT_EQ(QueryRows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
               QList<QVariantList>({{0, 9}}));
 }
 
@@ -75,12 +77,12 @@ TEST_F(RunCommandTest, NamedCardsModeAndWidthAreStored) {
                    QStringLiteral("--mode"), QStringLiteral("right"), QStringLiteral("--width"),
                    QStringLiteral("4"), QStringLiteral("Class2.Txt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+    EXPECT_EQ(QueryRows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
               QList<QVariantList>({{1, 4}}));
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select 考号 from CJK order by ID limit 1")),
+    EXPECT_EQ(QueryRows(database, QStringLiteral("select 考号 from CJK order by ID limit 1")),
               QList<QVariantList>({{"0059"}}));
 }
 
@@ -95,10 +97,10 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(failed.out.isEmpty());
     EXPECT_TRUE(failed.err.contains(folder.file(QStringLiteral("Nope.Txt")))) << failed.err.toStdString();
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")), QList<QVariantList>({{59}}));
+    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+    EXPECT_EQ(QueryRows(database, QStringLiteral("select count(*) from CJK")), QList<QVariantList>({{59}}));
 
     const ProgramRun noKey = Quillmark({QStringLiteral("run"), QStringLiteral("--all-cards")});
     EXPECT_NE(noKey.exitCode, 0);
@@ -109,7 +111,7 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
     EXPECT_NE(badWidth.exitCode, 0);
     EXPECT_TRUE(badWidth.err.contains(QStringLiteral("考号位数“x”不是整数")));
     // A stored width that is no number, or no width at all, is refused in the same words.
-    Exec(dm, QStringLiteral("update KHSet set Ws = 'abc'"));
+    Exec(database, QStringLiteral("update KHSet set Ws = 'abc'"));
     for (const QStringList &width :
          {QStringList(), QStringList({"--width", "0"}), QStringList({"--width", "-1"})}) {
         const ProgramRun refused =
@@ -124,13 +126,13 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
 
 TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {
     const auto results = [this] {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
+        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
         return QList<QList<QVariantList>>{
-            QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
-            QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
-            QueryRows(dm, QStringLiteral("select * from ZdlTmp order by 题号"))};
+            QueryRows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
+            QueryRows(database, QStringLiteral("select * from CJK order by ID")),
+            QueryRows(database, QStringLiteral("select * from ZdlTmp order by 题号"))};
     };
     const ProgramRun run =
         Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
@@ -160,12 +162,12 @@ TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierRes
                   .exitCode,
               0);
     const auto results = [this] {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
+        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
         return QList<QList<QVariantList>>{
-            QueryRows(dm, QStringLiteral("select * from CJK order by ID")),
-            QueryRows(dm, QStringLiteral("select * from ZdlTmp order by 题号"))};
+            QueryRows(database, QStringLiteral("select * from CJK order by ID")),
+            QueryRows(database, QStringLiteral("select * from ZdlTmp order by 题号"))};
     };
     const QList<QList<QVariantList>> before = results();
     // Enough cards that the database has to grow far beyond what the disk has left.
@@ -184,12 +186,12 @@ TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierRes
     // No journal is needed to make sense of DB.mdb: the file alone holds the earlier results.
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))))
         << failed.err.toStdString();
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
+    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
     QString problem;
-    EXPECT_TRUE(CheckDatabaseFile(dm.connection(), &problem)) << problem.toStdString();
-    dm.disconnect();
+    EXPECT_TRUE(CheckDatabaseFile(database.connection(), &problem)) << problem.toStdString();
+    database.disconnect();
     EXPECT_EQ(results(), before);
 }
 
@@ -209,12 +211,12 @@ TEST_F(RunCommandTest, RunsStartedTogetherBothComplete) {
             ASSERT_TRUE(run->waitForFinished(120000));
             EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
         }
-        ProgramDatabase dm(fresh.path());
+        ProgramDatabase database(fresh.path());
         QString error;
-        ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-        EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*) from CJK")),
+        ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+        EXPECT_EQ(QueryRows(database, QStringLiteral("select count(*) from CJK")),
                   QList<QVariantList>({{8 * 58 + 1}}));
-        EXPECT_EQ(QueryRows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+        EXPECT_EQ(QueryRows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
                   QList<QVariantList>({{0, 9}}));
     }
 }
@@ -261,24 +263,28 @@ TEST(RunCommandManyFiles, OneCardFilesRunUnderAFixedMemoryLimit) {
         200 * 1000 * 1000, 300);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
 
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(班级 = 'Card' || substr(文件, 5, 5)) from "
-                                           "KSBJ")),
-              QList<QVariantList>({{kFiles, kFiles}}));
-    // Each class's figures and rates are its one card's; 全体 comes last.
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), sum(人数), min(平均分), max(平均分) from BJTJ "
-                                           "where 班级 <> '全体'")),
-              QList<QVariantList>({{kFiles, kFiles, 0.0, 400.0}}));
+    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
     EXPECT_EQ(
-        QueryRows(dm, QStringLiteral("select 班级, 人数, 平均分 from BJTJ order by rowid desc limit 1")),
-        QList<QVariantList>({{QStringLiteral("全体"), kFiles, 200.0}}));
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select count(*), count(distinct 班级), sum(得分率) from BJXT")),
-              QList<QVariantList>({{kFiles * kQuestions, kFiles, 100.0 * kQuestions * kFiles / 2}}));
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select 班级, 题号, 得分率 from BJXT order by rowid limit 2")),
-              QList<QVariantList>(
-                  {{QStringLiteral("Card00000"), 1, 100.0}, {QStringLiteral("Card00000"), 2, 100.0}}));
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("select 班级 from BJXT order by rowid desc limit 1")),
+        QueryRows(database, QStringLiteral("select count(*), sum(班级 = 'Card' || substr(文件, 5, 5)) from "
+                                           "KSBJ")),
+        QList<QVariantList>({{kFiles, kFiles}}));
+    // Each class's figures and rates are its one card's; 全体 comes last.
+    EXPECT_EQ(
+        QueryRows(database, QStringLiteral("select count(*), sum(人数), min(平均分), max(平均分) from BJTJ "
+                                           "where 班级 <> '全体'")),
+        QList<QVariantList>({{kFiles, kFiles, 0.0, 400.0}}));
+    EXPECT_EQ(QueryRows(database,
+                        QStringLiteral("select 班级, 人数, 平均分 from BJTJ order by rowid desc limit 1")),
+              QList<QVariantList>({{QStringLiteral("全体"), kFiles, 200.0}}));
+    EXPECT_EQ(
+        QueryRows(database, QStringLiteral("select count(*), count(distinct 班级), sum(得分率) from BJXT")),
+        QList<QVariantList>({{kFiles * kQuestions, kFiles, 100.0 * kQuestions * kFiles / 2}}));
+    EXPECT_EQ(
+        QueryRows(database, QStringLiteral("select 班级, 题号, 得分率 from BJXT order by rowid limit 2")),
+        QList<QVariantList>(
+            {{QStringLiteral("Card00000"), 1, 100.0}, {QStringLiteral("Card00000"), 2, 100.0}}));
+    EXPECT_EQ(QueryRows(database, QStringLiteral("select 班级 from BJXT order by rowid desc limit 1")),
               QList<QVariantList>({{QStringLiteral("Card09999")}}));
 }

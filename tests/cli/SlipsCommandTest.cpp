@@ -64,10 +64,10 @@ protected:
             const ProgramRun run = Quillmark(args);
             ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         }
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-        AddSlipRoster(dm);
+        ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+        AddSlipRoster(database);
     }
 
     ProgramRun Quillmark(QStringList args) {
@@ -77,10 +77,10 @@ protected:
     }
 
     QList<QVariantList> Rows(const QString &sql) {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
-        return QueryRows(dm, sql);
+        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
+        return QueryRows(database, sql);
     }
 
     ProgramFolder folder;
@@ -135,10 +135,10 @@ TEST_F(SlipsCommandTest, ClassKeepsOnlyThatClassAndAnUnknownClassIsRefused) {
 TEST_F(SlipsCommandTest, ResultsWithoutTheStoredKeyAskForANewRunAndWriteNothing) {
     folder.write(QStringLiteral("旧.pdf"), "kept");
     {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-        Exec(dm, QStringLiteral("drop table BZDA"));
+        ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+        Exec(database, QStringLiteral("drop table BZDA"));
     }
     const ProgramRun run = Quillmark({"slips", "--to", "旧.pdf"});
     EXPECT_EQ(run.exitCode, 1);
@@ -155,7 +155,8 @@ TEST_F(SlipsCommandTest, ResultsWithoutTheStoredKeyAskForANewRunAndWriteNothing)
 // roster's file is refused in every format, and the file stays a database holding the results.
 TEST_F(SlipsCommandTest, ALinkToTheExamsOwnFilesIsRefusedAndTheDatabaseStays) {
     folder.makeFolder(QStringLiteral("out"));
-    const QList<QVariantList> scores = Rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID"));
+    const QList<QVariantList> scores =
+        Rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID"));
     const struct {
         QString to;
         QString link; // the file written, in out/

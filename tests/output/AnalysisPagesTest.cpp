@@ -1,6 +1,6 @@
 #include "output/AnalysisPages.h"
 
-#include "exam/ClassRows.h"
+#include "paper/ClassRows.h"
 #include "output/BarChart.h"
 #include "output/ReportWriters.h"
 

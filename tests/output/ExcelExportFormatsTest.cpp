@@ -77,13 +77,13 @@ protected:
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("a.Txt")};
         QString error;
-        ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
             << error.toStdString();
         program.folder.makeFolder(QStringLiteral("out"));
     }
 
     ExportOutcome exportTo(const QString &name) {
-        return RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), out(name), nullptr);
+        return RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), out(name), nullptr);
     }
     QString out(const QString &name) const { return program.folder.file(QStringLiteral("out/") + name); }
     QSet<QString> outFiles() const {
@@ -101,8 +101,8 @@ protected:
         CellRows rows = {{}};
         for (const QString &column : columns)
             rows.first().append(column);
-        for (const QVariantList &row :
-             QueryRows(program.dm, QStringLiteral("select %1 from CJK order by 考号").arg(quoted.join(','))))
+        for (const QVariantList &row : QueryRows(
+                 program.database, QStringLiteral("select %1 from CJK order by 考号").arg(quoted.join(','))))
             rows.append(row);
         return Normalized(rows);
     }
@@ -116,11 +116,11 @@ class SmallExportTest : public ExportFormatsTest {
 protected:
     void SetUp() override {
         QString error;
-        ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("单选"), 1, 3}, &error));
-        ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("多选"), 4, 5}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("单选"), 1, 3}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("多选"), 4, 5}, &error));
         score(FiveQuestionKey(), "A000000003----CAH.G\r\nA000000001----CADHW\r\nB000000002----ACHDW\r\n");
-        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('000000001', '李雷')"));
-        RebuildAnalyses(program.dm);
+        Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('000000001', '李雷')"));
+        RebuildAnalyses(program.database);
     }
 };
 
@@ -200,9 +200,9 @@ TEST_F(SmallExportTest, EveryXlsxWorkbookHoldsTheDatabaseAsTheXlsDoes) {
     EXPECT_EQ(scores.sheets.first().rows.at(2).first(), Text("000000001"));
     const QString itemSql = QStringLiteral("select * from ZdlTmp order by 题号");
     CellRows rates = {{}};
-    for (const QString &column : QueryColumns(program.dm, itemSql))
+    for (const QString &column : QueryColumns(program.database, itemSql))
         rates.first().append(column);
-    rates += QueryRows(program.dm, itemSql);
+    rates += QueryRows(program.database, itemSql);
     EXPECT_TRUE(SameCells(ReadWithOpenpyxl(out(QStringLiteral("正答率表.xlsx"))).sheets.first().rows,
                           Normalized(rates)));
 
@@ -237,7 +237,7 @@ TEST_F(ExportFormatsTest, ThreeHundredColumnsGoToXlsxAndAreRefusedAsXls) {
     for (int i = 1; i <= 55; ++i) {
         groups.append(QStringLiteral("组%1").arg(i));
         QString error;
-        ASSERT_TRUE(AddGroup(program.dm, {groups.last(), i, 241}, &error)) << error.toStdString();
+        ASSERT_TRUE(AddGroup(program.database, {groups.last(), i, 241}, &error)) << error.toStdString();
     }
     score(WideKey(241), Cards(2, 241));
     ASSERT_EQ(exportTo(QStringLiteral("宽.xlsx")), ExportOutcome::Written);
@@ -281,11 +281,11 @@ TEST_F(ExportFormatsTest, SeventyThousandRecordsStayOnOneXlsxSheet) {
 TEST_F(SmallExportTest, CsvFilesRoundTripThroughPythonsCsvModule) {
     const QStringList names = {QStringLiteral("李, 雷"), QStringLiteral("韩\"梅\"梅"),
                                QStringLiteral("两\n行")};
-    Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
+    Exec(program.database, QStringLiteral("DELETE FROM XMK"));
     for (int i = 0; i < names.size(); ++i)
-        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('00000000%1', '%2')")
-                             .arg(i + 1)
-                             .arg(names.at(i)));
+        Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('00000000%1', '%2')")
+                                   .arg(i + 1)
+                                   .arg(names.at(i)));
     const ProgramRun run = RunQuillmark(
         {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), out(QStringLiteral("成绩.csv"))});
@@ -309,9 +309,9 @@ TEST_F(SmallExportTest, CsvFilesRoundTripThroughPythonsCsvModule) {
         SCOPED_TRACE(table.file.toStdString());
         const CsvFile csv = ReadCsv(out(table.file));
         EXPECT_TRUE(csv.byteOrderMark);
-        const QList<QVariantList> stored = QueryRows(program.dm, table.sql);
+        const QList<QVariantList> stored = QueryRows(program.database, table.sql);
         ASSERT_EQ(csv.rows.size(), stored.size() + 1);
-        EXPECT_EQ(csv.rows.first(), QueryColumns(program.dm, table.sql));
+        EXPECT_EQ(csv.rows.first(), QueryColumns(program.database, table.sql));
         // Every record ends in CRLF; the line break inside a name stays a bare LF.
         EXPECT_EQ(csv.lineEnds, csv.rows.size());
         for (qsizetype r = 0; r < stored.size(); ++r) {
@@ -331,13 +331,13 @@ TEST_F(SmallExportTest, CsvFilesRoundTripThroughPythonsCsvModule) {
 // _xHHHH_ kept literal (Excel would read it as its own escape of a character); a control character XML
 // cannot hold is left out.
 TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
-    Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
+    Exec(program.database, QStringLiteral("DELETE FROM XMK"));
     const QStringList names = {QStringLiteral("A&B<C>"), QStringLiteral("_x0041_"),
                                QStringLiteral("李") + QChar(1) + QStringLiteral("雷")};
     for (int i = 0; i < names.size(); ++i)
-        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('00000000%1', '%2')")
-                             .arg(i + 1)
-                             .arg(names.at(i)));
+        Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('00000000%1', '%2')")
+                                   .arg(i + 1)
+                                   .arg(names.at(i)));
     ASSERT_EQ(exportTo(QStringLiteral("成绩.xlsx")), ExportOutcome::Written);
     const QString sheet =
         RunTool(QStringLiteral("/usr/bin/python3"),
@@ -389,9 +389,9 @@ TEST_F(ExportFormatsTest, NamesThatLookLikeFormulasOrHoldControlCharactersAreDef
     const int count = int(std::size(cases));
     score(FiveQuestionKey(), Cards(count, 5));
     for (int i = 0; i < count; ++i)
-        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('%1', %2)")
-                             .arg(100000000 + i)
-                             .arg(QString::fromUtf8(cases[i].sql)));
+        Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('%1', %2)")
+                                   .arg(100000000 + i)
+                                   .arg(QString::fromUtf8(cases[i].sql)));
     for (const QString &name :
          {QStringLiteral("成绩.csv"), QStringLiteral("成绩.xls"), QStringLiteral("成绩.xlsx")})
         ASSERT_EQ(exportTo(name), ExportOutcome::Written) << name.toStdString();
@@ -407,7 +407,8 @@ TEST_F(ExportFormatsTest, NamesThatLookLikeFormulasOrHoldControlCharactersAreDef
     };
     byExamNumber(ReadWithXlrd(out(QStringLiteral("成绩.xls"))), &xls);
     byExamNumber(ReadWithOpenpyxl(out(QStringLiteral("成绩.xlsx"))), &xlsx);
-    const QList<QVariantList> scores = QueryRows(program.dm, QStringLiteral("select 考号, 成绩 from CJK"));
+    const QList<QVariantList> scores =
+        QueryRows(program.database, QStringLiteral("select 考号, 成绩 from CJK"));
     ASSERT_EQ(scores.size(), count + 1);
     for (const QVariantList &stored : scores) {
         const QString examNumber = stored.at(0).toString();
@@ -436,7 +437,7 @@ TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook)
     ASSERT_GT(steps, 3000);
     const QSet<QString> names = outFiles();
     ASSERT_EQ(names.size(), 5);
-    Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('100000001', '韩梅梅')"));
+    Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('100000001', '韩梅梅')"));
     QList<QByteArray> before;
     for (const QString &name : names)
         before.append(FileBytes(out(name)));
@@ -457,9 +458,9 @@ TEST_F(ExportFormatsTest, AFailedOrCancelledXlsxExportKeepsEveryEarlierWorkbook)
 
     // The cancelled exports copied the name. Without a roster the export leaves the database alone, so
     // room for half the score sheet is all the disk needs to have.
-    ASSERT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名 from CJK where 考号 = '100000001'")),
+    ASSERT_EQ(QueryRows(program.database, QStringLiteral("select 姓名 from CJK where 考号 = '100000001'")),
               QList<QVariantList>({{QStringLiteral("韩梅梅")}}));
-    Exec(program.dm, QStringLiteral("delete from XMK"));
+    Exec(program.database, QStringLiteral("delete from XMK"));
     const ProgramRun full = RunQuillmarkWithFileSizeLimit(
         {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), out(QStringLiteral("成绩表.xlsx"))},

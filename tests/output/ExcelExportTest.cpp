@@ -35,15 +35,15 @@ protected:
                              "A000000003----CAH.G\r\nA000000001----CADHW\r\nB000000002----ACHDW\r\n");
         QString error;
         if (withGroups) {
-            ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("单选"), 1, 3}, &error));
-            ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("多选"), 4, 5}, &error));
+            ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("单选"), 1, 3}, &error));
+            ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("多选"), 4, 5}, &error));
         }
         RunRequest request;
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("a.Txt")};
-        ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
             << error.toStdString();
-        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('000000001', '李雷')"));
+        Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('000000001', '李雷')"));
         program.folder.makeFolder(QStringLiteral("out"));
     }
 
@@ -67,14 +67,14 @@ QVariant Text(const char *text) {
 }
 
 // The rows of a stored table with its column names first, as a sheet shows them.
-CellRows TableCells(ProgramDatabase &dm, const QString &table) {
+CellRows TableCells(ProgramDatabase &database, const QString &table) {
     const QString sql = QStringLiteral("select * from %1 order by rowid").arg(table);
     CellRows rows;
     QList<QVariant> captions;
-    for (const QString &column : QueryColumns(dm, sql))
+    for (const QString &column : QueryColumns(database, sql))
         captions.append(column);
     rows.append(captions);
-    for (const QVariantList &row : QueryRows(dm, sql))
+    for (const QVariantList &row : QueryRows(database, sql))
         rows.append(row);
     return Normalized(rows);
 }
@@ -86,10 +86,10 @@ protected:
     void SetUp() override {
         ExcelExportTest::SetUp();
         program.folder.write(QStringLiteral("b.Txt"), "A000000001----CADHW\r\nA000000009----CAH.G\r\n");
-        Exec(program.dm, QStringLiteral("insert into XMK (考号, 姓名) values ('000000007', '王芳')"));
+        Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('000000007', '王芳')"));
         QString error;
         ASSERT_TRUE(ReplaceRosterClasses(
-            program.dm,
+            program.database,
             {{2, QStringLiteral("000000001"), QStringLiteral("李雷"), QStringLiteral("一班")},
              {3, QStringLiteral("000000007"), QStringLiteral("王芳"), QStringLiteral("二班")}},
             &error))
@@ -97,9 +97,9 @@ protected:
         RunRequest request;
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("b.Txt")};
-        ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error))
+        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
             << error.toStdString();
-        RebuildAnalyses(program.dm);
+        RebuildAnalyses(program.database);
     }
 
     // The data check sheet's captions, then its rows with the class of each as `classes` gives it.
@@ -126,7 +126,7 @@ protected:
 TEST_F(ExcelExportTest, WritesTheFiveWorkbooksOfTheLastRun) {
     dialogs.answerFile(Out(QStringLiteral("年级.xls")));
     QStringList written;
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
               ExportOutcome::Written);
     // The save dialog opens in the exam folder.
     EXPECT_EQ(dialogs.fileRequests().mid(1),
@@ -190,7 +190,7 @@ TEST_F(ExcelExportTest, WritesTheFiveWorkbooksOfTheLastRun) {
 
 TEST_F(ExcelExportWithoutGroupsTest, HasNoGroupColumns) {
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     const CellRows rows = ReadWithFreeXl(Out(QStringLiteral("成绩表.xls"))).sheets.first().rows;
     EXPECT_TRUE(SameCells(rows.mid(0, 2), {{Text("考号"), Text("姓名"), Text("成绩"), Text("名次"),
@@ -203,7 +203,7 @@ TEST_F(ExcelExportTest, ANameOfTheStatisticsWorkbooksIsRefusedAndAskedAgain) {
     dialogs.answerFile(Out(QStringLiteral("错答人数表.xls")));
     dialogs.answerFile(Out(QStringLiteral("成绩分析.xls")));
     dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 4);
     EXPECT_TRUE(dialogs.shown().at(0).text.contains(QStringLiteral("正答率表.xls")));
@@ -215,10 +215,10 @@ TEST_F(ExcelExportTest, ANameOfTheStatisticsWorkbooksIsRefusedAndAskedAgain) {
 
 TEST_F(ExcelExportTest, CancellingWritesNothingButTheNamesAreCopied) {
     dialogs.answerFile(QString());
-    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Cancelled);
     EXPECT_TRUE(QDir(program.folder.file(QStringLiteral("out"))).isEmpty());
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名 from CJK where 考号 = '000000001'")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("select 姓名 from CJK where 考号 = '000000001'")),
               QList<QVariantList>({{"李雷"}}));
 }
 
@@ -226,7 +226,7 @@ TEST_F(ExcelExportTest, AWorkbookThatCannotBeWrittenIsNamedAndNoneIsReplaced) {
     program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
     program.folder.makeFolder(QStringLiteral("out/错答人数表.xls"));
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
@@ -243,7 +243,7 @@ TEST(ExcelExport, WithoutAScoreTableNothingIsWritten) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
     program.folder.write(QStringLiteral("Exam.DA"), FiveQuestionKey());
-    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().at(0).caption, kErrorCaption);
@@ -264,11 +264,12 @@ TEST(ExcelExport, SeventyThousandRecordsContinueOnASecondSheet) {
     request.keyFile = QStringLiteral("Exam.DA");
     request.cardFiles = {QStringLiteral("big.Txt")};
     QString error;
-    ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
-    RebuildAnalyses(program.dm);
+    ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
+        << error.toStdString();
+    RebuildAnalyses(program.database);
 
     const QString target = program.folder.file(QStringLiteral("all.xls"));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("70001 条记录")))
@@ -339,7 +340,7 @@ TEST_F(ExcelExportTest, TheProgramsOwnFilesAreNeverTargets) {
     // In the window the save dialog asks again.
     dialogs.answerFile(program.folder.file(QStringLiteral("DB.mdb")));
     dialogs.answerFile(Out(QStringLiteral("成绩.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("“DB.mdb”是本程序的数据库文件")));
@@ -379,7 +380,7 @@ TEST_F(ExcelExportTest, AWorkbookBesideTheTargetThatLinksToTheExamsFilesIsRefuse
 
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
     dialogs.answerFile(program.folder.file(QStringLiteral("成绩表.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.shown().first().text.startsWith(QStringLiteral("“正答率表.xls”是指向 ")));
@@ -402,13 +403,13 @@ TEST_F(ExcelExportTest, TheRosterTheNamesCameFromIsNeverReplaced) {
         dialogs.answerConfirm(true);
         RosterSource from;
         from.path = path;
-        return RunRosterImport(program.dm, dialogs, from, nullptr);
+        return RunRosterImport(program.database, dialogs, from, nullptr);
     };
     ASSERT_EQ(import(source), RosterImportOutcome::Imported) << dialogs.texts().join('\n').toStdString();
     ASSERT_EQ(import(program.folder.file(QStringLiteral("名单/没有.csv"))), RosterImportOutcome::Failed);
     QString recorded;
     QString error;
-    ASSERT_TRUE(LoadRosterOrigin(program.dm, &recorded, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadRosterOrigin(program.database, &recorded, &error)) << error.toStdString();
     EXPECT_EQ(recorded, ResolvedPath(source));
 
     ASSERT_TRUE(QFile::link(source, Out(QStringLiteral("名单.csv"))));
@@ -440,21 +441,21 @@ TEST_F(ExcelExportTest, ColumnsTheLastRunDidNotFillAreRefusedAndNothingIsWritten
                              Out(QStringLiteral("成绩表.xls"))});
     };
     QString error;
-    ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("新组"), 1, 5}, &error));
+    ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("新组"), 1, 5}, &error));
     const ProgramRun added = exportTo();
     EXPECT_NE(added.exitCode, 0);
     EXPECT_TRUE(added.err.contains(QStringLiteral("成绩表 CJK 中没有“新组”列"))) << added.err.toStdString();
 
     // In the window: one warning box, no file dialog.
-    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
     EXPECT_TRUE(dialogs.fileRequests().isEmpty());
 
     // A damaged table: a total a run never leaves empty.
-    Exec(program.dm, QStringLiteral("DELETE FROM DTSet WHERE 大题名称 = '新组'"));
-    Exec(program.dm, QStringLiteral("UPDATE CJK SET 单选 = NULL WHERE 考号 = '000000002'"));
+    Exec(program.database, QStringLiteral("DELETE FROM DTSet WHERE 大题名称 = '新组'"));
+    Exec(program.database, QStringLiteral("UPDATE CJK SET 单选 = NULL WHERE 考号 = '000000002'"));
     const ProgramRun damaged = exportTo();
     EXPECT_NE(damaged.exitCode, 0);
     EXPECT_TRUE(damaged.err.contains(QStringLiteral("成绩表 CJK 中有 1 行的“单选”为空")))
@@ -475,11 +476,12 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
     request.keyFile = QStringLiteral("Exam.DA");
     request.cardFiles = {QStringLiteral("a.Txt")};
     QString error;
-    ASSERT_TRUE(RunStatistics(program.dm, request, RunObserver(), nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
+        << error.toStdString();
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
-    Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
+    Exec(program.database, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
     QList<QByteArray> before;
     for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName,
                                 kAnalysisWorkbookName, kPaperWorkbookName})
@@ -503,11 +505,11 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
 }
 
 TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCopiedStopTheExport) {
-    Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
-    Exec(program.dm,
+    Exec(program.database, QStringLiteral("DELETE FROM XMK"));
+    Exec(program.database,
          QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('00000001', '李雷'), ('00000002', '韩梅梅')"));
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("3 张答题卡中有 0 张找到了姓名")))
@@ -516,14 +518,14 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
 
     // Another program holds the database while a name must be written: no workbook without names.
     dialogs.clear();
-    Exec(program.dm, QStringLiteral("UPDATE XMK SET 考号 = '000000001' WHERE 姓名 = '李雷'"));
+    Exec(program.database, QStringLiteral("UPDATE XMK SET 考号 = '000000001' WHERE 姓名 = '李雷'"));
     ProgramDatabase other(program.folder.path());
     QString error;
     ASSERT_TRUE(other.connect(&error));
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
-    SetBusyTimeout(program.dm.connection(), 100);
+    SetBusyTimeout(program.database.connection(), 100);
     program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
-    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("正被另一个程序使用")));
@@ -551,7 +553,7 @@ TEST_F(ExcelExportTest, AsksOnceBeforeReplacingTheStatisticsWorkbooksBesideTheCh
     dialogs.answerFile(Out(QStringLiteral("年级.xls")));
     dialogs.answerConfirm(false);
     dialogs.answerFile(QString());
-    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Cancelled);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Question);
@@ -566,7 +568,7 @@ TEST_F(ExcelExportTest, AsksOnceBeforeReplacingTheStatisticsWorkbooksBesideTheCh
     dialogs.clear();
     dialogs.answerFile(Out(QStringLiteral("年级.xls")));
     dialogs.answerConfirm(true);
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[0].text, question.arg(QStringLiteral("错答人数表.xls、成绩分析.xls")));
@@ -580,7 +582,7 @@ TEST_F(ExcelExportTest, AsksOnceBeforeReplacingTheStatisticsWorkbooksBesideTheCh
 // the four workbooks, keeps the earlier workbooks and leaves no temporary.
 TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTemporary) {
     dialogs.answerFile(Out(kScoreWorkbookName));
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);
     ASSERT_EQ(dialogs.progress().size(), 1);
     const RecordingDialogs::Progress progress = dialogs.progress().first();
@@ -590,7 +592,7 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
     // The analysis workbook: 2 class rows and 4 bands (two per class) on three sheets; the paper
     // workbook: the rows of its four tables on four sheets.
     const QVariant paperRows =
-        QueryRows(program.dm,
+        QueryRows(program.database,
                   QStringLiteral("select (select count(*) from SJFX) + (select count(*) from STFX) + "
                                  "(select count(*) from XXFX) + (select count(*) from BJXT)"))
             .value(0)
@@ -604,7 +606,7 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
     EXPECT_EQ(progress.steps.last().first, progress.steps.last().second);
 
     // A finished export would now write another name into the score workbook.
-    Exec(program.dm, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
+    Exec(program.database, QStringLiteral("UPDATE XMK SET 姓名 = '韩梅梅'"));
     QList<QByteArray> before;
     for (const QString &name : {kScoreWorkbookName, kRateWorkbookName, kWrongWorkbookName,
                                 kAnalysisWorkbookName, kPaperWorkbookName})
@@ -615,7 +617,7 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
         dialogs.cancelProgressAfter(cancelAt);
         dialogs.answerFile(Out(kScoreWorkbookName));
         dialogs.answerConfirm(true);
-        EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+        EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
                   ExportOutcome::Cancelled)
             << cancelAt;
         // The question about the statistics workbooks, and nothing after the cancel.
@@ -636,16 +638,16 @@ TEST_F(ExcelExportTest, CancellingTheWriteKeepsTheEarlierWorkbooksAndLeavesNoTem
 }
 
 TEST_F(ExcelExportTest, AnEmptyScoreTableIsToldInTheWindowOnly) {
-    Exec(program.dm, QStringLiteral("DELETE FROM CJK"));
-    EXPECT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
+    Exec(program.database, QStringLiteral("DELETE FROM CJK"));
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::NothingToExport);
     EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("成绩表中没有数据，请先统计。")}));
     EXPECT_TRUE(dialogs.fileRequests().isEmpty());
 
     dialogs.clear();
-    EXPECT_EQ(
-        RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName), nullptr),
-        ExportOutcome::NothingToExport);
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName),
+                             nullptr),
+              ExportOutcome::NothingToExport);
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -654,11 +656,11 @@ TEST_F(ExcelExportTest, AnEmptyScoreTableIsToldInTheWindowOnly) {
 // roster entry when classes come from the roster.
 TEST_F(AnalysisWorkbookTest, TheAnalysisWorkbookHoldsTheClassTablesCellForCell) {
     const QString target = Out(kScoreWorkbookName);
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), target, nullptr),
               ExportOutcome::Written);
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(' ').toStdString();
-    const QList<CellRows> tables = {TableCells(program.dm, QStringLiteral("BJTJ")),
-                                    TableCells(program.dm, QStringLiteral("FSD")),
+    const QList<CellRows> tables = {TableCells(program.database, QStringLiteral("BJTJ")),
+                                    TableCells(program.database, QStringLiteral("FSD")),
                                     DataCheckSheet({"a", "b", "a", "a", "b", ""})};
     // The run's own figures, so that an empty or wrong table cannot pass.
     ASSERT_TRUE(SameCells(
@@ -687,14 +689,14 @@ TEST_F(AnalysisWorkbookTest, TheAnalysisWorkbookHoldsTheClassTablesCellForCell) 
     AnalysisSettings settings;
     settings.classSource = ClassSource::Roster;
     QString error;
-    ASSERT_TRUE(RebuildClassAnalysis(program.dm, settings, nullptr, &error)) << error.toStdString();
+    ASSERT_TRUE(RebuildClassAnalysis(program.database, settings, nullptr, &error)) << error.toStdString();
     const ProgramRun run =
         RunQuillmark({QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(),
                       QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--to"), target});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const ReadBook byRoster = ReadWithXlrd(Out(kAnalysisWorkbookName));
     ASSERT_EQ(byRoster.sheets.size(), 3);
-    EXPECT_TRUE(SameCells(byRoster.sheets[0].rows, TableCells(program.dm, QStringLiteral("BJTJ"))));
+    EXPECT_TRUE(SameCells(byRoster.sheets[0].rows, TableCells(program.database, QStringLiteral("BJTJ"))));
     EXPECT_EQ(byRoster.sheets[0].rows.at(1).first(), Text("一班"));
     EXPECT_TRUE(SameCells(byRoster.sheets[2].rows,
                           DataCheckSheet({"一班", "一班", "未分班", "未分班", "未分班", "二班"})));
@@ -705,7 +707,7 @@ TEST_F(AnalysisWorkbookTest, TheAnalysisWorkbookHoldsTheClassTablesCellForCell) 
 // nor replaced.
 TEST_F(ExcelExportTest, ResultsWithoutTheClassTablesLeaveTheAnalysisWorkbookOutAndSaySo) {
     for (const char *table : {"KSBJ", "BJTJ", "FSD", "SJJC"})
-        Exec(program.dm, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+        Exec(program.database, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
     program.folder.write(QStringLiteral("out/成绩分析.xls"), "an earlier analysis workbook");
     const QString leftOut =
         QStringLiteral("没有写出 成绩分析.xls：数据库中还没有班级分析的结果（上次统计之前的"
@@ -713,7 +715,7 @@ TEST_F(ExcelExportTest, ResultsWithoutTheClassTablesLeaveTheAnalysisWorkbookOutA
 
     dialogs.answerFile(Out(kScoreWorkbookName));
     QStringList written;
-    ASSERT_EQ(RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), &written),
               ExportOutcome::Written);
     EXPECT_EQ(written,
               QStringList({Out(kScoreWorkbookName), Out(kRateWorkbookName), Out(kWrongWorkbookName)}));
@@ -742,9 +744,9 @@ TEST_F(ExcelExportTest, AnAnalysisWorkbookThatCannotBeWrittenKeepsEveryEarlierWo
     for (const QString &name : names)
         program.folder.write(QStringLiteral("out/") + name, "earlier " + name.toUtf8());
     program.folder.makeFolder(QStringLiteral("out/成绩分析.xls"));
-    EXPECT_EQ(
-        RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName), nullptr),
-        ExportOutcome::Failed);
+    EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName),
+                             nullptr),
+              ExportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("成绩分析.xls")))
@@ -759,9 +761,9 @@ TEST_F(ExcelExportTest, AnAnalysisWorkbookThatCannotBeWrittenKeepsEveryEarlierWo
 // back by xlrd and FreeXL); an empty figure leaves its cell empty.
 TEST_F(AnalysisWorkbookTest, ThePaperWorkbookHoldsThePaperTablesCellForCell) {
     QStringList written;
-    ASSERT_EQ(
-        RunExcelExport(program.dm, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName), &written),
-        ExportOutcome::Written);
+    ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), Out(kScoreWorkbookName),
+                             &written),
+              ExportOutcome::Written);
     EXPECT_TRUE(written.contains(Out(kPaperWorkbookName))) << written.join(' ').toStdString();
     const std::vector<std::pair<QString, QString>> sheets = {
         {QStringLiteral("试卷"), QStringLiteral("SJFX")},
@@ -769,15 +771,16 @@ TEST_F(AnalysisWorkbookTest, ThePaperWorkbookHoldsThePaperTablesCellForCell) {
         {QStringLiteral("选项"), QStringLiteral("XXFX")},
         {QStringLiteral("班级小题"), QStringLiteral("BJXT")}};
     // Every item of the five-question key, for each of the two classes, so that an empty table cannot pass.
-    const CellRows items = TableCells(program.dm, QStringLiteral("STFX"));
+    const CellRows items = TableCells(program.database, QStringLiteral("STFX"));
     ASSERT_EQ(items.size(), 1 + 5);
-    ASSERT_EQ(TableCells(program.dm, QStringLiteral("BJXT")).size(), 1 + 2 * 5);
+    ASSERT_EQ(TableCells(program.database, QStringLiteral("BJXT")).size(), 1 + 2 * 5);
     for (const ReadBook &book :
          {ReadWithXlrd(Out(kPaperWorkbookName)), ReadWithFreeXl(Out(kPaperWorkbookName))}) {
         ASSERT_EQ(book.sheets.size(), qsizetype(sheets.size()));
         for (size_t i = 0; i < sheets.size(); ++i) {
             EXPECT_EQ(book.sheets[qsizetype(i)].name, sheets[i].first);
-            EXPECT_TRUE(SameCells(book.sheets[qsizetype(i)].rows, TableCells(program.dm, sheets[i].second)))
+            EXPECT_TRUE(
+                SameCells(book.sheets[qsizetype(i)].rows, TableCells(program.database, sheets[i].second)))
                 << sheets[i].first.toStdString();
         }
     }
@@ -785,7 +788,7 @@ TEST_F(AnalysisWorkbookTest, ThePaperWorkbookHoldsThePaperTablesCellForCell) {
     // Without the paper tables the workbook is left out, an earlier one kept, and the command line says why.
     program.folder.write(QStringLiteral("out/试卷分析.xls"), "an earlier paper workbook");
     for (const char *table : {"SJFX", "STFX", "XXFX", "BJXT"})
-        Exec(program.dm, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+        Exec(program.database, QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
     const ProgramRun run = RunQuillmark(
         {QStringLiteral("export"), QStringLiteral("--folder"), program.folder.path(), QStringLiteral("--key"),
          QStringLiteral("Exam.DA"), QStringLiteral("--to"), Out(kScoreWorkbookName)});

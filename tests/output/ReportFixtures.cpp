@@ -18,7 +18,7 @@ void ResultsProgram::createScores(const QStringList &groups) {
     QString columns;
     for (const QString &group : groups)
         columns += QuoteIdent(group) + QStringLiteral(" REAL DEFAULT 0, ");
-    Exec(dm,
+    Exec(database,
          QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY AUTOINCREMENT, 试卷类型 TEXT, 考号 TEXT, "
                         "姓名 TEXT, 成绩 REAL DEFAULT 0, %1名次 INTEGER DEFAULT 0, 答案 TEXT)")
              .arg(columns));
@@ -26,7 +26,7 @@ void ResultsProgram::createScores(const QStringList &groups) {
 
 void ResultsProgram::addScore(const QString &examNo, const QString &name, double total,
                               std::initializer_list<double> groups, int rank) {
-    QSqlQuery insert(dm.connection());
+    QSqlQuery insert(database.connection());
     QString columns = QStringLiteral("考号, 姓名, 成绩, 名次");
     QString values = QStringLiteral("?, ?, ?, ?");
     for (qsizetype i = 0; i < qsizetype(groups.size()); ++i) {
@@ -49,11 +49,11 @@ void ResultsProgram::createItemStats() {
                        "错答人数 INTEGER DEFAULT 0");
     for (char letter = 'A'; letter <= 'J'; ++letter)
         sql += QStringLiteral(", 答%1人数 INTEGER DEFAULT 0, 答%1率 REAL DEFAULT 0").arg(QLatin1Char(letter));
-    Exec(dm, sql + QLatin1Char(')'));
+    Exec(database, sql + QLatin1Char(')'));
 }
 
 void ResultsProgram::addQuestion(int number, const QString &answer, double rate, int wrong) {
-    QSqlQuery insert(dm.connection());
+    QSqlQuery insert(database.connection());
     ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO ZdlTmp (试卷类型, 题号, 答案, 正答率, 错答人数, "
                                               "答A人数, 答A率) VALUES ('A', ?, ?, ?, ?, ?, ?)")));
     insert.addBindValue(number);
@@ -67,12 +67,12 @@ void ResultsProgram::addQuestion(int number, const QString &answer, double rate,
 
 void ResultsProgram::setGroups(const QStringList &names) {
     QStringList errors;
-    if (TableExists(dm.connection(), QStringLiteral("DTSet"))) {
-        ASSERT_TRUE(ClearGroups(dm, &errors)) << errors.join(QLatin1Char('\n')).toStdString();
+    if (TableExists(database.connection(), QStringLiteral("DTSet"))) {
+        ASSERT_TRUE(ClearGroups(database, &errors)) << errors.join(QLatin1Char('\n')).toStdString();
     }
     QString error;
     for (const QString &name : names) {
-        ASSERT_TRUE(AddGroup(dm, QuestionGroup{name, 1, 0}, &error)) << error.toStdString();
+        ASSERT_TRUE(AddGroup(database, QuestionGroup{name, 1, 0}, &error)) << error.toStdString();
     }
 }
 

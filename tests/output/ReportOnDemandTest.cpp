@@ -37,7 +37,7 @@ struct OnDemandReport : ::testing::Test {
         ReportTemplate reportTemplate;
         QString error;
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
-        EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document, {{}, {}}),
+        EXPECT_EQ(BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &document, {{}, {}}),
                   ReportOutcome::Built);
     }
 

@@ -22,7 +22,7 @@ struct ReportRun : ::testing::Test {
     ReportOutcome preview() {
         document = PreparedReport();
         // The last run's reports only: a database without class tables would add a message.
-        return BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document, {{}, {}});
+        return BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &document, {{}, {}});
     }
 
     QStringList columnTitles() const { return PageTexts(document, 0).mid(5, 10); }
@@ -74,7 +74,7 @@ TEST_F(ReportRun, EachPreviewIsHeadedByTodaysGroupsOnly) {
         QString error;
         ASSERT_TRUE(ReportTemplate::LoadDefault(&fresh, &error));
         PreparedReport freshDocument;
-        ASSERT_EQ(BuildLastRunReport(program.dm, dialogs, fresh, {}, &freshDocument, {{}, {}}),
+        ASSERT_EQ(BuildLastRunReport(program.database, dialogs, fresh, {}, &freshDocument, {{}, {}}),
                   ReportOutcome::Built);
         EXPECT_EQ(PageTexts(document, 0), PageTexts(freshDocument, 0));
     }
@@ -143,8 +143,8 @@ TEST_F(ReportRun, AColumnTheRunDidNotMakeOrLeftEmptyIsNamedAndNothingIsBuilt) {
     for (const auto &c : damaged) {
         SCOPED_TRACE(c.damage);
         dialogs.clear();
-        Exec(program.dm, QStringLiteral("UPDATE CJK SET 成绩 = 1, 名次 = 1, 组1 = 1"));
-        Exec(program.dm, QString::fromUtf8(c.damage));
+        Exec(program.database, QStringLiteral("UPDATE CJK SET 成绩 = 1, 名次 = 1, 组1 = 1"));
+        Exec(program.database, QString::fromUtf8(c.damage));
         EXPECT_EQ(preview(), ReportOutcome::Failed);
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
@@ -159,7 +159,8 @@ TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
     program.addScore(QString(), QStringLiteral("平均分"), 80, {}, 0);
     program.addScore(QStringLiteral("K01"), QStringLiteral("旧名"), 90, {}, 1);
     program.createItemStats();
-    Exec(program.dm, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K01', '王五'), ('K02', '赵六')"));
+    Exec(program.database,
+         QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K01', '王五'), ('K02', '赵六')"));
     ASSERT_EQ(preview(), ReportOutcome::Built);
     // The average row's empty exam number sorts first; its rank prints blank.
     EXPECT_EQ(PageTexts(document, 0).mid(15, 4),
@@ -168,7 +169,7 @@ TEST_F(ReportRun, RosterNamesReplaceScoreNamesButNotTheAverageRow) {
                                                               QStringLiteral("90"), QStringLiteral("1")}));
     EXPECT_EQ(PageTexts(document, 0).mid(43, 4), QStringList({QStringLiteral("K02"), QStringLiteral("赵六"),
                                                               QStringLiteral("70"), QStringLiteral("2")}));
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K02'")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K02'")),
               QList<QVariantList>({{QStringLiteral("赵六")}}));
 }
 
@@ -193,9 +194,9 @@ TEST_F(ReportRun, ARosterThatMatchesNoCardIsToldWithTheCounts) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.roster);
-        Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
+        Exec(program.database, QStringLiteral("DELETE FROM XMK"));
         if (*c.roster)
-            Exec(program.dm,
+            Exec(program.database,
                  QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ") + QString::fromUtf8(c.roster));
         dialogs.clear();
         ASSERT_EQ(preview(), ReportOutcome::Built);
@@ -207,7 +208,7 @@ TEST_F(ReportRun, ARosterThatMatchesNoCardIsToldWithTheCounts) {
         } else {
             EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
         }
-        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K01'")),
+        EXPECT_EQ(QueryRows(program.database, QStringLiteral("SELECT 姓名 FROM CJK WHERE 考号 = 'K01'")),
                   QList<QVariantList>({{c.k01Name ? QVariant(QString::fromUtf8(c.k01Name)) : QVariant()}}));
     }
 }

@@ -60,7 +60,7 @@ struct WrittenReport : ::testing::Test {
         EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
         document = {};
         // The last run's reports only: a database without class tables would add a message.
-        EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &document, {{}, {}}),
+        EXPECT_EQ(BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &document, {{}, {}}),
                   ReportOutcome::Built);
     }
 
@@ -314,19 +314,19 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
     const Case cases[] = {
         {"a database of an earlier version", [](ProgramDatabase &) {}, QString()},
         {"a stored run time",
-         [](ProgramDatabase &dm) {
+         [](ProgramDatabase &database) {
              QString error;
-             EXPECT_TRUE(SaveRunTime(dm, QDateTime(QDate(2025, 11, 3), QTime(14, 25, 7)), &error))
+             EXPECT_TRUE(SaveRunTime(database, QDateTime(QDate(2025, 11, 3), QTime(14, 25, 7)), &error))
                  << error.toStdString();
          },
          QStringLiteral("统计时间：2025年11月3日 14:25")},
     };
-    ASSERT_FALSE(TableExists(program.dm.connection(), kRunInfoTable));
+    ASSERT_FALSE(TableExists(program.database.connection(), kRunInfoTable));
     const QString folderName = QDir(program.folder.path()).dirName();
     constexpr double kPtPerPx = 0.75;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        c.prepare(program.dm);
+        c.prepare(program.database);
         dialogs.clear();
         build();
         ASSERT_EQ(document.pages.size(), 5u);
@@ -354,14 +354,14 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
         }
     }
 
-    Exec(program.dm, QStringLiteral("drop table RunInfo"));
-    Exec(program.dm, QStringLiteral("create table RunInfo (ID integer)"));
+    Exec(program.database, QStringLiteral("drop table RunInfo"));
+    Exec(program.database, QStringLiteral("create table RunInfo (ID integer)"));
     dialogs.clear();
     ReportTemplate reportTemplate;
     QString error;
     ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
     PreparedReport damaged;
-    EXPECT_EQ(BuildLastRunReport(program.dm, dialogs, reportTemplate, {}, &damaged, {{}, {}}),
+    EXPECT_EQ(BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &damaged, {{}, {}}),
               ReportOutcome::Failed);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown()[0].icon, MessageIcon::Warning);

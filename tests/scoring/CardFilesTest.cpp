@@ -26,13 +26,14 @@ protected:
     bool Score(const std::vector<QuestionGroup> &groups, const QStringList &files, int mode = 0,
                int width = 9) {
         QString createError;
-        EXPECT_TRUE(CreateScoreTable(program.dm, groups, 5, &createError));
+        EXPECT_TRUE(CreateScoreTable(program.database, groups, 5, &createError));
         ScoreRequest request;
         for (const QString &file : files)
             request.cardFiles.append(program.folder.file(file));
         request.mode = mode;
         request.width = width;
-        return StoreCardScores(program.dm, keys, groups, 5, request, ProgressCallback(), &cards, {}, &error);
+        return StoreCardScores(program.database, keys, groups, 5, request, ProgressCallback(), &cards, {},
+                               &error);
     }
 
     RecordingDialogs dialogs;
@@ -50,9 +51,9 @@ TEST_F(CardFilesTest, TheExampleCardsGetEveryColumnAndTheirRanks) {
         {QStringLiteral("前"), 1, 3}, {QStringLiteral("后"), 4, 5}, {QStringLiteral("全"), 9, 0}};
     ASSERT_TRUE(Score(groups, {QStringLiteral("a.Txt")})) << error.toStdString();
     EXPECT_EQ(cards, 2);
-    const QList<QVariantList> rows =
-        QueryRows(program.dm, QStringLiteral("select 试卷类型, 考号, 姓名, 成绩, 前, 后, 全, 名次, 答案, T1, "
-                                             "T2, T3, T4, T5 from CJK order by ID"));
+    const QList<QVariantList> rows = QueryRows(
+        program.database, QStringLiteral("select 试卷类型, 考号, 姓名, 成绩, 前, 后, 全, 名次, 答案, T1, "
+                                         "T2, T3, T4, T5 from CJK order by ID"));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0], QVariantList({"A", "123456789", QVariant(), 6.0, 4.0, 2.0, 6.0, 1, "CAH.G", "C", "A",
                                      "H", ".", "ABC"}));
@@ -69,7 +70,7 @@ TEST_F(CardFilesTest, EveryLineOfEveryFileInOrderAndBlankLinesAreNoCards) {
                          "B000000003----\r\n   \r\nB000000005---- \r\nA000000004----CADHW");
     ASSERT_TRUE(Score({}, {QStringLiteral("2.Txt"), QStringLiteral("1.Txt")})) << error.toStdString();
     EXPECT_EQ(cards, 5);
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 考号, 成绩, 答案, T2 from CJK order by ID")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("select 考号, 成绩, 答案, T2 from CJK order by ID")),
               QList<QVariantList>({{"000000005", 0.0, "", ""},
                                    {"000000004", 14.0, "CADHW", "A"},
                                    {"000000001", 2.0, "C", ""},
@@ -87,7 +88,7 @@ TEST_F(CardFilesTest, ExamNumberFollowsTheSetting) {
     for (const Case &c :
          {Case{0, 8, "12345678"}, Case{1, 6, "456789"}, Case{0, 13, "123456789----"}, Case{1, 0, ""}}) {
         ASSERT_TRUE(Score({}, {QStringLiteral("a.Txt")}, c.mode, c.width)) << error.toStdString();
-        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 考号 from CJK")),
+        EXPECT_EQ(QueryRows(program.database, QStringLiteral("select 考号 from CJK")),
                   QList<QVariantList>({{c.number}}))
             << c.mode << "/" << c.width;
     }

@@ -54,11 +54,11 @@ struct DialogFixture {
     void Prefill(const QList<QuestionGroup> &groups) {
         QString error;
         for (const QuestionGroup &group : groups)
-            ASSERT_TRUE(AddGroup(program.dm, group, &error)) << error.toStdString();
+            ASSERT_TRUE(AddGroup(program.database, group, &error)) << error.toStdString();
     }
 
     void Open() {
-        dialog = std::make_unique<GroupSettingsDialog>(program.dm, dialogs);
+        dialog = std::make_unique<GroupSettingsDialog>(program.database, dialogs);
         dialog->show();
     }
     // Makes the dialog the active window, so that its keys reach it.
@@ -126,7 +126,7 @@ struct DialogFixture {
         return names;
     }
 
-    QList<QVariantList> Stored() { return QueryRows(program.dm, kStoredGroups); }
+    QList<QVariantList> Stored() { return QueryRows(program.database, kStoredGroups); }
     // Name, first and last question of every row the grid shows.
     QList<QVariantList> GridRows() {
         QList<QVariantList> rows;
@@ -147,10 +147,10 @@ struct DialogFixture {
 class GroupSettingsDialogTest : public testing::Test, public DialogFixture {};
 
 TEST_F(GroupSettingsDialogTest, OpeningCreatesTheGroupTableAndShowsAnEmptyGrid) {
-    ASSERT_FALSE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
+    ASSERT_FALSE(TableExists(program.database.connection(), QStringLiteral("DTSet")));
     Open();
 
-    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(TableExists(program.database.connection(), QStringLiteral("DTSet")));
     EXPECT_EQ(Model()->rowCount(), 0);
     QStringList shownColumns;
     for (int column = 0; column < Model()->columnCount(); ++column) {
@@ -175,7 +175,7 @@ TEST_F(GroupSettingsDialogTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
                                              Group(QStringLiteral("解答"), 16, 20)}));
     std::vector<QuestionGroup> groups;
     QString error;
-    ASSERT_TRUE(LoadGroups(program.dm, &groups, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadGroups(program.database, &groups, &error)) << error.toStdString();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[1].name, QStringLiteral("填空"));
     EXPECT_EQ(groups[1].firstQuestion, 11);
@@ -258,7 +258,7 @@ TEST(GroupSettingsDialog, ClearAsksFirstThenRemovesEveryGroupAndNewGroupsComeInO
             EXPECT_TRUE(t.dialogs.shown().isEmpty());
             continue;
         }
-        EXPECT_TRUE(TableExists(t.program.dm.connection(), QStringLiteral("DTSet")));
+        EXPECT_TRUE(TableExists(t.program.database.connection(), QStringLiteral("DTSet")));
         EXPECT_TRUE(t.Stored().isEmpty());
         EXPECT_EQ(t.Model()->rowCount(), 0);
 
@@ -681,7 +681,7 @@ TEST_F(GroupSettingsDialogTest, ToolButtonsShowTheirPictures) {
 TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
-    MainWindow window(program.dm, dialogs);
+    MainWindow window(program.database, dialogs);
     window.show();
     // The dialog opens in the middle of the screen, not over its owner.
     window.move(0, 0);
@@ -703,7 +703,7 @@ TEST(GroupSettingsDialog, MainWindowMenuOpensTheDialogModally) {
     menuItem->trigger();
 
     EXPECT_TRUE(sawDialog);
-    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(TableExists(program.database.connection(), QStringLiteral("DTSet")));
     // Released once closed.
     EXPECT_EQ(window.findChild<GroupSettingsDialog *>(), nullptr);
     EXPECT_TRUE(dialogs.shown().isEmpty());

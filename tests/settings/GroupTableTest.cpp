@@ -17,17 +17,17 @@ TEST(GroupSettings, ClearingWithoutAGroupTableShowsTheSqlBoxAndCreatesTheTable) 
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
     QStringList errors;
-    EXPECT_FALSE(ClearGroups(program.dm, &errors));
+    EXPECT_FALSE(ClearGroups(program.database, &errors));
     EXPECT_EQ(errors, QStringList({dropFailed}));
-    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(TableExists(program.database.connection(), QStringLiteral("DTSet")));
 
-    Exec(program.dm, QStringLiteral("DROP TABLE DTSet"));
-    GroupSettingsDialog settings(program.dm, dialogs);
+    Exec(program.database, QStringLiteral("DROP TABLE DTSet"));
+    GroupSettingsDialog settings(program.database, dialogs);
     settings.clearGroups();
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
     EXPECT_EQ(dialogs.shown().first().text, dropFailed);
-    EXPECT_TRUE(TableExists(program.dm.connection(), QStringLiteral("DTSet")));
+    EXPECT_TRUE(TableExists(program.database.connection(), QStringLiteral("DTSet")));
 }
 
 // The limit in words instead of the database's CHECK failure; the groups already there stay.
@@ -35,10 +35,10 @@ TEST(GroupSettings, AddingANameOverTheLimitSaysTheLimitAndKeepsTheGroups) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
     QString error;
-    ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("选择"), 1, 10}, &error)) << error.toStdString();
-    EXPECT_FALSE(AddGroup(program.dm, {QStringLiteral("填空题第一部分第二小节"), 11, 15}, &error));
+    ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("选择"), 1, 10}, &error)) << error.toStdString();
+    EXPECT_FALSE(AddGroup(program.database, {QStringLiteral("填空题第一部分第二小节"), 11, 15}, &error));
     EXPECT_EQ(error, QStringLiteral("大题名称最多 10 个字，“填空题第一部分第二小节”有 11 个字"));
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT 大题名称, 起始题号, 终止题号 FROM DTSet")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("SELECT 大题名称, 起始题号, 终止题号 FROM DTSet")),
               QList<QVariantList>({{QStringLiteral("选择"), 1, 10}}));
 }
 
@@ -61,11 +61,12 @@ TEST(GroupSettings, AddingToADamagedGroupTableStoresNothing) {
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
         QString error;
-        ASSERT_TRUE(AddGroup(program.dm, {QStringLiteral("选择"), 1, 10}, &error)) << error.toStdString();
-        Exec(program.dm, QString::fromUtf8(c.damage));
-        const QList<QVariantList> before = QueryRows(program.dm, QStringLiteral("SELECT * FROM DTSet"));
-        EXPECT_FALSE(AddGroup(program.dm, {QStringLiteral("新组"), 11, 15}, &error));
+        ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("选择"), 1, 10}, &error))
+            << error.toStdString();
+        Exec(program.database, QString::fromUtf8(c.damage));
+        const QList<QVariantList> before = QueryRows(program.database, QStringLiteral("SELECT * FROM DTSet"));
+        EXPECT_FALSE(AddGroup(program.database, {QStringLiteral("新组"), 11, 15}, &error));
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.told))) << error.toStdString();
-        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT * FROM DTSet")), before);
+        EXPECT_EQ(QueryRows(program.database, QStringLiteral("SELECT * FROM DTSet")), before);
     }
 }

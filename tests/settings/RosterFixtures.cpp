@@ -52,15 +52,15 @@ QString WriteBook(const ProgramFolder &folder, const QString &name, const QJsonA
     return path;
 }
 
-QList<QVariantList> Roster(ProgramDatabase &dm) {
-    return QueryRows(dm, QStringLiteral("SELECT 考号, 姓名 FROM XMK ORDER BY ID"));
+QList<QVariantList> Roster(ProgramDatabase &database) {
+    return QueryRows(database, QStringLiteral("SELECT 考号, 姓名 FROM XMK ORDER BY ID"));
 }
 
 QList<QVariantList> FolderRoster(const ProgramFolder &folder) {
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
-    return Roster(dm);
+    EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
+    return Roster(database);
 }
 
 QList<QVariantList> Pairs(const QList<std::pair<const char *, const char *>> &pairs) {
@@ -72,7 +72,8 @@ QList<QVariantList> Pairs(const QList<std::pair<const char *, const char *>> &pa
 
 const QList<QVariantList> kPrevious = Pairs({{"202300001", "旧名一"}, {"202300002", "旧名二"}});
 
-void FillPrevious(ProgramDatabase &dm) {
-    Exec(dm, QStringLiteral(
-                 "INSERT INTO XMK (考号, 姓名) VALUES ('202300001', '旧名一'), ('202300002', '旧名二')"));
+void FillPrevious(ProgramDatabase &database) {
+    Exec(database,
+         QStringLiteral(
+             "INSERT INTO XMK (考号, 姓名) VALUES ('202300001', '旧名一'), ('202300002', '旧名二')"));
 }

@@ -33,11 +33,11 @@ QString WriteBook(const ProgramFolder &folder, const QString &name, const QJsonA
                   const QStringList &csvFormat = {});
 
 // XMK's exam numbers and names in ID order: of a database, or of the one in `folder`.
-QList<QVariantList> Roster(ProgramDatabase &dm);
+QList<QVariantList> Roster(ProgramDatabase &database);
 QList<QVariantList> FolderRoster(const ProgramFolder &folder);
 
 QList<QVariantList> Pairs(const QList<std::pair<const char *, const char *>> &pairs);
 
 // The roster a failed import must leave as it was.
 extern const QList<QVariantList> kPrevious;
-void FillPrevious(ProgramDatabase &dm);
+void FillPrevious(ProgramDatabase &database);

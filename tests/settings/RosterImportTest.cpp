@@ -91,11 +91,11 @@ Shown Error(const QString &text) {
 }
 
 // The menu command with both questions answered OK and `path` chosen in the file dialog.
-void ImportFromMenu(RecordingDialogs &dialogs, ProgramDatabase &dm, const QString &path) {
+void ImportFromMenu(RecordingDialogs &dialogs, ProgramDatabase &database, const QString &path) {
     dialogs.answerConfirm(true);
     dialogs.answerFile(path);
     dialogs.answerConfirm(true);
-    RunRosterImport(dm, dialogs, RosterSource(), nullptr);
+    RunRosterImport(database, dialogs, RosterSource(), nullptr);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void ImportFromMenu(RecordingDialogs &dialogs, ProgramDatabase &dm, const QStrin
 TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
-    FillPrevious(program.dm);
+    FillPrevious(program.database);
     const QString x18 = QStringLiteral("ABCDEFGHIJ12345678");
     const QString name20 = QString(20, QChar(0x5F20));
     const QString path = WriteRoster(program.folder, QStringLiteral("名单.xls"),
@@ -132,8 +132,8 @@ TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
         {x18, name20},
     };
 
-    ImportFromMenu(dialogs, program.dm, path);
-    EXPECT_EQ(Roster(program.dm), expected);
+    ImportFromMenu(dialogs, program.database, path);
+    EXPECT_EQ(Roster(program.database), expected);
     EXPECT_TRUE(SameShown(dialogs.shown(), {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion),
                                             Info(QStringLiteral("数据导入成功！ 共导入记录数：8"))}));
     // The file dialog starts in the exam folder, on the type that lists every roster together.
@@ -143,13 +143,13 @@ TEST(RosterImport, StoresEachRowAsTheTeacherTypedItAndReplacesTheRoster) {
                    QStringLiteral(
                        "所有名单文件|*.xls;*.xlsx;*.ods;*.csv|Excel 97-2003 工作簿|*.xls|Excel 工作簿|*.xlsx|"
                        "OpenDocument 电子表格|*.ods|CSV 文件|*.csv"),
-                   program.dm.folder()}));
+                   program.database.folder()}));
     EXPECT_EQ(dialogs.busyChanges(), QList<bool>({true, false}));
 
     // A second import replaces the roster again instead of adding to it.
     dialogs.clear();
-    ImportFromMenu(dialogs, program.dm, path);
-    EXPECT_EQ(Roster(program.dm), expected);
+    ImportFromMenu(dialogs, program.database, path);
+    EXPECT_EQ(Roster(program.database), expected);
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：8"));
 }
 
@@ -161,14 +161,14 @@ TEST(RosterImport, TheClassColumnIsStoredBesideTheRoster) {
     QString error;
     int count = 0;
     const auto classes = [&] {
-        return QueryRows(program.dm, QStringLiteral("SELECT 考号, 班级 FROM XMBJ ORDER BY rowid"));
+        return QueryRows(program.database, QStringLiteral("SELECT 考号, 班级 FROM XMBJ ORDER BY rowid"));
     };
     const QString withClasses = WriteWorkbook(
         program.folder, QStringLiteral("classes.xls"),
         {Sheet(QStringLiteral("Sheet1"),
                {QJsonArray{"考号", "姓名", " 班级 "}, QJsonArray{"202300001", "甲", "高一(2)班"},
                 QJsonArray{"202300002", "乙", QJsonValue()}, QJsonArray{"202300003", "丙", 3}})});
-    ASSERT_TRUE(ImportRosterFile(program.dm, withClasses, &count, &error)) << error.toStdString();
+    ASSERT_TRUE(ImportRosterFile(program.database, withClasses, &count, &error)) << error.toStdString();
     EXPECT_EQ(count, 3);
     EXPECT_EQ(classes(), Pairs({{"202300001", "高一(2)班"}, {"202300003", "3"}}));
 
@@ -176,8 +176,8 @@ TEST(RosterImport, TheClassColumnIsStoredBesideTheRoster) {
         WriteWorkbook(program.folder, QStringLiteral("notes.xls"),
                       {Sheet(QStringLiteral("Sheet1"), {QJsonArray{"考号", "姓名", "备注"},
                                                         QJsonArray{"202300001", "甲", Formula("1+2")}})});
-    ASSERT_TRUE(ImportRosterFile(program.dm, otherHeader, &count, &error)) << error.toStdString();
-    EXPECT_EQ(Roster(program.dm), Pairs({{"202300001", "甲"}}));
+    ASSERT_TRUE(ImportRosterFile(program.database, otherHeader, &count, &error)) << error.toStdString();
+    EXPECT_EQ(Roster(program.database), Pairs({{"202300001", "甲"}}));
     EXPECT_EQ(classes(), QList<QVariantList>());
 }
 
@@ -189,13 +189,13 @@ TEST(RosterImport, ARefusedClassCellKeepsTheRosterAndItsClasses) {
     int count = 0;
     const QJsonArray header{"考号", "姓名", "班级"};
     ASSERT_TRUE(ImportRosterFile(
-        program.dm,
+        program.database,
         WriteWorkbook(program.folder, QStringLiteral("old.xls"),
                       {Sheet(QStringLiteral("Sheet1"), {header, QJsonArray{"202300001", "旧名一", "1班"}})}),
         &count, &error))
         << error.toStdString();
     const QList<QVariantList> before =
-        QueryRows(program.dm, QStringLiteral("SELECT * FROM XMK JOIN XMBJ USING (考号)"));
+        QueryRows(program.database, QStringLiteral("SELECT * FROM XMK JOIN XMBJ USING (考号)"));
     ASSERT_EQ(before.size(), 1);
     const struct {
         QJsonValue cell;
@@ -210,9 +210,10 @@ TEST(RosterImport, ARefusedClassCellKeepsTheRosterAndItsClasses) {
         const QString path = WriteWorkbook(
             program.folder, QStringLiteral("new.xls"),
             {Sheet(QStringLiteral("Sheet1"), {header, QJsonArray{"202300002", "新名", c.cell}})});
-        EXPECT_FALSE(ImportRosterFile(program.dm, path, &count, &error));
+        EXPECT_FALSE(ImportRosterFile(program.database, path, &count, &error));
         EXPECT_EQ(error, c.message);
-        EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT * FROM XMK JOIN XMBJ USING (考号)")), before);
+        EXPECT_EQ(QueryRows(program.database, QStringLiteral("SELECT * FROM XMK JOIN XMBJ USING (考号)")),
+                  before);
     }
 }
 
@@ -247,18 +248,18 @@ TEST(RosterImport, ASheetThatGivesNoRowIsRefusedAndKeepsTheRoster) {
         SCOPED_TRACE(c.file);
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
-        FillPrevious(program.dm);
+        FillPrevious(program.database);
         const QString name = QString::fromUtf8(c.file);
         QString path = program.folder.file(name);
         if (name.endsWith(QStringLiteral(".csv")))
             program.folder.write(name, c.bytes);
         else
             path = WriteBook(program.folder, name, {Sheet(QStringLiteral("Sheet1"), c.rows)});
-        ImportFromMenu(dialogs, program.dm, path);
+        ImportFromMenu(dialogs, program.database, path);
         EXPECT_TRUE(
             SameShown(dialogs.shown(), {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion),
                                         Info(kRosterBadStructure + QStringLiteral("\r\n") + c.message)}));
-        EXPECT_EQ(Roster(program.dm), kPrevious);
+        EXPECT_EQ(Roster(program.database), kPrevious);
     }
 }
 
@@ -467,20 +468,20 @@ TEST(RosterImport, AFailedImportLeavesThePreviousRoster) {
         SCOPED_TRACE(c.what);
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
-        FillPrevious(program.dm);
+        FillPrevious(program.database);
         const QString path = c.write(program.folder);
         dialogs.answerConfirm(true);
         dialogs.answerFile(path);
         if (c.asksSecondQuestion)
             dialogs.answerConfirm(true);
-        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
+        RunRosterImport(program.database, dialogs, RosterSource(), nullptr);
 
         QList<Shown> expected = {Question(kRosterFormatQuestion)};
         if (c.asksSecondQuestion)
             expected.append(Question(kRosterReplaceQuestion));
         expected.append(c.messages(path));
         EXPECT_TRUE(SameShown(dialogs.shown(), expected));
-        EXPECT_EQ(Roster(program.dm), kPrevious);
+        EXPECT_EQ(Roster(program.database), kPrevious);
         EXPECT_FALSE(dialogs.busy());
     }
 }
@@ -495,9 +496,9 @@ TEST(RosterImport, FormulasAndErrorValuesOutsideTheImportedCellsDoNotMatter) {
                                           QJsonArray{"202300010", "李四", true}})});
     int count = 0;
     QString error;
-    EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+    EXPECT_TRUE(ImportRosterFile(program.database, path, &count, &error)) << error.toStdString();
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(Roster(program.dm), Pairs({{"202300009", "张三"}, {"202300010", "李四"}}));
+    EXPECT_EQ(Roster(program.database), Pairs({{"202300009", "张三"}, {"202300010", "李四"}}));
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
@@ -507,31 +508,32 @@ TEST(RosterImport, AHealthyWorkbookImportsInEveryCompoundFileLayout) {
         SCOPED_TRACE(layout);
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
-        FillPrevious(program.dm);
+        FillPrevious(program.database);
         const QString source = WriteRoster(program.folder, QStringLiteral("r.xls"),
                                            {QJsonArray{202300009, "张三"}, QJsonArray{"202300010", "李四"}});
         const QString path =
             RewriteWorkbook(program.folder, source, QStringLiteral("layout.xls"), QString::fromUtf8(layout));
         int count = 0;
         QString error;
-        EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
+        EXPECT_TRUE(ImportRosterFile(program.database, path, &count, &error)) << error.toStdString();
         EXPECT_EQ(count, 2);
-        EXPECT_EQ(Roster(program.dm), Pairs({{"202300009", "张三"}, {"202300010", "李四"}}));
+        EXPECT_EQ(Roster(program.database), Pairs({{"202300009", "张三"}, {"202300010", "李四"}}));
     }
 }
 
 TEST(RosterImport, ARowTheDatabaseRefusesRollsBackTheWholeImport) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
-    FillPrevious(program.dm);
+    FillPrevious(program.database);
     // The delete and the first insert have run when the second insert fails.
-    Exec(program.dm, QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON XMK WHEN NEW.考号 = '202300010' "
-                                    "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
+    Exec(program.database,
+         QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON XMK WHEN NEW.考号 = '202300010' "
+                        "BEGIN SELECT RAISE(ABORT, 'refused by test'); END"));
     const QString path = WriteRoster(program.folder, QStringLiteral("r.xls"),
                                      {QJsonArray{"202300009", "张三"}, QJsonArray{"202300010", "李四"}});
-    ImportFromMenu(dialogs, program.dm, path);
+    ImportFromMenu(dialogs, program.database, path);
 
-    EXPECT_EQ(Roster(program.dm), kPrevious);
+    EXPECT_EQ(Roster(program.database), kPrevious);
     ASSERT_EQ(dialogs.shown().size(), 3);
     const QString message = dialogs.shown().last().text;
     EXPECT_TRUE(message.startsWith(QStringLiteral("结构表不能正确导入！\r\n第 3 行不能写入名单。\r\n")))
@@ -556,17 +558,17 @@ TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
         SCOPED_TRACE(c.where);
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
-        FillPrevious(program.dm);
+        FillPrevious(program.database);
         const QString path =
             WriteRoster(program.folder, QStringLiteral("r.xls"), {QJsonArray{"202300009", "张三"}});
         for (const bool answer : c.answers)
             dialogs.answerConfirm(answer);
         if (c.answers.first())
             dialogs.answerFile(c.choosesFile ? path : QString());
-        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
+        RunRosterImport(program.database, dialogs, RosterSource(), nullptr);
 
         EXPECT_EQ(dialogs.shown().size(), c.questions);
-        EXPECT_EQ(Roster(program.dm), kPrevious);
+        EXPECT_EQ(Roster(program.database), kPrevious);
         EXPECT_TRUE(dialogs.busyChanges().isEmpty());
     }
 }
@@ -574,11 +576,11 @@ TEST(RosterImport, CancellingAnyOfTheThreeStepsChangesNothing) {
 TEST(RosterImport, TheWindowsMenuItemRunsTheImport) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    ProgramDatabase dm(folder.path());
-    MainWindow window(dm, dialogs);
-    StartProgramDatabase(dm, dialogs);
+    ProgramDatabase database(folder.path());
+    MainWindow window(database, dialogs);
+    StartProgramDatabase(database, dialogs);
     const QString path = WriteRoster(folder, QStringLiteral("r.xls"), {QJsonArray{202300009, "张三"}});
-    ImportFromMenu(dialogs, dm, path);
+    ImportFromMenu(dialogs, database, path);
     dialogs.clear();
 
     dialogs.answerConfirm(false);
@@ -586,7 +588,7 @@ TEST(RosterImport, TheWindowsMenuItemRunsTheImport) {
     ASSERT_NE(n2, nullptr);
     n2->trigger();
     EXPECT_TRUE(SameShown(dialogs.shown(), {Question(kRosterFormatQuestion)}));
-    EXPECT_EQ(Roster(dm), Pairs({{"202300009", "张三"}}));
+    EXPECT_EQ(Roster(database), Pairs({{"202300009", "张三"}}));
 }
 
 TEST(RosterImport, TheSampleRosterNamesMostCandidatesOfTheSampleExam) {
@@ -595,7 +597,7 @@ TEST(RosterImport, TheSampleRosterNamesMostCandidatesOfTheSampleExam) {
     int count = 0;
     QString error;
     ASSERT_TRUE(
-        ImportRosterFile(program.dm, SourceFile(QStringLiteral("examples/Roster.xls")), &count, &error))
+        ImportRosterFile(program.database, SourceFile(QStringLiteral("examples/Roster.xls")), &count, &error))
         << error.toStdString();
     EXPECT_GT(count, 100);
     EXPECT_LT(count, 120);
@@ -603,7 +605,7 @@ TEST(RosterImport, TheSampleRosterNamesMostCandidatesOfTheSampleExam) {
     QStringList cardNumbers;
     for (int n = 202300001; n <= 202300120; ++n)
         cardNumbers.append(QString::number(n));
-    const QList<QVariantList> rows = Roster(program.dm);
+    const QList<QVariantList> rows = Roster(program.database);
     EXPECT_EQ(rows.size(), count);
     for (const QVariantList &row : rows) {
         EXPECT_TRUE(cardNumbers.contains(row.at(0).toString())) << row.at(0).toString().toStdString();
@@ -624,10 +626,10 @@ TEST(RosterCommand, ImportsLikeTheMenuAndAnswersOnTheTerminal) {
                        Sheet(QStringLiteral("Sheet3"), {kHeader, QJsonArray{"2", "y"}})});
     const QList<QVariantList> first = Pairs({{"202300009", "张三"}, {"202300010", "李四"}});
     auto roster = [&] {
-        ProgramDatabase dm(folder.path());
+        ProgramDatabase database(folder.path());
         QString error;
-        EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
-        return Roster(dm);
+        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
+        return Roster(database);
     };
     auto run = [&](const QString &file, const QStringList &more, const QByteArray &input = QByteArray()) {
         return RunQuillmark(QStringList({QStringLiteral("roster"), QStringLiteral("--folder"), folder.path(),
@@ -673,8 +675,8 @@ TEST(RosterCommand, ImportsLikeTheMenuAndAnswersOnTheTerminal) {
 
 namespace {
 
-QList<QVariantList> Classes(ProgramDatabase &dm) {
-    return QueryRows(dm, QStringLiteral("SELECT 考号, 班级 FROM XMBJ ORDER BY rowid"));
+QList<QVariantList> Classes(ProgramDatabase &database) {
+    return QueryRows(database, QStringLiteral("SELECT 考号, 班级 FROM XMBJ ORDER BY rowid"));
 }
 
 // A notes sheet and the roster, neither named Sheet1.
@@ -722,12 +724,12 @@ TEST(RosterImport, TheSameRowsArriveFromEveryFormat) {
         SCOPED_TRACE(c.file);
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
-        FillPrevious(program.dm);
+        FillPrevious(program.database);
         const QString path = WriteBook(program.folder, QString::fromUtf8(c.file), c.sheets);
-        ImportFromMenu(dialogs, program.dm, path);
+        ImportFromMenu(dialogs, program.database, path);
         EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：4"));
-        EXPECT_EQ(Roster(program.dm), names);
-        EXPECT_EQ(Classes(program.dm), classes);
+        EXPECT_EQ(Roster(program.database), names);
+        EXPECT_EQ(Classes(program.database), classes);
     }
 }
 
@@ -751,8 +753,8 @@ TEST(RosterImport, CsvIsReadInEitherEncodingWithEitherSeparator) {
         int count = 0;
         QString error;
         const QString path = WriteBook(program.folder, QStringLiteral("名单.csv"), sheets, format);
-        EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
-        EXPECT_EQ(Roster(program.dm), expected);
+        EXPECT_TRUE(ImportRosterFile(program.database, path, &count, &error)) << error.toStdString();
+        EXPECT_EQ(Roster(program.database), expected);
     }
 }
 
@@ -764,20 +766,20 @@ TEST(RosterImport, TheWindowAsksForTheSheetWhenNoneIsSheet1) {
         for (const QString &answer : {QStringLiteral("名单"), QString()}) {
             RecordingDialogs dialogs;
             StartedProgram program{dialogs};
-            FillPrevious(program.dm);
+            FillPrevious(program.database);
             const QString path =
                 WriteBook(program.folder, QStringLiteral("book.") + QString::fromUtf8(suffix), TwoSheets());
             dialogs.answerItem(answer);
-            ImportFromMenu(dialogs, program.dm, path);
+            ImportFromMenu(dialogs, program.database, path);
             EXPECT_EQ(dialogs.itemRequests(), QStringList({kRosterSheetTitle, RosterSheetQuestion(path),
                                                            QStringLiteral("说明|名单")}));
             if (answer.isEmpty()) {
                 EXPECT_TRUE(SameShown(dialogs.shown(),
                                       {Question(kRosterFormatQuestion), Question(kRosterReplaceQuestion)}));
-                EXPECT_EQ(Roster(program.dm), kPrevious);
+                EXPECT_EQ(Roster(program.database), kPrevious);
             } else {
                 EXPECT_EQ(dialogs.texts().last(), QStringLiteral("数据导入成功！ 共导入记录数：2"));
-                EXPECT_EQ(Roster(program.dm), kTwoSheetsRoster);
+                EXPECT_EQ(Roster(program.database), kTwoSheetsRoster);
             }
         }
 
@@ -785,9 +787,9 @@ TEST(RosterImport, TheWindowAsksForTheSheetWhenNoneIsSheet1) {
         StartedProgram program{dialogs};
         const QString path = WriteBook(program.folder, QStringLiteral("one.") + QString::fromUtf8(suffix),
                                        {TwoSheets().at(1)});
-        ImportFromMenu(dialogs, program.dm, path);
+        ImportFromMenu(dialogs, program.database, path);
         EXPECT_TRUE(dialogs.itemRequests().isEmpty());
-        EXPECT_EQ(Roster(program.dm), kTwoSheetsRoster);
+        EXPECT_EQ(Roster(program.database), kTwoSheetsRoster);
     }
 }
 
@@ -806,10 +808,10 @@ TEST(RosterCommand, TheSheetOptionNamesTheSheet) {
                                 more);
         };
         const auto roster = [&] {
-            ProgramDatabase dm(folder.path());
+            ProgramDatabase database(folder.path());
             QString error;
-            EXPECT_TRUE(dm.startUp(&error)) << error.toStdString();
-            return Roster(dm);
+            EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
+            return Roster(database);
         };
 
         const ProgramRun unnamed = run({});
@@ -855,7 +857,7 @@ TEST(RosterImport, ADamagedXlsxOrOdsKeepsTheRoster) {
         SCOPED_TRACE(std::string(c.source) + " " + c.damage.join(u' ').toStdString());
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
-        FillPrevious(program.dm);
+        FillPrevious(program.database);
         QJsonArray rows{kHeader};
         for (int n = 1; n <= 200; ++n)
             rows.append(QJsonArray{202300000 + n, QStringLiteral("学生%1").arg(n)});
@@ -867,7 +869,7 @@ TEST(RosterImport, ADamagedXlsxOrOdsKeepsTheRoster) {
         dialogs.answerFile(path);
         if (!c.atOpen)
             dialogs.answerConfirm(true);
-        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
+        RunRosterImport(program.database, dialogs, RosterSource(), nullptr);
 
         ASSERT_EQ(dialogs.shown().size(), c.atOpen ? 2 : 3);
         const Shown &refusal = dialogs.shown().last();
@@ -876,7 +878,7 @@ TEST(RosterImport, ADamagedXlsxOrOdsKeepsTheRoster) {
         EXPECT_TRUE(refusal.text.startsWith(
             c.atOpen ? damaged : kRosterBadStructure + QStringLiteral("\r\n") + damaged))
             << refusal.text.toStdString();
-        EXPECT_EQ(Roster(program.dm), kPrevious);
+        EXPECT_EQ(Roster(program.database), kPrevious);
     }
 }
 
@@ -922,9 +924,9 @@ TEST(RosterImport, TheHeaderSaysWhichColumnIsWhich) {
                                            {Sheet(QStringLiteral("Sheet1"), rows)});
             int count = 0;
             QString error;
-            EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
-            EXPECT_EQ(Roster(program.dm), Pairs({{"202300001", "张三"}, {"202300002", "李四"}}));
-            EXPECT_EQ(Classes(program.dm),
+            EXPECT_TRUE(ImportRosterFile(program.database, path, &count, &error)) << error.toStdString();
+            EXPECT_EQ(Roster(program.database), Pairs({{"202300001", "张三"}, {"202300002", "李四"}}));
+            EXPECT_EQ(Classes(program.database),
                       classes ? Pairs({{"202300001", "1班"}, {"202300002", "2班"}}) : QList<QVariantList>());
         }
     }
@@ -949,17 +951,17 @@ TEST(RosterImport, AHeaderNamingOnlyOneColumnOrOneTwiceIsRefused) {
             SCOPED_TRACE(QJsonDocument(c.header).toJson().toStdString() + suffix);
             RecordingDialogs dialogs;
             StartedProgram program{dialogs};
-            FillPrevious(program.dm);
+            FillPrevious(program.database);
             const QString path = WriteBook(
                 program.folder, QStringLiteral("r.") + QString::fromUtf8(suffix),
                 {Sheet(QStringLiteral("Sheet1"), {c.header, QJsonArray{"202300009", "张三", "202300010"}})});
             int count = 0;
             QString error;
-            EXPECT_FALSE(ImportRosterFile(program.dm, path, &count, &error));
+            EXPECT_FALSE(ImportRosterFile(program.database, path, &count, &error));
             // A CSV file's one table is named after the file.
             const QString sheet = path.endsWith(u".csv") ? QStringLiteral("r") : QStringLiteral("Sheet1");
             EXPECT_EQ(error, QString(c.message).replace(QStringLiteral("Sheet1"), sheet));
-            EXPECT_EQ(Roster(program.dm), kPrevious);
+            EXPECT_EQ(Roster(program.database), kPrevious);
         }
     }
 }
@@ -993,10 +995,10 @@ TEST(RosterImport, CsvTextIsReadInItsEncodingOrRefusedNamingTheLine) {
         program.folder.write(QStringLiteral("名单.csv"), bytes);
         int count = 0;
         QString error;
-        EXPECT_TRUE(
-            ImportRosterFile(program.dm, program.folder.file(QStringLiteral("名单.csv")), &count, &error))
+        EXPECT_TRUE(ImportRosterFile(program.database, program.folder.file(QStringLiteral("名单.csv")),
+                                     &count, &error))
             << error.toStdString();
-        EXPECT_EQ(Roster(program.dm), expected);
+        EXPECT_EQ(Roster(program.database), expected);
     }
     // Python's csv module as a spreadsheet writes it.
     {
@@ -1009,8 +1011,8 @@ TEST(RosterImport, CsvTextIsReadInItsEncodingOrRefusedNamingTheLine) {
                       {QStringLiteral("utf-16"), QStringLiteral("tab")});
         int count = 0;
         QString error;
-        EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
-        EXPECT_EQ(Roster(program.dm), expected);
+        EXPECT_TRUE(ImportRosterFile(program.database, path, &count, &error)) << error.toStdString();
+        EXPECT_EQ(Roster(program.database), expected);
     }
 
     const QString header = QStringLiteral("考号,姓名\r\n");
@@ -1043,17 +1045,17 @@ TEST(RosterImport, CsvTextIsReadInItsEncodingOrRefusedNamingTheLine) {
         SCOPED_TRACE(c.what);
         RecordingDialogs dialogs;
         StartedProgram program{dialogs};
-        FillPrevious(program.dm);
+        FillPrevious(program.database);
         program.folder.write(QStringLiteral("名单.csv"), c.bytes);
         const QString path = program.folder.file(QStringLiteral("名单.csv"));
         dialogs.answerConfirm(true);
         dialogs.answerFile(path);
-        RunRosterImport(program.dm, dialogs, RosterSource(), nullptr);
+        RunRosterImport(program.database, dialogs, RosterSource(), nullptr);
         EXPECT_TRUE(SameShown(
             dialogs.shown(),
             {Question(kRosterFormatQuestion),
              Error(QStringLiteral("CSV 文件 %1 第 %2 行：%3。").arg(path).arg(c.line).arg(c.fault))}));
-        EXPECT_EQ(Roster(program.dm), kPrevious);
+        EXPECT_EQ(Roster(program.database), kPrevious);
     }
 }
 
@@ -1069,14 +1071,14 @@ TEST(RosterImport, ACellLongerThanItsColumnIsRefusedNamingItsRow) {
         const auto import = [&](const QString &name, QString *error) {
             RecordingDialogs dialogs;
             StartedProgram program{dialogs};
-            FillPrevious(program.dm);
+            FillPrevious(program.database);
             const QString path =
                 WriteBook(program.folder, QStringLiteral("r.") + QString::fromUtf8(suffix),
                           {Sheet(QStringLiteral("Sheet1"),
                                  {kHeader, QJsonArray{"202300009", "李四"}, QJsonArray{"202300010", name}})});
             int count = 0;
-            const bool imported = ImportRosterFile(program.dm, path, &count, error);
-            EXPECT_EQ(Roster(program.dm),
+            const bool imported = ImportRosterFile(program.database, path, &count, error);
+            EXPECT_EQ(Roster(program.database),
                       imported ? Pairs({{"202300009", "李四"}, {"202300010", "张三"}}) : kPrevious);
             return imported;
         };
@@ -1099,6 +1101,6 @@ TEST(RosterImport, ANameInsideManySpansIsRead) {
                      {path, QStringLiteral("ods-nested"), QStringLiteral("900")});
     int count = 0;
     QString error;
-    EXPECT_TRUE(ImportRosterFile(program.dm, path, &count, &error)) << error.toStdString();
-    EXPECT_EQ(Roster(program.dm), Pairs({{"202300001", "张三"}}));
+    EXPECT_TRUE(ImportRosterFile(program.database, path, &count, &error)) << error.toStdString();
+    EXPECT_EQ(Roster(program.database), Pairs({{"202300001", "张三"}}));
 }

@@ -21,10 +21,10 @@ constexpr int kSeconds = 120;
 
 // The folder's roster is kPrevious before each import.
 void StartWithPrevious(const ProgramFolder &folder) {
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-    FillPrevious(dm);
+    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+    FillPrevious(database);
 }
 
 ProgramRun ImportUnderLimit(const ProgramFolder &folder, const QString &path) {
@@ -117,15 +117,15 @@ TEST(RosterLimits, LargeCsvFilesAreReadInLittleMemory) {
     const ProgramRun run = ImportUnderLimit(folder, folder.file(QStringLiteral("province.csv")));
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QStringLiteral("数据导入成功！ 共导入记录数：1000000\n"));
-    ProgramDatabase dm(folder.path());
+    ProgramDatabase database(folder.path());
     QString error;
-    ASSERT_TRUE(dm.startUp(&error)) << error.toStdString();
-    EXPECT_EQ(QueryRows(dm, QStringLiteral("SELECT count(*), count(DISTINCT 班级) FROM XMBJ")),
+    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+    EXPECT_EQ(QueryRows(database, QStringLiteral("SELECT count(*), count(DISTINCT 班级) FROM XMBJ")),
               QList<QVariantList>({{1000000, 30}}));
-    EXPECT_EQ(
-        QueryRows(dm, QStringLiteral("SELECT 考号, 姓名 FROM XMK WHERE ID IN (SELECT min(ID) FROM XMK UNION "
-                                     "SELECT max(ID) FROM XMK) ORDER BY ID")),
-        Pairs({{"202300000", "学生0"}, {"203299999", "学生999999"}}));
+    EXPECT_EQ(QueryRows(database, QStringLiteral(
+                                      "SELECT 考号, 姓名 FROM XMK WHERE ID IN (SELECT min(ID) FROM XMK UNION "
+                                      "SELECT max(ID) FROM XMK) ORDER BY ID")),
+              Pairs({{"202300000", "学生0"}, {"203299999", "学生999999"}}));
 }
 
 // A pipe, a device or a folder named like a roster is refused at once: opening a pipe would wait for a

@@ -8,9 +8,9 @@
 TEST(ExamNoSetting, AnUnreadableSettingGivesTheSqlBoxTextAndShowsNothing) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
-    Exec(program.dm, QStringLiteral("DROP TABLE KHSet"));
+    Exec(program.database, QStringLiteral("DROP TABLE KHSet"));
     QString error;
-    EXPECT_FALSE(LoadExamNoSetting(program.dm, &error).has_value());
+    EXPECT_FALSE(LoadExamNoSetting(program.database, &error).has_value());
     EXPECT_EQ(error, QStringLiteral(
                          "执行下列SQL语句时出现错误：\r\n\r\n select * from khSet\r\n\r\n错误信息:\r\n\r\n "
                          "no such table: khSet"));

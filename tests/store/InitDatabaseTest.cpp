@@ -16,9 +16,9 @@
 
 namespace {
 
-QList<QList<QVariant>> Rows(ProgramDatabase &dm, const QString &sql) {
+QList<QList<QVariant>> Rows(ProgramDatabase &database, const QString &sql) {
     QList<QList<QVariant>> rows;
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
     while (query.next()) {
         QList<QVariant> row;
@@ -37,13 +37,13 @@ TEST(InitDatabase, FirstStartWritesTheImageAndEnsuresBothTables) {
     const QByteArray image = EmptyDatabaseImage();
     ASSERT_FALSE(image.isEmpty());
     {
-        ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-        EXPECT_EQ(UserTableNames(dm.connection()),
+        ProgramDatabase database(folder.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+        EXPECT_EQ(UserTableNames(database.connection()),
                   QStringList({QStringLiteral("KHSet"), QStringLiteral("XMK")}));
-        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+        EXPECT_EQ(Rows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
                   QList<QList<QVariant>>({{0, 9}}));
-        EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
+        EXPECT_TRUE(Rows(database, QStringLiteral("select * from XMK")).isEmpty());
     }
     EXPECT_TRUE(image.startsWith(QByteArray("SQLite format 3\0", 16)));
     EXPECT_EQ(image.size(), 4096);
@@ -54,22 +54,22 @@ TEST(InitDatabase, LaterStartsKeepTheFileAndItsRows) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
-        ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-        QSqlQuery change(dm.connection());
+        ProgramDatabase database(folder.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+        QSqlQuery change(database.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6")));
         ASSERT_TRUE(change.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('20230001', '张三')")));
         ASSERT_TRUE(change.exec(QStringLiteral("create table CJK (x integer)")));
     }
     const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
     {
-        ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-        EXPECT_EQ(Rows(dm, QStringLiteral("select ModeIndex, Ws from KHSet")),
+        ProgramDatabase database(folder.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+        EXPECT_EQ(Rows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
                   QList<QList<QVariant>>({{1, 6}}));
-        EXPECT_EQ(Rows(dm, QStringLiteral("select 考号, 姓名 from XMK")),
+        EXPECT_EQ(Rows(database, QStringLiteral("select 考号, 姓名 from XMK")),
                   QList<QList<QVariant>>({{QStringLiteral("20230001"), QStringLiteral("张三")}}));
-        EXPECT_TRUE(TableExists(dm.connection(), QStringLiteral("cjk")));
+        EXPECT_TRUE(TableExists(database.connection(), QStringLiteral("cjk")));
     }
     EXPECT_EQ(FileBytes(folder.file(QStringLiteral("DB.mdb"))), before);
     EXPECT_TRUE(dialogs.shown().isEmpty());
@@ -79,25 +79,25 @@ TEST(InitDatabase, DroppedRosterComesBackEmptyAndAnEmptySettingTableStaysEmpty) 
     RecordingDialogs dialogs;
     ProgramFolder folder;
     {
-        ProgramDatabase dm(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-        QSqlQuery change(dm.connection());
+        ProgramDatabase database(folder.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+        QSqlQuery change(database.connection());
         ASSERT_TRUE(change.exec(QStringLiteral("drop table XMK")));
         ASSERT_TRUE(change.exec(QStringLiteral("delete from KHSet")));
     }
-    ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-    EXPECT_TRUE(TableExists(dm.connection(), QStringLiteral("XMK")));
-    EXPECT_TRUE(Rows(dm, QStringLiteral("select * from XMK")).isEmpty());
-    EXPECT_TRUE(Rows(dm, QStringLiteral("select * from KHSet")).isEmpty());
+    ProgramDatabase database(folder.path());
+    ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+    EXPECT_TRUE(TableExists(database.connection(), QStringLiteral("XMK")));
+    EXPECT_TRUE(Rows(database, QStringLiteral("select * from XMK")).isEmpty());
+    EXPECT_TRUE(Rows(database, QStringLiteral("select * from KHSet")).isEmpty());
 }
 
 TEST(InitDatabase, RosterRefusesOverLongValues) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    ProgramDatabase dm(folder.path());
-    ASSERT_TRUE(StartProgramDatabase(dm, dialogs));
-    QSqlQuery insert(dm.connection());
+    ProgramDatabase database(folder.path());
+    ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+    QSqlQuery insert(database.connection());
     EXPECT_TRUE(
         insert.exec(QStringLiteral("insert into XMK (考号, 姓名) values ('123456789012345678', '欧阳')")));
     EXPECT_FALSE(
@@ -113,9 +113,9 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
     folder.write(QStringLiteral("DB.mdb"), QByteArray("Standard Jet DB, but not really\n").repeated(200));
     const QByteArray before = FileBytes(folder.file(QStringLiteral("DB.mdb")));
 
-    ProgramDatabase dm(folder.path());
-    EXPECT_FALSE(StartProgramDatabase(dm, dialogs));
-    EXPECT_FALSE(dm.isConnected());
+    ProgramDatabase database(folder.path());
+    EXPECT_FALSE(StartProgramDatabase(database, dialogs));
+    EXPECT_FALSE(database.isConnected());
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.shown().first().text.contains(folder.file(QStringLiteral("DB.mdb"))));
@@ -125,8 +125,8 @@ TEST(InitDatabase, AFileThatIsNoDatabaseGivesOneErrorAndIsLeftAlone) {
 
 TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError) {
     RecordingDialogs dialogs;
-    ProgramDatabase dm(QStringLiteral("/nonexistent/quillmark/exam"));
-    EXPECT_FALSE(StartProgramDatabase(dm, dialogs));
+    ProgramDatabase database(QStringLiteral("/nonexistent/quillmark/exam"));
+    EXPECT_FALSE(StartProgramDatabase(database, dialogs));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent/quillmark/exam/DB.mdb")));
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);

@@ -18,22 +18,24 @@ struct RosterTableTest : ::testing::Test {
     void SetUp() override { writeCards(); }
 
     void writeCards() {
-        Exec(program.dm, QStringLiteral("DROP TABLE IF EXISTS CJK"));
-        Exec(program.dm, QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY AUTOINCREMENT, 考号 TEXT, "
-                                        "姓名 TEXT, 成绩 REAL)"));
-        Exec(program.dm, QStringLiteral("INSERT INTO CJK (考号, 姓名, 成绩) VALUES ('K01', '旧甲', 90), "
-                                        "('K02', NULL, 80), ('K03', '旧丙', 70), (NULL, '平均分', 72.5), "
-                                        "('K04', '', 40)"));
+        Exec(program.database, QStringLiteral("DROP TABLE IF EXISTS CJK"));
+        Exec(program.database,
+             QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY AUTOINCREMENT, 考号 TEXT, "
+                            "姓名 TEXT, 成绩 REAL)"));
+        Exec(program.database,
+             QStringLiteral("INSERT INTO CJK (考号, 姓名, 成绩) VALUES ('K01', '旧甲', 90), "
+                            "('K02', NULL, 80), ('K03', '旧丙', 70), (NULL, '平均分', 72.5), "
+                            "('K04', '', 40)"));
     }
     void setRoster(const QString &values) {
-        Exec(program.dm, QStringLiteral("DELETE FROM XMK"));
+        Exec(program.database, QStringLiteral("DELETE FROM XMK"));
         if (!values.isEmpty())
-            Exec(program.dm, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ") + values);
+            Exec(program.database, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ") + values);
     }
     QList<QVariantList> names() {
-        return QueryRows(program.dm, QStringLiteral("SELECT 考号, 姓名 FROM CJK ORDER BY ID"));
+        return QueryRows(program.database, QStringLiteral("SELECT 考号, 姓名 FROM CJK ORDER BY ID"));
     }
-    QByteArray databaseBytes() const { return FileBytes(program.dm.databasePath()); }
+    QByteArray databaseBytes() const { return FileBytes(program.database.databasePath()); }
 
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
@@ -75,7 +77,7 @@ TEST_F(RosterTableTest, EveryCardGetsTheCurrentRostersNameOrNone) {
         setRoster(QString::fromUtf8(c.roster));
         NameMatch match;
         QString error;
-        ASSERT_TRUE(CopyRosterNames(program.dm, &match, &error)) << error.toStdString();
+        ASSERT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
         EXPECT_EQ(names(), c.cards);
         EXPECT_EQ(match.cards, c.counted);
         EXPECT_EQ(match.named, c.named);
@@ -90,25 +92,25 @@ TEST_F(RosterTableTest, NamesThatAreTheRostersAlreadyAreNotWritten) {
     setRoster(QStringLiteral("('K01', '甲'), ('K02', '乙'), ('K03', '丙'), ('K04', '丁')"));
     NameMatch match;
     QString error;
-    ASSERT_TRUE(CopyRosterNames(program.dm, &match, &error)) << error.toStdString();
+    ASSERT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
     ASSERT_EQ(match.renamed, 4);
     const QByteArray copied = databaseBytes();
 
     ProgramDatabase other(program.folder.path());
     ASSERT_TRUE(other.connect(&error)) << error.toStdString();
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
-    SetBusyTimeout(program.dm.connection(), 100);
-    EXPECT_TRUE(CopyRosterNames(program.dm, &match, &error)) << error.toStdString();
+    SetBusyTimeout(program.database.connection(), 100);
+    EXPECT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
     EXPECT_EQ(match.renamed, 0);
     EXPECT_EQ(match.named, 4);
     Exec(other, QStringLiteral("ROLLBACK"));
     EXPECT_EQ(databaseBytes(), copied);
 
-    program.dm.disconnect();
-    program.dm.connection().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    ASSERT_TRUE(program.dm.connect(&error)) << error.toStdString();
-    ASSERT_FALSE(QSqlQuery(program.dm.connection()).exec(QStringLiteral("CREATE TABLE probe (a)")));
-    EXPECT_TRUE(CopyRosterNames(program.dm, &match, &error)) << error.toStdString();
+    program.database.disconnect();
+    program.database.connection().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    ASSERT_TRUE(program.database.connect(&error)) << error.toStdString();
+    ASSERT_FALSE(QSqlQuery(program.database.connection()).exec(QStringLiteral("CREATE TABLE probe (a)")));
+    EXPECT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
     EXPECT_EQ(match.renamed, 0);
 
     // Imported again with one name changed.
@@ -118,7 +120,7 @@ TEST_F(RosterTableTest, NamesThatAreTheRostersAlreadyAreNotWritten) {
                         "('K04', '丁')"));
     const QByteArray renamed = databaseBytes();
     error.clear();
-    EXPECT_FALSE(CopyRosterNames(program.dm, &match, &error));
+    EXPECT_FALSE(CopyRosterNames(program.database, &match, &error));
     EXPECT_TRUE(error.startsWith(
         QStringLiteral("成绩表中有 1 张答题卡的姓名与姓名库不一致，需要写入数据库，但数据库 ")))
         << error.toStdString();
@@ -135,17 +137,18 @@ TEST_F(RosterTableTest, ANewRunOrANewRosterIsNamedAgain) {
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         writeCards();
-        ASSERT_TRUE(SaveRunTime(program.dm, QDateTime::currentDateTime(), &error)) << error.toStdString();
-        ASSERT_TRUE(CopyRosterNames(program.dm, &match, &error)) << error.toStdString();
+        ASSERT_TRUE(SaveRunTime(program.database, QDateTime::currentDateTime(), &error))
+            << error.toStdString();
+        ASSERT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
         EXPECT_EQ(names(), Cards("甲", "乙", "丙", "丁"));
         EXPECT_EQ(match.renamed, 4);
-        ASSERT_TRUE(CopyRosterNames(program.dm, &match, &error)) << error.toStdString();
+        ASSERT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
         EXPECT_EQ(match.renamed, 0);
         EXPECT_EQ(match.cards, 4);
         EXPECT_EQ(match.named, 4);
     }
     setRoster(QStringLiteral("('K01', '甲'), ('K02', '乙二'), ('K03', '丙'), ('K04', '丁')"));
-    ASSERT_TRUE(CopyRosterNames(program.dm, &match, &error)) << error.toStdString();
+    ASSERT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
     EXPECT_EQ(names(), Cards("甲", "乙二", "丙", "丁"));
     EXPECT_EQ(match.renamed, 1);
 }

@@ -12,7 +12,7 @@
 TEST(RowOrder, SortsAsSqlitesOrderBy) {
     RecordingDialogs dialogs;
     StartedProgram program(dialogs);
-    Exec(program.dm, QStringLiteral("CREATE TABLE t (k)"));
+    Exec(program.database, QStringLiteral("CREATE TABLE t (k)"));
     const QStringList values = {
         QStringLiteral("'b'"),
         QStringLiteral("NULL"),
@@ -43,16 +43,16 @@ TEST(RowOrder, SortsAsSqlitesOrderBy) {
         QStringLiteral("'b'"),
     };
     for (const QString &value : values)
-        Exec(program.dm, QStringLiteral("INSERT INTO t (k) VALUES (%1)").arg(value));
+        Exec(program.database, QStringLiteral("INSERT INTO t (k) VALUES (%1)").arg(value));
 
     QList<qint64> expected;
     for (const QVariantList &row :
-         QueryRows(program.dm, QStringLiteral("SELECT rowid FROM t ORDER BY k, rowid")))
+         QueryRows(program.database, QStringLiteral("SELECT rowid FROM t ORDER BY k, rowid")))
         expected.append(row.at(0).toLongLong());
 
     SqliteStatement scan;
     QString error;
-    ASSERT_TRUE(scan.Prepare(program.dm.connection(), QStringLiteral("SELECT rowid, k FROM t"), &error))
+    ASSERT_TRUE(scan.Prepare(program.database.connection(), QStringLiteral("SELECT rowid, k FROM t"), &error))
         << error.toStdString();
     RowOrder order;
     while (scan.Step(&error)) {

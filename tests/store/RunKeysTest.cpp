@@ -28,11 +28,11 @@ TEST(RunKeys, EveryByteAndScoreComesBackAsStored) {
                    {4, 'D', 2, 'S', 0},
                    {5, 'W', 4, 'M', 2}};
     QString error;
-    ASSERT_TRUE(SaveRunKeys(program.dm, keys, &error)) << error.toStdString();
+    ASSERT_TRUE(SaveRunKeys(program.database, keys, &error)) << error.toStdString();
 
     AnswerKeys read;
     bool present = false;
-    ASSERT_TRUE(LoadRunKeys(program.dm, &read, &present, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadRunKeys(program.database, &read, &present, &error)) << error.toStdString();
     EXPECT_TRUE(present);
     EXPECT_EQ(read.paperA, keys.paperA);
     EXPECT_EQ(read.paperB, keys.paperB);
@@ -42,8 +42,8 @@ TEST(RunKeys, EveryByteAndScoreComesBackAsStored) {
     // A second save replaces the first.
     keys.paperA.resize(2);
     keys.paperB.clear();
-    ASSERT_TRUE(SaveRunKeys(program.dm, keys, &error)) << error.toStdString();
-    ASSERT_TRUE(LoadRunKeys(program.dm, &read, &present, &error)) << error.toStdString();
+    ASSERT_TRUE(SaveRunKeys(program.database, keys, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadRunKeys(program.database, &read, &present, &error)) << error.toStdString();
     EXPECT_EQ(read.paperA, keys.paperA);
     EXPECT_TRUE(read.paperB.empty());
 }
@@ -55,7 +55,7 @@ TEST(RunKeys, ADatabaseWithoutTheTableHasNoKeyAndKeepsWhatWasThere) {
     keys.paperA = {{1, 'B', 2, 'S', 0}};
     bool present = true;
     QString error;
-    ASSERT_TRUE(LoadRunKeys(program.dm, &keys, &present, &error)) << error.toStdString();
+    ASSERT_TRUE(LoadRunKeys(program.database, &keys, &present, &error)) << error.toStdString();
     EXPECT_FALSE(present);
     ASSERT_EQ(keys.paperA.size(), 1u);
     EXPECT_EQ(keys.paperA[0].answer, 'B');
@@ -65,11 +65,11 @@ TEST(RunKeys, ARowNoKeyFileCanHaveIsRefusedAsDamage) {
     RecordingDialogs dialogs;
     StartedProgram program(dialogs);
     QString error;
-    ASSERT_TRUE(SaveRunKeys(program.dm, AnswerKeys{{{1, 'B', 2, 'S', 0}}, {}, {}, {}}, &error));
-    Exec(program.dm, QStringLiteral("insert into BZDA values ('E', 1, 'A', 1, 'S', 0)"));
+    ASSERT_TRUE(SaveRunKeys(program.database, AnswerKeys{{{1, 'B', 2, 'S', 0}}, {}, {}, {}}, &error));
+    Exec(program.database, QStringLiteral("insert into BZDA values ('E', 1, 'A', 1, 'S', 0)"));
     AnswerKeys keys;
     bool present = false;
-    EXPECT_FALSE(LoadRunKeys(program.dm, &keys, &present, &error));
+    EXPECT_FALSE(LoadRunKeys(program.database, &keys, &present, &error));
     EXPECT_EQ(error, QStringLiteral("数据库中的标准答案表 BZDA 有无法识别的行（试卷类型“E”，题号 1），"
                                     "可能已损坏。请重新统计。"));
     EXPECT_TRUE(keys.paperA.empty());

@@ -17,8 +17,8 @@ protected:
     void Fill(const std::vector<QuestionGroup> &groups, const QList<QVariantList> &rows) {
         sums = ScoreSums(groups.size());
         QString error;
-        ASSERT_TRUE(CreateScoreTable(program.dm, groups, 1, &error));
-        QSqlQuery insert(program.dm.connection());
+        ASSERT_TRUE(CreateScoreTable(program.database, groups, 1, &error));
+        QSqlQuery insert(program.database.connection());
         QString columns = QStringLiteral("考号, 成绩");
         QString values = QStringLiteral("?, ?");
         for (const QuestionGroup &group : groups) {
@@ -63,16 +63,16 @@ TEST_F(AverageRowTest, AverageRowHoldsTheMeansToTwoDecimals) {
          {{"4", 90.0, 1.0, 0.0}, {"2", 85.0, 2.0, 0.0}, {"1", 85.0, 2.0, 0.0}, {"3", 70.0, 1.0, 0.0}});
     QString error;
     double average = -1;
-    ASSERT_TRUE(AppendAverageRow(program.dm, groups, sums, &average, &error)) << error.toStdString();
+    ASSERT_TRUE(AppendAverageRow(program.database, groups, sums, &average, &error)) << error.toStdString();
     EXPECT_EQ(average, 82.5);
     const QList<QVariantList> rows =
-        QueryRows(program.dm,
+        QueryRows(program.database,
                   QStringLiteral("select 姓名, 成绩, 选择, 零分, 名次, 考号, 答案, T1 from CJK order by ID"));
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows.last(), QVariantList({"平均分", 82.5, 1.5, 0.0, 0, QVariant(), QVariant(), QVariant()}));
 
     Fill(groups, {{"1", 1.0, 1.0, 0.0}, {"2", 2.0, 2.0, 0.0}, {"3", 2.0, 2.0, 0.0}});
-    ASSERT_TRUE(AppendAverageRow(program.dm, groups, sums, &average, &error));
+    ASSERT_TRUE(AppendAverageRow(program.database, groups, sums, &average, &error));
     EXPECT_EQ(average, 1.67);
 }
 
@@ -81,9 +81,9 @@ TEST_F(AverageRowTest, AnEmptyScoreTableGetsAnAverageRowOfZeros) {
     Fill(groups, {});
     QString error;
     double average = -1;
-    ASSERT_TRUE(AppendAverageRow(program.dm, groups, sums, &average, &error));
+    ASSERT_TRUE(AppendAverageRow(program.database, groups, sums, &average, &error));
     EXPECT_EQ(average, 0.0);
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("select 姓名, 成绩, 选择, 名次 from CJK")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("select 姓名, 成绩, 选择, 名次 from CJK")),
               QList<QVariantList>({{"平均分", 0.0, 0.0, 0}}));
 }
 
@@ -94,7 +94,7 @@ TEST(ScoreRowWriter, RefusesWhatTheTablesChecksRefuse) {
     RecordingDialogs dialogs;
     StartedProgram program(dialogs);
     QString error;
-    ASSERT_TRUE(CreateScoreTable(program.dm, {}, 2, &error)) << error.toStdString();
+    ASSERT_TRUE(CreateScoreTable(program.database, {}, 2, &error)) << error.toStdString();
     const std::string longest(250, 'A');
     const std::string nul("AB\0CDEFGH", 9);
     const std::string stray("\x80\x80\x80\x80\x80\x80", 6);
@@ -116,7 +116,7 @@ TEST(ScoreRowWriter, RefusesWhatTheTablesChecksRefuse) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         // SQLite's own verdict on the very bytes.
-        QSqlQuery ask(program.dm.connection());
+        QSqlQuery ask(program.database.connection());
         ASSERT_TRUE(ask.prepare(
             QStringLiteral("SELECT length(CAST(? AS TEXT)) <= 6 AND length(CAST(? AS TEXT)) <= 18 "
                            "AND length(CAST(? AS TEXT)) <= 250 AND length(CAST(? AS TEXT)) <= 5")));
@@ -127,7 +127,7 @@ TEST(ScoreRowWriter, RefusesWhatTheTablesChecksRefuse) {
         ask.finish();
 
         ScoreRowWriter writer;
-        ASSERT_TRUE(writer.prepare(program.dm, {}, 2, &error)) << error.toStdString();
+        ASSERT_TRUE(writer.prepare(program.database, {}, 2, &error)) << error.toStdString();
         CardScoreRow row;
         row.paperType = c.paperType;
         row.examNumber = c.examNumber;
@@ -141,9 +141,9 @@ TEST(ScoreRowWriter, RefusesWhatTheTablesChecksRefuse) {
         }
         stored += written ? 1 : 0;
     }
-    EXPECT_EQ(QueryRows(program.dm, QStringLiteral("SELECT count(*) FROM CJK")),
+    EXPECT_EQ(QueryRows(program.database, QStringLiteral("SELECT count(*) FROM CJK")),
               QList<QVariantList>({{stored}}));
     // The table checks its rows again once the writer is gone.
-    QSqlQuery insert(program.dm.connection());
+    QSqlQuery insert(program.database.connection());
     EXPECT_FALSE(insert.exec(QStringLiteral("INSERT INTO CJK (T1) VALUES ('ABCDEF')")));
 }

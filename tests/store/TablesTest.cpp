@@ -1,6 +1,6 @@
 #include "store/Tables.h"
 
-#include "exam/ExamNumber.h"
+#include "paper/ExamNumber.h"
 #include "store/GroupTable.h"
 #include "store/RunInfo.h"
 #include "store/Schema.h"
@@ -31,8 +31,9 @@ QString DeclaredType(ColumnType type) {
     return {};
 }
 
-bool InsertText(ProgramDatabase &dm, const QString &table, const QString &column, const QString &value) {
-    QSqlQuery insert(dm.connection());
+bool InsertText(ProgramDatabase &database, const QString &table, const QString &column,
+                const QString &value) {
+    QSqlQuery insert(database.connection());
     if (!insert.prepare(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (?)").arg(QuoteIdent(table), QuoteIdent(column))))
         return false;
@@ -50,22 +51,22 @@ TEST(Tables, TheCreatedTablesAreTheLayouts) {
     const std::vector<QuestionGroup> groups = {{QStringLiteral("选择"), 1, 2},
                                                {QStringLiteral("a\"b"), 3, 3}};
     QString error;
-    ASSERT_TRUE(CreateGroupTable(program.dm, &error)) << error.toStdString();
-    ASSERT_TRUE(CreateScoreTable(program.dm, groups, 3, &error)) << error.toStdString();
-    ASSERT_TRUE(CreateItemStatsTable(program.dm, &error)) << error.toStdString();
-    ASSERT_TRUE(SaveRunTime(program.dm, QDateTime::currentDateTime(), &error)) << error.toStdString();
+    ASSERT_TRUE(CreateGroupTable(program.database, &error)) << error.toStdString();
+    ASSERT_TRUE(CreateScoreTable(program.database, groups, 3, &error)) << error.toStdString();
+    ASSERT_TRUE(CreateItemStatsTable(program.database, &error)) << error.toStdString();
+    ASSERT_TRUE(SaveRunTime(program.database, QDateTime::currentDateTime(), &error)) << error.toStdString();
 
     const TableLayout layouts[] = {ExamNoSettingTableLayout(), RosterTableLayout(),
                                    GroupTableLayout(),         ScoreTableLayout(GroupNames(groups), 3),
                                    ItemStatsTableLayout(),     RunInfoTableLayout()};
-    EXPECT_EQ(UserTableNames(program.dm.connection()),
+    EXPECT_EQ(UserTableNames(program.database.connection()),
               QStringList({kExamNoSettingTable, kRosterTable, kGroupTable, kScoreTable, kItemStatsTable,
                            kRunInfoTable}));
     for (const TableLayout &layout : layouts) {
         SCOPED_TRACE(layout.name.toStdString());
         const QList<QVariantList> info = QueryRows(
-            program.dm, QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(%1)")
-                            .arg(QStringLiteral("'%1'").arg(layout.name)));
+            program.database, QStringLiteral("SELECT name, type, dflt_value, pk FROM pragma_table_info(%1)")
+                                  .arg(QStringLiteral("'%1'").arg(layout.name)));
         ASSERT_EQ(info.size(), layout.columns.size());
         for (qsizetype i = 0; i < info.size(); ++i) {
             const ColumnDef &column = layout.columns.at(i);
@@ -78,9 +79,9 @@ TEST(Tables, TheCreatedTablesAreTheLayouts) {
             if (column.type != ColumnType::Varchar)
                 continue;
             // Widths count characters.
-            EXPECT_TRUE(
-                InsertText(program.dm, layout.name, column.name, QString(column.length, QChar(0x738B))));
-            EXPECT_FALSE(InsertText(program.dm, layout.name, column.name,
+            EXPECT_TRUE(InsertText(program.database, layout.name, column.name,
+                                   QString(column.length, QChar(0x738B))));
+            EXPECT_FALSE(InsertText(program.database, layout.name, column.name,
                                     QString(column.length + 1, QLatin1Char('x'))));
         }
     }
@@ -98,11 +99,11 @@ TEST(Tables, StatementsWithTheirOwnSpellingNameTheLayoutsTables) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
     QString error;
-    ASSERT_TRUE(CreateGroupTable(program.dm, &error)) << error.toStdString();
-    ASSERT_TRUE(CreateItemStatsTable(program.dm, &error)) << error.toStdString();
+    ASSERT_TRUE(CreateGroupTable(program.database, &error)) << error.toStdString();
+    ASSERT_TRUE(CreateItemStatsTable(program.database, &error)) << error.toStdString();
     for (const QString &sql :
          {ExamNoSettingReadSql(), GroupTableDropSql(), ItemStatsReportSql(), WrongCountReportSql()}) {
-        QSqlQuery query(program.dm.connection());
+        QSqlQuery query(program.database.connection());
         EXPECT_TRUE(query.prepare(sql)) << sql.toStdString();
     }
 }

@@ -20,22 +20,22 @@ namespace {
 
 struct TransactionTest : ::testing::Test {
     void SetUp() override {
-        Exec(program.dm, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K1', '张三')"));
+        Exec(program.database, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K1', '张三')"));
     }
 
     QList<QVariantList> roster() {
-        return QueryRows(program.dm, QStringLiteral("SELECT 考号, 姓名 FROM XMK"));
+        return QueryRows(program.database, QStringLiteral("SELECT 考号, 姓名 FROM XMK"));
     }
     bool journalLeft() const {
-        return QFileInfo::exists(program.dm.databasePath() + QStringLiteral("-journal"));
+        return QFileInfo::exists(program.database.databasePath() + QStringLiteral("-journal"));
     }
 
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
 };
 
-bool ChangeRoster(ProgramDatabase &dm, QString *error) {
-    QSqlQuery query(dm.connection());
+bool ChangeRoster(ProgramDatabase &database, QString *error) {
+    QSqlQuery query(database.connection());
     return RunSql(query, QStringLiteral("UPDATE XMK SET 姓名 = '李四'"), error) &&
            RunSql(query, QStringLiteral("INSERT INTO XMK (考号, 姓名) VALUES ('K2', '王五')"), error);
 }
@@ -45,9 +45,9 @@ bool ChangeRoster(ProgramDatabase &dm, QString *error) {
 TEST_F(TransactionTest, FailedWorkIsRolledBackBeforeItReturnsAndLeavesNoJournal) {
     QString error;
     EXPECT_FALSE(RunInTransaction(
-        program.dm.connection(), QStringLiteral("名单"),
+        program.database.connection(), QStringLiteral("名单"),
         [&](QString *failure) {
-            EXPECT_TRUE(ChangeRoster(program.dm, failure));
+            EXPECT_TRUE(ChangeRoster(program.database, failure));
             *failure = QStringLiteral("第 3 行有错");
             // The message is read while nothing of the change is left.
             return false;
@@ -58,8 +58,8 @@ TEST_F(TransactionTest, FailedWorkIsRolledBackBeforeItReturnsAndLeavesNoJournal)
     EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "张三"}}));
 
     EXPECT_TRUE(RunInTransaction(
-        program.dm.connection(), QStringLiteral("名单"),
-        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
+        program.database.connection(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.database, failure); }, &error));
     EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "李四"}, {"K2", "王五"}}));
 }
 
@@ -69,11 +69,11 @@ TEST_F(TransactionTest, ASecondWriterWaitsForTheLockAndSaysWhoHoldsItWhenItWaits
     ASSERT_TRUE(other.connect(&error)) << error.toStdString();
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
 
-    SetBusyTimeout(program.dm.connection(), 200);
+    SetBusyTimeout(program.database.connection(), 200);
     EXPECT_FALSE(RunInTransaction(
-        program.dm.connection(), QStringLiteral("名单"),
-        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
-    EXPECT_EQ(error, QStringLiteral("无法开始保存名单：") + DatabaseBusyText(program.dm.connection()));
+        program.database.connection(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.database, failure); }, &error));
+    EXPECT_EQ(error, QStringLiteral("无法开始保存名单：") + DatabaseBusyText(program.database.connection()));
     EXPECT_TRUE(error.contains(QStringLiteral("正被另一个程序使用")));
     Exec(other, QStringLiteral("COMMIT"));
     other.disconnect();
@@ -95,17 +95,17 @@ TEST_F(TransactionTest, ASecondWriterWaitsForTheLockAndSaysWhoHoldsItWhenItWaits
     });
     while (!locked)
         std::this_thread::yield();
-    SetBusyTimeout(program.dm.connection(), kBusyTimeoutMs);
+    SetBusyTimeout(program.database.connection(), kBusyTimeoutMs);
     const bool saved = RunInTransaction(
-        program.dm.connection(), QStringLiteral("名单"),
-        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error);
+        program.database.connection(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.database, failure); }, &error);
     holder.join();
     EXPECT_TRUE(saved) << error.toStdString();
     EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "李四"}, {"K2", "王五"}}));
 }
 
 TEST_F(TransactionTest, ADoubleQuotedUnknownNameIsAnErrorNotAString) {
-    QSqlQuery query(program.dm.connection());
+    QSqlQuery query(program.database.connection());
     EXPECT_FALSE(query.exec(QStringLiteral("SELECT \"新组\" FROM XMK")));
     EXPECT_TRUE(query.lastError().databaseText().contains(QStringLiteral("no such column: 新组")))
         << query.lastError().databaseText().toStdString();
@@ -116,13 +116,13 @@ TEST_F(TransactionTest, ADoubleQuotedUnknownNameIsAnErrorNotAString) {
 // A database that can only be read is read under one lock as ever; a change to it is refused saying so,
 // not with the engine's English.
 TEST_F(TransactionTest, AReadOnlyDatabaseIsReadAndItsChangesAreRefusedInWords) {
-    program.dm.disconnect();
-    program.dm.connection().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    program.database.disconnect();
+    program.database.connection().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     QString error;
-    ASSERT_TRUE(program.dm.connect(&error)) << error.toStdString();
+    ASSERT_TRUE(program.database.connect(&error)) << error.toStdString();
     QList<QVariantList> read;
     EXPECT_TRUE(RunReading(
-        program.dm.connection(),
+        program.database.connection(),
         [&](QString *) {
             read = roster();
             return true;
@@ -132,9 +132,9 @@ TEST_F(TransactionTest, AReadOnlyDatabaseIsReadAndItsChangesAreRefusedInWords) {
     EXPECT_EQ(read, QList<QVariantList>({{"K1", "张三"}}));
 
     EXPECT_FALSE(RunInTransaction(
-        program.dm.connection(), QStringLiteral("名单"),
-        [&](QString *failure) { return ChangeRoster(program.dm, failure); }, &error));
+        program.database.connection(), QStringLiteral("名单"),
+        [&](QString *failure) { return ChangeRoster(program.database, failure); }, &error));
     EXPECT_EQ(error, QStringLiteral("无法开始保存名单：数据库 %1 是只读的，不能写入。")
-                         .arg(QDir::toNativeSeparators(program.dm.databasePath())));
+                         .arg(QDir::toNativeSeparators(program.database.databasePath())));
     EXPECT_EQ(roster(), QList<QVariantList>({{"K1", "张三"}}));
 }

@@ -12,13 +12,13 @@
 
 #include <ostream>
 
-StartedProgram::StartedProgram(Dialogs &dialogs) : dm(folder.path()) {
-    EXPECT_TRUE(StartProgramDatabase(dm, dialogs));
+StartedProgram::StartedProgram(Dialogs &dialogs) : database(folder.path()) {
+    EXPECT_TRUE(StartProgramDatabase(database, dialogs));
 }
 
-QList<QVariantList> QueryRows(ProgramDatabase &dm, const QString &sql) {
+QList<QVariantList> QueryRows(ProgramDatabase &database, const QString &sql) {
     QList<QVariantList> rows;
-    QSqlQuery query(dm.connection());
+    QSqlQuery query(database.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
     while (query.next()) {
         QVariantList row;
@@ -32,8 +32,8 @@ QList<QVariantList> QueryRows(ProgramDatabase &dm, const QString &sql) {
     return rows;
 }
 
-QStringList QueryColumns(ProgramDatabase &dm, const QString &sql) {
-    QSqlQuery query(dm.connection());
+QStringList QueryColumns(ProgramDatabase &database, const QString &sql) {
+    QSqlQuery query(database.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
     QStringList names;
     for (int i = 0; i < query.record().count(); ++i)
@@ -41,17 +41,17 @@ QStringList QueryColumns(ProgramDatabase &dm, const QString &sql) {
     return names;
 }
 
-void RebuildAnalyses(ProgramDatabase &dm) {
+void RebuildAnalyses(ProgramDatabase &database) {
     AnalysisSettings settings;
     DataCheckSummary checks;
     QString error;
-    ASSERT_TRUE(LoadAnalysisSettings(dm, &settings, &error) &&
-                RebuildClassAnalysis(dm, settings, &checks, &error))
+    ASSERT_TRUE(LoadAnalysisSettings(database, &settings, &error) &&
+                RebuildClassAnalysis(database, settings, &checks, &error))
         << error.toStdString();
 }
 
-void Exec(ProgramDatabase &dm, const QString &sql) {
-    QSqlQuery query(dm.connection());
+void Exec(ProgramDatabase &database, const QString &sql) {
+    QSqlQuery query(database.connection());
     EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
 }
 

@@ -14,19 +14,19 @@ class Dialogs;
 struct StartedProgram {
     explicit StartedProgram(Dialogs &dialogs);
     ProgramFolder folder;
-    ProgramDatabase dm;
+    ProgramDatabase database;
 };
 
 // Every row of `sql`, each as the list of its values.
-QList<QVariantList> QueryRows(ProgramDatabase &dm, const QString &sql);
+QList<QVariantList> QueryRows(ProgramDatabase &database, const QString &sql);
 // The column names `sql` returns.
-QStringList QueryColumns(ProgramDatabase &dm, const QString &sql);
+QStringList QueryColumns(ProgramDatabase &database, const QString &sql);
 // Runs a statement that must succeed.
-void Exec(ProgramDatabase &dm, const QString &sql);
+void Exec(ProgramDatabase &database, const QString &sql);
 
 // Rebuilds the class tables and the paper quality analysis from the last run with the stored settings,
 // as `quillmark analyze` does, so that a test's results have every analysis whatever the run built.
-void RebuildAnalyses(ProgramDatabase &dm);
+void RebuildAnalyses(ProgramDatabase &database);
 
 // Prints values in gtest messages; NULL for a null value.
 void PrintTo(const QVariant &value, std::ostream *os);

@@ -38,12 +38,12 @@ QByteArray ChangedSlipKey() {
     return KeyFile("CBWH.A", "BCHW.A");
 }
 
-void AddSlipRoster(ProgramDatabase &dm) {
+void AddSlipRoster(ProgramDatabase &database) {
     const char *const names[] = {"张三", "李四", "王五", "赵六", "钱七", "孙八", "周九", "吴十"};
     for (int i = 0; i < 8; ++i)
-        Exec(dm, QStringLiteral("insert into XMK (考号, 姓名) values ('00000000%1', '%2')")
-                     .arg(i + 1)
-                     .arg(QString::fromUtf8(names[i])));
+        Exec(database, QStringLiteral("insert into XMK (考号, 姓名) values ('00000000%1', '%2')")
+                           .arg(i + 1)
+                           .arg(QString::fromUtf8(names[i])));
 }
 
 QList<ExpectedSlip> ExpectedSlips() {

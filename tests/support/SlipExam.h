@@ -20,7 +20,7 @@ inline const QStringList kSlipCardFiles = {QStringLiteral("Class9.Txt"), QString
 inline const QStringList kSlipGroups = {QStringLiteral("选择"), QStringLiteral("多选")};
 
 // The roster's names of the cards, into XMK.
-void AddSlipRoster(ProgramDatabase &dm);
+void AddSlipRoster(ProgramDatabase &database);
 
 // A slip as printed: the texts of its cells.
 struct ExpectedSlip {

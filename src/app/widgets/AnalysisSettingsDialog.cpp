@@ -43,10 +43,10 @@ QLabel *MakeHint(QWidget *parent, const char *name, const QString &text) {
 
 } // namespace
 
-AnalysisSettingsDialog::AnalysisSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs,
+AnalysisSettingsDialog::AnalysisSettingsDialog(ProgramDatabase &database, Dialogs &dialogs,
                                                const AnalysisSettings &shown, int groupPercent,
                                                QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_dialogs(dialogs) {
+    : QDialog(parent), m_database(database), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("analysisSettingsDialog"));
     setWindowTitle(QStringLiteral("分析设置"));
     buildControls();
@@ -205,7 +205,7 @@ void AnalysisSettingsDialog::accept() {
     QString error;
     // The lines must fit the stored results' full marks; before any run only their order is checked.
     StoredClassRun run;
-    if (!LoadStoredClassRun(m_dm, &run, &error)) {
+    if (!LoadStoredClassRun(m_database, &run, &error)) {
         m_dialogs.showWarning(error);
         return;
     }
@@ -220,7 +220,7 @@ void AnalysisSettingsDialog::accept() {
     }
     BusyCursor busy(m_dialogs);
     const bool applied =
-        ApplyAnalysisSettings(m_dm, settings, &m_applied, &m_checks, &error, enteredGroupPercent());
+        ApplyAnalysisSettings(m_database, settings, &m_applied, &m_checks, &error, enteredGroupPercent());
     busy.end();
     // A failure (the database, too many bands) leaves everything as it was and the dialog open.
     if (!applied) {
@@ -233,15 +233,17 @@ void AnalysisSettingsDialog::accept() {
     QDialog::accept();
 }
 
-bool EditAnalysisSettings(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent, DataCheckSummary *checks) {
+bool EditAnalysisSettings(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent,
+                          DataCheckSummary *checks) {
     AnalysisSettings stored;
     QString error;
     int groupPercent = kDefaultGroupPercent;
-    if (!LoadAnalysisSettings(dm, &stored, &error) || !LoadGroupPercent(dm, &groupPercent, &error)) {
+    if (!LoadAnalysisSettings(database, &stored, &error) ||
+        !LoadGroupPercent(database, &groupPercent, &error)) {
         dialogs.showWarning(error);
         return false;
     }
-    AnalysisSettingsDialog dialog(dm, dialogs, stored, groupPercent, parent);
+    AnalysisSettingsDialog dialog(database, dialogs, stored, groupPercent, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.applied() != SettingsApplied::Rebuilt)
         return false;
     *checks = dialog.checks();

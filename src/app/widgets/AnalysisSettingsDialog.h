@@ -2,7 +2,7 @@
 
 #include "analysis/ClassAnalysis.h"
 #include "app/ClassAnalysis.h"
-#include "exam/PaperRows.h"
+#include "paper/PaperRows.h"
 
 #include <QDialog>
 
@@ -21,7 +21,7 @@ class AnalysisSettingsDialog : public QDialog {
 
 public:
     // `groupPercent` is one of kGroupPercents.
-    AnalysisSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs, const AnalysisSettings &shown,
+    AnalysisSettingsDialog(ProgramDatabase &database, Dialogs &dialogs, const AnalysisSettings &shown,
                            int groupPercent = kDefaultGroupPercent, QWidget *parent = nullptr);
 
     // The settings as the fields hold them, trimmed.
@@ -37,7 +37,7 @@ private:
     void buildControls();
     QLineEdit *fieldOf(AnalysisField field) const;
 
-    ProgramDatabase &m_dm;
+    ProgramDatabase &m_database;
     Dialogs &m_dialogs;
     SettingsApplied m_applied = SettingsApplied::StoredForNextRun;
     DataCheckSummary m_checks;
@@ -53,4 +53,5 @@ private:
 
 // The menu command: shows the stored settings in the dialog (a failure to read them is told) and
 // applies them on OK. True when the class tables were rebuilt; `*checks` then holds the data checks.
-bool EditAnalysisSettings(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent, DataCheckSummary *checks);
+bool EditAnalysisSettings(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent,
+                          DataCheckSummary *checks);

@@ -83,8 +83,8 @@ constexpr int kFolderPanelWidth = 140;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), m_dm(&dm), m_dialogs(dialogs), m_report(dialogs) {
+MainWindow::MainWindow(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), m_database(&database), m_dialogs(dialogs), m_report(dialogs) {
     setObjectName(QStringLiteral("mainWindow"));
     setAcceptDrops(true);
     setWindowIcon(QIcon(AppIconPixmap()));
@@ -107,7 +107,7 @@ MainWindow::MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent)
 MainWindow::~MainWindow() = default;
 
 QString MainWindow::folder() const {
-    return CleanFolderPath(m_dm->folder());
+    return CleanFolderPath(m_database->folder());
 }
 
 void MainWindow::buildMenu() {
@@ -169,7 +169,7 @@ void MainWindow::buildAnalysisMenu(QMenuBar *menu) {
 void MainWindow::editAnalysisSettings() {
     startWaitingDatabase();
     DataCheckSummary checks;
-    if (EditAnalysisSettings(*m_dm, m_dialogs, this, &checks))
+    if (EditAnalysisSettings(*m_database, m_dialogs, this, &checks))
         showDataChecks(checks);
 }
 
@@ -321,8 +321,8 @@ QString MainWindow::summaryText() const {
 }
 
 void MainWindow::listExamFiles(const QStringList &tickedCards, const QString &keyFile) {
-    FillCardList(m_cardList, ListFilesInNameOrder(m_dm->folder(), kCardFileMask), tickedCards);
-    FillKeyBox(m_keyBox, ListFilesInNameOrder(m_dm->folder(), kKeyFileMask), keyFile);
+    FillCardList(m_cardList, ListFilesInNameOrder(m_database->folder(), kCardFileMask), tickedCards);
+    FillKeyBox(m_keyBox, ListFilesInNameOrder(m_database->folder(), kKeyFileMask), keyFile);
 }
 
 void MainWindow::refreshFileLists() {
@@ -342,11 +342,11 @@ void MainWindow::showFolder() {
 void MainWindow::loadStoredSummary() {
     m_summary.clear();
     m_summaryError.clear();
-    if (!m_dm->isConnected())
+    if (!m_database->isConnected())
         return;
     std::optional<StoredRunFigures> figures;
     QString error;
-    if (!LoadRunFigures(*m_dm, &figures, &error)) {
+    if (!LoadRunFigures(*m_database, &figures, &error)) {
         // Said here, not in a box: the commands that need the results tell the user what failed.
         m_summary = QStringLiteral("上次的统计结果读不出来，请重新统计");
         m_summaryError = error;
@@ -365,11 +365,11 @@ void MainWindow::askForExamFolder() {
 }
 
 void MainWindow::startWaitingDatabase(DatabaseUse use) {
-    if (!m_databaseWaiting || (use == DatabaseUse::Read && !QFileInfo::exists(m_dm->databasePath())))
+    if (!m_databaseWaiting || (use == DatabaseUse::Read && !QFileInfo::exists(m_database->databasePath())))
         return;
     m_databaseWaiting = false;
     // As at start: a failure is told, and the command goes on to fail with its own message.
-    StartProgramDatabase(*m_dm, m_dialogs);
+    StartProgramDatabase(*m_database, m_dialogs);
     AddRecentFolder(folder());
     showRecentFolders();
     loadStoredSummary();
@@ -402,9 +402,9 @@ bool MainWindow::openFolder(const QString &path) {
         return false;
     if (!m_databaseWaiting)
         rememberChoices();
-    m_dm->disconnect();
+    m_database->disconnect();
     m_ownDatabase = std::move(opened);
-    m_dm = m_ownDatabase.get();
+    m_database = m_ownDatabase.get();
     m_databaseWaiting = false;
     loadStoredSummary();
     enterFolder();
@@ -428,8 +428,8 @@ FolderChoices MainWindow::currentChoices() {
     choices.shownSetting = ExamNoSetting{m_modeBox->currentIndex(), m_widthEdit->text()};
     // Only to see later whether the database changed behind the window; unreadable, it does not count.
     QString ignored;
-    if (m_dm->isConnected())
-        choices.storedSetting = LoadExamNoSetting(*m_dm, &ignored);
+    if (m_database->isConnected())
+        choices.storedSetting = LoadExamNoSetting(*m_database, &ignored);
     return choices;
 }
 
@@ -440,9 +440,9 @@ void MainWindow::rememberChoices() {
 void MainWindow::showExamNumberSetting() {
     // Without a connection the start-up has already said why; a second box would only repeat it.
     std::optional<ExamNoSetting> stored;
-    if (m_dm->isConnected()) {
+    if (m_database->isConnected()) {
         QString error;
-        stored = LoadExamNoSetting(*m_dm, &error);
+        stored = LoadExamNoSetting(*m_database, &error);
         if (!stored)
             m_dialogs.showWarning(error);
     }
@@ -467,28 +467,28 @@ void MainWindow::closeWindow() {
 
 void MainWindow::exportWorkbooks() {
     startWaitingDatabase(DatabaseUse::Read);
-    RunExcelExport(*m_dm, m_dialogs, m_keyBox->currentText(), QString(), nullptr);
+    RunExcelExport(*m_database, m_dialogs, m_keyBox->currentText(), QString(), nullptr);
 }
 
 void MainWindow::importRoster() {
     startWaitingDatabase();
-    RunRosterImport(*m_dm, m_dialogs, RosterSource(), nullptr);
+    RunRosterImport(*m_database, m_dialogs, RosterSource(), nullptr);
 }
 
 void MainWindow::editQuestionGroups() {
     startWaitingDatabase();
-    GroupSettingsDialog dialog(*m_dm, m_dialogs, this);
+    GroupSettingsDialog dialog(*m_database, m_dialogs, this);
     dialog.exec();
 }
 
 void MainWindow::previewReports() {
     startWaitingDatabase(DatabaseUse::Read);
-    m_report.previewReports(*m_dm, this, chosenAnalysisReports());
+    m_report.previewReports(*m_database, this, chosenAnalysisReports());
 }
 
 void MainWindow::previewSlips() {
     startWaitingDatabase(DatabaseUse::Read);
-    PreviewSlips(*m_dm, m_dialogs, this);
+    PreviewSlips(*m_database, m_dialogs, this);
 }
 
 void MainWindow::showAbout() {
@@ -542,7 +542,7 @@ void MainWindow::runStatistics() {
         QCoreApplication::processEvents();
     };
     RunSummary summary;
-    const bool completed = RunStatistics(*m_dm, request, observer, &summary, &error);
+    const bool completed = RunStatistics(*m_database, request, observer, &summary, &error);
     // A failed run leaves the previous results, so their summary stays true.
     if (completed) {
         m_summary = RunSummaryText(summary);

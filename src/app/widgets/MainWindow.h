@@ -27,13 +27,13 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // Opens on the folder of `dm`, which the caller starts up and keeps; another folder opened later
-    // gets a database of the window's own, and `dm` is disconnected.
-    MainWindow(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent = nullptr);
+    // Opens on the folder of `database`, which the caller starts up and keeps; another folder opened later
+    // gets a database of the window's own, and `database` is disconnected.
+    MainWindow(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The database of the folder shown.
-    ProgramDatabase &database() { return *m_dm; }
+    ProgramDatabase &database() { return *m_database; }
     // The folder shown, without a trailing separator.
     QString folder() const;
 
@@ -101,7 +101,7 @@ private:
     // The summary of the results the folder holds, as their run showed it.
     void loadStoredSummary();
 
-    ProgramDatabase *m_dm;
+    ProgramDatabase *m_database;
     std::unique_ptr<ProgramDatabase> m_ownDatabase;
     Dialogs &m_dialogs;
     bool m_shownOnce = false;

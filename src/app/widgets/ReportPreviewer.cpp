@@ -13,7 +13,7 @@ ReportPreviewer::ReportPreviewer(Dialogs &dialogs) : m_dialogs(dialogs) {
     ReportTemplate::LoadDefault(&m_template, &m_loadError);
 }
 
-void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent,
+void ReportPreviewer::previewReports(ProgramDatabase &database, QWidget *parent,
                                      const QList<AnalysisReport> &analysisReports) {
     if (!m_loadError.isEmpty()) {
         m_dialogs.showError(m_loadError);
@@ -21,7 +21,7 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent,
     }
     ProtectedFiles protectedFiles;
     QString error;
-    if (!LoadProtectedFiles(dm, QString(), &protectedFiles, &error)) {
+    if (!LoadProtectedFiles(database, QString(), &protectedFiles, &error)) {
         m_dialogs.showWarning(error);
         return;
     }
@@ -32,14 +32,14 @@ void ReportPreviewer::previewReports(ProgramDatabase &dm, QWidget *parent,
     const LayoutProgress progress = [&](qint64 done, qint64 total) { job->advance(done, total); };
     PreparedReport document;
     const ReportOutcome outcome =
-        BuildLastRunReport(dm, m_dialogs, m_template, progress, &document, {analysisReports, {}});
+        BuildLastRunReport(database, m_dialogs, m_template, progress, &document, {analysisReports, {}});
     job.reset();
     if (outcome == ReportOutcome::Empty)
         m_dialogs.showInfo(kNoReportToPreview);
     if (outcome != ReportOutcome::Built)
         return;
     ReportPreview preview(std::move(document), m_dialogs, parent);
-    preview.setFolder(dm.folder());
+    preview.setFolder(database.folder());
     preview.setProtectedFiles(std::move(protectedFiles));
     preview.exec();
 }

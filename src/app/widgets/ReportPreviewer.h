@@ -18,7 +18,7 @@ public:
 
     // Builds the document of the last run and shows it in the preview. A long layout shows its progress;
     // an empty score table is told. The class analysis's pages follow, those of `analysisReports`.
-    void previewReports(ProgramDatabase &dm, QWidget *parent,
+    void previewReports(ProgramDatabase &database, QWidget *parent,
                         const QList<AnalysisReport> &analysisReports = AllAnalysisReports());
 
 private:

@@ -9,13 +9,13 @@
 
 #include <QInputDialog>
 
-void PreviewSlips(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent) {
+void PreviewSlips(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent) {
     QStringList classes;
-    if (!ListSlipClasses(dm, dialogs, &classes))
+    if (!ListSlipClasses(database, dialogs, &classes))
         return;
     ProtectedFiles protectedFiles;
     QString error;
-    if (!LoadProtectedFiles(dm, QString(), &protectedFiles, &error)) {
+    if (!LoadProtectedFiles(database, QString(), &protectedFiles, &error)) {
         dialogs.showWarning(error);
         return;
     }
@@ -31,13 +31,13 @@ void PreviewSlips(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent) {
     const QString className = choice.textValue() == kAllClasses ? QString() : choice.textValue();
 
     PreparedReport document;
-    const ReportOutcome outcome = BuildSlips(dm, dialogs, className, &document);
+    const ReportOutcome outcome = BuildSlips(database, dialogs, className, &document);
     if (outcome == ReportOutcome::Empty)
         dialogs.showInfo(QStringLiteral("没有可预览的成绩单：成绩表为空，请先统计。"));
     if (outcome != ReportOutcome::Built)
         return;
     ReportPreview preview(std::move(document), dialogs, parent);
-    preview.setFolder(dm.folder());
+    preview.setFolder(database.folder());
     preview.setDocumentName(QStringLiteral("成绩单"));
     preview.setProtectedFiles(std::move(protectedFiles));
     preview.exec();

@@ -117,8 +117,8 @@ protected:
     }
 };
 
-GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_dialogs(dialogs) {
+GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent)
+    : QDialog(parent), m_database(database), m_dialogs(dialogs) {
     setObjectName(QStringLiteral("groupSettingsDialog"));
     setWindowTitle(QStringLiteral("统计设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -127,7 +127,7 @@ GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs, 
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
-    m_model = new GroupTableModel(m_dm, this);
+    m_model = new GroupTableModel(m_database, this);
     buildControls();
 }
 
@@ -202,7 +202,7 @@ void GroupSettingsDialog::showEvent(QShowEvent *event) {
 
 void GroupSettingsDialog::showGroups() {
     QString error;
-    if (!CreateGroupTable(m_dm, &error))
+    if (!CreateGroupTable(m_database, &error))
         m_dialogs.showWarning(error);
     loadGrid();
 }
@@ -357,7 +357,7 @@ void GroupSettingsDialog::clearGroups() {
     // The grid's query must let go of the table before it can be dropped.
     m_model->clear();
     QStringList errors;
-    ClearGroups(m_dm, &errors);
+    ClearGroups(m_database, &errors);
     for (const QString &error : errors)
         m_dialogs.showWarning(error);
     loadGrid();

@@ -16,7 +16,7 @@ class GroupSettingsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    GroupSettingsDialog(ProgramDatabase &dm, Dialogs &dialogs, QWidget *parent = nullptr);
+    GroupSettingsDialog(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent = nullptr);
 
     void showGroups();
     void addGroup();
@@ -49,7 +49,7 @@ private:
     void giveUpPendingRow();
     void currentRowChanged(const QModelIndex &current, const QModelIndex &previous);
 
-    ProgramDatabase &m_dm;
+    ProgramDatabase &m_database;
     Dialogs &m_dialogs;
     GroupTableModel *m_model = nullptr;
     GroupGrid *m_grid = nullptr;

@@ -1,4 +1,4 @@
-#include "exam/AnswerCodes.h"
+#include "paper/AnswerCodes.h"
 
 #include "common/StringHelpers.h"
 

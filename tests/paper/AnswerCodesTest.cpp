@@ -1,4 +1,4 @@
-#include "exam/AnswerCodes.h"
+#include "paper/AnswerCodes.h"
 
 #include <gtest/gtest.h>
 

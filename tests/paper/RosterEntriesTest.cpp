@@ -1,4 +1,4 @@
-#include "exam/RosterEntries.h"
+#include "paper/RosterEntries.h"
 
 #include <gtest/gtest.h>
 
