@@ -1,5 +1,6 @@
 #include "analysis/ClassAnalysis.h"
 
+#include "analysis/ScoreUnits.h"
 #include "common/Files.h"
 #include "common/StringHelpers.h"
 
@@ -10,24 +11,8 @@
 namespace {
 
 using Int128 = WideInt;
-
-// A decimal without sign or exponent, as `*scaled` = value × 10^decimals; at most `decimals` digits
-// after the point and nine before it.
-bool ParseDecimal(const QString &text, int decimals, qint64 *scaled) {
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? text : text.left(point);
-    const QString fraction = point < 0 ? QString() : text.mid(point + 1);
-    if ((whole.isEmpty() && fraction.isEmpty()) || whole.size() > 9 || fraction.size() > decimals)
-        return false;
-    qint64 value = 0;
-    for (const QChar c : whole + fraction.leftJustified(decimals, QLatin1Char('0'))) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    *scaled = value;
-    return true;
-}
+using ScoreUnits::Points;
+using ScoreUnits::Units;
 
 // num / den rounded to a whole number, halves away from zero; den > 0.
 Int128 RoundDiv(Int128 num, Int128 den) {
@@ -38,14 +23,6 @@ Int128 RoundDiv(Int128 num, Int128 den) {
 // num / den to two decimals, as stored.
 double Hundredths(Int128 num, Int128 den) {
     return double(qint64(RoundDiv(num * 100, den))) / 100.0;
-}
-
-double Points(qint64 units) {
-    return double(units) / double(kUnitsPerPoint);
-}
-
-qint64 Units(double points) {
-    return std::llround(points * double(kUnitsPerPoint));
 }
 
 // The largest whole number whose square is at most `value`.
@@ -161,143 +138,12 @@ QString FileClass(const QString &file) {
     return dot > 0 ? file.left(dot) : file;
 }
 
-QString ShownNumber(const QString &number) {
-    return number.isEmpty() ? QStringLiteral("（空）") : number;
-}
-
 } // namespace
 
 bool ClassNameLess(const QString &a, const QString &b) {
     if ((a == kNoClass) != (b == kNoClass))
         return b == kNoClass;
     return NaturalLess(a, b);
-}
-
-bool ParseScoreLine(const QString &text, const QString &what, ScoreLine *line, QString *error) {
-    const QString trimmed = TrimControl(text);
-    ScoreLine parsed;
-    parsed.percent = trimmed.endsWith(QLatin1Char('%'));
-    const bool read = parsed.percent ? ParseDecimal(trimmed.chopped(1), 4, &parsed.value)
-                                     : ParseDecimal(trimmed, 6, &parsed.value);
-    if (!read) {
-        *error = QStringLiteral("%1“%2”不是百分数（如 60%，最多四位小数）或分数（如 72，不小于 0，"
-                                "最多六位小数）。")
-                     .arg(what, text);
-        return false;
-    }
-    if (parsed.percent && parsed.value > 100 * 10000) {
-        *error = QStringLiteral("%1“%2”超过 100%。").arg(what, text);
-        return false;
-    }
-    *line = parsed;
-    return true;
-}
-
-bool ParseBandWidth(const QString &text, qint64 *units, QString *error) {
-    qint64 value = 0;
-    if (!ParseDecimal(TrimControl(text), 6, &value) || value == 0) {
-        *error = QStringLiteral("分数段宽度“%1”应是大于 0 的分数（最多六位小数）。").arg(text);
-        return false;
-    }
-    *units = value;
-    return true;
-}
-
-bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error,
-                           AnalysisField *refused) {
-    AnalysisLines parsed;
-    parsed.classSource = settings.classSource;
-    const struct {
-        AnalysisField field;
-        const QString &text;
-        const char *what;
-        ScoreLine *line;
-    } scoreLines[] = {{AnalysisField::PassLine, settings.passLine, "及格线", &parsed.pass},
-                      {AnalysisField::ExcellentLine, settings.excellentLine, "优秀线", &parsed.excellent},
-                      {AnalysisField::LowLine, settings.lowLine, "低分线", &parsed.low}};
-    for (const auto &line : scoreLines) {
-        if (!ParseScoreLine(line.text, QString::fromUtf8(line.what), line.line, error)) {
-            if (refused)
-                *refused = line.field;
-            return false;
-        }
-    }
-    if (!ParseBandWidth(settings.bandWidth, &parsed.bandWidth, error)) {
-        if (refused)
-            *refused = AnalysisField::BandWidth;
-        return false;
-    }
-    *lines = parsed;
-    return true;
-}
-
-namespace {
-
-QString LineText(const ScoreLine &line) {
-    return line.percent ? QString::number(double(line.value) / 10000.0) + QLatin1Char('%')
-                        : QString::number(Points(line.value));
-}
-
-// -1, 0 or 1 as `a` lies below, at or above `b`; nullopt when that cannot be told without full marks.
-std::optional<int> CompareLines(const ScoreLine &a, const ScoreLine &b, std::optional<qint64> fullMarks) {
-    Int128 left = a.value;
-    Int128 right = b.value;
-    if (a.percent != b.percent) {
-        if (!fullMarks)
-            return std::nullopt;
-        // Both in units × 100 × 10^4: a percent p (ten-thousandths) of full marks F is F × p.
-        left = a.percent ? Int128(*fullMarks) * a.value : Int128(a.value) * 100 * 10000;
-        right = b.percent ? Int128(*fullMarks) * b.value : Int128(b.value) * 100 * 10000;
-    }
-    return left < right ? -1 : (left > right ? 1 : 0);
-}
-
-} // namespace
-
-bool CheckAnalysisLines(const AnalysisLines &lines, std::optional<double> fullMarksPoints, QString *error,
-                        AnalysisField *refused) {
-    const std::optional<qint64> fullMarks =
-        fullMarksPoints ? std::optional<qint64>(Units(*fullMarksPoints)) : std::nullopt;
-    struct Field {
-        AnalysisField field;
-        const char *what;
-        const ScoreLine &line;
-    };
-    const Field pass{AnalysisField::PassLine, "及格线", lines.pass};
-    const Field excellent{AnalysisField::ExcellentLine, "优秀线", lines.excellent};
-    const Field low{AnalysisField::LowLine, "低分线", lines.low};
-    const auto refuse = [&](const Field &field, const QString &problem) {
-        *error = QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(field.what), LineText(field.line), problem);
-        if (refused)
-            *refused = field.field;
-        return false;
-    };
-    for (const Field &field : {pass, excellent, low}) {
-        if (fullMarks && !field.line.percent && field.line.value > *fullMarks)
-            return refuse(field, QStringLiteral("高于满分 %1 分。").arg(*fullMarksPoints));
-    }
-    const QString order = QStringLiteral("：应是低分线 ≤ 及格线 ≤ 优秀线。");
-    // Each pair that can be compared; the line named is the one that leaves the order.
-    const struct {
-        const Field &lower;
-        const Field &upper;
-        bool nameLower;
-    } pairs[] = {{low, pass, true}, {pass, excellent, false}, {low, excellent, true}};
-    for (const auto &pair : pairs) {
-        const std::optional<int> compared = CompareLines(pair.lower.line, pair.upper.line, fullMarks);
-        if (!compared || *compared <= 0)
-            continue;
-        if (pair.nameLower)
-            return refuse(pair.lower,
-                          QStringLiteral("高于%1 %2")
-                                  .arg(QString::fromUtf8(pair.upper.what), LineText(pair.upper.line)) +
-                              order);
-        return refuse(
-            pair.upper,
-            QStringLiteral("低于%1 %2").arg(QString::fromUtf8(pair.lower.what), LineText(pair.lower.line)) +
-                order);
-    }
-    return true;
 }
 
 ClassAnalyzer::ClassAnalyzer(const AnalysisLines &lines, QStringList groupNames, CardOrigins origins,
@@ -528,117 +374,10 @@ bool ClassAnalyzer::finish(double fullMarksPoints, ClassTables *tables, const Cl
 
     // Data checks: the lines that are no cards first, as the run met them.
     result.checks = std::move(m_shortLines);
-    // Exam numbers in byte order, each one's cards in card order.
-    const ExamNumberList &numbers = m_cards.examNumbers;
-    std::vector<quint32> sorted(n);
-    std::iota(sorted.begin(), sorted.end(), 0);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](quint32 a, quint32 b) { return numbers.at(a) < numbers.at(b); });
-    const auto rosterName = [&](std::string_view number) {
-        const qint64 entry = m_roster.find(number);
-        return entry < 0 ? QString() : Utf8(m_roster.name(size_t(entry)));
-    };
-    const auto origin = [&](quint32 card, DataCheckRow *row) {
-        const auto end = std::upper_bound(m_origins.fileEnds.begin(), m_origins.fileEnds.end(), qint64(card));
-        row->file = m_origins.files.at(qsizetype(end - m_origins.fileEnds.begin()));
-        row->line = m_origins.lines[card];
-    };
-    for (size_t at = 0; at < n;) {
-        size_t end = at + 1;
-        while (end < n && numbers.at(sorted[end]) == numbers.at(sorted[at]))
-            ++end;
-        if (end - at > 1) {
-            const QString number = Utf8(numbers.at(sorted[at]));
-            for (size_t k = at; k < end; ++k) {
-                DataCheckRow row;
-                row.kind = DataCheckKind::DuplicateExamNumber;
-                row.examNumber = number;
-                row.name = rosterName(numbers.at(sorted[at]));
-                origin(sorted[k], &row);
-                result.checks.push_back(row);
-            }
-        }
-        at = end;
-    }
-    if (!m_roster.empty()) {
-        for (size_t i = 0; i < n; ++i) {
-            if (m_roster.find(numbers.at(i)) >= 0)
-                continue;
-            DataCheckRow row;
-            row.kind = DataCheckKind::NotInRoster;
-            row.examNumber = Utf8(numbers.at(i));
-            origin(quint32(i), &row);
-            result.checks.push_back(row);
-        }
-        for (size_t entry = 0; entry < m_roster.size(); ++entry) {
-            const std::string_view wanted = m_roster.examNumber(entry);
-            const auto found = std::lower_bound(
-                sorted.begin(), sorted.end(), wanted,
-                [&](quint32 card, std::string_view number) { return numbers.at(card) < number; });
-            if (found != sorted.end() && numbers.at(*found) == wanted)
-                continue;
-            DataCheckRow row;
-            row.kind = DataCheckKind::NoCard;
-            row.examNumber = Utf8(wanted);
-            row.name = Utf8(m_roster.name(entry));
-            result.checks.push_back(row);
-        }
-    }
+    AppendCardChecks(m_cards.examNumbers, m_origins, m_roster, &result.checks);
 
     result.cards = std::move(m_cards);
     result.origins = std::move(m_origins);
     *tables = std::move(result);
     return true;
-}
-
-DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, qint64 cardCount,
-                                     int lineLimit) {
-    DataCheckSummary summary;
-    qint64 duplicateCards = 0;
-    for (const DataCheckRow &row : checks)
-        duplicateCards += row.kind == DataCheckKind::DuplicateExamNumber;
-    // Hundreds of repeated numbers come from a wrong width or side, not from hundreds of slips.
-    const bool manyDuplicates = duplicateCards * 10 > cardCount;
-    const auto add = [&](const QString &line) {
-        if (summary.firstLines.size() < lineLimit)
-            summary.firstLines.append(line);
-    };
-    const auto where = [](const DataCheckRow &row) {
-        return QStringLiteral("%1 第 %2 行").arg(row.file).arg(row.line);
-    };
-    for (size_t at = 0; at < checks.size();) {
-        const DataCheckRow &row = checks[at];
-        size_t end = at + 1;
-        switch (row.kind) {
-        case DataCheckKind::ShortLine:
-            ++summary.shortLines;
-            add(QStringLiteral("%1只有 %2 个字符，不是完整的答题卡").arg(where(row)).arg(row.length));
-            break;
-        case DataCheckKind::DuplicateExamNumber: {
-            QStringList places = {where(row)};
-            while (end < checks.size() && checks[end].kind == row.kind &&
-                   checks[end].examNumber == row.examNumber)
-                places.append(where(checks[end++]));
-            if (summary.duplicateNumbers++ == 0 && manyDuplicates)
-                add(QStringLiteral("%1 张答题卡（共 %2 张）的考号与别的答题卡重复，多半是考号位数或左取/右取"
-                                   "设置得不对：请检查这两项后重新统计。")
-                        .arg(duplicateCards)
-                        .arg(cardCount));
-            if (!manyDuplicates)
-                add(QStringLiteral("考号 %1 重复：%2")
-                        .arg(ShownNumber(row.examNumber), places.join(QStringLiteral("，"))));
-            break;
-        }
-        case DataCheckKind::NotInRoster:
-            ++summary.notInRoster;
-            add(QStringLiteral("考号 %1 不在姓名库：%2").arg(ShownNumber(row.examNumber), where(row)));
-            break;
-        case DataCheckKind::NoCard:
-            ++summary.withoutCard;
-            add(QStringLiteral("姓名库中的考号 %1（%2）没有答题卡").arg(row.examNumber, row.name));
-            break;
-        }
-        at = end;
-    }
-    return summary;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "analysis/AnalysisLines.h"
+#include "analysis/DataChecks.h"
+#include "analysis/ScoreUnits.h"
 #include "paper/ClassRows.h"
 #include "paper/RosterEntries.h"
 
@@ -8,7 +11,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -19,43 +21,6 @@
 // Figures are exact: every score becomes a whole number of millionths of a point (a key score with up
 // to six decimals, and any sum of such, converts without loss), and sums, counts, medians, line
 // comparisons and rates are integer arithmetic, rounded once, halves away from zero.
-
-inline constexpr qint64 kUnitsPerPoint = 1000000;
-// Sums of squares of a million scores need more than 64 bits.
-__extension__ typedef __int128 WideInt;
-
-// A pass, excellence or low line: a share of full marks (`percent`, in ten-thousandths of a percent)
-// or a number of points (in units).
-struct ScoreLine {
-    bool percent = false;
-    qint64 value = 0;
-};
-
-struct AnalysisLines {
-    ScoreLine pass;
-    ScoreLine excellent;
-    ScoreLine low;
-    qint64 bandWidth = 0; // units
-    ClassSource classSource = ClassSource::File;
-};
-
-// Reads a line as the user typed it: "60%" (0 to 100, up to four decimals) or "72" (points, up to six
-// decimals). `what` names it in the message ("及格线").
-bool ParseScoreLine(const QString &text, const QString &what, ScoreLine *line, QString *error);
-// The band width: points greater than 0, up to six decimals.
-bool ParseBandWidth(const QString &text, qint64 *units, QString *error);
-// The settings the user types, in the order they are checked.
-enum class AnalysisField { PassLine, ExcellentLine, LowLine, BandWidth };
-// All of the settings; the message names the first that is refused, and `*refused`, when given, tells
-// which it is.
-bool ParseAnalysisSettings(const AnalysisSettings &settings, AnalysisLines *lines, QString *error,
-                           AnalysisField *refused = nullptr);
-
-// Refuses lines that contradict each other or the paper: a line above full marks, or lines out of the
-// order 低分线 ≤ 及格线 ≤ 优秀线, naming the field (and telling it in `*refused`). Without `fullMarks`
-// (no run yet) a line in points is compared only with lines in points, and none with full marks.
-bool CheckAnalysisLines(const AnalysisLines &lines, std::optional<double> fullMarks, QString *error,
-                        AnalysisField *refused = nullptr);
 
 // The order classes are listed in: their names' natural order, 未分班 (the cards the roster gives no
 // class) after the classes.
@@ -126,23 +91,3 @@ private:
     double m_largest = 0;             // the largest magnitude of any score seen
     std::vector<DataCheckRow> m_shortLines;
 };
-
-// What the window and the command line tell after a run: how many findings of each kind, and the
-// first lines of text, such as "考号 2025001 重复：Class1.Txt 第 3 行，Class2.Txt 第 7 行".
-struct DataCheckSummary {
-    qint64 shortLines = 0;       // lines too short for a card
-    qint64 duplicateNumbers = 0; // exam numbers that occur more than once
-    qint64 notInRoster = 0;      // cards
-    qint64 withoutCard = 0;      // roster entries
-    QStringList firstLines;
-
-    bool isEmpty() const {
-        return shortLines == 0 && duplicateNumbers == 0 && notInRoster == 0 && withoutCard == 0;
-    }
-};
-
-// Sums up the findings of a run of `cardCount` cards. When more than a tenth of the cards share their
-// exam number with another, the setting is the likely cause: one line says so instead of one line per
-// number.
-DataCheckSummary SummarizeDataChecks(const std::vector<DataCheckRow> &checks, qint64 cardCount,
-                                     int lineLimit = 10);

@@ -3,6 +3,7 @@
 #include "output/WorkbookWriter.h"
 #include "output/xls/XlsRecords.h"
 #include "output/xls/XlsSpill.h"
+#include "output/xlsx/XlsxPackage.h"
 #include "output/xlsx/ZipStream.h"
 
 #include <QList>
@@ -17,12 +18,6 @@
 
 inline constexpr qint64 kXlsxMaxRows = 1048576;
 inline constexpr int kXlsxMaxColumns = 16384;
-
-// Appends `utf8` as XML character data. Control characters other than tab and line breaks are left out
-// (XML 1.0 cannot hold most of them), a carriage return is written as a reference so that readers keep
-// it, and a text that reads like Excel's own escape "_xHHHH_" has its "_" escaped as "_x005F_", so that
-// Excel shows it as it stands. Bytes that are not UTF-8, and U+FFFE/U+FFFF, become U+FFFD.
-void AppendXmlText(std::string *out, std::string_view utf8);
 
 // Tables as an Excel 2007+ workbook (.xlsx), written by our own small writer as the rows come: each
 // sheet's XML is deflated as it is produced into a temporary beside the target, and put into the file
@@ -88,12 +83,9 @@ private:
     const std::string &columnName(int column);
     void deflateRows(bool last);
     void closeTable();
-    std::string sheetHead(const Sheet &sheet, size_t index) const;
     void writeLaidOutSheet();
     bool writeTableSheet(const Sheet &sheet, size_t index, QString *reason);
-    std::string stylesPart() const;
-    void writeListPart(const QByteArray &name, std::string_view head,
-                       const std::function<void(size_t sheet, std::string *)> &item, std::string_view tail);
+    void writeListPart(const XlsxListPart &part);
 
     QIODevice *m_device = nullptr;
     std::unique_ptr<ZipStream> m_zip;
