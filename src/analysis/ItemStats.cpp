@@ -158,11 +158,3 @@ std::vector<ItemStatsRow> ItemTally::Rows() const {
     }
     return rows;
 }
-
-std::vector<ItemStatsRow> TallyPaper(const PaperKey &key, const std::vector<QByteArray> &answers,
-                                     const QString &paperType) {
-    ItemTally tally(key, paperType);
-    for (const QByteArray &card : answers)
-        tally.Add(std::string_view(card.constData(), size_t(card.size())));
-    return tally.Rows();
-}

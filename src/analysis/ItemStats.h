@@ -45,8 +45,3 @@ private:
     std::vector<Question> m_questions;
     int m_cards = 0;
 };
-
-// Counts the answer strings of one pass against `key`: one row per question up to the last coded
-// one, none for a "." in the key. No rows when there are no answers.
-std::vector<ItemStatsRow> TallyPaper(const PaperKey &key, const std::vector<QByteArray> &answers,
-                                     const QString &paperType);

@@ -1,7 +1,5 @@
 #include "common/StringHelpers.h"
 
-#include <QList>
-
 #include <algorithm>
 
 namespace {
@@ -10,16 +8,9 @@ bool IsControlOrSpace(QChar c) {
     return c.unicode() <= 32;
 }
 
-// Offsets (in UTF-16 units) of each character, so that a surrogate pair counts as one character.
-QList<qsizetype> CharacterStarts(const QString &text) {
-    QList<qsizetype> starts;
-    starts.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        starts.append(i);
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-    }
-    return starts;
+// A surrogate pair counts as one character, as the database's length() counts it.
+bool IsSurrogatePairAt(const QString &text, qsizetype at) {
+    return text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate();
 }
 
 } // namespace
@@ -43,45 +34,18 @@ bool IsBlank(const QString &text) {
     return TrimControl(text).isEmpty();
 }
 
-QString MidChars(const QString &text, int start, int count) {
-    if (count <= 0)
-        return {};
-    if (start < 1)
-        start = 1;
-    const QList<qsizetype> starts = CharacterStarts(text);
-    if (start > starts.size())
-        return {};
-    const qsizetype from = starts.at(start - 1);
-    const qsizetype last = qsizetype(start) - 1 + count; // index of the first character not taken
-    const qsizetype to = last >= starts.size() ? text.size() : starts.at(last);
-    return text.mid(from, to - from);
+qsizetype CharacterOffset(const QString &text, qsizetype count) {
+    qsizetype at = 0;
+    for (; count > 0 && at < text.size(); --count)
+        at += IsSurrogatePairAt(text, at) ? 2 : 1;
+    return at;
 }
 
 qsizetype CharacterCount(const QString &text) {
-    return CharacterStarts(text).size();
-}
-
-QString LeftChars(const QString &text, int count) {
-    return MidChars(text, 1, count);
-}
-
-QString RightChars(const QString &text, int count) {
-    if (count <= 0)
-        return {};
-    const qsizetype length = CharacterStarts(text).size();
-    if (count >= length)
-        return text;
-    return MidChars(text, int(length - count + 1), count);
-}
-
-QString StripEdgeCommas(QString &text) {
-    text = TrimControl(text);
-    QString result = text;
-    if (result.startsWith(QLatin1Char(',')))
-        result.remove(0, 1);
-    if (!result.isEmpty() && result.endsWith(QLatin1Char(',')))
-        result.chop(1);
-    return result;
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < text.size(); at += IsSurrogatePairAt(text, at) ? 2 : 1)
+        ++count;
+    return count;
 }
 
 QString EnsureTrailingSeparator(const QString &path) {

@@ -6,26 +6,23 @@
 #include <string_view>
 
 // Text helpers shared by every unit. Counts are in characters (a Chinese character counts once),
-// positions are 1-based, and trimming removes characters whose code is 32 or less.
+// and trimming removes characters whose code is 32 or less.
 
 QString TrimControl(const QString &text);
 bool IsBlank(const QString &text);
 // IsBlank for 8-bit text: no byte above 32.
 bool IsBlankBytes(std::string_view bytes);
-QString LeftChars(const QString &text, int count);
-QString RightChars(const QString &text, int count);
-QString MidChars(const QString &text, int start, int count);
 // The number of characters, as the database's length() counts them.
 qsizetype CharacterCount(const QString &text);
+// Where the character after the first `count` starts, in UTF-16 units for QString's left() and mid():
+// the text's size when it has no more.
+qsizetype CharacterOffset(const QString &text, qsizetype count);
 
 // True when the texts are equal with the ASCII letters compared without case, as the database compares
 // table and column names.
 bool SameNameIgnoringAsciiCase(const QString &a, const QString &b);
 // True when `names` holds `name`, compared as SameNameIgnoringAsciiCase does.
 bool HasNameIgnoringAsciiCase(const QStringList &names, const QString &name);
-
-// Trims `text` in place, then returns it less one leading and/or one trailing comma.
-QString StripEdgeCommas(QString &text);
 
 // How wide a text shows, in widths of a Latin digit (or terminal columns): East Asian wide characters
 // take two.

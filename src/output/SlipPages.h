@@ -46,9 +46,6 @@ public:
               SlipCardRead read);
 
     int slipsPerPage() const { return m_perPage; }
-    // The grid's questions per row, and its rows of four lines.
-    int questionsPerRow() const { return m_perRow; }
-    int gridBlocks() const { return m_blocks; }
 
     // Puts the styles and one deferred page per page of slips into `document`, which lays them out
     // through this.

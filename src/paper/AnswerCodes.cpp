@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr std::string_view kPassThrough = "ABCDE.>";
-
 // Every byte followed by a NUL, so that a one-byte view of a code that expands to itself has
 // static, terminated storage.
 struct SelfTable {
@@ -42,25 +40,6 @@ constexpr ExpansionTable kExpansions;
 const std::array<AnswerCodePair, 27> AnswerCodes = ExpansionTable::kPairs;
 
 const std::array<std::string_view, 10> OptionLetters = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"};
-
-QByteArray ExpandAnswerCode(QByteArrayView code) {
-    if (code.size() == 1) {
-        const std::string_view letters = ExpandAnswerByte(code.front());
-        return QByteArray::fromRawData(letters.data(), qsizetype(letters.size()));
-    }
-    // Longer codes follow the general rule: no caller passes them, but the rule is defined.
-    if (!code.isEmpty() && QByteArrayView(kPassThrough.data(), qsizetype(kPassThrough.size())).contains(code))
-        return code.toByteArray();
-    QByteArray text = code.toByteArray();
-    for (const AnswerCodePair &pair : AnswerCodes) {
-        const QByteArrayView pairCode(pair.code.data(), qsizetype(pair.code.size()));
-        const qsizetype at = text.indexOf(pairCode);
-        if (at >= 0)
-            text.replace(at, pairCode.size(),
-                         QByteArrayView(pair.letters.data(), qsizetype(pair.letters.size())));
-    }
-    return text;
-}
 
 std::string_view ExpandAnswerByte(char code) {
     return kExpansions.views[static_cast<unsigned char>(code)];

@@ -20,10 +20,8 @@ extern const std::array<AnswerCodePair, 27> AnswerCodes;
 // The option letters counted by item analysis, in column order.
 extern const std::array<std::string_view, 10> OptionLetters;
 
-// The option letters a code stands for, or the code unchanged when it is no combination code.
-QByteArray ExpandAnswerCode(QByteArrayView code);
-
-// ExpandAnswerCode for one byte without allocating: the view points into static storage.
+// The option letters a code stands for, or the code unchanged when it is no combination code, without
+// allocating: the view points into static storage.
 std::string_view ExpandAnswerByte(char code);
 
 // The code itself as a one-byte view into static storage.

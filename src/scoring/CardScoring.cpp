@@ -141,7 +141,8 @@ QString CutExamNumber(const QByteArray &line, int mode, int width) {
         return {};
     if (mode == 0)
         return DecodeGbk(line.mid(kExamNumberStart - 1, width));
-    return RightChars(DecodeGbk(line.mid(kExamNumberStart - 1, kExamNumberWidth)), width);
+    const QString number = DecodeGbk(line.mid(kExamNumberStart - 1, kExamNumberWidth));
+    return number.mid(CharacterOffset(number, CharacterCount(number) - width));
 }
 
 const PaperKey &ColumnKeyFor(const AnswerKeys &keys, std::string_view paperType) {

@@ -185,23 +185,6 @@ bool TextLineReader::next(QByteArray *line) {
     }
 }
 
-qint64 CountTextLines(const QString &path, QString *error) {
-    TextLineReader reader(path);
-    if (!reader.open(error))
-        return -1;
-    QByteArray line;
-    while (reader.next(&line)) {
-    }
-    if (reader.failed() || !reader.textProblem().isEmpty()) {
-        if (error)
-            *error = reader.failed() ? reader.errorString()
-                                     : QStringLiteral("第 %1 行：%2")
-                                           .arg(QString::number(reader.lineNumber()), reader.textProblem());
-        return -1;
-    }
-    return reader.lineNumber();
-}
-
 bool ForEachTextLine(const QString &path, const QString &fileKind,
                      const std::function<bool(const QByteArray &line, qint64 lineNumber)> &take,
                      quint64 *checksum, QString *error, qsizetype longestLine) {

@@ -53,10 +53,6 @@ private:
     quint64 m_bytesRead = 0;
 };
 
-// The number of lines TextLineReader would return; -1 with `*error` set when the file cannot be read
-// or is no text.
-qint64 CountTextLines(const QString &path, QString *error);
-
 // Calls `take` with every line of a card or key file and its number, until `take` returns false (which
 // sets `*error`). Other failures name the file as `fileKind` calls it ("读卡文件", "标答文件"), and the
 // line. After the last line `*checksum`, when asked for, is the file's checksum. `longestLine` as for

@@ -22,7 +22,8 @@ bool CheckLength(int sheetRow, Field field, const QString &value, bool cut, QStr
     const qsizetype length = CharacterCount(value);
     if (!cut && length <= kFieldLimits[field])
         return true;
-    const QString shown = cut || length > kQuoted ? LeftChars(value, kQuoted) + QStringLiteral("…") : value;
+    const QString shown =
+        cut || length > kQuoted ? value.left(CharacterOffset(value, kQuoted)) + QStringLiteral("…") : value;
     *error = QStringLiteral("第 %1 行的%2“%3”超过 %4 个字符。")
                  .arg(sheetRow)
                  .arg(kFieldNames[field], shown)

@@ -21,6 +21,15 @@ std::vector<QByteArray> Cards(std::initializer_list<const char *> answers) {
     return {answers.begin(), answers.end()};
 }
 
+// The rows of one pass over these answer strings, counted card by card as the run counts them.
+std::vector<ItemStatsRow> TallyPaper(const PaperKey &key, const std::vector<QByteArray> &answers,
+                                     const QString &paperType) {
+    ItemTally tally(key, paperType);
+    for (const QByteArray &card : answers)
+        tally.Add(std::string_view(card.constData(), size_t(card.size())));
+    return tally.Rows();
+}
+
 std::array<int, 10> Counts(std::initializer_list<std::pair<char, int>> counts) {
     std::array<int, 10> result{};
     for (const auto &[letter, count] : counts)

@@ -30,6 +30,14 @@ TEST(ControlCharacters, WithoutStrayControlsKeepsTabsAndLineBreaksOnly) {
 }
 
 TEST(StringHelpers, CutsCountCharactersNotBytes) {
+    // The cuts production makes: the first characters of a refused roster value, the last of an exam
+    // number.
+    const auto first = [](const QString &text, qsizetype count) {
+        return text.left(CharacterOffset(text, count));
+    };
+    const auto last = [](const QString &text, qsizetype count) {
+        return text.mid(CharacterOffset(text, CharacterCount(text) - count));
+    };
     struct Case {
         const char *what;
         QString result;
@@ -37,50 +45,27 @@ TEST(StringHelpers, CutsCountCharactersNotBytes) {
     };
     const QString mixed = QStringLiteral("考号123");
     const Case cases[] = {
-        {"right 4 of 考号123", RightChars(mixed, 4), QStringLiteral("号123")},
-        {"left 2 of 考号123", LeftChars(mixed, 2), QStringLiteral("考号")},
-        {"right beyond length", RightChars(mixed, 40), mixed},
-        {"left beyond length", LeftChars(mixed, 40), mixed},
-        {"left 0", LeftChars(mixed, 0), QString()},
-        {"right -1", RightChars(mixed, -1), QString()},
-        {"mid from 0", MidChars(QStringLiteral("abc"), 0, 2), QStringLiteral("ab")},
-        {"mid past end", MidChars(QStringLiteral("abc"), 4, 2), QString()},
-        {"mid runs out", MidChars(mixed, 2, 10), QStringLiteral("号123")},
-        {"mid count 0", MidChars(mixed, 1, 0), QString()},
-        {"surrogate pair is one character", LeftChars(QStringLiteral("\U00020000x"), 1),
+        {"last 4 of 考号123", last(mixed, 4), QStringLiteral("号123")},
+        {"first 2 of 考号123", first(mixed, 2), QStringLiteral("考号")},
+        {"last beyond length", last(mixed, 40), mixed},
+        {"first beyond length", first(mixed, 40), mixed},
+        {"first 0", first(mixed, 0), QString()},
+        {"first -1", first(mixed, -1), QString()},
+        {"surrogate pair is one character", first(QStringLiteral("\U00020000x"), 1),
+         QStringLiteral("\U00020000")},
+        {"last keeps a surrogate pair whole", last(QStringLiteral("x\U00020000"), 1),
          QStringLiteral("\U00020000")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.result, c.expected) << c.what;
+    EXPECT_EQ(CharacterOffset(QStringLiteral("\U00020000x"), 1), 2);
+    EXPECT_EQ(CharacterOffset(QString(), 3), 0);
 }
 
 TEST(StringHelpers, CharacterCountCountsAsTheDatabaseDoes) {
     EXPECT_EQ(CharacterCount(QString()), 0);
     EXPECT_EQ(CharacterCount(QStringLiteral("考号123")), 5);
     EXPECT_EQ(CharacterCount(QStringLiteral("\U00020000x")), 2);
-}
-
-TEST(StringHelpers, StripEdgeCommasTrimsInPlaceAndDropsOneCommaAtEachEnd) {
-    struct Case {
-        QString input;
-        QString trimmed;
-        QString result;
-    };
-    const Case cases[] = {
-        {QStringLiteral("  ,T1 varchar(5) ,T2 varchar(5)  "), QStringLiteral(",T1 varchar(5) ,T2 varchar(5)"),
-         QStringLiteral("T1 varchar(5) ,T2 varchar(5)")},
-        {QStringLiteral(",,a,,"), QStringLiteral(",,a,,"), QStringLiteral(",a,")},
-        {QStringLiteral(","), QStringLiteral(","), QString()},
-        {QStringLiteral("\t选择,"), QStringLiteral("选择,"), QStringLiteral("选择")},
-        {QStringLiteral(",填空"), QStringLiteral(",填空"), QStringLiteral("填空")},
-        {QStringLiteral("a,b"), QStringLiteral("a,b"), QStringLiteral("a,b")},
-        {QString(), QString(), QString()},
-    };
-    for (const Case &c : cases) {
-        QString text = c.input;
-        EXPECT_EQ(StripEdgeCommas(text), c.result) << c.input.toStdString();
-        EXPECT_EQ(text, c.trimmed) << c.input.toStdString();
-    }
 }
 
 TEST(StringHelpers, EnsureTrailingSeparatorAddsOneSeparator) {

@@ -35,8 +35,6 @@ TEST(AnswerCodes, EveryCombinationOfTwoOrMoreOptionsHasItsOwnCode) {
         if (__builtin_popcount(unsigned(mask)) < 2)
             continue;
         const char code = CodeForMask(mask);
-        EXPECT_EQ(ExpandAnswerCode(QByteArrayView(&code, 1)), QByteArray::fromStdString(LettersForMask(mask)))
-            << "code " << code;
         EXPECT_EQ(ExpandAnswerByte(code), LettersForMask(mask)) << "code " << code;
         codes.insert(code);
     }
@@ -55,26 +53,7 @@ TEST(AnswerCodes, EveryOtherByteExpandsToItself) {
         if (combinationCodes.count(code))
             continue;
         EXPECT_EQ(ExpandAnswerByte(code), std::string_view(&code, 1)) << "byte " << byte;
-        EXPECT_EQ(ExpandAnswerCode(QByteArrayView(&code, 1)), QByteArray(1, code)) << "byte " << byte;
     }
-}
-
-TEST(AnswerCodes, LongerTextsFollowTheReplacementRule) {
-    struct Case {
-        QByteArray code;
-        QByteArray expanded;
-    };
-    const Case cases[] = {
-        {"", ""},         // occurs nowhere, nothing to replace
-        {"AB", "AB"},     // a substring of the pass-through text
-        {"E.>", "E.>"},   // likewise
-        {"FF", "BCF"},    // each pair replaces its first occurrence only
-        {"HA", "ABA"},    // H is replaced, the inserted letters are left alone
-        {"_h", "ABCDEh"}, // lower case is no code
-        {"GW", "ABCABCE"},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ExpandAnswerCode(c.code), c.expanded) << c.code.constData();
 }
 
 TEST(AnswerCodes, OptionIndexIgnoresCaseAndKnowsOnlyAToJ) {

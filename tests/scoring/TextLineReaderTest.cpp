@@ -56,7 +56,6 @@ TEST(TextLineReader, AMissingFileSaysWhy) {
     QString error;
     EXPECT_FALSE(reader.open(&error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(CountTextLines(QStringLiteral("/nonexistent/quillmark/cards.Txt"), &error), -1);
 }
 
 // Card and key files are GBK text. A UTF-8 byte order mark and a DOS end-of-file byte are no part of a
@@ -171,10 +170,6 @@ TEST(TextLineReader, AFileThatIsNoTextIsRefusedAtItsLine) {
         EXPECT_FALSE(reader.next(&line)) << c.what;
         EXPECT_FALSE(reader.failed()) << c.what;
     }
-
-    QString error;
-    EXPECT_EQ(CountTextLines(folder.file(QStringLiteral("c.Txt")), &error), -1);
-    EXPECT_EQ(error, QStringLiteral("第 1 行：") + control.arg(kBlock).arg("1A"));
 }
 
 // The run compares the checksums of two readings of a card file; any change of its bytes must show.
@@ -283,8 +278,14 @@ TEST(TextLineReader, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
     };
     for (const Case &c : cases) {
         QString error;
-        EXPECT_EQ(CountTextLines(c.path, &error), c.problem.isEmpty() ? 1 : -1) << c.path.toStdString();
+        TextLineReader reader(c.path);
+        EXPECT_EQ(reader.open(&error), c.problem.isEmpty()) << c.path.toStdString();
         EXPECT_EQ(error, c.problem) << c.path.toStdString();
+        if (c.problem.isEmpty()) {
+            QByteArray line;
+            EXPECT_TRUE(reader.next(&line)) << c.path.toStdString();
+            EXPECT_FALSE(reader.next(&line)) << c.path.toStdString();
+        }
         if (c.problem.isEmpty())
             continue;
         EXPECT_FALSE(ForEachTextLine(

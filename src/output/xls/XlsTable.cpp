@@ -247,16 +247,3 @@ bool XlsTableWriter::Write(QIODevice &device, QString *error, const XlsRowProgre
     };
     return WriteXlsStream(device, parts, m_strings, m_textCells, {}, writeSheet, error);
 }
-
-bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,
-                   int *sheetCount, QString *error) {
-    XlsTableWriter table(captions);
-    table.SetTemporaryPlace(path);
-    for (const QList<QVariant> &row : rows)
-        table.AppendRow(row);
-    if (!table.Save(path, error))
-        return false;
-    if (sheetCount)
-        *sheetCount = table.SheetCount();
-    return true;
-}

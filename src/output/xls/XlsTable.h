@@ -104,7 +104,3 @@ private:
 // The width in characters a column needs for texts of that display width, with room for bold captions
 // and the cell margins: at least Excel's default, at most 60 (longer texts run off screen instead).
 int ColumnWidthFor(int displayWidth);
-
-// The whole table at once; `sheetCount`, when given, receives the number of sheets written.
-bool WriteXlsTable(const QString &path, const QStringList &captions, const QList<QList<QVariant>> &rows,
-                   int *sheetCount, QString *error);

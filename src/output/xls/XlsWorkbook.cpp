@@ -78,17 +78,6 @@ void XlsWorksheet::Remove(int row, int column) {
         std::erase_if(m_rows[size_t(row)], [column](const Cell &cell) { return cell.column == column; });
 }
 
-void XlsWorksheet::SetValue(int row, int column, const QVariant &value, bool bold) {
-    if (value.isNull()) {
-        Remove(row, column);
-        return;
-    }
-    if (IsXlsNumber(value))
-        SetNumber(row, column, value.toDouble(), bold);
-    else
-        SetText(row, column, value.toString(), bold);
-}
-
 void XlsWorksheet::SetColumnWidth(int column, double characters) {
     if (column < 0 || column >= kMaxColumns)
         return;

@@ -38,9 +38,6 @@ public:
     // `numberFormat` is Excel's code ("0.00", "0.0%"); empty for General.
     void SetNumber(int row, int column, double value, bool bold = false, const QString &numberFormat = {});
     void SetText(int row, int column, const QString &text, bool bold = false);
-    // Numbers (any arithmetic type) become number cells, a null value leaves the cell empty, anything
-    // else is written as its text.
-    void SetValue(int row, int column, const QVariant &value, bool bold = false);
 
     // Width in characters of the digit "0" of the workbook's font.
     void SetColumnWidth(int column, double characters);

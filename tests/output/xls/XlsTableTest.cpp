@@ -69,10 +69,13 @@ TEST(XlsTable, SmallTableKeepsNumbersTextsEmptyCellsBoldCaptionsAndFooter) {
         {QStringLiteral("Ünïcode 与中文"), -536870912, 536870912, qlonglong(123456789012), -0.5, 1e-300},
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), uint(4000000000u)},
     };
-    int sheets = 0;
+    XlsTableWriter table(captions);
+    table.SetTemporaryPlace(path);
+    for (const QList<QVariant> &row : records)
+        table.AppendRow(row);
     QString error;
-    ASSERT_TRUE(WriteXlsTable(path, captions, records, &sheets, &error)) << error.toStdString();
-    EXPECT_EQ(sheets, 1);
+    ASSERT_TRUE(table.Save(path, &error)) << error.toStdString();
+    EXPECT_EQ(table.SheetCount(), 1);
     const CellRows expected = SheetOf(captions, records, 0, records.size());
 
     const ReadBook xlrd = ReadWithXlrd(path);

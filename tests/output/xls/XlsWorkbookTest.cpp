@@ -27,8 +27,6 @@ TEST(XlsWorkbook, SheetsKeepCellsSetInAnyOrder) {
     scores.SetText(5, 0, QStringLiteral("加粗"), true);
     scores.SetNumber(5, 1, 0.1, true);
     scores.SetNumber(4, 0, std::numeric_limits<double>::infinity());
-    scores.SetValue(4, 1, 9);
-    scores.SetValue(4, 1, QVariant()); // a null value takes the cell away
     scores.SetColumnWidth(2, 20);
     scores.SetFooter(QStringLiteral("第 &P 页"));
     XlsWorksheet &empty = book.AddSheet(QStringLiteral("Empty"));
