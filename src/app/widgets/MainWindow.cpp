@@ -18,6 +18,7 @@
 #include "common/ProgressThrottle.h"
 #include "common/Version.h"
 #include "common/widgets/WindowPlacement.h"
+#include "output/ReportEntries.h"
 #include "settings/widgets/GroupSettingsDialog.h"
 #include "store/ExamNoSetting.h"
 #include "store/ProgramDatabase.h"
@@ -271,9 +272,10 @@ void MainWindow::buildControls() {
 
 void MainWindow::fillReportList() {
     // The last run's three reports are always built: ticked, and not to be unticked.
-    for (const QString &report :
-         {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"), QStringLiteral("试题错答表")})
-        AddCheckItem(m_reportList, report, Qt::Checked)->setFlags(Qt::ItemIsEnabled);
+    for (const ReportEntry &entry : ReportEntries()) {
+        if (!entry.analysis)
+            AddCheckItem(m_reportList, entry.caption, Qt::Checked)->setFlags(Qt::ItemIsEnabled);
+    }
     const QList<AnalysisReport> chosen = ChosenAnalysisReports();
     for (const AnalysisReport report : AllAnalysisReports()) {
         QListWidgetItem *item = AddCheckItem(m_reportList, AnalysisReportCaption(report),
