@@ -53,3 +53,10 @@ TargetState ExaminedTarget(const QString &target);
 
 // Removes `path`, a temporary left by an earlier write, unless a running write still holds it.
 void RemoveIfStale(const QString &path);
+
+// `folder` resolved by the system (links followed, "." and ".." as the system takes them); empty when it
+// does not exist.
+QString SystemResolvedFolder(const QString &folder);
+
+// Whether `path` is a symbolic link; `*target` is then what it holds, as written (maybe relative).
+bool LinkTarget(const QString &path, QString *target);

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -183,4 +185,24 @@ void RemoveIfStale(const QString &path) {
         ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && StillNamed(descriptor, native))
         ::unlink(native.constData());
     ::close(descriptor);
+}
+
+QString SystemResolvedFolder(const QString &folder) {
+    char resolved[PATH_MAX];
+    if (!::realpath(Native(folder).constData(), resolved))
+        return {};
+    return QFile::decodeName(resolved);
+}
+
+bool LinkTarget(const QString &path, QString *target) {
+    const QByteArray native = Native(path);
+    struct stat status;
+    if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return false;
+    char linked[PATH_MAX];
+    const ssize_t length = ::readlink(native.constData(), linked, sizeof linked - 1);
+    if (length < 0)
+        return false;
+    *target = QFile::decodeName(QByteArray(linked, length));
+    return true;
 }

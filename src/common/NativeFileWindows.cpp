@@ -1,6 +1,7 @@
 #include "common/NativeFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <windows.h>
 
@@ -135,4 +136,17 @@ void RemoveIfStale(const QString &path) {
     if (attributes != INVALID_FILE_ATTRIBUTES &&
         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
         DeleteFileW(Native(path).c_str());
+}
+
+QString SystemResolvedFolder(const QString &folder) {
+    return QFileInfo(folder).canonicalFilePath();
+}
+
+bool LinkTarget(const QString &path, QString *target) {
+    // Qt gives the target as an absolute path, which the caller takes as it takes any absolute target.
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return false;
+    *target = info.symLinkTarget();
+    return !target->isEmpty();
 }
