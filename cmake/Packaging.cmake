@@ -37,9 +37,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quillmark developers <quillmark@localhost>"
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries the program links, found by dpkg-shlibdeps (dpkg-dev); below what it cannot see: the
-# SQLite driver Qt loads by name, and the fonts that stand in for the reports' Windows fonts.
+# SQLite driver Qt loads by name, the SQLite that knows UPDATE … FROM (3.33), and the fonts that stand in
+# for the reports' Windows fonts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-arphic-uming, fonts-arphic-ukai")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6sql6-sqlite, libsqlite3-0 (>= 3.33.0), fonts-arphic-uming, fonts-arphic-ukai")
 # The standard dialogs in Chinese.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

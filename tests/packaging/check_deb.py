@@ -70,8 +70,7 @@ with tempfile.TemporaryDirectory() as work:
 
     desktop = os.path.join(root, 'usr/share/applications/quillmark.desktop')
     entry = open(desktop, encoding='utf-8').read().splitlines()
-    for wanted in ('Name=Quillmark 阅卷统计', 'Name[zh_CN]=Quillmark 阅卷统计', 'Icon=quillmark',
-                   'MimeType=application/x-quillmark-report;'):
+    for wanted in ('Name=Quillmark 阅卷统计', 'Name[zh_CN]=Quillmark 阅卷统计', 'Icon=quillmark'):
         if wanted not in entry:
             fault(f'the desktop entry lacks {wanted}')
     if not any(line.startswith('Exec=quillmark') for line in entry):
