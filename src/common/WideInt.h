@@ -57,6 +57,8 @@ public:
     friend constexpr WideInt operator*(const WideInt &a, const WideInt &b) {
         quint64 high = 0;
         const quint64 low = MultiplyWords(a.m_low, b.m_low, &high);
+        if ((a.m_high | b.m_high) == 0)
+            return FromWords(high, low);
         return FromWords(high + a.m_low * b.m_high + a.m_high * b.m_low, low);
     }
     friend WideInt operator/(const WideInt &a, const WideInt &b);
@@ -70,6 +72,11 @@ public:
 
     // a × b as a 128-bit number: the low word returned, the high one in `*high`.
     static constexpr quint64 MultiplyWords(quint64 a, quint64 b, quint64 *high) {
+        // Scores and their squares mostly fit in 32 and 64 bits: one multiplication then.
+        if (((a | b) >> 32) == 0) {
+            *high = 0;
+            return a * b;
+        }
         const quint64 mask = 0xffffffffu;
         const quint64 a0 = a & mask, a1 = a >> 32, b0 = b & mask, b1 = b >> 32;
         const quint64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
