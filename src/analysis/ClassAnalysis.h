@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WideInt.h"
 #include "paper/ClassRows.h"
 #include "paper/RosterEntries.h"
 
@@ -21,8 +22,6 @@
 // comparisons and rates are integer arithmetic, rounded once, halves away from zero.
 
 inline constexpr qint64 kUnitsPerPoint = 1000000;
-// Sums of squares of a million scores need more than 64 bits.
-__extension__ typedef __int128 WideInt;
 
 // A pass, excellence or low line: a share of full marks (`percent`, in ten-thousandths of a percent)
 // or a number of points (in units).

@@ -170,7 +170,7 @@ TEST(MainWindowReportList, ResultsFromBeforeTheAnalysisArePreviewedWithAMessage)
     RecordingDialogs dialogs;
     ProgramFolder folder;
     ScoreSampleExam(folder);
-    RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+    RunTool(QStringLiteral(QUILLMARK_PYTHON), {QStringLiteral("-c"),
                                                  QStringLiteral("import sqlite3, sys\n"
                                                                 "db = sqlite3.connect(sys.argv[1])\n"
                                                                 "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"

@@ -225,7 +225,7 @@ TEST(ReportWriters, PageFilesAreNumberedWithLeadingZerosSoThatTheySort) {
 TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
     const QString path = write(QStringLiteral("报表.xls"));
     const QString dump = RunTool(
-        QStringLiteral("/usr/bin/python3"),
+        QStringLiteral(QUILLMARK_PYTHON),
         {QStringLiteral("-c"),
          QStringLiteral("import sys, xlrd\n"
                         "b = xlrd.open_workbook(sys.argv[1])\n"
