@@ -6,7 +6,7 @@ FOLDER ?= $(BUILD)/window
 # The sanitizer build lives in its own folder, beside the ordinary one.
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: deps configure build test sanitize demo run bench clean
+.PHONY: deps configure build test sanitize demo run bench deb clean
 
 deps:
 	@scripts/install-deps
@@ -32,6 +32,10 @@ demo: build
 run: build
 	@if [ "$(FOLDER)" = "$(BUILD)/window" ] && [ ! -d "$(FOLDER)" ]; then mkdir -p "$(FOLDER)" && cp examples/*.DA examples/*.Txt examples/*.xls "$(FOLDER)"/; fi
 	@$(BUILD)/quillmark --folder "$(FOLDER)"
+
+# The Debian package, $(BUILD)/quillmark_<version>_<arch>.deb; only the program is built for it.
+deb: configure
+	@cmake --build $(BUILD) --target deb
 
 bench: build
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done

@@ -95,7 +95,7 @@ void BM_ScoreCardLines(benchmark::State &state) {
         for (const QByteArray &line : cards.lines) {
             const QByteArray paperType = CardPaperType(line);
             const QByteArray answers = CardAnswers(line);
-            benchmark::DoNotOptimize(CutExamNumber(line, 1, 9));
+            benchmark::DoNotOptimize(CutExamNumber(line, ExamNumberMode::Right, kDefaultExamNumberWidth));
             benchmark::DoNotOptimize(ScoreOneCard(cards.keys, View(paperType), View(answers)));
         }
     }

@@ -10,54 +10,20 @@
 namespace {
 
 using Int128 = WideInt;
-__extension__ typedef unsigned __int128 Unsigned128;
-
-// Products of two moments need up to 256 bits; only comparisons of them are ever needed.
-struct Unsigned256 {
-    Unsigned128 high = 0, low = 0;
-};
-
-Unsigned256 Multiply(Unsigned128 a, Unsigned128 b) {
-    const Unsigned128 mask = ~Unsigned128(0) >> 64;
-    const Unsigned128 a0 = a & mask, a1 = a >> 64, b0 = b & mask, b1 = b >> 64;
-    const Unsigned128 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const Unsigned128 middle = (p00 >> 64) + (p01 & mask) + (p10 & mask);
-    return {p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64), (p00 & mask) | (middle << 64)};
-}
-
-// x × m, false when it needs more than 256 bits.
-bool MultiplySmall(const Unsigned256 &x, quint64 m, Unsigned256 *result) {
-    const Unsigned128 mask = ~Unsigned128(0) >> 64;
-    const Unsigned128 limbs[4] = {x.low & mask, x.low >> 64, x.high & mask, x.high >> 64};
-    Unsigned128 out[4];
-    Unsigned128 carry = 0;
-    for (int i = 0; i < 4; ++i) {
-        const Unsigned128 product = limbs[i] * m + carry;
-        out[i] = product & mask;
-        carry = product >> 64;
-    }
-    if (carry != 0)
-        return false;
-    *result = {out[2] | (out[3] << 64), out[0] | (out[1] << 64)};
-    return true;
-}
-
-bool NotAbove(const Unsigned256 &a, const Unsigned256 &b) {
-    return a.high != b.high ? a.high < b.high : a.low <= b.low;
-}
 
 // sqrt((a1·a2) / (b1·b2)) rounded half up; all factors ≥ 0, b1·b2 > 0. t is the result when
 // (2t − 1)² · b1·b2 ≤ 4 · a1·a2 holds for t and fails for t + 1.
 qint64 RoundedSquareRoot(Int128 a1, Int128 a2, Int128 b1, Int128 b2) {
-    Unsigned256 fourA;
-    MultiplySmall(Multiply(Unsigned128(a1), Unsigned128(a2)), 4, &fourA);
-    const Unsigned256 b = Multiply(Unsigned128(b1), Unsigned128(b2));
+    // Products of two moments need up to 256 bits; only comparisons of them are ever needed.
+    WideProduct fourA;
+    MultiplyChecked(MultiplyMagnitudes(a1, a2), 4, &fourA);
+    const WideProduct b = MultiplyMagnitudes(b1, b2);
     const auto fits = [&](qint64 t) {
         if (t <= 0)
             return true;
         const quint64 odd = quint64(2 * t - 1);
-        Unsigned256 once, twice;
-        return MultiplySmall(b, odd, &once) && MultiplySmall(once, odd, &twice) && NotAbove(twice, fourA);
+        WideProduct once, twice;
+        return MultiplyChecked(b, odd, &once) && MultiplyChecked(once, odd, &twice) && twice <= fourA;
     };
     const long double estimate = std::sqrt(static_cast<long double>(a1) * static_cast<long double>(a2) /
                                            (static_cast<long double>(b1) * static_cast<long double>(b2)));
@@ -74,17 +40,17 @@ struct Exact {
     bool overflow = false;
     Int128 mul(Int128 a, Int128 b) {
         Int128 r;
-        overflow |= __builtin_mul_overflow(a, b, &r);
+        overflow |= !MultiplyChecked(a, b, &r);
         return r;
     }
     Int128 add(Int128 a, Int128 b) {
         Int128 r;
-        overflow |= __builtin_add_overflow(a, b, &r);
+        overflow |= !AddChecked(a, b, &r);
         return r;
     }
     Int128 sub(Int128 a, Int128 b) {
         Int128 r;
-        overflow |= __builtin_sub_overflow(a, b, &r);
+        overflow |= !SubtractChecked(a, b, &r);
         return r;
     }
     // n·Σv² − (Σv)²: n² times the population variance.

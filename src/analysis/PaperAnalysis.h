@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ClassAnalysis.h"
+#include "common/WideInt.h"
 #include "paper/AnswerKeys.h"
 #include "paper/PaperRows.h"
 

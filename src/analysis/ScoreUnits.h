@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/WideInt.h"
+
 #include <QtGlobal>
 
 #include <cmath>
@@ -7,8 +9,6 @@
 // Points and the whole millionths of a point (units) the class analysis counts in.
 
 inline constexpr qint64 kUnitsPerPoint = 1000000;
-// Sums of squares of a million scores need more than 64 bits.
-__extension__ typedef __int128 WideInt;
 
 // In a namespace of their own, as other files have Points and Units of their own.
 namespace ScoreUnits {

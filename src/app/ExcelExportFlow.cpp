@@ -38,7 +38,7 @@ QStringList ExistingCompanions(const QString &target, const WorkbookExport &work
 QString ChooseTarget(ProgramDatabase &database, Dialogs &dialogs, const ProtectedFiles &protectedFiles,
                      const WorkbookExport &workbooks) {
     while (true) {
-        const QString target = dialogs.chooseSaveFile(QStringLiteral("导出Excel"), kExportFilter,
+        const QString target = dialogs.chooseSaveFile(QStringLiteral("导出Excel"), WorkbookFileFilter(),
                                                       database.folder() + kScoreWorkbookName);
         if (target.isEmpty())
             return {};

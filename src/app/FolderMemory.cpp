@@ -3,6 +3,7 @@
 #include "app/ExamFolder.h"
 #include "common/Files.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QUrl>
 
@@ -28,7 +29,7 @@ void WriteSetting(QSettings &settings, const QString &prefix, const std::optiona
         settings.remove(prefix);
         return;
     }
-    settings.setValue(prefix + QStringLiteral("/mode"), setting->modeIndex);
+    settings.setValue(prefix + QStringLiteral("/mode"), int(setting->mode));
     settings.setValue(prefix + QStringLiteral("/width"), setting->width);
 }
 
@@ -36,11 +37,12 @@ std::optional<ExamNoSetting> ReadSetting(const QSettings &settings, const QStrin
     const QVariant mode = settings.value(prefix + QStringLiteral("/mode"));
     if (!mode.isValid())
         return std::nullopt;
-    return ExamNoSetting{mode.toInt(), settings.value(prefix + QStringLiteral("/width")).toString()};
+    return ExamNoSetting{ExamNumberMode(mode.toInt()),
+                         settings.value(prefix + QStringLiteral("/width")).toString()};
 }
 
 bool SameSetting(const ExamNoSetting &a, const ExamNoSetting &b) {
-    return a.modeIndex == b.modeIndex && a.width == b.width;
+    return a.mode == b.mode && a.width == b.width;
 }
 
 } // namespace
@@ -61,6 +63,13 @@ void RemoveRecentFolder(const QString &folder) {
     QStringList folders = RecentFolders();
     folders.removeAll(CleanFolderPath(folder));
     ProgramSettings().setValue(kRecentKey, folders);
+}
+
+bool ForgetGoneRecentFolder(const QString &folder) {
+    if (QFileInfo(folder).isDir())
+        return false;
+    RemoveRecentFolder(folder);
+    return true;
 }
 
 FolderChoices LoadFolderChoices(const QString &folder) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/AnalysisPages.h"
+#include "output/ReportEntries.h"
 #include "store/ExamNoSetting.h"
 
 #include <QString>
@@ -18,6 +18,9 @@ QStringList RecentFolders();
 // Puts `folder` at the head of the list.
 void AddRecentFolder(const QString &folder);
 void RemoveRecentFolder(const QString &folder);
+// A folder of the list that would not open: taken off the list when it is no folder any more (moved or
+// deleted), and true then; one that is still there stays, for another try.
+bool ForgetGoneRecentFolder(const QString &folder);
 
 // The choices of one folder, as the window last showed them.
 struct FolderChoices {

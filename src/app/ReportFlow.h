@@ -1,7 +1,7 @@
 #pragma once
 
-#include "output/AnalysisPages.h"
 #include "output/PreparedReport.h"
+#include "output/ReportEntries.h"
 #include "output/ReportLayout.h"
 
 #include <functional>

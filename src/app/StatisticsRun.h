@@ -21,8 +21,8 @@ class ScoreSums;
 struct RunRequest {
     QString keyFile;
     QStringList cardFiles;
-    int mode = 0;
-    int width = 9;
+    ExamNumberMode mode = ExamNumberMode::Left;
+    int width = kDefaultExamNumberWidth;
     // Builds the class tables and the paper analysis too; the benchmark turns them off to measure what
     // they cost.
     bool classAnalysis = true;

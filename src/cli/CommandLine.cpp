@@ -12,37 +12,53 @@
 #include "cli/StatusCommand.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Version.h"
+#include "output/ReportWriters.h"
+#include "settings/RosterFormats.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
+#include <vector>
+
 namespace {
 
 struct SubcommandEntry {
     const char *name;
-    const char *summary;
+    QString summary;
     int (*run)(const QStringList &args);
     bool paints = false;
 };
 
-const SubcommandEntry kSubcommands[] = {
-    {"status", "show the program folder, its files, the stored setting and the tables", &RunStatusCommand},
-    {"run", "score the cards against the key: the statistics run", &RunRunCommand},
-    {"groups", "list, add or clear the question groups", &RunGroupsCommand},
-    {"roster", "import the roster of names from a .xls, .xlsx, .ods or .csv file", &RunRosterCommand},
-    {"export", "write the score and statistics workbooks of the last run", &RunExportCommand},
-    {"analyze", "rebuild the class analysis of the last run and print the class table", &RunAnalyzeCommand},
-    {"items", "print the paper quality analysis of the last run: the paper's figures and the item table",
-     &RunItemsCommand},
-    {"report", "write the reports of the last run to a .pdf .html .png .svg or .xls file", &RunReportCommand,
-     true},
-    {"slips", "write a result slip for every card of the last run to a .pdf .html .png .svg or .xls file",
-     &RunSlipsCommand, true},
-};
+// The types a subcommand reads or writes come from their registries.
+const std::vector<SubcommandEntry> &Subcommands() {
+    static const std::vector<SubcommandEntry> subcommands = {
+        {"status", QStringLiteral("show the program folder, its files, the stored setting and the tables"),
+         &RunStatusCommand},
+        {"run", QStringLiteral("score the cards against the key: the statistics run"), &RunRunCommand},
+        {"groups", QStringLiteral("list, add or clear the question groups"), &RunGroupsCommand},
+        {"roster", QStringLiteral("import the roster of names from a %1 file").arg(RosterSuffixList()),
+         &RunRosterCommand},
+        {"export", QStringLiteral("write the score and statistics workbooks of the last run"),
+         &RunExportCommand},
+        {"analyze", QStringLiteral("rebuild the class analysis of the last run and print the class table"),
+         &RunAnalyzeCommand},
+        {"items",
+         QStringLiteral(
+             "print the paper quality analysis of the last run: the paper's figures and the item table"),
+         &RunItemsCommand},
+        {"report", QStringLiteral("write the reports of the last run to a %1 file").arg(ReportFileSummary()),
+         &RunReportCommand, true},
+        {"slips",
+         QStringLiteral("write a result slip for every card of the last run to a %1 file")
+             .arg(ReportFileSummary()),
+         &RunSlipsCommand, true},
+    };
+    return subcommands;
+}
 
 const SubcommandEntry *FindSubcommand(const QString &word) {
-    for (const SubcommandEntry &command : kSubcommands) {
+    for (const SubcommandEntry &command : Subcommands()) {
         if (word == QLatin1String(command.name))
             return &command;
     }
@@ -51,9 +67,9 @@ const SubcommandEntry *FindSubcommand(const QString &word) {
 
 QString UsageText() {
     QString text = QStringLiteral("usage: quillmark [--folder DIR]          open the window on DIR\n");
-    for (const SubcommandEntry &command : kSubcommands)
+    for (const SubcommandEntry &command : Subcommands())
         text += QStringLiteral("       quillmark %1 [--folder DIR]  %2\n")
-                    .arg(QLatin1String(command.name), QLatin1String(command.summary));
+                    .arg(QLatin1String(command.name), command.summary);
     text += QStringLiteral("       quillmark SUBCOMMAND --help       the options of SUBCOMMAND\n"
                            "       quillmark --help | --version      this text, or the version\n");
     return text;

@@ -3,6 +3,7 @@
 #include "app/ExcelExportFlow.h"
 #include "cli/CommandSupport.h"
 #include "common/ConsoleDialogs.h"
+#include "output/WorkbookWriters.h"
 #include "store/ProgramDatabase.h"
 
 #include <QDir>
@@ -11,11 +12,10 @@
 int RunExportCommand(const QStringList &args) {
     ConsoleDialogs console;
     Subcommand command(
-        console,
-        QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to PATH.xls|PATH.xlsx|PATH.csv"),
+        console, QStringLiteral("quillmark export [--folder DIR] --key NAME.DA --to ") + WorkbookFileUsage(),
         {{QStringLiteral("key"), QStringLiteral("answer key file"), QStringLiteral("NAME.DA")},
          {QStringLiteral("to"), QStringLiteral("the score workbook; its extension chooses the type"),
-          QStringLiteral("PATH.xls")}});
+          QStringLiteral("PATH.") + WorkbookTypes().front().suffix}});
     if (const std::optional<int> status = command.parse(args))
         return *status;
     if (!command.positionalArguments().isEmpty() || command.value(QStringLiteral("to")).isEmpty())

@@ -15,8 +15,10 @@
 
 namespace {
 
-const char *const kUsage = "quillmark report [--folder DIR] [--only NAME[,NAME...]] "
-                           "--to FILE.pdf|.html|.png|.jpg|.bmp|.svg|.xls|.xlsx|.qmr";
+QString Usage() {
+    return QStringLiteral("quillmark report [--folder DIR] [--only NAME[,NAME...]] --to ") +
+           ReportFileUsage();
+}
 
 // The class analysis's reports named by --only, separated by commas (a Chinese comma too); false with
 // the reason, which lists the valid names, for a name that is none of them.
@@ -48,7 +50,7 @@ bool ParseOnly(const QString &value, QList<AnalysisReport> *chosen, QString *err
 int RunReportCommand(const QStringList &args) {
     ConsoleDialogs console;
     Subcommand command(
-        console, QString::fromLatin1(kUsage),
+        console, Usage(),
         {{QStringLiteral("to"), QStringLiteral("the file to write"), QStringLiteral("FILE")},
          {QStringLiteral("only"),
           QStringLiteral("only these of the class analysis's reports (the last run's three are "

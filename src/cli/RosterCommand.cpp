@@ -3,6 +3,7 @@
 #include "app/RosterImportFlow.h"
 #include "cli/CommandSupport.h"
 #include "common/ConsoleDialogs.h"
+#include "settings/RosterFormats.h"
 #include "store/ProgramDatabase.h"
 
 #include <QFileInfo>
@@ -40,7 +41,7 @@ int RunRosterCommand(const QStringList &args) {
     RosterConsoleDialogs dialogs;
     Subcommand command(
         dialogs, QStringLiteral("quillmark roster [--folder DIR] --import FILE [--sheet NAME] [--yes]"),
-        {{QStringLiteral("import"), QStringLiteral("roster file (.xls, .xlsx, .ods or .csv)"),
+        {{QStringLiteral("import"), QStringLiteral("roster file (%1)").arg(RosterSuffixList()),
           QStringLiteral("FILE")},
          {QStringLiteral("sheet"),
           QStringLiteral("the workbook's sheet to read (default: Sheet1, else the only sheet)"),

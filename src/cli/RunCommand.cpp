@@ -65,8 +65,10 @@ int RunRunCommand(const QStringList &args) {
         console.showWarning(error);
         return kExitFailure;
     }
-    request.mode = command.isSet(QStringLiteral("mode")) ? (modeText == QLatin1String("left") ? 0 : 1)
-                                                         : stored->modeIndex;
+    if (command.isSet(QStringLiteral("mode")))
+        request.mode = modeText == QLatin1String("left") ? ExamNumberMode::Left : ExamNumberMode::Right;
+    else
+        request.mode = stored->mode;
     const QString widthText =
         command.isSet(QStringLiteral("width")) ? command.value(QStringLiteral("width")) : stored->width;
     if (!ParseWidth(widthText, &request.width, &error))

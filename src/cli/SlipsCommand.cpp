@@ -15,15 +15,18 @@
 
 namespace {
 
-const char *const kUsage = "quillmark slips [--folder DIR] [--class NAME] "
-                           "--to FILE.pdf|.html|.png|.jpg|.bmp|.svg|.xls|.qmr";
+QString Usage() {
+    // The slips' usage has never named .xlsx, though they write it as the report does.
+    return QStringLiteral("quillmark slips [--folder DIR] [--class NAME] --to ") +
+           ReportFileUsage({QStringLiteral("xlsx")});
+}
 
 } // namespace
 
 int RunSlipsCommand(const QStringList &args) {
     ConsoleDialogs console;
     Subcommand command(
-        console, QString::fromLatin1(kUsage),
+        console, Usage(),
         {{QStringLiteral("to"), QStringLiteral("the file to write"), QStringLiteral("FILE")},
          {QStringLiteral("class"), QStringLiteral("only the slips of this class"), QStringLiteral("NAME")}});
     if (const std::optional<int> status = command.parse(args))

@@ -34,9 +34,9 @@ int RunStatusCommand(const QStringList &args) {
         console.showWarning(error);
         return kExitFailure;
     }
-    const QString mode = setting->modeIndex == 0   ? QStringLiteral("左取")
-                         : setting->modeIndex == 1 ? QStringLiteral("右取")
-                                                   : QString::number(setting->modeIndex);
+    const QString mode = setting->mode == ExamNumberMode::Left    ? QStringLiteral("左取")
+                         : setting->mode == ExamNumberMode::Right ? QStringLiteral("右取")
+                                                                  : QString::number(int(setting->mode));
     out << QStringLiteral("考号提取: ") << mode << ' ' << setting->width << QStringLiteral(" 位") << '\n';
 
     out << QStringLiteral("数据表:") << '\n';

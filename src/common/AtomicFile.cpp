@@ -1,6 +1,7 @@
 #include "common/AtomicFile.h"
 
 #include "common/Files.h"
+#include "common/NativeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,82 +10,50 @@
 #include <QRandomGenerator>
 #include <QSet>
 
-#include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-// Writes straight to the temporary's descriptor. Qt's own file buffers writes and, on some versions,
-// reports success after a buffered write failed; here every write reaches the system at once, and the
-// first failure sticks, so no writer can go on and leave a cut file that looks complete.
+// Writes straight to the temporary. Qt's own file buffers writes and, on some versions, reports success
+// after a buffered write failed; here every write reaches the system at once, and the first failure
+// sticks, so no writer can go on and leave a cut file that looks complete.
 class AtomicFileDevice : public QIODevice {
 public:
-    bool openDescriptor(int descriptor) {
-        m_descriptor = descriptor;
+    bool openFile(NativeFile *file) {
+        m_file = file;
         return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
-    // The descriptor stays with AtomicFile, which syncs and closes it; a writer closing the device
-    // only ends its own use of it.
+    // The file stays with AtomicFile, which syncs and renames it; a writer closing the device only ends
+    // its own use of it.
     void close() override { QIODevice::close(); }
-    int descriptor() const { return m_descriptor; }
-    void forgetDescriptor() { m_descriptor = -1; }
     // Empty, or the reason the first failed write gave.
     const QString &failure() const { return m_failure; }
 
     bool seek(qint64 position) override {
-        if (!m_failure.isEmpty() || ::lseek(m_descriptor, off_t(position), SEEK_SET) < 0) {
+        if (!m_failure.isEmpty() || !m_file->seek(position, &m_failure)) {
             recordFailure();
             return false;
         }
         return QIODevice::seek(position);
     }
-    qint64 size() const override {
-        struct stat status;
-        return m_descriptor >= 0 && ::fstat(m_descriptor, &status) == 0 ? qint64(status.st_size) : 0;
-    }
+    qint64 size() const override { return m_file ? m_file->size() : 0; }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 length) override {
-        if (!m_failure.isEmpty())
+        if (!m_failure.isEmpty() || !m_file->write(data, length, &m_failure)) {
+            recordFailure();
             return -1;
-        qint64 done = 0;
-        while (done < length) {
-            const ssize_t count = ::write(m_descriptor, data + done, size_t(length - done));
-            if (count > 0) {
-                done += count;
-            } else if (count < 0 && errno == EINTR) {
-                continue;
-            } else {
-                if (count == 0)
-                    errno = ENOSPC; // a regular file takes no bytes only when the disk is full
-                recordFailure();
-                return -1;
-            }
         }
-        return done;
+        return length;
     }
 
 private:
-    void recordFailure() {
-        if (m_failure.isEmpty())
-            m_failure = qt_error_string(errno);
-        setErrorString(m_failure);
-    }
+    void recordFailure() { setErrorString(m_failure); }
 
-    int m_descriptor = -1;
+    NativeFile *m_file = nullptr;
     QString m_failure;
 };
 
 namespace {
-
-QByteArray Native(const QString &path) {
-    return QFile::encodeName(path);
-}
 
 constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kSuffixLength = 8;
@@ -104,60 +73,39 @@ QString TemporaryName(const QString &targetName, const QString &suffix) {
 }
 
 // The ".name." a temporary of target "name" starts with, when `entry` is such a temporary; empty otherwise.
-QByteArray TemporaryPrefix(const QByteArray &entry) {
-    static const QByteArray kTail = ".tmp";
+QString TemporaryPrefix(const QString &entry) {
+    static const QString kTail = QStringLiteral(".tmp");
     const qsizetype prefixLength = entry.size() - kSuffixLength - kTail.size();
-    if (prefixLength < 3 || !entry.startsWith('.') || !entry.endsWith(kTail) ||
-        entry.at(prefixLength - 1) != '.')
+    if (prefixLength < 3 || !entry.startsWith(QLatin1Char('.')) || !entry.endsWith(kTail) ||
+        entry.at(prefixLength - 1) != QLatin1Char('.'))
         return {};
     for (qsizetype i = prefixLength; i < prefixLength + kSuffixLength; ++i) {
-        if (!std::strchr(kSuffixLetters, entry.at(i)))
+        const char16_t c = entry.at(i).unicode();
+        if (c > 0x7f || !std::strchr(kSuffixLetters, char(c)))
             return {};
     }
     return entry.left(prefixLength);
 }
 
-// Whether `descriptor` is still the file named `path` (nobody removed or replaced the name meanwhile).
-bool StillNamed(int descriptor, const QByteArray &path) {
-    struct stat opened;
-    struct stat named;
-    return ::fstat(descriptor, &opened) == 0 && ::lstat(path.constData(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-// Removes the temporaries of `names` in `folder` that killed or crashed writes left behind. A writer holds
-// a lock on its temporary until it is renamed or removed, so one that can be locked here is nobody's;
-// one that cannot be locked (or whose lock cannot be told on this file system) is left alone.
-void RemoveStaleTemporariesIn(const QString &folder, const QSet<QByteArray> &prefixes) {
-    const QByteArray native = Native(folder);
-    DIR *listing = ::opendir(native.constData());
-    if (!listing)
-        return;
-    while (const dirent *entry = ::readdir(listing)) {
-        const QByteArray name(entry->d_name);
-        if (!prefixes.contains(TemporaryPrefix(name)))
-            continue;
-        const QByteArray path = native + '/' + name;
-        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        struct stat status;
-        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-            ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && StillNamed(descriptor, path))
-            ::unlink(path.constData());
-        ::close(descriptor);
+// Removes the temporaries of `prefixes` in `folder` that killed or crashed writes left behind; those a
+// running write still holds stay.
+void RemoveStaleTemporariesIn(const QString &folder, const QSet<QString> &prefixes) {
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QString &name : entries) {
+        if (prefixes.contains(TemporaryPrefix(name)))
+            RemoveIfStale(folder + QLatin1Char('/') + name);
     }
-    ::closedir(listing);
 }
 
 } // namespace
 
 void RemoveStaleTemporaries(const QStringList &targets) {
     // One listing of each folder for all of its targets.
-    QHash<QString, QSet<QByteArray>> prefixes;
+    QHash<QString, QSet<QString>> prefixes;
     for (const QString &target : targets) {
         const QFileInfo info(ResolvedPath(target));
-        prefixes[info.absolutePath()].insert(Native(QLatin1Char('.') + info.fileName() + QLatin1Char('.')));
+        prefixes[info.absolutePath()].insert(QLatin1Char('.') + info.fileName() + QLatin1Char('.'));
     }
     for (auto folder = prefixes.cbegin(); folder != prefixes.cend(); ++folder)
         RemoveStaleTemporariesIn(folder.key(), folder.value());
@@ -169,7 +117,7 @@ QString CannotWriteFile(const QString &path, const QString &reason) {
 
 AtomicFile::AtomicFile(const QString &target, StaleTemporaries stale)
     : m_given(target), m_target(ResolvedPath(target)), m_device(std::make_unique<AtomicFileDevice>()),
-      m_stale(stale) {}
+      m_file(std::make_unique<NativeFile>()), m_stale(stale) {}
 
 AtomicFile::~AtomicFile() {
     if (m_state != State::Committed)
@@ -200,59 +148,29 @@ bool AtomicFile::open(QString *error) {
             *error = m_error;
         return false;
     }
-    const QByteArray target = Native(m_target);
-    // Like a program that overwrites in place, refuse a file the user may not change.
-    struct stat existing;
-    const bool replacing = ::stat(target.constData(), &existing) == 0;
-    if (replacing && ::access(target.constData(), W_OK) != 0)
-        return fail(qt_error_string(errno), error);
-    // Found now, before anything is written, rather than when the rename fails.
-    if (replacing && S_ISDIR(existing.st_mode))
-        return fail(qt_error_string(EISDIR), error);
+    const TargetState target = ExaminedTarget(m_target);
+    if (!target.refusal.isEmpty())
+        return fail(target.refusal, error);
 
     if (m_stale == StaleTemporaries::Remove)
         RemoveStaleTemporaries({m_target});
     const QFileInfo info(m_target);
-    int descriptor = -1;
-    for (int attempt = 0; descriptor < 0 && attempt < 100; ++attempt) {
+    QString reason;
+    NativeFile::Created created = NativeFile::Created::Taken;
+    for (int attempt = 0; created == NativeFile::Created::Taken && attempt < 100; ++attempt) {
         m_temporary = info.absolutePath() + QLatin1Char('/') + TemporaryName(info.fileName(), RandomSuffix());
-        const QByteArray temporary = Native(m_temporary);
-        // Mode 0666 lets the umask decide, as for any newly created file.
-        descriptor = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0) {
-            if (errno != EEXIST)
-                break;
-            continue;
-        }
-        // Locked for as long as it may be renamed, so that another write of the same target never takes
-        // it for a stale one. Another write that locked it first (between the create and the lock) is
-        // removing it: take another name. A file system without locks is written unlocked.
-        const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
-        if ((!locked && errno == EWOULDBLOCK) || (locked && !StillNamed(descriptor, temporary))) {
-            ::close(descriptor);
-            descriptor = -1;
-            errno = EEXIST;
-            continue;
-        }
-        // The lock belongs to the open file, and a duplicate keeps it after finish() closes the
-        // descriptor the data went through, until the rename. A writer of thousands of page files keeps
-        // that up only while the process has descriptors to spare, so that it never runs out of them.
-        m_lock = locked ? ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0) : -1;
-        struct rlimit limit;
-        if (m_lock >= 0 && ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-            rlim_t(m_lock) >= limit.rlim_cur / 2)
-            releaseLock();
+        m_file = std::make_unique<NativeFile>();
+        created = m_file->create(m_temporary, &reason);
     }
-    if (descriptor < 0) {
-        const QString reason = qt_error_string(errno);
+    if (created != NativeFile::Created::Yes) {
         m_temporary.clear();
         return fail(reason, error);
     }
     m_state = State::Open;
-    m_device->openDescriptor(descriptor);
+    m_device->openFile(m_file.get());
     // A replaced file keeps its permissions.
-    if (replacing && ::fchmod(descriptor, existing.st_mode & 07777) != 0)
-        return fail(qt_error_string(errno), error);
+    if (target.exists && !m_file->keepPermissions(target.permissions, &reason))
+        return fail(reason, error);
     return true;
 }
 
@@ -272,15 +190,10 @@ bool AtomicFile::finish(QString *error) {
         return fail(QStringLiteral("文件没有打开"), error);
     if (!m_device->failure().isEmpty())
         return fail(m_device->failure(), error);
-    const int descriptor = m_device->descriptor();
     m_device->close();
-    m_device->forgetDescriptor();
-    // A full disk may show only when the data is flushed, or even at close (network folders).
-    const bool synced = ::fsync(descriptor) == 0;
-    const int syncErrno = errno;
-    const bool closed = ::close(descriptor) == 0;
-    if (!synced || !closed)
-        return fail(qt_error_string(synced ? errno : syncErrno), error);
+    QString reason;
+    if (!m_file->sync(&reason))
+        return fail(reason, error);
     m_state = State::Finished;
     return true;
 }
@@ -288,11 +201,10 @@ bool AtomicFile::finish(QString *error) {
 bool AtomicFile::commit(QString *error) {
     if (!finish(error))
         return false;
-    // rename(2) replaces the target in one step: a reader sees the old file or the new one.
-    if (::rename(Native(m_temporary).constData(), Native(m_target).constData()) != 0)
-        return fail(qt_error_string(errno), error);
+    QString reason;
+    if (!m_file->replace(m_target, &reason))
+        return fail(reason, error);
     m_state = State::Committed;
-    releaseLock();
     return true;
 }
 
@@ -300,43 +212,27 @@ bool AtomicFile::commitNew(bool *existed, QString *error) {
     *existed = false;
     if (!finish(error))
         return false;
-    // link(2) gives the complete file its name only if the name is free.
-    const QByteArray temporary = Native(m_temporary);
-    const QByteArray target = Native(m_target);
-    if (::link(temporary.constData(), target.constData()) == 0) {
-        ::unlink(temporary.constData());
+    QString reason;
+    switch (m_file->placeNew(m_target, &reason)) {
+    case NativeFile::Placed::Yes:
         m_state = State::Committed;
-        releaseLock();
         return true;
-    }
-    if (errno == EEXIST) {
+    case NativeFile::Placed::Existed:
         *existed = true;
         discard();
         return true;
+    case NativeFile::Placed::Failed:
+        break;
     }
-    // Folders without hard links (FAT memory sticks): the name is checked just before the rename.
-    if ((errno == EPERM || errno == ENOTSUP) && !QFileInfo::exists(m_target))
-        return commit(error);
-    return fail(qt_error_string(errno), error);
+    return fail(reason, error);
 }
 
 void AtomicFile::discard() {
-    if (m_device->descriptor() >= 0) {
-        m_device->close();
-        ::close(m_device->descriptor());
-        m_device->forgetDescriptor();
-    }
-    if ((m_state == State::Open || m_state == State::Finished) && !m_temporary.isEmpty())
-        ::unlink(Native(m_temporary).constData());
-    releaseLock();
+    m_device->close();
+    if (m_state == State::Open || m_state == State::Finished)
+        m_file->remove();
     if (m_state != State::Committed)
         m_state = State::Discarded;
-}
-
-void AtomicFile::releaseLock() {
-    if (m_lock >= 0)
-        ::close(m_lock);
-    m_lock = -1;
 }
 
 bool WriteFileAtomically(const QString &target, const std::function<bool(QIODevice &, QString *)> &write,

@@ -8,6 +8,7 @@
 #include <memory>
 
 class AtomicFileDevice;
+class NativeFile;
 
 // A file written through a temporary beside the target; the target is replaced only by a complete file.
 // A target that is a link replaces the file the link leads to, unless a WriteGuard in force protects
@@ -45,15 +46,14 @@ private:
     enum class State { Closed, Open, Finished, Failed, Committed, Discarded };
 
     bool fail(const QString &reason, QString *error);
-    void releaseLock();
 
     QString m_given;
     QString m_target;
     QString m_temporary;
     std::unique_ptr<AtomicFileDevice> m_device;
+    std::unique_ptr<NativeFile> m_file; // the temporary, held until it is renamed or removed
     State m_state = State::Closed;
     QString m_error;
-    int m_lock = -1; // a duplicate of the temporary's descriptor, holding its lock
     StaleTemporaries m_stale;
 };
 

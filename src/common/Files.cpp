@@ -1,5 +1,6 @@
 #include "common/Files.h"
 
+#include "common/NativeFile.h"
 #include "common/StringHelpers.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <climits>
 #include <cstdlib>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 bool WildcardMatch(const QString &name, const QString &mask) {
@@ -211,10 +210,9 @@ QString InResolvedFolder(const QString &path) {
         folder = absolute;
         name.clear();
     }
-    char resolved[PATH_MAX];
-    if (!::realpath(QFile::encodeName(folder).constData(), resolved))
+    const QString real = SystemResolvedFolder(folder);
+    if (real.isEmpty())
         return QDir::cleanPath(absolute);
-    const QString real = QFile::decodeName(resolved);
     if (name.isEmpty())
         return real;
     return real.endsWith(QLatin1Char('/')) ? real + name : real + QLatin1Char('/') + name;
@@ -226,15 +224,9 @@ QString ResolvedPath(const QString &path) {
     QString current = InResolvedFolder(path);
     // The system gives up after 40 links too.
     for (int hop = 0; hop < 40; ++hop) {
-        const QByteArray native = QFile::encodeName(current);
-        struct stat status;
-        if (::lstat(native.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        QString linked;
+        if (!LinkTarget(current, &linked))
             return current;
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(native.constData(), target, sizeof target - 1);
-        if (length < 0)
-            return current;
-        const QString linked = QFile::decodeName(QByteArray(target, length));
         current = InResolvedFolder(QDir::isAbsolutePath(linked)
                                        ? linked
                                        : QFileInfo(current).absolutePath() + QLatin1Char('/') + linked);

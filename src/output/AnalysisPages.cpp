@@ -64,18 +64,18 @@ QString BandLabel(double lower, double upper) {
     return Points(lower) + QLatin1Char('-') + Points(upper);
 }
 
-void AppendClassStats(PreparedReport *document, const AnalysisReportData &data) {
-    TitledTable table{AnalysisReportCaption(AnalysisReport::ClassStats), data.classHeader, data.classRows,
-                      QStringLiteral("没有班级成绩。")};
+} // namespace
+
+void AppendClassStatsPages(PreparedReport *document, const QString &caption, const AnalysisReportData &data) {
+    TitledTable table{caption, data.classHeader, data.classRows, QStringLiteral("没有班级成绩。")};
     table.lead = data.lines;
     AppendTablePages(document, table);
 }
 
 // The band table, bands down from the top and classes across (全体 last), each cell the count over its
 // share of the class; then the chart of the counts.
-void AppendScoreBands(PreparedReport *document, const AnalysisReportData &data) {
-    const QString title = AnalysisReportCaption(AnalysisReport::ScoreBands);
-    TitledTable table{title, {QStringLiteral("分数段")}, {}, QStringLiteral("没有分数段统计。")};
+void AppendScoreBandPages(PreparedReport *document, const QString &caption, const AnalysisReportData &data) {
+    TitledTable table{caption, {QStringLiteral("分数段")}, {}, QStringLiteral("没有分数段统计。")};
     table.rowLines = 2;
     std::vector<std::pair<double, double>> ranges; // top band first, as stored
     std::map<std::pair<QString, std::pair<double, double>>, const ScoreBandRow *> cellOf;
@@ -102,18 +102,22 @@ void AppendScoreBands(PreparedReport *document, const AnalysisReportData &data) 
     if (data.bands.empty())
         return;
 
-    AppendBarChart(document, title, ScoreBandChart(data.bands), end);
+    AppendBarChart(document, caption, ScoreBandChart(data.bands), end);
 }
 
-void AppendDataChecks(PreparedReport *document, const AnalysisReportData &data) {
-    AppendTablePages(document, {AnalysisReportCaption(AnalysisReport::DataChecks),
+void AppendDataCheckPages(PreparedReport *document, const QString &caption, const AnalysisReportData &data) {
+    AppendTablePages(document, {caption,
                                 {QStringLiteral("类别"), QStringLiteral("考号"), QStringLiteral("姓名"),
                                  QStringLiteral("文件"), QStringLiteral("行号")},
                                 data.checkRows,
                                 QStringLiteral("未发现问题：没有重复的考号，答题卡与姓名库相符。")});
 }
 
-} // namespace
+void AppendPaperQualityPages(PreparedReport *document, const QString &caption,
+                             const AnalysisReportData &data) {
+    if (data.paperPresent)
+        AppendPaperPages(document, caption, data.paper);
+}
 
 BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands) {
     std::vector<std::pair<double, double>> ranges;
@@ -193,54 +197,4 @@ QString AnalysisLinesText(const AnalysisSettings &settings, double fullMarks) {
         text += QStringLiteral("%1 %2（%3%）").arg(what, Points(Rounded(points)), Points(Rounded(share)));
     }
     return text;
-}
-
-QList<AnalysisReport> AllAnalysisReports() {
-    return {AnalysisReport::ClassStats, AnalysisReport::ScoreBands, AnalysisReport::DataChecks,
-            AnalysisReport::PaperQuality};
-}
-
-QString AnalysisReportCaption(AnalysisReport report) {
-    switch (report) {
-    case AnalysisReport::ClassStats:
-        return QStringLiteral("班级成绩分析");
-    case AnalysisReport::ScoreBands:
-        return QStringLiteral("分数段统计");
-    case AnalysisReport::DataChecks:
-        return QStringLiteral("数据检查");
-    case AnalysisReport::PaperQuality:
-        break;
-    }
-    return QStringLiteral("试卷质量分析");
-}
-
-std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption) {
-    for (const AnalysisReport report : AllAnalysisReports()) {
-        if (AnalysisReportCaption(report) == caption)
-            return report;
-    }
-    return std::nullopt;
-}
-
-void AppendAnalysisPages(PreparedReport *document, const AnalysisReportData &data,
-                         const QList<AnalysisReport> &chosen) {
-    for (const AnalysisReport report : AllAnalysisReports()) {
-        if (!chosen.contains(report))
-            continue;
-        switch (report) {
-        case AnalysisReport::ClassStats:
-            AppendClassStats(document, data);
-            break;
-        case AnalysisReport::ScoreBands:
-            AppendScoreBands(document, data);
-            break;
-        case AnalysisReport::DataChecks:
-            AppendDataChecks(document, data);
-            break;
-        case AnalysisReport::PaperQuality:
-            if (data.paperPresent)
-                AppendPaperPages(document, AnalysisReportCaption(report), data.paper);
-            break;
-        }
-    }
 }

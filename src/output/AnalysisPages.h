@@ -16,13 +16,6 @@
 
 enum class AnalysisReport { ClassStats, ScoreBands, DataChecks, PaperQuality };
 
-// Every one, in the order the window lists them and the document holds them.
-QList<AnalysisReport> AllAnalysisReports();
-// The caption the window's list and `report --only` name it by: 班级成绩分析, 分数段统计, 数据检查,
-// 试卷质量分析.
-QString AnalysisReportCaption(AnalysisReport report);
-std::optional<AnalysisReport> AnalysisReportByCaption(const QString &caption);
-
 // The stored tables as the pages print them.
 struct AnalysisReportData {
     QString lines;                   // the lines the class table counted by, with their settings
@@ -50,7 +43,10 @@ BarChart ScoreBandChart(const std::vector<ScoreBandRow> &bands);
 // database has no class tables (its results were made before the analysis).
 bool ReadAnalysisReport(ProgramDatabase &database, AnalysisReportData *data, bool *present, QString *error);
 
-// Appends the pages of the chosen reports, in their order; the paper quality analysis's only when
-// `data.paperPresent`.
-void AppendAnalysisPages(PreparedReport *document, const AnalysisReportData &data,
-                         const QList<AnalysisReport> &chosen);
+// The pages of each report, titled `caption`; the paper quality analysis's only when `data.paperPresent`.
+void AppendClassStatsPages(PreparedReport *document, const QString &caption, const AnalysisReportData &data);
+// The band table, then the chart of the counts.
+void AppendScoreBandPages(PreparedReport *document, const QString &caption, const AnalysisReportData &data);
+void AppendDataCheckPages(PreparedReport *document, const QString &caption, const AnalysisReportData &data);
+void AppendPaperQualityPages(PreparedReport *document, const QString &caption,
+                             const AnalysisReportData &data);

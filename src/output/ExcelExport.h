@@ -1,8 +1,9 @@
 #pragma once
 
 #include "common/WriteProgress.h"
-#include "output/WorkbookWriter.h"
-#include "store/ResultReads.h"
+#include "output/ExportTarget.h"
+#include "output/ExportWrite.h"
+#include "output/WorkbookWriters.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,60 +12,16 @@
 #include <vector>
 
 class ProgramDatabase;
-class ProtectedFiles;
 
-inline const QString kScoreWorkbookName = QStringLiteral("成绩表.xls");
-inline const QString kRateWorkbookName = QStringLiteral("正答率表.xls");
-inline const QString kWrongWorkbookName = QStringLiteral("错答人数表.xls");
-inline const QString kAnalysisWorkbookName = QStringLiteral("成绩分析.xls");
 // The analysis workbook's sheets, one per class table.
 inline const QString kClassStatsSheet = QStringLiteral("班级分析");
 inline const QString kScoreBandSheet = QStringLiteral("分数段");
 inline const QString kDataCheckSheet = QStringLiteral("数据检查");
-inline const QString kPaperWorkbookName = QStringLiteral("试卷分析.xls");
 // The paper workbook's sheets, one per table of the paper quality analysis.
 inline const QString kPaperFiguresSheet = QStringLiteral("试卷");
 inline const QString kItemFiguresSheet = QStringLiteral("小题");
 inline const QString kOptionCountSheet = QStringLiteral("选项");
 inline const QString kClassItemSheet = QStringLiteral("班级小题");
-inline const QString kExportFilter =
-    QStringLiteral("Excel 文件(*.xls)|*.xls|Excel 工作簿 (*.xlsx)|*.xlsx|CSV 文件 (*.csv)|*.csv");
-
-// Why the score workbook must not be `target`: the name of a statistics workbook written beside it, or
-// it or one of those beside it is a file `protectedFiles` protects. Empty when they may be written.
-QString ExportTargetRefusal(const ProtectedFiles &protectedFiles, const QString &target);
-
-// One source of a workbook: its open rows and the captions of its columns, or rows read beforehand.
-struct ExportSource {
-    CellCursor rows;
-    QStringList captions;
-    bool hasRow = false; // the first row has been read already
-    qint64 rowCount = 0; // for the progress
-    bool held = false;   // the rows are `heldRows`, not `rows`
-    QList<QList<QVariant>> heldRows;
-};
-
-// "正答率表.xls" and "错答人数表.xls" in the folder of the score workbook `target`, "成绩分析.xls" when
-// `withAnalysis` and "试卷分析.xls" when `withPaperAnalysis`, each with the extension of `target`'s type
-// (.xls, .xlsx or .csv; the analyses never as CSV).
-QStringList CompanionWorkbooks(const QString &target, bool withAnalysis, bool withPaperAnalysis);
-
-// A CSV file holds one table: the analyses, several tables each, are left out of a CSV export (the
-// .xls and .xlsx workbooks and the reports show them).
-bool LeavesAnalysesOut(WorkbookFormat format);
-
-// One table of a workbook written: its sheet's name (empty for the one table of "Sheet 1", …), its
-// records and the sheets they took.
-struct WrittenTable {
-    QString sheet;
-    qint64 records = 0;
-    int sheets = 0;
-};
-
-struct WrittenWorkbook {
-    QString path;
-    std::vector<WrittenTable> tables;
-};
 
 // The workbooks of the export, read from the last run's tables: the score workbook and, beside it,
 // "正答率表.xls", "错答人数表.xls", when the run built the class tables, "成绩分析.xls" with the

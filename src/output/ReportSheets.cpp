@@ -4,7 +4,7 @@
 #include "common/StringHelpers.h"
 #include "output/PageFooter.h"
 #include "output/PageWalk.h"
-#include "output/WorkbookWriter.h"
+#include "output/WorkbookWriters.h"
 #include "output/xls/XlsTable.h"
 #include "output/xls/XlsWorkbook.h"
 #include "output/xlsx/XlsxTableWriter.h"

@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/ControlCharacters.h"
+#include "common/ListText.h"
 #include "common/StringHelpers.h"
 #include "output/CellText.h"
 #include "output/PageFooter.h"
@@ -159,9 +160,8 @@ QString PageFileName(const QString &path, int pageNumber, int pageCount) {
 }
 
 bool WritesFilePerPage(const QString &path) {
-    static const QStringList kPerPage = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                         QStringLiteral("bmp"), QStringLiteral("svg")};
-    return kPerPage.contains(QFileInfo(path).suffix().toLower());
+    const ReportFileType *type = ReportFileTypeOf(path);
+    return type && type->filePerPage;
 }
 
 QStringList ReportFileNames(const QString &path, int pageCount) {
@@ -363,25 +363,127 @@ bool WriteHtml(const PreparedReport &document, const QString &path, QString *err
 
 bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
                  const WriteProgress &progress) {
+    const ReportFileType *type = ReportFileTypeOf(path);
+    if (!type) {
+        *error = ReportTypeRefusal(QFileInfo(path).suffix().toLower());
+        return false;
+    }
+    return type->write(document, path, written, error, progress);
+}
+
+namespace {
+
+// A writer of one file, behind the common signature.
+template <bool (*Write)(const PreparedReport &, const QString &, QString *, const WriteProgress &)>
+bool OneFile(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
+             const WriteProgress &progress) {
+    if (!Write(document, path, error, progress))
+        return false;
+    written->append(path);
+    return true;
+}
+
+QStringList DottedFirstSuffixes(const QStringList &leftOut) {
+    QStringList names;
+    for (const ReportFileType &type : ReportFileTypes()) {
+        if (!leftOut.contains(type.suffixes.first()))
+            names.append(QLatin1Char('.') + type.suffixes.first());
+    }
+    return names;
+}
+
+} // namespace
+
+const std::vector<ReportFileType> &ReportFileTypes() {
+    static const std::vector<ReportFileType> types = {
+        {{QStringLiteral("pdf")},
+         QStringLiteral("PDF 文件"),
+         QStringLiteral("pdf"),
+         false,
+         &OneFile<&WritePdf>},
+        {{QStringLiteral("html"), QStringLiteral("htm")},
+         QStringLiteral("HTML 网页"),
+         QStringLiteral("html"),
+         false,
+         &OneFile<&WriteHtml>},
+        {{QStringLiteral("png")},
+         QStringLiteral("PNG 图片"),
+         QStringLiteral("picture"),
+         true,
+         &WritePageImages},
+        {{QStringLiteral("jpg"), QStringLiteral("jpeg")},
+         QStringLiteral("JPEG 图片"),
+         QStringLiteral("picture"),
+         true,
+         &WritePageImages},
+        {{QStringLiteral("bmp")},
+         QStringLiteral("BMP 图片"),
+         QStringLiteral("picture"),
+         true,
+         &WritePageImages},
+        {{QStringLiteral("svg")}, QStringLiteral("SVG 图形"), QStringLiteral("svg"), true, &WritePageSvgs},
+        {{QStringLiteral("xls")},
+         QStringLiteral("Excel 工作簿"),
+         QStringLiteral("workbook"),
+         false,
+         &OneFile<&WriteReportSheets>},
+        {{QStringLiteral("xlsx")},
+         QStringLiteral("Excel 工作簿"),
+         QStringLiteral("workbook"),
+         false,
+         &OneFile<&WriteReportSheets>},
+        // Saved and opened through the preview's own dialogs.
+        {{kPreparedReportSuffix}, QString(), QString(), false, &OneFile<&SavePreparedReport>},
+    };
+    return types;
+}
+
+const ReportFileType *ReportFileTypeOf(const QString &path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    bool ok = false;
-    if (suffix == QLatin1String("svg"))
-        return WritePageSvgs(document, path, written, error, progress);
-    if (WritesFilePerPage(path))
-        return WritePageImages(document, path, written, error, progress);
-    if (suffix == QLatin1String("pdf"))
-        ok = WritePdf(document, path, error, progress);
-    else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        ok = WriteHtml(document, path, error, progress);
-    else if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx"))
-        ok = WriteReportSheets(document, path, error, progress);
-    else if (suffix == kPreparedReportSuffix)
-        ok = SavePreparedReport(document, path, error, progress);
-    else
-        *error = QStringLiteral(
-                     "不支持的文件类型 \"%1\"：请用 .pdf、.html、.png、.jpg、.bmp、.svg、.xls、.xlsx 或 .%2")
-                     .arg(suffix, kPreparedReportSuffix);
-    if (ok)
-        written->append(path);
-    return ok;
+    for (const ReportFileType &type : ReportFileTypes()) {
+        if (type.suffixes.contains(suffix))
+            return &type;
+    }
+    return nullptr;
+}
+
+QString ReportFileFilter() {
+    std::vector<const ReportFileType *> offered;
+    for (const ReportFileType &type : ReportFileTypes()) {
+        if (!type.caption.isEmpty())
+            offered.push_back(&type);
+    }
+    // The first type stays first, as the dialog chooses it; the types of a file per page follow together.
+    std::stable_partition(offered.begin() + 1, offered.end(),
+                          [](const ReportFileType *type) { return type->filePerPage; });
+    QStringList parts;
+    for (const ReportFileType *type : offered) {
+        QStringList masks;
+        for (const QString &suffix : type->suffixes)
+            masks.append(QStringLiteral("*.") + suffix);
+        parts.append(type->caption + (type->filePerPage ? QStringLiteral("（每页一个文件）") : QString()) +
+                     QLatin1Char('|') + masks.join(QLatin1Char(';')));
+    }
+    return parts.join(QLatin1Char('|'));
+}
+
+QString ReportFileUsage(const QStringList &leftOut) {
+    return QStringLiteral("FILE") + DottedFirstSuffixes(leftOut).join(QLatin1Char('|'));
+}
+
+QString ReportFileSummary() {
+    QStringList families;
+    QStringList names;
+    for (const ReportFileType &type : ReportFileTypes()) {
+        if (type.caption.isEmpty() || families.contains(type.family))
+            continue;
+        families.append(type.family);
+        names.append(QLatin1Char('.') + type.suffixes.first());
+    }
+    return ListText(names, QStringLiteral(" "), QStringLiteral(" or "));
+}
+
+QString ReportTypeRefusal(const QString &suffix) {
+    return QStringLiteral("不支持的文件类型 \"%1\"：请用 %2")
+        .arg(suffix, ListText(DottedFirstSuffixes({}), QStringLiteral("、"), QStringLiteral(" 或 ")));
 }

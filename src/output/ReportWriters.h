@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Writes a built document, laying out its deferred pages one at a time. Every writer replaces files of
 // the same name and on failure returns false with `*error` naming the file. The page formats (PDF, HTML,
 // pictures, SVG) and the workbooks (a sheet per page, output/ReportSheets) tell `progress` the pages
@@ -31,7 +33,35 @@ bool WritesFilePerPage(const QString &path);
 // The files WriteReport writes for a document of `pageCount` pages.
 QStringList ReportFileNames(const QString &path, int pageCount);
 
-// Picks the writer by the extension of `path` (pdf, html, htm, png, jpg, jpeg, bmp, svg, xls, xlsx, and the
-// program's own prepared-report file); `written` lists the files made.
+// Picks the writer by the extension of `path` (ReportFileTypes below); `written` lists the files made.
 bool WriteReport(const PreparedReport &document, const QString &path, QStringList *written, QString *error,
                  const WriteProgress &progress = {});
+
+// Writes a built document to `path`; `written` lists the files made.
+using ReportFileWriter = bool (*)(const PreparedReport &document, const QString &path, QStringList *written,
+                                  QString *error, const WriteProgress &progress);
+
+// One type of file the report, the slips and the preview's export write. Adding an entry to
+// ReportFileTypes() is all a new type needs: the export dialog, the refusal of other names and the
+// command line's usage take it from there.
+struct ReportFileType {
+    QStringList suffixes;     // without the dot, lower case; the texts name the first
+    QString caption;          // the export dialog's name for it; empty for a type with a dialog of its own
+    QString family;           // the subcommands' one-line summaries name the first type of each family
+    bool filePerPage = false; // one file per page (PageFileName)
+    ReportFileWriter write = nullptr;
+};
+
+// Every type, in the order the texts name them.
+const std::vector<ReportFileType> &ReportFileTypes();
+// The type the suffix of `path` (of any case) names; null for any other.
+const ReportFileType *ReportFileTypeOf(const QString &path);
+
+// The export dialog's types: the first type, then those written a file per page, then the rest.
+QString ReportFileFilter();
+// "FILE.pdf|.html|…|.qmr" for a usage line, without the suffixes `leftOut`.
+QString ReportFileUsage(const QStringList &leftOut = {});
+// ".pdf .html .png .svg or .xls": the first type of each family the export dialog offers.
+QString ReportFileSummary();
+// Why a file with `suffix` (as typed) is not written.
+QString ReportTypeRefusal(const QString &suffix);

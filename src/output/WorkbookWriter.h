@@ -9,15 +9,8 @@
 
 class AtomicFile;
 
-// The file types the export writes: Excel 97-2003 (the default), Excel 2007 and later, and CSV.
+// The file types the export writes (output/WorkbookWriters: WorkbookTypes).
 enum class WorkbookFormat { Xls, Xlsx, Csv };
-
-// The type a name asks for by its extension (letter case ignored): .xlsx, .csv, anything else .xls.
-WorkbookFormat WorkbookFormatOf(const QString &path);
-// ".xls", ".xlsx" or ".csv".
-QString WorkbookSuffix(WorkbookFormat format);
-// `name` with the extension of `format` ("正答率表.xls" → "正答率表.xlsx").
-QString WithWorkbookSuffix(const QString &name, WorkbookFormat format);
 
 // Steps of a writer that encodes its rows at the end; false stops it.
 using EncodeProgress = std::function<bool(qint64 rows)>;

@@ -5,6 +5,8 @@
 #include "output/xls/XlsTable.h"
 #include "output/xlsx/XlsxTableWriter.h"
 
+#include <QFileInfo>
+
 #include <limits>
 
 namespace {
@@ -33,30 +35,83 @@ private:
     QIODevice *m_device = nullptr;
 };
 
+template <class Writer> std::unique_ptr<WorkbookWriter> Make() {
+    return std::make_unique<Writer>();
+}
+
+// A CSV file has no limit; what a spreadsheet opens of it is the reader's business.
+constexpr SheetLimits kUnlimited = {std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max()};
+
 } // namespace
 
-SheetLimits SheetLimitsOf(WorkbookFormat format) {
-    switch (format) {
-    case WorkbookFormat::Xlsx:
-        return {kXlsxMaxRows, kXlsxMaxColumns};
-    case WorkbookFormat::Csv:
-        // A CSV file has no limit; what a spreadsheet opens of it is the reader's business.
-        return {std::numeric_limits<qint64>::max(), std::numeric_limits<int>::max()};
-    case WorkbookFormat::Xls:
-        break;
+const std::vector<WorkbookType> &WorkbookTypes() {
+    static const std::vector<WorkbookType> types = {
+        // The .xls writer continues on further sheets, so only its columns are limited.
+        {WorkbookFormat::Xls,
+         QStringLiteral("xls"),
+         QStringLiteral("Excel 文件(*.xls)"),
+         {std::numeric_limits<qint64>::max(), XlsWorksheet::kMaxColumns},
+         false,
+         &Make<XlsWriter>},
+        {WorkbookFormat::Xlsx,
+         QStringLiteral("xlsx"),
+         QStringLiteral("Excel 工作簿 (*.xlsx)"),
+         {kXlsxMaxRows, kXlsxMaxColumns},
+         false,
+         &Make<XlsxTableWriter>},
+        {WorkbookFormat::Csv, QStringLiteral("csv"), QStringLiteral("CSV 文件 (*.csv)"), kUnlimited, true,
+         &Make<CsvTableWriter>},
+    };
+    return types;
+}
+
+const WorkbookType &WorkbookTypeOf(WorkbookFormat format) {
+    for (const WorkbookType &type : WorkbookTypes()) {
+        if (type.format == format)
+            return type;
     }
-    // The .xls writer continues on further sheets, so only its columns are limited.
-    return {std::numeric_limits<qint64>::max(), XlsWorksheet::kMaxColumns};
+    return WorkbookTypes().front();
+}
+
+WorkbookFormat WorkbookFormatOf(const QString &path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const WorkbookType &type : WorkbookTypes()) {
+        if (type.suffix == suffix)
+            return type.format;
+    }
+    return WorkbookTypes().front().format;
+}
+
+QString WorkbookSuffix(WorkbookFormat format) {
+    return QLatin1Char('.') + WorkbookTypeOf(format).suffix;
+}
+
+QString WithWorkbookSuffix(const QString &name, WorkbookFormat format) {
+    return QFileInfo(name).completeBaseName() + WorkbookSuffix(format);
+}
+
+QString WorkbookFileFilter() {
+    QStringList parts;
+    for (const WorkbookType &type : WorkbookTypes())
+        parts.append(type.caption + QStringLiteral("|*.") + type.suffix);
+    return parts.join(QLatin1Char('|'));
+}
+
+QString WorkbookFileUsage() {
+    QStringList paths;
+    for (const WorkbookType &type : WorkbookTypes())
+        paths.append(QStringLiteral("PATH.") + type.suffix);
+    return paths.join(QLatin1Char('|'));
+}
+
+SheetLimits SheetLimitsOf(WorkbookFormat format) {
+    return WorkbookTypeOf(format).limits;
+}
+
+bool LeavesAnalysesOut(WorkbookFormat format) {
+    return WorkbookTypeOf(format).oneTable;
 }
 
 std::unique_ptr<WorkbookWriter> MakeWorkbookWriter(WorkbookFormat format) {
-    switch (format) {
-    case WorkbookFormat::Xlsx:
-        return std::make_unique<XlsxTableWriter>();
-    case WorkbookFormat::Csv:
-        return std::make_unique<CsvTableWriter>();
-    case WorkbookFormat::Xls:
-        break;
-    }
-    return std::make_unique<XlsWriter>();
+    return WorkbookTypeOf(format).make();
 }

@@ -38,13 +38,14 @@ private:
 const QString kCardFileKind = QStringLiteral("读卡文件");
 
 constexpr qsizetype kFirstAnswerColumn = 15;
-constexpr qsizetype kExamNumberFieldEnd = 10;
+constexpr qsizetype kExamNumberFieldEnd = kExamNumberFieldStart + kExamNumberFieldWidth - 1;
 
 } // namespace
 
-bool IsCompleteCard(const QByteArray &line, int mode, int width) {
+bool IsCompleteCard(const QByteArray &line, ExamNumberMode mode, int width) {
     // The left side reaches column 1 + width; the right side takes from the field of columns 2 to 10.
-    const qsizetype examNumberEnd = mode == 0 ? 1 + qsizetype(std::max(width, 0)) : kExamNumberFieldEnd;
+    const qsizetype examNumberEnd =
+        mode == ExamNumberMode::Left ? 1 + qsizetype(std::max(width, 0)) : kExamNumberFieldEnd;
     return line.size() >= std::max(kFirstAnswerColumn, examNumberEnd);
 }
 

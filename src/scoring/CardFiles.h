@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paper/AnswerKeys.h"
+#include "paper/ExamNumber.h"
 #include "paper/QuestionGroup.h"
 #include "paper/ResultRows.h"
 
@@ -17,8 +18,8 @@ using ProgressCallback = std::function<void(qint64 done, qint64 total)>;
 struct ScoreRequest {
     QString folder;        // put before each of cardFiles, so that a million names need no million paths
     QStringList cardFiles; // scored in this order
-    int mode = 0;          // 0 takes the exam number from the left, anything else from the right
-    int width = 9;
+    ExamNumberMode mode = ExamNumberMode::Left;
+    int width = kDefaultExamNumberWidth;
 };
 
 // What the first reading of the card files found: every card's total and rank in card order, each
@@ -37,7 +38,7 @@ inline constexpr qsizetype kLongestCardLine = 4096;
 
 // Whether a line holds the exam number as the setting cuts it and at least one answer position; a
 // shorter one (the reader lost the rest) is no card.
-bool IsCompleteCard(const QByteArray &line, int mode, int width);
+bool IsCompleteCard(const QByteArray &line, ExamNumberMode mode, int width);
 
 // Takes every card's total, so that each row can be stored with its rank at once instead of being
 // rewritten afterwards. Blank lines and lines too short for a card (IsCompleteCard) are no cards; files

@@ -11,9 +11,6 @@
 
 namespace {
 
-constexpr int kExamNumberStart = 2; // column of the exam number field
-constexpr int kExamNumberWidth = 9;
-
 // Whether a multiple-choice answer that differs from the key still earns the partial score: its
 // expansion lies within the key's, as a substring or letter by letter.
 bool EarnsPartialScore(char answer, char keyCode) {
@@ -136,12 +133,12 @@ QByteArray CardAnswers(const QByteArray &line) {
     return TrimmedField(line);
 }
 
-QString CutExamNumber(const QByteArray &line, int mode, int width) {
+QString CutExamNumber(const QByteArray &line, ExamNumberMode mode, int width) {
     if (width <= 0)
         return {};
-    if (mode == 0)
-        return DecodeGbk(line.mid(kExamNumberStart - 1, width));
-    const QString number = DecodeGbk(line.mid(kExamNumberStart - 1, kExamNumberWidth));
+    if (mode == ExamNumberMode::Left)
+        return DecodeGbk(line.mid(kExamNumberFieldStart - 1, width));
+    const QString number = DecodeGbk(line.mid(kExamNumberFieldStart - 1, kExamNumberFieldWidth));
     return number.mid(CharacterOffset(number, CharacterCount(number) - width));
 }
 

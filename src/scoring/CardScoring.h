@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paper/AnswerKeys.h"
+#include "paper/ExamNumber.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,9 +39,10 @@ QByteArray CardPaperType(const QByteArray &line);
 // The answer string: columns 15..255, trimmed.
 QByteArray CardAnswers(const QByteArray &line);
 
-// The exam number. Mode 0 takes `width` bytes from column 2 on; any other mode takes the last `width`
-// characters of the exam number field (columns 2..10), a double-byte character counting once.
-QString CutExamNumber(const QByteArray &line, int mode, int width);
+// The exam number. From the left it is `width` bytes from column 2 on; from the right (any mode but Left)
+// the last `width` characters of the exam number field (columns 2..10), a double-byte character counting
+// once.
+QString CutExamNumber(const QByteArray &line, ExamNumberMode mode, int width);
 
 // The key whose kinds decide the per-question columns: paperA for paper type "A", paperB for any other.
 const PaperKey &ColumnKeyFor(const AnswerKeys &keys, std::string_view paperType);

@@ -15,7 +15,7 @@ inline const QString kRosterSheet = QStringLiteral("Sheet1");
 // The types the roster import reads, as the open dialog offers them: all of them together first.
 QString RosterFileFilter();
 
-// Opens `path` with the reader its suffix (of any case) names: .xls, .xlsx, .ods or .csv. `*error`
+// Opens `path` with the reader its suffix (of any case) names (settings/RosterFormats). `*error`
 // names the file when it is missing, of another type, or damaged.
 std::unique_ptr<RosterBook> OpenRosterBook(const QString &path, QString *error);
 

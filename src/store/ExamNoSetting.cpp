@@ -14,7 +14,7 @@ std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &database, QStrin
         return std::nullopt;
     ExamNoSetting setting;
     if (query.next()) {
-        setting.modeIndex = query.value(kExamNoModeColumn).toInt();
+        setting.mode = ExamNumberMode(query.value(kExamNoModeColumn).toInt());
         setting.width = query.value(kExamNoWidthColumn).toString();
     }
     return setting;
@@ -39,7 +39,7 @@ bool ParseWidth(const QString &text, int *width, QString *error) {
     return true;
 }
 
-bool SaveExamNoSetting(ProgramDatabase &database, int modeIndex, int width, QString *error) {
+bool SaveExamNoSetting(ProgramDatabase &database, ExamNumberMode mode, int width, QString *error) {
     const QString count = QStringLiteral("SELECT count(*) FROM %1").arg(kExamNoSettingTable);
     QSqlQuery query(database.connection());
     if (!RunSql(query, count, error))
@@ -52,7 +52,7 @@ bool SaveExamNoSetting(ProgramDatabase &database, int modeIndex, int width, QStr
               : QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = (SELECT min(%4) FROM %1)")
                     .arg(kExamNoSettingTable, kExamNoModeColumn, kExamNoWidthColumn, kIdColumn);
     if (query.prepare(sql)) {
-        query.bindValue(0, modeIndex);
+        query.bindValue(0, int(mode));
         query.bindValue(1, width);
         if (query.exec())
             return true;

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "paper/ExamNumber.h"
+
 #include <QString>
 
 #include <optional>
 
 class ProgramDatabase;
 
-// The exam-number setting of KHSet's first row: the side the number is taken from (0 left, 1 right)
-// and its width as stored (an empty text when the value is NULL or the table has no row).
+// The exam-number setting of KHSet's first row: the side the number is taken from and its width as
+// stored (an empty text when the value is NULL or the table has no row).
 struct ExamNoSetting {
-    int modeIndex = 0;
+    ExamNumberMode mode = ExamNumberMode::Left;
     QString width;
 };
 
@@ -21,4 +23,4 @@ std::optional<ExamNoSetting> LoadExamNoSetting(ProgramDatabase &database, QStrin
 bool ParseWidth(const QString &text, int *width, QString *error);
 
 // Stores the setting in KHSet's first row (a row is added when the table has none).
-bool SaveExamNoSetting(ProgramDatabase &database, int modeIndex, int width, QString *error);
+bool SaveExamNoSetting(ProgramDatabase &database, ExamNumberMode mode, int width, QString *error);

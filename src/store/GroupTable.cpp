@@ -68,13 +68,65 @@ bool DropGroupTable(ProgramDatabase &database, QString *error) {
     return RunSql(command, GroupTableDropSql(), error);
 }
 
-GroupTableModel::GroupTableModel(ProgramDatabase &database, QObject *parent)
-    : QSqlTableModel(parent, database.connection()) {
-    setEditStrategy(QSqlTableModel::OnRowChange);
+bool LoadGroupRows(ProgramDatabase &database, std::vector<GroupRow> *rows, QString *error) {
+    rows->clear();
+    QSqlQuery query(database.connection());
+    query.setForwardOnly(true);
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(GroupTableLayout().columnNames().join(QStringLiteral(", ")), kGroupTable, kIdColumn);
+    if (!RunSql(query, select, error))
+        return false;
+    while (query.next())
+        rows->push_back({query.value(0).toLongLong(), query.value(1), query.value(2), query.value(3)});
+    return true;
 }
 
-bool GroupTableModel::selectGroups() {
-    setTable(kGroupTable);
-    setSort(fieldIndex(kIdColumn), Qt::AscendingOrder);
-    return select();
+bool SaveGroupRow(ProgramDatabase &database, GroupRow *row, QString *error) {
+    const QStringList columns = {kGroupNameColumn, kFirstQuestionColumn, kLastQuestionColumn};
+    const QVariantList values = {row->name, row->firstQuestion, row->lastQuestion};
+    QStringList named;
+    QVariantList bound;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (row->id != 0 || values.at(i).isValid()) {
+            named.append(columns.at(i));
+            bound.append(values.at(i));
+        }
+    }
+    QString sql;
+    if (row->id != 0)
+        sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                  .arg(kGroupTable, named.join(QStringLiteral(" = ?, ")), kIdColumn);
+    else if (named.isEmpty())
+        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(kGroupTable);
+    else
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(kGroupTable, named.join(QStringLiteral(", ")),
+                       QStringList(named.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QSqlQuery write(database.connection());
+    if (write.prepare(sql)) {
+        for (qsizetype i = 0; i < bound.size(); ++i)
+            write.bindValue(int(i), bound.at(i));
+        if (row->id != 0)
+            write.bindValue(int(bound.size()), row->id);
+        if (write.exec()) {
+            if (row->id == 0)
+                row->id = write.lastInsertId().toLongLong();
+            return true;
+        }
+    }
+    *error = SqlErrorText(sql, write.lastError());
+    return false;
+}
+
+bool DeleteGroupRow(ProgramDatabase &database, qint64 id, QString *error) {
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(kGroupTable, kIdColumn);
+    QSqlQuery command(database.connection());
+    if (command.prepare(sql)) {
+        command.bindValue(0, id);
+        if (command.exec())
+            return true;
+    }
+    *error = SqlErrorText(sql, command.lastError());
+    return false;
 }

@@ -2,8 +2,8 @@
 
 #include "paper/QuestionGroup.h"
 
-#include <QSqlTableModel>
 #include <QString>
+#include <QVariant>
 
 #include <vector>
 
@@ -21,15 +21,19 @@ bool InsertGroup(ProgramDatabase &database, const QuestionGroup &group, QString 
 // Drops DTSet with every group in it.
 bool DropGroupTable(ProgramDatabase &database, QString *error);
 
-// The rows of DTSet for the group settings grid, which edits them in place.
-class GroupTableModel : public QSqlTableModel {
-public:
-    GroupTableModel(ProgramDatabase &database, QObject *parent);
-
-    // Rows are stored only when the dialog says so (submitAll); left to the view, a row would be written
-    // when an editor closes with Enter, and a refusal would go unseen.
-    bool submit() override { return true; }
-
-    // Reads DTSet in ID order; false with lastError() when it cannot.
-    bool selectGroups();
+// A row of DTSet as the group settings show and edit it: its values as stored, a NULL or a text in a
+// question column included, so that the user sees what is wrong. `id` is 0 for a row not stored yet.
+struct GroupRow {
+    qint64 id = 0;
+    QVariant name;
+    QVariant firstQuestion;
+    QVariant lastQuestion;
 };
+
+// Every row of DTSet in ID order.
+bool LoadGroupRows(ProgramDatabase &database, std::vector<GroupRow> *rows, QString *error);
+// Writes `row` over the row of its ID or, without one, appends it and gives it its ID; there a value never
+// set (not valid, unlike a NULL) takes the column's default.
+bool SaveGroupRow(ProgramDatabase &database, GroupRow *row, QString *error);
+// Deletes the row whose ID is `id`.
+bool DeleteGroupRow(ProgramDatabase &database, qint64 id, QString *error);

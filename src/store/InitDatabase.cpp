@@ -1,6 +1,7 @@
 #include "store/InitDatabase.h"
 
 #include "common/AtomicFile.h"
+#include "paper/ExamNumber.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
 #include "store/Transaction.h"
@@ -42,8 +43,10 @@ bool EnsureStartTables(QSqlDatabase &db, QString *error) {
         db, QStringLiteral("数据库的初始表"),
         [&](QString *failure) {
             QSqlQuery command(db);
-            const QString defaultRow = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (0, 9)")
-                                           .arg(kExamNoSettingTable, kExamNoModeColumn, kExamNoWidthColumn);
+            const QString defaultRow = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
+                                           .arg(kExamNoSettingTable, kExamNoModeColumn, kExamNoWidthColumn)
+                                           .arg(int(ExamNumberMode::Left))
+                                           .arg(kDefaultExamNumberWidth);
             if (!TableExists(db, kExamNoSettingTable) &&
                 (!RunSql(command, CreateTableSql(ExamNoSettingTableLayout()), failure) ||
                  !RunSql(command, defaultRow, failure)))

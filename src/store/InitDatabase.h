@@ -11,6 +11,6 @@ QByteArray EmptyDatabaseImage();
 // same moment, is never touched. `*error` names the file on failure.
 bool WriteEmptyDatabase(const QString &path, QString *error);
 
-// Ensures KHSet (with its default row, mode 0 and width 9, when it has to be created) and XMK, the tables
-// every start needs; on failure `*error` is the SQL error box text.
+// Ensures KHSet (with its default row, from the left and kDefaultExamNumberWidth wide, when it has to be
+// created) and XMK, the tables every start needs; on failure `*error` is the SQL error box text.
 bool EnsureStartTables(QSqlDatabase &db, QString *error);

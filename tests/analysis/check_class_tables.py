@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Recomputes the class tables (BJTJ, FSD, KSBJ) of a generated exam from CJK and the card files with
 exact fractions, and compares every figure with what quillmark stored: after a run with the default
 settings, and after `quillmark analyze` with lines in points and in percent and a band width with

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Recomputes the paper quality analysis (SJFX, STFX, XXFX, BJXT) of a generated exam from its card files
 and its key with exact fractions, by the definitions below, and compares every figure and every warning
 with what quillmark stored: after the run, after `quillmark analyze` with the default group share and

@@ -138,9 +138,9 @@ TEST(FolderMemory, KeepsTheEightLastFoldersNewestFirst) {
 }
 
 TEST(FolderMemory, TheRememberedSettingYieldsToADatabaseChangedSince) {
-    const ExamNoSetting right6{1, QStringLiteral("6")};
-    const ExamNoSetting left9{0, QStringLiteral("9")};
-    const ExamNoSetting left7{0, QStringLiteral("7")};
+    const ExamNoSetting right6{ExamNumberMode::Right, QStringLiteral("6")};
+    const ExamNoSetting left9{ExamNumberMode::Left, QStringLiteral("9")};
+    const ExamNoSetting left7{ExamNumberMode::Left, QStringLiteral("7")};
     struct Case {
         std::optional<ExamNoSetting> shown, storedThen, storedNow;
         std::optional<ExamNoSetting> expected;
@@ -162,7 +162,7 @@ TEST(FolderMemory, TheRememberedSettingYieldsToADatabaseChangedSince) {
         const std::optional<ExamNoSetting> shown = RememberedSetting(choices, c.storedNow);
         ASSERT_EQ(shown.has_value(), c.expected.has_value());
         if (shown) {
-            EXPECT_EQ(shown->modeIndex, c.expected->modeIndex);
+            EXPECT_EQ(shown->mode, c.expected->mode);
             EXPECT_EQ(shown->width, c.expected->width);
         }
     }
@@ -174,14 +174,14 @@ TEST(FolderMemory, ChoicesOfEachFolderAreKeptApart) {
     FolderChoices choices;
     choices.tickedCards = QStringList({QStringLiteral("Class1.Txt"), QStringLiteral("二班 & 三班.Txt")});
     choices.keyFile = QStringLiteral("期中/数学.DA");
-    choices.shownSetting = ExamNoSetting{1, QStringLiteral("6")};
+    choices.shownSetting = ExamNoSetting{ExamNumberMode::Right, QStringLiteral("6")};
     SaveFolderChoices(a.path(), choices);
 
     const FolderChoices read = LoadFolderChoices(a.path());
     EXPECT_EQ(read.tickedCards, choices.tickedCards);
     EXPECT_EQ(read.keyFile, choices.keyFile);
     ASSERT_TRUE(read.shownSetting.has_value());
-    EXPECT_EQ(read.shownSetting->modeIndex, 1);
+    EXPECT_EQ(read.shownSetting->mode, ExamNumberMode::Right);
     EXPECT_EQ(read.shownSetting->width, QStringLiteral("6"));
     EXPECT_FALSE(read.storedSetting.has_value());
 

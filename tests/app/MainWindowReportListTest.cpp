@@ -1,5 +1,6 @@
 #include "app/widgets/MainWindow.h"
 
+#include "output/ReportEntries.h"
 #include "output/widgets/ReportPreview.h"
 
 #include "ModalDialogs.h"
@@ -169,7 +170,7 @@ TEST(MainWindowReportList, ResultsFromBeforeTheAnalysisArePreviewedWithAMessage)
     RecordingDialogs dialogs;
     ProgramFolder folder;
     ScoreSampleExam(folder);
-    RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+    RunTool(QStringLiteral(QUILLMARK_PYTHON), {QStringLiteral("-c"),
                                                  QStringLiteral("import sqlite3, sys\n"
                                                                 "db = sqlite3.connect(sys.argv[1])\n"
                                                                 "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"
@@ -235,4 +236,48 @@ TEST(MainWindowReportList, AnotherExamsGroupsNeverHeadTheScoreTable) {
     EXPECT_EQ(previewedLines.size(), commandLines.size());
     for (qsizetype i = 0; i < std::min(previewedLines.size(), commandLines.size()); ++i)
         ASSERT_EQ(previewedLines.at(i), commandLines.at(i)) << "line " << i + 1;
+}
+
+// The window's list and `report --only` come from one registry: the list shows every report in its
+// order, the user ticks exactly those --only accepts, and --only refuses the others naming exactly those.
+TEST(MainWindowReportList, TheListAndOnlyOfferTheRegisteredReports) {
+    const TemporarySettings settings;
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    StartedWindow started(folder.path(), dialogs);
+    auto *list = Child<QListWidget>(started.window, "reportList");
+    QStringList captions;
+    QStringList choosable;
+    for (const ReportEntry &entry : ReportEntries()) {
+        captions.append(entry.caption);
+        if (entry.analysis) {
+            choosable.append(entry.caption);
+            EXPECT_NE(entry.append, nullptr) << entry.caption.toStdString();
+            EXPECT_EQ(AnalysisReportByCaption(entry.caption), entry.analysis);
+        }
+    }
+    ASSERT_EQ(Items(list), captions);
+    EXPECT_EQ(captions, kReports);
+    QStringList ticked;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->flags() & Qt::ItemIsUserCheckable)
+            ticked.append(list->item(row)->text());
+    }
+    EXPECT_EQ(ticked, choosable);
+
+    const QString listed = QStringLiteral("可选：") + choosable.join(QStringLiteral("、"));
+    for (const ReportEntry &entry : ReportEntries()) {
+        const ProgramRun run = RunQuillmark({QStringLiteral("report"), QStringLiteral("--only"),
+                                             entry.caption, QStringLiteral("--to"), QStringLiteral("r.pdf")},
+                                            folder.path());
+        if (entry.analysis) {
+            // Accepted: what stops it is the folder's missing results, not the name.
+            EXPECT_FALSE(run.err.contains(QStringLiteral("--only"))) << run.err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 2) << entry.caption.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("--only 不认识的报表 \"%1\"；").arg(entry.caption) +
+                                     listed + QLatin1Char('\n')))
+            << run.err.toStdString();
+    }
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QScreen>
 #include <QSqlQuery>
@@ -43,7 +44,8 @@ TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(window.centralWidget()->size(), QSize(443, 376));
-    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    // It opens at its smallest; ControlsNeitherOverlapNorLeaveTheWindowAsItGrows enlarges it.
+    EXPECT_EQ(window.minimumSize(), window.size());
     EXPECT_EQ(window.frameGeometry().center(),
               QGuiApplication::primaryScreen()->availableGeometry().center());
 
@@ -107,6 +109,54 @@ TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     EXPECT_EQ(roster->text(), QStringLiteral("导入姓名库(&I)"));
 
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// At its smallest and enlarged, every control lies inside the window and none covers another; the lists
+// take the room the window grows by, the other controls keep their size.
+TEST(MainWindow, ControlsNeitherOverlapNorLeaveTheWindowAsItGrows) {
+    RecordingDialogs dialogs;
+    ProgramFolder folder;
+    StartedWindow started(folder.path(), dialogs);
+    MainWindow &window = started.window;
+    QWidget *client = window.centralWidget();
+    const auto controls = [client] {
+        QMap<QString, QRect> found;
+        for (QWidget *child : client->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible())
+                found.insert(child->objectName(), child->geometry());
+        }
+        return found;
+    };
+    const QMap<QString, QRect> smallest = controls();
+    ASSERT_EQ(smallest.size(), 20);
+
+    const QSize grown = window.size() + QSize(357, 224);
+    window.resize(grown);
+    ASSERT_EQ(window.size(), grown);
+    for (const QMap<QString, QRect> &shown : {smallest, controls()}) {
+        SCOPED_TRACE(shown == smallest ? "smallest" : "grown");
+        const QRect area = shown == smallest ? QRect(0, 0, 443, 376) : client->rect();
+        for (auto a = shown.begin(); a != shown.end(); ++a) {
+            EXPECT_TRUE(area.contains(a.value())) << a.key().toStdString();
+            for (auto b = std::next(a); b != shown.end(); ++b)
+                EXPECT_FALSE(a.value().intersects(b.value()))
+                    << a.key().toStdString() << " / " << b.key().toStdString();
+        }
+    }
+
+    const QMap<QString, QRect> large = controls();
+    for (const char *list : {"cardFileList", "reportList"}) {
+        EXPECT_GT(large[list].width(), smallest[list].width() + 150) << list;
+        EXPECT_EQ(large[list].height(), smallest[list].height() + 224) << list;
+    }
+    EXPECT_EQ(large["statusBar"].width(), client->width());
+    EXPECT_EQ(large["statusBar"].bottom(), client->rect().bottom());
+    for (const char *fixed : {"runButton", "previewButton", "exportButton", "closeButton",
+                              "examNumberSideBox", "examNumberWidthEdit", "selectAllBox", "introLabel"})
+        EXPECT_EQ(large[fixed].size(), smallest[fixed].size()) << fixed;
+    // The buttons stay at the bottom right, 9 pixels from the edge and 5 above the status bar, as before.
+    EXPECT_EQ(client->width() - (large["closeButton"].right() + 1), 9);
+    EXPECT_EQ(large["statusBar"].top() - (large["closeButton"].bottom() + 1), 5);
 }
 
 namespace {

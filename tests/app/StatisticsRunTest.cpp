@@ -229,14 +229,14 @@ class FailedRunTest : public StatisticsRunTest, public ::testing::WithParamInter
 TEST_P(FailedRunTest, LeavesThePreviousResultsAsTheyWere) {
     const FailingRun &failing = GetParam();
     // The previous run took the exam number from the right; the failing one asks for another setting.
-    request.mode = 1;
+    request.mode = ExamNumberMode::Right;
     request.width = 7;
     ASSERT_TRUE(Run()) << error.toStdString();
     const QList<QVariantList> scores = QueryRows(program.database, kAllScores);
     ASSERT_EQ(QueryRows(program.database, kSetting), QList<QVariantList>({{1, 7}}));
     // A time no run of this test can make.
     Exec(program.database, QStringLiteral("update RunInfo set RunTime = '2020-01-02 03:04:05'"));
-    request.mode = 0;
+    request.mode = ExamNumberMode::Left;
     request.width = 9;
     const QList<QVariantList> key = QueryRows(program.database, kStoredKey);
     ASSERT_EQ(key.size(), 10);

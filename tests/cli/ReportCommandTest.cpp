@@ -301,7 +301,7 @@ TEST(ReportCommand, OnlyWritesTheNamedAnalysisReportsAfterTheLastRunsThree) {
 TEST(ReportCommand, ResultsFromBeforeTheAnalysisGiveTheLastRunsReportsAndSaySo) {
     ProgramFolder folder;
     ScoreSampleExam(folder);
-    RunTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"),
+    RunTool(QStringLiteral(QUILLMARK_PYTHON), {QStringLiteral("-c"),
                                                  QStringLiteral("import sqlite3, sys\n"
                                                                 "db = sqlite3.connect(sys.argv[1])\n"
                                                                 "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"
@@ -336,7 +336,7 @@ TEST(ReportCommand, ThePaperAnalysisPrintsTheStoredTables) {
     EXPECT_FALSE(run.err.contains(QStringLiteral("未生成"))) << run.err.toStdString();
 
     const QString stored = RunTool(
-        QStringLiteral("/usr/bin/python3"),
+        QStringLiteral(QUILLMARK_PYTHON),
         {QStringLiteral("-c"),
          QStringLiteral(
              "import sqlite3, sys\n"
@@ -490,7 +490,7 @@ TEST(ReportCommand, GroupNamesWithQuotesPrintTheirScoresInEveryFormat) {
     // Exam number → the two group scores, for every card.
     QMap<QString, QStringList> stored;
     const QString dumped = RunTool(
-        QStringLiteral("/usr/bin/python3"),
+        QStringLiteral(QUILLMARK_PYTHON),
         {QStringLiteral("-c"),
          QStringLiteral("import sqlite3, sys\n"
                         "db = sqlite3.connect(sys.argv[1])\n"
@@ -572,7 +572,7 @@ TEST(ReportCommand, GroupNamesWithQuotesPrintTheirScoresInEveryFormat) {
 TEST(ReportCommand, ControlCharactersInNamesReachNoPage) {
     ProgramFolder folder;
     ScoreSampleExam(folder);
-    RunTool(QStringLiteral("/usr/bin/python3"),
+    RunTool(QStringLiteral(QUILLMARK_PYTHON),
             {QStringLiteral("-c"),
              QStringLiteral(
                  "import sqlite3, sys\n"

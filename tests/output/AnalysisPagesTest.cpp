@@ -2,6 +2,7 @@
 
 #include "paper/ClassRows.h"
 #include "output/BarChart.h"
+#include "output/ReportEntries.h"
 #include "output/ReportWriters.h"
 
 #include "ProgramFolder.h"

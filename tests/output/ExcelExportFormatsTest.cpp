@@ -139,7 +139,7 @@ CsvFile ReadCsv(const QString &path) {
         "json.dump({'bom': data.startswith(b'\\xef\\xbb\\xbf'), 'crlf': data.count(b'\\r\\n'), 'rows': rows},"
         " sys.stdout)\n";
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(QStringLiteral(QUILLMARK_PYTHON),
                  {QStringLiteral("-c"), QString::fromLatin1(kScript), path});
     CsvFile file;
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
@@ -340,7 +340,7 @@ TEST_F(SmallExportTest, XlsxTextsAreEscapedAsExcelReadsThem) {
                                    .arg(names.at(i)));
     ASSERT_EQ(exportTo(QStringLiteral("成绩.xlsx")), ExportOutcome::Written);
     const QString sheet =
-        RunTool(QStringLiteral("/usr/bin/python3"),
+        RunTool(QStringLiteral(QUILLMARK_PYTHON),
                 {QStringLiteral("-c"),
                  QStringLiteral("import sys, zipfile\n"
                                 "book = zipfile.ZipFile(sys.argv[1])\n"

@@ -619,7 +619,7 @@ TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
 
     // The picture's dark pixels, the table's frames and the footer, lie inside the margins.
     const QStringList box =
-        RunTool(QStringLiteral("/usr/bin/python3"),
+        RunTool(QStringLiteral(QUILLMARK_PYTHON),
                 {QStringLiteral("-c"),
                  QStringLiteral("import sys\nfrom PIL import Image\n"
                                 "image = Image.open(sys.argv[1]).convert('L')\n"
@@ -634,7 +634,7 @@ TEST(ReportPreview, ThePreviewThePrintAndTheExportsLayOutWithThePageSetup) {
 
     // The SVG's frames, each through its group's matrix, from the same left edge as the picture's.
     const QStringList frames =
-        RunTool(QStringLiteral("/usr/bin/python3"),
+        RunTool(QStringLiteral(QUILLMARK_PYTHON),
                 {QStringLiteral("-c"),
                  QStringLiteral("import re, sys, xml.etree.ElementTree as ET\n"
                                 "lefts, rights = [], []\n"

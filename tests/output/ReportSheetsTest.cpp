@@ -170,7 +170,7 @@ TEST(ReportSheets, ThousandsOfPagesAreWrittenUnderAMemoryLimit) {
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "exit " << WEXITSTATUS(status) << ", signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         const QString last = RunTool(
-            QStringLiteral("/usr/bin/python3"),
+            QStringLiteral(QUILLMARK_PYTHON),
             {QStringLiteral("-c"),
              QStringLiteral("import sys\n"
                             "if sys.argv[1].endswith('x'):\n"

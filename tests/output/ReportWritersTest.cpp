@@ -1,6 +1,7 @@
 #include "output/ReportWriters.h"
 
 #include "app/ReportFlow.h"
+#include "common/FileFilter.h"
 #include "output/PageFooter.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportTemplate.h"
@@ -10,6 +11,7 @@
 #include "store/sqlite/Catalog.h"
 
 #include "FileSizeLimit.h"
+#include "NamedSuffixes.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
 #include "ReportFixtures.h"
@@ -223,7 +225,7 @@ TEST(ReportWriters, PageFilesAreNumberedWithLeadingZerosSoThatTheySort) {
 TEST_F(WrittenReport, WorkbookHasASheetPerPage) {
     const QString path = write(QStringLiteral("报表.xls"));
     const QString dump = RunTool(
-        QStringLiteral("/usr/bin/python3"),
+        QStringLiteral(QUILLMARK_PYTHON),
         {QStringLiteral("-c"),
          QStringLiteral("import sys, xlrd\n"
                         "b = xlrd.open_workbook(sys.argv[1])\n"
@@ -588,4 +590,94 @@ TEST(PageShapes, EveryWriterDrawsThemOrLeavesTheChartOut) {
     const ReadBook book = ReadWithXlrd(xls);
     ASSERT_EQ(book.sheets.size(), 1);
     EXPECT_TRUE(SameCells(Normalized(book.sheets[0].rows), {{QStringLiteral("班级")}}));
+}
+
+namespace {
+
+QString HelpLine(const QString &help, const QString &start) {
+    return start + help.section(start, 1).section(QLatin1Char('\n'), 0, 0);
+}
+
+} // namespace
+
+// The texts a teacher has always read, now made from the registry of report file types, stay as they were.
+TEST(ReportFileTypes, TheTextsMadeFromTheRegistryReadAsBefore) {
+    EXPECT_EQ(
+        ReportFileFilter(),
+        QStringLiteral("PDF 文件|*.pdf|PNG 图片（每页一个文件）|*.png|JPEG 图片（每页一个文件）|*.jpg;*.jpeg|"
+                       "BMP 图片（每页一个文件）|*.bmp|SVG 图形（每页一个文件）|*.svg|HTML 网页|*.html;*.htm|"
+                       "Excel 工作簿|*.xls|Excel 工作簿|*.xlsx"));
+    EXPECT_EQ(ReportTypeRefusal(QStringLiteral("doc")),
+              QStringLiteral(
+                  "不支持的文件类型 \"doc\"：请用 .pdf、.html、.png、.jpg、.bmp、.svg、.xls、.xlsx 或 .qmr"));
+    const ProgramRun help = RunQuillmark({QStringLiteral("--help")});
+    EXPECT_EQ(HelpLine(help.out, QStringLiteral("quillmark report")),
+              QStringLiteral(
+                  "quillmark report [--folder DIR]  write the reports of the last run to a .pdf .html .png "
+                  ".svg or .xls file"));
+    EXPECT_EQ(
+        HelpLine(help.out, QStringLiteral("quillmark slips")),
+        QStringLiteral("quillmark slips [--folder DIR]  write a result slip for every card of the last run "
+                       "to a .pdf .html .png .svg or .xls file"));
+    EXPECT_EQ(RunQuillmark({QStringLiteral("report"), QStringLiteral("--help")}).out,
+              QStringLiteral("用法: quillmark report [--folder DIR] [--only NAME[,NAME...]] "
+                             "--to FILE.pdf|.html|.png|.jpg|.bmp|.svg|.xls|.xlsx|.qmr\n"));
+    EXPECT_EQ(RunQuillmark({QStringLiteral("slips"), QStringLiteral("--help")}).out,
+              QStringLiteral("用法: quillmark slips [--folder DIR] [--class NAME] "
+                             "--to FILE.pdf|.html|.png|.jpg|.bmp|.svg|.xls|.qmr\n"));
+}
+
+// Every type the registry lists is written, in any letter case, as the files ReportFileNames names; the
+// export dialog offers each of its suffixes (but the type with a dialog of its own), and the usage and
+// the refusal of other names name it.
+TEST_F(WrittenReport, EveryRegisteredTypeIsWrittenAndNamedInEveryPlace) {
+    const QList<QStringList> offered = FilterSuffixes(ReportFileFilter());
+    QStringList offeredSuffixes;
+    for (const QStringList &suffixes : offered)
+        offeredSuffixes += suffixes;
+    const QStringList usage = NamedSuffixes(ReportFileUsage());
+    const QStringList refused = NamedSuffixes(ReportTypeRefusal(QStringLiteral("doc")));
+    QStringList named;
+    for (const ReportFileType &type : ReportFileTypes()) {
+        named.append(type.suffixes.first());
+        EXPECT_EQ(!type.caption.isEmpty(), offered.contains(type.suffixes))
+            << type.suffixes.first().toStdString();
+        for (const QString &suffix : type.suffixes) {
+            SCOPED_TRACE(suffix.toStdString());
+            EXPECT_EQ(offeredSuffixes.contains(suffix), !type.caption.isEmpty());
+            ProgramFolder folder;
+            const QString path = folder.file(QStringLiteral("报表.") + suffix.toUpper());
+            EXPECT_EQ(ReportFileTypeOf(path), &type);
+            EXPECT_EQ(WritesFilePerPage(path), type.filePerPage);
+            QStringList written;
+            QString error;
+            ASSERT_TRUE(WriteReport(document, path, &written, &error)) << error.toStdString();
+            EXPECT_EQ(written, ReportFileNames(path, int(document.pages.size())));
+            EXPECT_EQ(written.size() > 1, type.filePerPage);
+            for (const QString &file : std::as_const(written))
+                EXPECT_GT(QFileInfo(file).size(), 0) << file.toStdString();
+        }
+    }
+    EXPECT_EQ(usage, named);
+    EXPECT_EQ(refused, named);
+    EXPECT_EQ(NamedSuffixes(ReportFileSummary()).size(), 5);
+    for (const QString &suffix : NamedSuffixes(ReportFileSummary()))
+        EXPECT_TRUE(offered.contains(ReportFileTypeOf(QStringLiteral("r.") + suffix)->suffixes))
+            << suffix.toStdString();
+}
+
+// A name of any other type is refused with the registry's refusal, and nothing is written.
+TEST_F(WrittenReport, OtherTypesAreRefusedWithTheRegistrysText) {
+    for (const QString &name : {QStringLiteral("报表.doc"), QStringLiteral("报表"),
+                                QStringLiteral("报表.pdf.bak"), QStringLiteral("报表.QMRX")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = program.folder.file(name);
+        EXPECT_EQ(ReportFileTypeOf(path), nullptr);
+        QStringList written;
+        QString error;
+        EXPECT_FALSE(WriteReport(document, path, &written, &error));
+        EXPECT_EQ(error, ReportTypeRefusal(QFileInfo(name).suffix().toLower()));
+        EXPECT_TRUE(written.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <set>
 #include <string>
 
@@ -32,7 +33,7 @@ std::string LettersForMask(int mask) {
 TEST(AnswerCodes, EveryCombinationOfTwoOrMoreOptionsHasItsOwnCode) {
     std::set<char> codes;
     for (int mask = 1; mask < 32; ++mask) {
-        if (__builtin_popcount(unsigned(mask)) < 2)
+        if (std::popcount(unsigned(mask)) < 2)
             continue;
         const char code = CodeForMask(mask);
         EXPECT_EQ(ExpandAnswerByte(code), LettersForMask(mask)) << "code " << code;
@@ -46,7 +47,7 @@ TEST(AnswerCodes, EveryCombinationOfTwoOrMoreOptionsHasItsOwnCode) {
 TEST(AnswerCodes, EveryOtherByteExpandsToItself) {
     std::set<char> combinationCodes;
     for (int mask = 1; mask < 32; ++mask)
-        if (__builtin_popcount(unsigned(mask)) >= 2)
+        if (std::popcount(unsigned(mask)) >= 2)
             combinationCodes.insert(CodeForMask(mask));
     for (int byte = 0; byte < 256; ++byte) {
         const char code = char(byte);

@@ -30,7 +30,7 @@ protected:
         ScoreRequest request;
         for (const QString &file : files)
             request.cardFiles.append(program.folder.file(file));
-        request.mode = mode;
+        request.mode = ExamNumberMode(mode);
         request.width = width;
         return StoreCardScores(program.database, keys, groups, 5, request, ProgressCallback(), &cards, {},
                                &error);
@@ -125,7 +125,7 @@ TEST(CardLine, IsCompleteWhenItHoldsTheExamNumberAndAnAnswerPosition) {
         {"A123456789----C", 1, 30, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(IsCompleteCard(c.line, c.mode, c.width), c.complete)
+        EXPECT_EQ(IsCompleteCard(c.line, ExamNumberMode(c.mode), c.width), c.complete)
             << c.line << " " << c.mode << "/" << c.width;
 }
 

@@ -67,7 +67,7 @@ TEST(CardScoring, ScoresTheExampleCard) {
         {1, 6, "456789"},    {1, 12, "123456789"}, {1, 9, "123456789"},      {1, 0, ""}, {7, 2, "89"},
     };
     for (const Cut &cut : cuts)
-        EXPECT_EQ(CutExamNumber(line, cut.mode, cut.width), cut.examNumber) << cut.mode << "/" << cut.width;
+        EXPECT_EQ(CutExamNumber(line, ExamNumberMode(cut.mode), cut.width), cut.examNumber) << cut.mode << "/" << cut.width;
 }
 
 // Each question's marks as the run earns them: full, partial or none, and their sum the run's total to
@@ -259,7 +259,7 @@ TEST(CardScoring, CardLinePieces) {
         {"empty line, right", "", 1, 9, QString()},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(CutExamNumber(c.line, c.mode, c.width), c.examNumber) << c.what;
+        EXPECT_EQ(CutExamNumber(c.line, ExamNumberMode(c.mode), c.width), c.examNumber) << c.what;
 
     EXPECT_EQ(CardPaperType(gbkLine), "B");
     EXPECT_EQ(CardPaperType(""), "");

@@ -586,7 +586,8 @@ TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
     Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
     EXPECT_EQ(dialog->size(), QSize(425, 276));
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
+    // It opens at its smallest; GridTakesTheRoomTheDialogGrowsBy enlarges it.
+    EXPECT_EQ(dialog->minimumSize(), dialog->size());
     EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
                                           Qt::WindowContextHelpButtonHint));
     EXPECT_EQ(dialog->font().family(), QStringLiteral("宋体"));
@@ -639,6 +640,72 @@ TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
             columnsWidth += grid->columnWidth(column);
     EXPECT_EQ(columnsWidth, grid->viewport()->width());
     EXPECT_EQ(grid->horizontalHeader()->defaultAlignment(), Qt::AlignCenter);
+}
+
+// The dialog grows with its frame: the group box and its grid take the room, the tool bar and the 关闭
+// button keep their size and corner.
+TEST_F(GroupSettingsDialogTest, GridTakesTheRoomTheDialogGrowsBy) {
+    Prefill({{QStringLiteral("选择"), 1, 10}});
+    Open();
+    QWidget *box = Child<QWidget>(*dialog, "groupBox");
+    QWidget *close = Child<QWidget>(*dialog, "closeButton");
+    const QRect boxBefore = box->geometry();
+    const QSize gridBefore = Grid()->size();
+    const QRect closeBefore = close->geometry();
+
+    dialog->resize(dialog->size() + QSize(300, 200));
+    ASSERT_EQ(dialog->size(), QSize(725, 476));
+    EXPECT_EQ(box->geometry(), boxBefore.adjusted(0, 0, 300, 200));
+    EXPECT_EQ(Grid()->size(), gridBefore + QSize(300, 200));
+    EXPECT_EQ(close->size(), closeBefore.size());
+    EXPECT_EQ(close->mapTo(dialog.get(), QPoint(0, 0)), QPoint(330 + 300, 235 + 8 + 200));
+    EXPECT_EQ(Child<QWidget>(*dialog, "addButton")->geometry(), QRect(24, 5, 32, 27));
+    // The columns share the grid's width as before.
+    int columnsWidth = 0;
+    for (int column = 0; column < Model()->columnCount(); ++column)
+        if (!Grid()->isColumnHidden(column))
+            columnsWidth += Grid()->columnWidth(column);
+    EXPECT_EQ(columnsWidth, Grid()->viewport()->width());
+}
+
+// A save the database refuses says why, leaves DTSet as it was and keeps the row as typed, so that it can
+// be saved once the cause is gone; for a stored row and for an added one.
+TEST(GroupSettingsDialog, ASaveTheDatabaseRefusesLeavesDTSetAsItWas) {
+    const QList<QVariantList> before = {Group(QStringLiteral("选择"), 1, 10)};
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "added row" : "stored row");
+        DialogFixture t;
+        t.Prefill({{QStringLiteral("选择"), 1, 10}});
+        t.Open();
+        Exec(t.program.database, QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON DTSet BEGIN "
+                                                "SELECT RAISE(ABORT, '只读'); END")
+                                     .arg(added ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
+        if (added)
+            t.AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
+        else
+            t.Type(kLast, QStringLiteral("12"));
+        const QList<QVariantList> typed =
+            added ? before + QList<QVariantList>({Group(QStringLiteral("填空"), 11, 15)})
+                  : QList<QVariantList>({Group(QStringLiteral("选择"), 1, 12)});
+        t.Click("saveButton");
+
+        ASSERT_EQ(t.dialogs.shown().size(), 1);
+        EXPECT_EQ(t.dialogs.shown()[0].icon, MessageIcon::Error);
+        const QString text = t.dialogs.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(added ? QStringLiteral("大题“填空”没有保存到 DTSet：")
+                                          : QStringLiteral("大题“选择”没有保存到 DTSet：")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("只读"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n请改正这一行。"))) << text.toStdString();
+        EXPECT_EQ(t.Stored(), before);
+        EXPECT_EQ(t.GridRows(), typed);
+
+        Exec(t.program.database, QStringLiteral("DROP TRIGGER refuse"));
+        t.Click("saveButton");
+        EXPECT_EQ(t.Stored(), typed);
+        EXPECT_EQ(t.GridRows(), typed);
+        EXPECT_EQ(t.dialogs.shown().size(), 1);
+    }
 }
 
 // The tool buttons' pictures, probed at points that tell them apart: plus, cross, floppy, recycle bin.

@@ -25,7 +25,7 @@ QString SourceFile(const QString &relative) {
 
 void RunFixtureScript(const QString &script, const QStringList &args, const QByteArray &input) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
+    python.start(QStringLiteral(QUILLMARK_PYTHON),
                  QStringList{SourceFile(QStringLiteral("tests/settings/") + script)} + args);
     python.write(input);
     python.closeWriteChannel();

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Damages a zip package (.xlsx, .ods) the ways a broken download or disk does.
 
 Usage: damage_zip.py SOURCE OUT cut-file        the file cut off after half of its bytes

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Rewrites a workbook that write_xls.py wrote, into another valid layout or damaged as files get damaged.
 
 Usage: rewrite_xls.py IN.xls OUT.xls ACTION

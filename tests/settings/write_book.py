@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Writes a test roster with the writers other programs use: openpyxl for .xlsx, odfpy for .ods and
 Python's csv module for .csv.
 

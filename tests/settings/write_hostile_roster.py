@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Writes small roster packages that no office program writes: numbers past a sheet's end, parts that
 inflate far beyond their size, a directory that lies, markup nested without end.
 

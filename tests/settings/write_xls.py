@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Writes a test workbook with xlwt, the writer many schools' tools use.
 
 Usage: write_xls.py OUT.xls < sheets.json, where sheets.json is a list of

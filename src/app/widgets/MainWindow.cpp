@@ -11,29 +11,27 @@
 #include "app/widgets/AppIcon.h"
 #include "app/widgets/ExamFileLists.h"
 #include "app/widgets/GradientSeparator.h"
+#include "app/widgets/RecentFolderMenu.h"
 #include "app/widgets/SlipsPreview.h"
-#include "common/BusyCursor.h"
 #include "common/Dialogs.h"
 #include "common/Files.h"
-#include "common/ProgressThrottle.h"
 #include "common/Version.h"
 #include "common/widgets/WindowPlacement.h"
+#include "output/ReportEntries.h"
 #include "settings/widgets/GroupSettingsDialog.h"
 #include "store/ExamNoSetting.h"
 #include "store/ProgramDatabase.h"
-#include "store/RunInfo.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLayout>
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -43,27 +41,55 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include <algorithm>
+#include <type_traits>
+
 namespace {
 
-constexpr int kClientWidth = 443;
-constexpr int kClientHeight = 376;
-
-template <typename Widget>
-Widget *Place(Widget *widget, const char *name, int left, int top, int width, int height) {
+// A control that keeps its size as the window grows: the size the window has always given it, a text
+// wider when it needs more room (another font); an input keeps the width it always had.
+template <typename Widget> Widget *Sized(Widget *widget, const char *name, int width, int height) {
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
+    if constexpr (std::is_base_of_v<QLabel, Widget> || std::is_base_of_v<QAbstractButton, Widget>)
+        width = std::max(width, widget->minimumSizeHint().width());
+    widget->setFixedSize(width, height);
     return widget;
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
-                  int height) {
-    return Place(new QLabel(text, parent), name, left, top, width, height);
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, int width) {
+    return Sized(new QLabel(text, parent), name, width, 12);
 }
 
-QListWidget *MakeCheckList(QWidget *parent, const char *name, int left, int top, int width, int height) {
-    auto *list = Place(new QListWidget(parent), name, left, top, width, height);
+// A control that takes a share of the room the window grows by, never less than its size of old.
+template <typename Widget>
+Widget *Growing(Widget *widget, const char *name, int width, int height, bool tall) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setMinimumSize(width, height);
+    if (!tall)
+        widget->setFixedHeight(height);
+    widget->setSizePolicy(QSizePolicy::Expanding, tall ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    return widget;
+}
+
+QListWidget *MakeCheckList(QWidget *parent, const char *name, int width, int height) {
+    auto *list = Growing(new QListWidget(parent), name, width, height, true);
     list->setUniformItemSizes(true);
     return list;
+}
+
+// A row of the window: `left` and `right` free at its ends, nothing between its items but what is added.
+QHBoxLayout *MakeRow(int left, int right) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(left, 0, right, 0);
+    row->setSpacing(0);
+    return row;
+}
+
+QVBoxLayout *MakeColumn() {
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
 }
 
 // The local paths a drag carries; empty when it carries anything else.
@@ -81,10 +107,25 @@ QStringList DroppedPaths(const QMimeData *data) {
 
 constexpr int kFolderPanelWidth = 140;
 
+// The width field before a setting is read; it stays only when KHSet cannot be read, as it always has.
+const QString kUnreadWidthText = QStringLiteral("8");
+
+// The list of sides holds 左取 and 右取 at the indexes KHSet stores; a stored mode it does not hold
+// leaves it without a choice.
+void ShowMode(QComboBox *box, ExamNumberMode mode) {
+    box->setCurrentIndex(mode == ExamNumberMode::Left || mode == ExamNumberMode::Right ? int(mode) : -1);
+}
+
+// The mode chosen; with none chosen, -1, which cuts from the right and is stored as it is.
+ExamNumberMode ShownMode(const QComboBox *box) {
+    return ExamNumberMode(box->currentIndex());
+}
+
 } // namespace
 
 MainWindow::MainWindow(ProgramDatabase &database, Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), m_database(&database), m_dialogs(dialogs), m_report(dialogs) {
+    : QMainWindow(parent), m_database(&database), m_dialogs(dialogs), m_run(dialogs, *this),
+      m_report(dialogs) {
     setObjectName(QStringLiteral("mainWindow"));
     setAcceptDrops(true);
     setWindowIcon(QIcon(AppIconPixmap()));
@@ -97,7 +138,8 @@ MainWindow::MainWindow(ProgramDatabase &database, Dialogs &dialogs, QWidget *par
     buildMenu();
     buildControls();
     orderTabs();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // It opens at its smallest, the size it has always had; the frame makes it larger.
+    resize(minimumSizeHint());
 
     const FolderChoices remembered = LoadFolderChoices(folder());
     listExamFiles(remembered.tickedCards, remembered.keyFile);
@@ -124,24 +166,13 @@ void MainWindow::buildMenu() {
         m_fileMenu->addAction(QStringLiteral("刷新文件列表(&R)"), this, &MainWindow::refreshFileLists);
     refresh->setObjectName(QStringLiteral("refreshAction"));
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
-    m_recentSeparator = m_fileMenu->addSeparator();
-    for (int i = 0; i < kRecentFolderCount; ++i) {
-        QAction *recent = m_fileMenu->addAction(QString());
-        recent->setObjectName(QStringLiteral("recentFolderAction%1").arg(i + 1));
-        connect(recent, &QAction::triggered, this, [this, recent] {
-            const QString chosen = recent->data().toString();
-            if (!openFolder(chosen) && !QFileInfo(chosen).isDir()) {
-                RemoveRecentFolder(chosen);
-                showRecentFolders();
-            }
-        });
-        m_recentActions.append(recent);
-    }
+    m_recentFolders = std::make_unique<RecentFolderMenu>(
+        m_fileMenu, [this](const QString &chosen) { return openFolder(chosen); });
     m_fileMenu->addSeparator();
     QAction *quit = m_fileMenu->addAction(QStringLiteral("退出(&X)"), this, &MainWindow::closeWindow);
     quit->setObjectName(QStringLiteral("quitAction"));
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    showRecentFolders();
+    m_recentFolders->show();
 
     m_groupsAction = menu->addAction(QStringLiteral("大题设置(&S)"));
     m_groupsAction->setObjectName(QStringLiteral("groupsAction"));
@@ -170,92 +201,88 @@ void MainWindow::editAnalysisSettings() {
     startWaitingDatabase();
     DataCheckSummary checks;
     if (EditAnalysisSettings(*m_database, m_dialogs, this, &checks))
-        showDataChecks(checks);
-}
-
-void MainWindow::showDataChecks(const DataCheckSummary &checks) {
-    const QString text = DataCheckText(checks);
-    if (!text.isEmpty())
-        m_dialogs.showWarning(text);
-}
-
-void MainWindow::showRecentFolders() {
-    const QStringList folders = RecentFolders();
-    for (int i = 0; i < m_recentActions.size(); ++i) {
-        QAction *action = m_recentActions.at(i);
-        const bool used = i < folders.size();
-        action->setVisible(used);
-        if (!used)
-            continue;
-        // "&1 /path": the digit picks the folder from the keyboard; a "&" of the path stays a "&".
-        QString path = QDir::toNativeSeparators(folders.at(i));
-        path.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        action->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
-        action->setData(folders.at(i));
-    }
-    m_recentSeparator->setVisible(!folders.isEmpty());
+        ShowDataChecks(m_dialogs, checks);
 }
 
 void MainWindow::buildControls() {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("clientArea"));
-    client->setFixedSize(kClientWidth, kClientHeight);
     client->setAutoFillBackground(true);
     client->setBackgroundRole(QPalette::Button);
     setCentralWidget(client);
 
-    auto *image = Place(new QLabel(client), "appIcon", 23, 21, 41, 33);
+    // The rows from the top, with the gaps the window has always had: at its smallest it looks as it
+    // always did, and the two lists take the room it grows by.
+    auto *rows = MakeColumn();
+    rows->setContentsMargins(0, 21, 0, 0);
+    client->setLayout(rows);
+
+    QHBoxLayout *heading = MakeRow(23, 0);
+    auto *image = Sized(new QLabel(client), "appIcon", 41, 33);
     image->setPixmap(AppIconPixmap());
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    heading->addWidget(image, 0, Qt::AlignTop);
+    heading->addSpacing(12);
+    QVBoxLayout *introColumn = MakeColumn();
+    introColumn->addSpacing(16);
+    introColumn->addWidget(
+        MakeLabel(client, "introLabel",
+                  QStringLiteral("初始设置选项, 从文件列表中选择对应的读卡文件与标答文件。"), 336));
+    introColumn->addStretch(1);
+    heading->addLayout(introColumn);
+    heading->addStretch(1);
+    rows->addLayout(heading);
+    rows->addSpacing(6);
 
-    MakeLabel(client, "introLabel",
-              QStringLiteral("初始设置选项, 从文件列表中选择对应的读卡文件与标答文件。"), 76, 37, 336, 12);
-    Place(new GradientSeparator(GradientSeparator::Highlight::UpperLeft, client), "upperSeparator", 25, 60,
-          413, 4);
+    QHBoxLayout *upperLine = MakeRow(25, 5);
+    upperLine->addWidget(Growing(new GradientSeparator(GradientSeparator::Highlight::UpperLeft, client),
+                                 "upperSeparator", 413, 4, false));
+    rows->addLayout(upperLine);
+    rows->addSpacing(8);
 
-    MakeLabel(client, "cardFilesLabel", QStringLiteral("读卡文件列表"), 24, 72, 72, 12);
-    m_cardList = MakeCheckList(client, "cardFileList", 24, 87, 175, 132);
-
-    m_selectAll = Place(new QCheckBox(QStringLiteral("全选(&A)"), client), "selectAllBox", 128, 224, 73, 17);
-    connect(m_selectAll, &QCheckBox::clicked, this, &MainWindow::tickAllCardFiles);
-
-    MakeLabel(client, "reportsLabel", QStringLiteral("统计报表"), 232, 72, 48, 12);
-    m_reportList = MakeCheckList(client, "reportList", 232, 87, 175, 217);
+    QHBoxLayout *lists = MakeRow(24, 36);
+    lists->addLayout(buildChoiceColumn(client), 1);
+    lists->addSpacing(31);
+    QVBoxLayout *reports = MakeColumn();
+    reports->addWidget(MakeLabel(client, "reportsLabel", QStringLiteral("统计报表"), 48));
+    reports->addSpacing(3);
+    m_reportList = MakeCheckList(client, "reportList", 175, 217);
     fillReportList();
+    reports->addWidget(m_reportList, 1);
+    reports->addSpacing(4);
+    lists->addLayout(reports, 1);
+    rows->addLayout(lists, 1);
+    rows->addSpacing(8);
 
-    MakeLabel(client, "examNumberLabel", QStringLiteral("考号提取："), 24, 252, 60, 12);
-    m_modeBox = Place(new QComboBox(client), "examNumberSideBox", 85, 248, 59, 20);
-    m_modeBox->addItems({QStringLiteral("左取"), QStringLiteral("右取")});
-    m_modeBox->setCurrentIndex(0);
+    QHBoxLayout *lowerLine = MakeRow(45, 6);
+    lowerLine->addWidget(Growing(new GradientSeparator(GradientSeparator::Highlight::LowerRight, client),
+                                 "lowerSeparator", 392, 5, false));
+    rows->addLayout(lowerLine);
+    rows->addSpacing(7);
 
-    m_widthEdit = Place(new QLineEdit(QStringLiteral("8"), client), "examNumberWidthEdit", 148, 248, 29, 20);
-    m_widthEdit->installEventFilter(this);
-    // A folder dropped here opens it, as anywhere else on the window, rather than typing its path.
-    m_widthEdit->setAcceptDrops(false);
-    MakeLabel(client, "digitsLabel", QStringLiteral("位"), 184, 252, 12, 12);
-
-    MakeLabel(client, "keyFileLabel", QStringLiteral("选择标答文件"), 24, 273, 72, 12);
-    m_keyBox = Place(new QComboBox(client), "keyFileBox", 24, 288, 177, 20);
-    connect(m_keyBox, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_keyBox->setToolTip(m_keyBox->itemData(index, Qt::ToolTipRole).toString());
-    });
-
-    Place(new GradientSeparator(GradientSeparator::Highlight::LowerRight, client), "lowerSeparator", 45, 316,
-          392, 5);
-
-    m_runButton = Place(new QPushButton(QStringLiteral("统计(&T)"), client), "runButton", 40, 328, 86, 24);
-    m_previewButton =
-        Place(new QPushButton(QStringLiteral("报表预览(&P)"), client), "previewButton", 140, 328, 92, 24);
-    m_exportButton =
-        Place(new QPushButton(QStringLiteral("导出Excel(&O)"), client), "exportButton", 236, 328, 109, 24);
-    m_closeButton =
-        Place(new QPushButton(QStringLiteral("关闭(&X)"), client), "closeButton", 353, 328, 81, 24);
+    QHBoxLayout *buttons = MakeRow(40, 9);
+    buttons->addStretch(1);
+    m_runButton = Sized(new QPushButton(QStringLiteral("统计(&T)"), client), "runButton", 86, 24);
+    m_previewButton = Sized(new QPushButton(QStringLiteral("报表预览(&P)"), client), "previewButton", 92, 24);
+    m_exportButton = Sized(new QPushButton(QStringLiteral("导出Excel(&O)"), client), "exportButton", 109, 24);
+    m_closeButton = Sized(new QPushButton(QStringLiteral("关闭(&X)"), client), "closeButton", 81, 24);
+    buttons->addWidget(m_runButton);
+    buttons->addSpacing(14);
+    buttons->addWidget(m_previewButton);
+    buttons->addSpacing(4);
+    buttons->addWidget(m_exportButton);
+    buttons->addSpacing(8);
+    buttons->addWidget(m_closeButton);
+    rows->addLayout(buttons);
+    rows->addSpacing(5);
     connect(m_closeButton, &QPushButton::clicked, this, &MainWindow::closeWindow);
     connect(m_runButton, &QPushButton::clicked, this, &MainWindow::runStatistics);
     connect(m_exportButton, &QPushButton::clicked, this, &MainWindow::exportWorkbooks);
     connect(m_previewButton, &QPushButton::clicked, this, &MainWindow::previewReports);
 
-    m_statusBar = Place(new QStatusBar(client), "statusBar", 0, 357, kClientWidth, 19);
+    m_statusBar = new QStatusBar(client);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setFixedHeight(19);
     m_statusBar->setSizeGripEnabled(false);
     m_statusPanel = new QLabel(m_statusBar);
     m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
@@ -267,13 +294,63 @@ void MainWindow::buildControls() {
     m_progressPanel = new QLabel(m_statusBar);
     m_progressPanel->setObjectName(QStringLiteral("progressPanel"));
     m_statusBar->addWidget(m_progressPanel, 1);
+    rows->addWidget(m_statusBar);
+}
+
+QVBoxLayout *MainWindow::buildChoiceColumn(QWidget *client) {
+    QVBoxLayout *column = MakeColumn();
+    column->addWidget(MakeLabel(client, "cardFilesLabel", QStringLiteral("读卡文件列表"), 72));
+    column->addSpacing(3);
+    QHBoxLayout *cards = MakeRow(0, 2);
+    m_cardList = MakeCheckList(client, "cardFileList", 175, 132);
+    cards->addWidget(m_cardList);
+    column->addLayout(cards, 1);
+    column->addSpacing(5);
+
+    QHBoxLayout *selectAll = MakeRow(0, 0);
+    selectAll->addStretch(1);
+    m_selectAll = Sized(new QCheckBox(QStringLiteral("全选(&A)"), client), "selectAllBox", 73, 17);
+    connect(m_selectAll, &QCheckBox::clicked, this, &MainWindow::tickAllCardFiles);
+    selectAll->addWidget(m_selectAll);
+    column->addLayout(selectAll);
+    column->addSpacing(7);
+
+    QHBoxLayout *examNumber = MakeRow(0, 0);
+    examNumber->addWidget(MakeLabel(client, "examNumberLabel", QStringLiteral("考号提取："), 60), 0,
+                          Qt::AlignVCenter);
+    examNumber->addSpacing(1);
+    m_modeBox = Sized(new QComboBox(client), "examNumberSideBox", 59, 20);
+    m_modeBox->addItems({QStringLiteral("左取"), QStringLiteral("右取")});
+    m_modeBox->setCurrentIndex(0);
+    examNumber->addWidget(m_modeBox);
+    examNumber->addSpacing(4);
+    m_widthEdit = Sized(new QLineEdit(kUnreadWidthText, client), "examNumberWidthEdit", 29, 20);
+    m_widthEdit->installEventFilter(this);
+    // A folder dropped here opens it, as anywhere else on the window, rather than typing its path.
+    m_widthEdit->setAcceptDrops(false);
+    examNumber->addWidget(m_widthEdit);
+    examNumber->addSpacing(7);
+    examNumber->addWidget(MakeLabel(client, "digitsLabel", QStringLiteral("位"), 12), 0, Qt::AlignVCenter);
+    examNumber->addStretch(1);
+    column->addLayout(examNumber);
+    column->addSpacing(5);
+
+    column->addWidget(MakeLabel(client, "keyFileLabel", QStringLiteral("选择标答文件"), 72));
+    column->addSpacing(3);
+    m_keyBox = Growing(new QComboBox(client), "keyFileBox", 177, 20, false);
+    connect(m_keyBox, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_keyBox->setToolTip(m_keyBox->itemData(index, Qt::ToolTipRole).toString());
+    });
+    column->addWidget(m_keyBox);
+    return column;
 }
 
 void MainWindow::fillReportList() {
     // The last run's three reports are always built: ticked, and not to be unticked.
-    for (const QString &report :
-         {QStringLiteral("考试成绩表"), QStringLiteral("正答率分析"), QStringLiteral("试题错答表")})
-        AddCheckItem(m_reportList, report, Qt::Checked)->setFlags(Qt::ItemIsEnabled);
+    for (const ReportEntry &entry : ReportEntries()) {
+        if (!entry.analysis)
+            AddCheckItem(m_reportList, entry.caption, Qt::Checked)->setFlags(Qt::ItemIsEnabled);
+    }
     const QList<AnalysisReport> chosen = ChosenAnalysisReports();
     for (const AnalysisReport report : AllAnalysisReports()) {
         QListWidgetItem *item = AddCheckItem(m_reportList, AnalysisReportCaption(report),
@@ -334,29 +411,10 @@ void MainWindow::showFolder() {
     setWindowTitle(QStringLiteral("Quillmark V%1 — %2").arg(ProgramVersion(), name));
     m_folderPanel->setText(m_folderPanel->fontMetrics().elidedText(name, Qt::ElideMiddle, kFolderPanelWidth));
     m_folderPanel->setToolTip(QDir::toNativeSeparators(folder()));
-    m_progressPanel->setText(
-        m_databaseWaiting ? QStringLiteral("请打开考试文件夹（文件 → 打开考试文件夹，Ctrl+O）") : m_summary);
-    m_progressPanel->setToolTip(m_databaseWaiting ? QString() : m_summaryError);
-}
-
-void MainWindow::loadStoredSummary() {
-    m_summary.clear();
-    m_summaryError.clear();
-    if (!m_database->isConnected())
-        return;
-    std::optional<StoredRunFigures> figures;
-    QString error;
-    if (!LoadRunFigures(*m_database, &figures, &error)) {
-        // Said here, not in a box: the commands that need the results tell the user what failed.
-        m_summary = QStringLiteral("上次的统计结果读不出来，请重新统计");
-        m_summaryError = error;
-    } else if (figures) {
-        RunSummary summary;
-        summary.cards = figures->cards;
-        summary.questions = figures->questions;
-        summary.average = figures->average;
-        m_summary = RunSummaryText(summary);
-    }
+    m_progressPanel->setText(m_databaseWaiting
+                                 ? QStringLiteral("请打开考试文件夹（文件 → 打开考试文件夹，Ctrl+O）")
+                                 : m_run.summary());
+    m_progressPanel->setToolTip(m_databaseWaiting ? QString() : m_run.summaryError());
 }
 
 void MainWindow::askForExamFolder() {
@@ -371,8 +429,8 @@ void MainWindow::startWaitingDatabase(DatabaseUse use) {
     // As at start: a failure is told, and the command goes on to fail with its own message.
     StartProgramDatabase(*m_database, m_dialogs);
     AddRecentFolder(folder());
-    showRecentFolders();
-    loadStoredSummary();
+    m_recentFolders->show();
+    m_run.loadSummary(*m_database);
     showFolder();
 }
 
@@ -383,7 +441,7 @@ void MainWindow::chooseFolder() {
 }
 
 bool MainWindow::openFolder(const QString &path) {
-    if (m_running)
+    if (m_run.isRunning())
         return false;
     QString error;
     if (!CheckExamFolder(path, &error)) {
@@ -406,7 +464,7 @@ bool MainWindow::openFolder(const QString &path) {
     m_ownDatabase = std::move(opened);
     m_database = m_ownDatabase.get();
     m_databaseWaiting = false;
-    loadStoredSummary();
+    m_run.loadSummary(*m_database);
     enterFolder();
     return true;
 }
@@ -418,14 +476,14 @@ void MainWindow::enterFolder() {
     showExamNumberSetting();
     showFolder();
     AddRecentFolder(folder());
-    showRecentFolders();
+    m_recentFolders->show();
 }
 
 FolderChoices MainWindow::currentChoices() {
     FolderChoices choices;
     choices.tickedCards = TickedItems(m_cardList);
     choices.keyFile = m_keyBox->currentText();
-    choices.shownSetting = ExamNoSetting{m_modeBox->currentIndex(), m_widthEdit->text()};
+    choices.shownSetting = ExamNoSetting{ShownMode(m_modeBox), m_widthEdit->text()};
     // Only to see later whether the database changed behind the window; unreadable, it does not count.
     QString ignored;
     if (m_database->isConnected())
@@ -451,7 +509,7 @@ void MainWindow::showExamNumberSetting() {
         shown = stored;
     if (!shown)
         return;
-    m_modeBox->setCurrentIndex(shown->modeIndex == 0 || shown->modeIndex == 1 ? shown->modeIndex : -1);
+    ShowMode(m_modeBox, shown->mode);
     m_widthEdit->setText(shown->width);
 }
 
@@ -504,66 +562,33 @@ void MainWindow::setCommandsEnabled(bool enabled) {
 }
 
 void MainWindow::runStatistics() {
-    if (m_running)
+    if (m_run.isRunning())
         return;
     RunRequest request;
     request.keyFile = m_keyBox->currentText();
     request.cardFiles = TickedItems(m_cardList);
-    QString error;
-    if (!CheckRunChoices(request, &error)) {
-        m_dialogs.showInfo(error);
+    request.mode = ShownMode(m_modeBox);
+    if (!m_run.acceptChoices(&request, m_widthEdit->text()))
         return;
-    }
-    request.mode = m_modeBox->currentIndex();
-    if (!ParseWidth(m_widthEdit->text(), &request.width, &error)) {
-        m_dialogs.showError(error);
-        return;
-    }
-
     startWaitingDatabase();
-    m_running = true;
-    BusyCursor busy(m_dialogs);
-    setCommandsEnabled(false);
-    // Repaint every few tens of milliseconds, not per card, so that painting does not slow a long run.
-    ProgressThrottle throttle(40);
-    throttle.restart();
-    RunObserver observer;
-    observer.status = [this, &throttle](const QString &text) {
-        setStatusText(text);
-        m_progressPanel->clear();
-        QCoreApplication::processEvents();
-        throttle.restart();
-    };
-    observer.progress = [this, &throttle](qint64 done, qint64 total) {
-        if (!throttle.due(done, total))
-            return;
-        m_progressPanel->setText(total < 0 ? QString::number(done)
-                                           : QStringLiteral("%1 / %2").arg(done).arg(total));
-        QCoreApplication::processEvents();
-    };
-    RunSummary summary;
-    const bool completed = RunStatistics(*m_database, request, observer, &summary, &error);
-    // A failed run leaves the previous results, so their summary stays true.
-    if (completed) {
-        m_summary = RunSummaryText(summary);
-        m_summaryError.clear();
-    }
-    m_progressPanel->setText(m_summary);
-    m_progressPanel->setToolTip(m_summaryError);
-    setCommandsEnabled(true);
-    busy.end();
-    m_running = false;
-    if (completed) {
-        m_dialogs.showInfo(QStringLiteral("统计完毕!"));
-        // The data checks never stop a run: what they found follows its result in one box.
-        showDataChecks(summary.checks);
-    } else {
-        m_dialogs.showError(error);
-    }
+    m_run.run(*m_database, request);
+}
+
+void MainWindow::showRunStep(const QString &text) {
+    setStatusText(text);
+}
+
+void MainWindow::showRunProgress(const QString &text) {
+    m_progressPanel->setText(text);
+}
+
+void MainWindow::showRunSummary(const QString &summary, const QString &error) {
+    m_progressPanel->setText(summary);
+    m_progressPanel->setToolTip(error);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    if (m_running) {
+    if (m_run.isRunning()) {
         event->ignore();
         return;
     }
@@ -581,8 +606,8 @@ void MainWindow::showEvent(QShowEvent *event) {
     showExamNumberSetting();
     if (!m_databaseWaiting) {
         AddRecentFolder(folder());
-        showRecentFolders();
-        loadStoredSummary();
+        m_recentFolders->show();
+        m_run.loadSummary(*m_database);
         showFolder();
     }
 }
@@ -606,13 +631,13 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event) {
     DroppedExam dropped;
-    if (!m_running && ReadDroppedPaths(DroppedPaths(event->mimeData()), &dropped))
+    if (!m_run.isRunning() && ReadDroppedPaths(DroppedPaths(event->mimeData()), &dropped))
         event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent *event) {
     DroppedExam dropped;
-    if (m_running || !ReadDroppedPaths(DroppedPaths(event->mimeData()), &dropped))
+    if (m_run.isRunning() || !ReadDroppedPaths(DroppedPaths(event->mimeData()), &dropped))
         return;
     event->acceptProposedAction();
     if (!openFolder(dropped.folder))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/RunController.h"
 #include "app/widgets/ReportPreviewer.h"
 
 #include <QMainWindow>
@@ -16,14 +17,15 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QVBoxLayout;
 class Dialogs;
 class ProgramDatabase;
-struct DataCheckSummary;
+class RecentFolderMenu;
 struct FolderChoices;
 
 // The main window: the exam folder, its card files and key file, the exam-number setting, and the
 // commands. It and the flows it starts ask and tell the user through `dialogs`.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, private RunView {
     Q_OBJECT
 
 public:
@@ -78,16 +80,17 @@ protected:
 
 private:
     void buildControls();
+    // The left column: the card files, the exam-number setting and the key file.
+    QVBoxLayout *buildChoiceColumn(QWidget *client);
     void fillReportList();
     void buildMenu();
     // The menu "分析": its settings and the result slips.
     void buildAnalysisMenu(QMenuBar *menu);
-    // The warning box of what the data checks found, after a run or a rebuild of the class analysis.
-    void showDataChecks(const DataCheckSummary &checks);
-    void showRecentFolders();
     void orderTabs();
-    // While a run works, the window paints and shows progress but takes no commands.
-    void setCommandsEnabled(bool enabled);
+    void showRunStep(const QString &text) override;
+    void showRunProgress(const QString &text) override;
+    void showRunSummary(const QString &summary, const QString &error) override;
+    void setCommandsEnabled(bool enabled) override;
     void listExamFiles(const QStringList &tickedCards, const QString &keyFile);
     // The title, the folder panel and the summary panel for the folder shown.
     void showFolder();
@@ -98,17 +101,13 @@ private:
     // only reads (the preview, the slips, the export) leaves a folder without DB.mdb without one.
     enum class DatabaseUse { Read, Write };
     void startWaitingDatabase(DatabaseUse use = DatabaseUse::Write);
-    // The summary of the results the folder holds, as their run showed it.
-    void loadStoredSummary();
 
     ProgramDatabase *m_database;
     std::unique_ptr<ProgramDatabase> m_ownDatabase;
     Dialogs &m_dialogs;
     bool m_shownOnce = false;
-    bool m_running = false;
     bool m_databaseWaiting = false;
-    QString m_summary;
-    QString m_summaryError; // why the stored results could not be summed up
+    RunController m_run;
     ReportPreviewer m_report;
 
     QListWidget *m_cardList = nullptr;
@@ -126,8 +125,7 @@ private:
     QLabel *m_folderPanel = nullptr;
     QLabel *m_progressPanel = nullptr;
     QMenu *m_fileMenu = nullptr;
-    QList<QAction *> m_recentActions;
-    QAction *m_recentSeparator = nullptr;
+    std::unique_ptr<RecentFolderMenu> m_recentFolders;
     QAction *m_groupsAction = nullptr;
     QAction *m_rosterAction = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/AnalysisPages.h"
+#include "output/ReportEntries.h"
 #include "output/ReportTemplate.h"
 
 #include <QString>

@@ -68,14 +68,6 @@ const QString kFitPage = QStringLiteral("整页");
 // The zoom steps of Ctrl+= and Ctrl+-, in percent.
 constexpr std::array kZoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 
-// The suffix of each type picks the writer (see WriteReport); images and SVG give a file per page.
-QString ExportFilter() {
-    return QStringLiteral(
-        "PDF 文件|*.pdf|PNG 图片（每页一个文件）|*.png|JPEG 图片（每页一个文件）|*.jpg;*.jpeg|"
-        "BMP 图片（每页一个文件）|*.bmp|SVG 图形（每页一个文件）|*.svg|HTML 网页|*.html;*.htm|"
-        "Excel 工作簿|*.xls|Excel 工作簿|*.xlsx");
-}
-
 QString PreparedFilter() {
     return QStringLiteral("报表文件|*.%1").arg(kPreparedReportSuffix);
 }
@@ -368,7 +360,7 @@ void ReportPreview::saveDocument() {
 
 void ReportPreview::exportDocument() {
     const QString path =
-        chooseTarget(QStringLiteral("导出报表"), ExportFilter(), m_documentName + QStringLiteral(".pdf"));
+        chooseTarget(QStringLiteral("导出报表"), ReportFileFilter(), m_documentName + QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
     QStringList written;

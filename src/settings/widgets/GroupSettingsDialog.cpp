@@ -3,9 +3,8 @@
 #include "common/Dialogs.h"
 #include "common/StringHelpers.h"
 #include "common/widgets/WindowPlacement.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupEditModel.h"
 #include "store/GroupTable.h"
-#include "store/Tables.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -15,12 +14,10 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShortcut>
-#include <QSqlError>
-#include <QSqlRecord>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -29,8 +26,6 @@ namespace {
 
 constexpr int kClientWidth = 425;
 constexpr int kClientHeight = 276;
-
-const QStringList kQuestionColumns = {kFirstQuestionColumn, kLastQuestionColumn};
 
 // Question numbers are typed as text, as in any other cell; what is not a whole number stays in the
 // row as typed and is refused when the row is stored, so the user sees what was wrong.
@@ -62,11 +57,11 @@ public:
 // `icon` names one of the dialog's pictures in the resources, e.g. "plus". The button shows only the
 // picture; `caption` gives it its Alt key and, with `key`, its tooltip. Like a tool bar's buttons it
 // takes no focus, so that its keys leave the user in the grid.
-QToolButton *MakeToolButton(QWidget *parent, const char *name, int left, const char *icon,
-                            const QString &caption, const QKeySequence &key = {}) {
+QToolButton *MakeToolButton(QWidget *parent, const char *name, const char *icon, const QString &caption,
+                            const QKeySequence &key = {}) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setGeometry(left, 5, 32, 27);
+    button->setFixedSize(32, 27);
     button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(icon))));
     button->setIconSize(QSize(16, 16));
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -123,18 +118,28 @@ GroupSettingsDialog::GroupSettingsDialog(ProgramDatabase &database, Dialogs &dia
     setWindowTitle(QStringLiteral("统计设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);
-    m_model = new GroupTableModel(m_database, this);
+    m_model = new GroupEditModel(m_database, this);
     buildControls();
+    // It opens at its smallest, the size it has always had; the frame makes it larger, the grid taking the
+    // room.
+    resize(kClientWidth, kClientHeight);
 }
 
 void GroupSettingsDialog::buildControls() {
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 4, 0, 0);
+    rows->setSpacing(0);
+    auto *boxRow = new QHBoxLayout;
+    boxRow->setContentsMargins(8, 0, 8, 0);
     auto *box = new QGroupBox(QStringLiteral("大题设置"), this);
     box->setObjectName(QStringLiteral("groupBox"));
-    box->setGeometry(8, 4, 409, 229);
+    box->setMinimumSize(409, 229);
+    boxRow->addWidget(box);
+    rows->addLayout(boxRow, 1);
+    rows->addSpacing(2);
 
     auto *toolBar = new QFrame(box);
     toolBar->setObjectName(QStringLiteral("toolBar"));
@@ -147,12 +152,23 @@ void GroupSettingsDialog::buildControls() {
     // Insert and Delete add and delete rows, as in a grid; a cell being typed keeps Delete for its text.
     const QKeySequence insertKey(Qt::Key_Insert);
     const QKeySequence deleteKey(QKeySequence::Delete);
-    auto *addButton = MakeToolButton(toolBar, "addButton", 24, "plus", QStringLiteral("添加(&A)"), insertKey);
+    auto *addButton = MakeToolButton(toolBar, "addButton", "plus", QStringLiteral("添加(&A)"), insertKey);
     auto *deleteButton =
-        MakeToolButton(toolBar, "deleteButton", 64, "cross", QStringLiteral("删除(&D)"), deleteKey);
-    auto *saveButton = MakeToolButton(toolBar, "saveButton", 103, "floppy", QStringLiteral("保存(&S)"));
-    auto *clearButton =
-        MakeToolButton(toolBar, "clearButton", 143, "recycle-bin", QStringLiteral("清空(&C)"));
+        MakeToolButton(toolBar, "deleteButton", "cross", QStringLiteral("删除(&D)"), deleteKey);
+    auto *saveButton = MakeToolButton(toolBar, "saveButton", "floppy", QStringLiteral("保存(&S)"));
+    auto *clearButton = MakeToolButton(toolBar, "clearButton", "recycle-bin", QStringLiteral("清空(&C)"));
+    auto *tools = new QHBoxLayout(toolBar);
+    // Inside the tool bar's 1-pixel border: the buttons sit at 24, 5 as they always did.
+    tools->setContentsMargins(23, 4, 0, 4);
+    tools->setSpacing(0);
+    tools->addWidget(addButton);
+    tools->addSpacing(8);
+    tools->addWidget(deleteButton);
+    tools->addSpacing(7);
+    tools->addWidget(saveButton);
+    tools->addSpacing(8);
+    tools->addWidget(clearButton);
+    tools->addStretch(1);
     connect(addButton, &QToolButton::clicked, this, &GroupSettingsDialog::addGroup);
     connect(deleteButton, &QToolButton::clicked, this, &GroupSettingsDialog::deleteGroup);
     connect(saveButton, &QToolButton::clicked, this, &GroupSettingsDialog::saveGroups);
@@ -185,10 +201,15 @@ void GroupSettingsDialog::buildControls() {
 
     auto *bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("bottomPanel"));
-    bottom->setGeometry(0, kClientHeight - 41, kClientWidth, 41);
+    bottom->setFixedHeight(41);
+    rows->addWidget(bottom);
     auto *closeButton = new QPushButton(QStringLiteral("关闭(&X)"), bottom);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setGeometry(330, 8, 86, 26);
+    closeButton->setFixedSize(std::max(86, closeButton->minimumSizeHint().width()), 26);
+    auto *bottomRow = new QHBoxLayout(bottom);
+    bottomRow->setContentsMargins(0, 8, 9, 7);
+    bottomRow->addStretch(1);
+    bottomRow->addWidget(closeButton);
     // Enter finishes a cell; it must not close the dialog.
     closeButton->setAutoDefault(false);
     connect(closeButton, &QPushButton::clicked, this, &GroupSettingsDialog::closeDialog);
@@ -208,81 +229,36 @@ void GroupSettingsDialog::showGroups() {
 }
 
 void GroupSettingsDialog::loadGrid() {
-    if (!m_model->selectGroups()) {
-        m_dialogs.showError(QStringLiteral("无法读取大题设置表 DTSet：%1").arg(m_model->lastError().text()));
-        return;
-    }
-    m_grid->setColumnHidden(m_model->fieldIndex(kIdColumn), true);
-    for (const QString &column : kQuestionColumns)
-        m_grid->setItemDelegateForColumn(m_model->fieldIndex(column), m_questionDelegate);
+    QString error;
+    if (!m_model->load(&error))
+        m_dialogs.showError(error);
+    showLoadedGrid();
+}
+
+void GroupSettingsDialog::showLoadedGrid() {
+    m_grid->setColumnHidden(GroupEditModel::kIdColumn, true);
+    for (int column = GroupEditModel::kNameColumn + 1; column < m_model->columnCount(); ++column)
+        m_grid->setItemDelegateForColumn(column, m_questionDelegate);
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, m_model->fieldIndex(kGroupNameColumn)));
-}
-
-int GroupSettingsDialog::pendingRow() const {
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        for (int column = 0; column < m_model->columnCount(); ++column) {
-            if (m_model->isDirty(m_model->index(row, column)))
-                return row;
-        }
-    }
-    return -1;
-}
-
-bool GroupSettingsDialog::isNewRow(int row) const {
-    // An added row is dirty in every column, an edited one only in those typed into (never the hidden ID).
-    return row >= 0 && m_model->isDirty(m_model->index(row, m_model->fieldIndex(kIdColumn)));
-}
-
-bool GroupSettingsDialog::isUntouchedNewRow(int row) const {
-    if (!isNewRow(row))
-        return false;
-    // A cell that was opened and left blank still counts as nothing typed.
-    const QSqlRecord record = m_model->record(row);
-    for (int column = 0; column < record.count(); ++column) {
-        const QVariant value = record.value(column);
-        if (!value.isNull() && !value.toString().isEmpty())
-            return false;
-    }
-    return true;
+        m_grid->setCurrentIndex(m_model->index(0, GroupEditModel::kNameColumn));
 }
 
 bool GroupSettingsDialog::storePending() {
-    const int row = pendingRow();
-    if (row < 0)
+    QString error;
+    if (m_model->storePending(&error))
         return true;
-    const QSqlRecord record = m_model->record(row);
-    // SQLite would keep text in an integer column; such a row would only fail later, in a run.
-    for (const QString &column : kQuestionColumns) {
-        const QVariant value = record.value(column);
-        bool isNumber = false;
-        value.toString().toInt(&isNumber);
-        if (!value.isNull() && !isNumber) {
-            m_dialogs.showError(QStringLiteral("%1必须是整数，“%2”不是整数；这一行没有保存，请改正。")
-                                    .arg(column, value.toString()));
-            return false;
-        }
-    }
-    QString refusal;
-    if (!CheckGroupName(record.value(kGroupNameColumn).toString(), &refusal)) {
-        m_dialogs.showError(refusal + QStringLiteral("；这一行没有保存，请改正。"));
-        return false;
-    }
-    if (m_model->submitAll())
-        return true;
-    m_dialogs.showError(QStringLiteral("大题“%1”没有保存到 DTSet：%2\n请改正这一行。")
-                            .arg(record.value(kGroupNameColumn).toString(), m_model->lastError().text()));
+    m_dialogs.showError(error);
     return false;
 }
 
 void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QModelIndex &previous) {
     if (m_movingRowItself || !previous.isValid() || current.row() == previous.row())
         return;
-    const int pending = pendingRow();
+    const int pending = m_model->pendingRow();
     if (pending < 0 || pending != previous.row())
         return;
     // Leaving an added row without typing anything drops it, as a grid does.
-    if (isUntouchedNewRow(pending)) {
+    if (m_model->isUntouchedNewRow(pending)) {
         m_model->revertRow(pending);
         return;
     }
@@ -294,16 +270,12 @@ void GroupSettingsDialog::currentRowChanged(const QModelIndex &current, const QM
 
 void GroupSettingsDialog::addGroup() {
     m_grid->finishEditing(true);
-    const int nameColumn = m_model->fieldIndex(kGroupNameColumn);
-    int row = pendingRow();
-    if (!isUntouchedNewRow(row)) {
+    const int nameColumn = GroupEditModel::kNameColumn;
+    int row = m_model->pendingRow();
+    if (!m_model->isUntouchedNewRow(row)) {
         if (!storePending())
             return;
-        row = m_model->rowCount();
-        if (!m_model->insertRow(row)) {
-            m_dialogs.showError(QStringLiteral("无法添加大题：%1").arg(m_model->lastError().text()));
-            return;
-        }
+        row = m_model->addRow();
     }
     const QModelIndex index = m_model->index(row, nameColumn);
     m_grid->setCurrentIndex(index);
@@ -320,21 +292,18 @@ void GroupSettingsDialog::deleteGroup() {
     m_grid->finishEditing(false);
     const QModelIndex current = m_grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
-    const int column = current.isValid() ? current.column() : m_model->fieldIndex(kGroupNameColumn);
-    if (isNewRow(row)) {
-        // It never reached DTSet: dropping it from the grid is all there is to do. The grid moves to
-        // another row meanwhile, which must not try to store the row being dropped.
+    const int column = current.isValid() ? current.column() : GroupEditModel::kNameColumn;
+    {
+        // The grid moves to another row meanwhile, which must not try to store the row being dropped.
         const QScopedValueRollback<bool> moving(m_movingRowItself, true);
-        m_model->revertRow(row);
-    } else {
-        const int pending = pendingRow();
-        if (pending >= 0)
+        // What was typed into another row is given up with it: the table is read again.
+        const int pending = m_model->pendingRow();
+        if (pending >= 0 && pending != row)
             m_model->revertRow(pending);
-        if (!m_model->removeRow(row) || !m_model->submitAll())
-            m_dialogs.showError(QStringLiteral("无法删除这一行：%1").arg(m_model->lastError().text()));
+        QString error;
+        if (!m_model->deleteRow(row, &error))
+            m_dialogs.showError(error);
     }
-    // A deleted row stays in the model as a blank line until the table is read again.
-    m_model->select();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(std::min(row, m_model->rowCount() - 1), column));
 }
@@ -342,7 +311,7 @@ void GroupSettingsDialog::deleteGroup() {
 void GroupSettingsDialog::saveGroups() {
     m_grid->finishEditing(true);
     // An empty grid, or an added row left blank, has nothing to store.
-    if (m_model->rowCount() == 0 || isUntouchedNewRow(pendingRow()))
+    if (m_model->rowCount() == 0 || m_model->isUntouchedNewRow(m_model->pendingRow()))
         return;
     storePending();
 }
@@ -354,21 +323,19 @@ void GroupSettingsDialog::clearGroups() {
         !m_dialogs.confirm(MessageIcon::Question, QStringLiteral("提示"),
                            QStringLiteral("清空全部大题？所有大题设置都将删除，不能恢复。")))
         return;
-    // The grid's query must let go of the table before it can be dropped.
-    m_model->clear();
     QStringList errors;
-    ClearGroups(m_database, &errors);
+    m_model->clearAll(&errors);
     for (const QString &error : errors)
         m_dialogs.showWarning(error);
-    loadGrid();
+    showLoadedGrid();
 }
 
 void GroupSettingsDialog::giveUpPendingRow() {
-    const int row = pendingRow();
+    const int row = m_model->pendingRow();
     if (row < 0)
         return;
-    const int column = m_grid->currentIndex().isValid() ? m_grid->currentIndex().column()
-                                                        : m_model->fieldIndex(kGroupNameColumn);
+    const int column =
+        m_grid->currentIndex().isValid() ? m_grid->currentIndex().column() : GroupEditModel::kNameColumn;
     {
         // An added row leaves the grid: the row the grid moves to meanwhile is not the user's choice.
         const QScopedValueRollback<bool> moving(m_movingRowItself, true);
@@ -381,7 +348,7 @@ void GroupSettingsDialog::giveUpPendingRow() {
 
 void GroupSettingsDialog::keyPressEvent(QKeyEvent *event) {
     // Esc gives up the row being typed, as in the cell; with nothing typed it closes the dialog.
-    if (event->matches(QKeySequence::Cancel) && (m_grid->isEditing() || pendingRow() >= 0)) {
+    if (event->matches(QKeySequence::Cancel) && (m_grid->isEditing() || m_model->pendingRow() >= 0)) {
         m_grid->finishEditing(false);
         giveUpPendingRow();
         return;
@@ -395,9 +362,9 @@ void GroupSettingsDialog::closeDialog() {
 
 void GroupSettingsDialog::reject() {
     m_grid->finishEditing(true);
-    const int row = pendingRow();
-    if (row >= 0 && !isUntouchedNewRow(row)) {
-        const QString name = m_model->record(row).value(kGroupNameColumn).toString();
+    const int row = m_model->pendingRow();
+    if (row >= 0 && !m_model->isUntouchedNewRow(row)) {
+        const QString name = m_model->name(row);
         const QString which = IsBlank(name) ? QStringLiteral("第 %1 行的大题").arg(row + 1)
                                             : QStringLiteral("大题“%1”").arg(name);
         const bool store = m_dialogs.confirm(

@@ -3,7 +3,7 @@
 #include <QDialog>
 
 class GroupGrid;
-class GroupTableModel;
+class GroupEditModel;
 class QModelIndex;
 class QStyledItemDelegate;
 class Dialogs;
@@ -37,12 +37,7 @@ private:
     void buildControls();
     // Reads DTSet into the grid in ID order and makes the first row current.
     void loadGrid();
-    // The row whose changes have not reached DTSet yet, or -1.
-    int pendingRow() const;
-    // A row added in the grid that has not reached DTSet yet.
-    bool isNewRow(int row) const;
-    // An added row in which nothing has been typed.
-    bool isUntouchedNewRow(int row) const;
+    void showLoadedGrid();
     // Writes the pending row to DTSet; a refusal is shown and the row stays pending.
     bool storePending();
     // Drops the pending row, or gives a stored row its stored values back; nothing reaches DTSet.
@@ -51,7 +46,7 @@ private:
 
     ProgramDatabase &m_database;
     Dialogs &m_dialogs;
-    GroupTableModel *m_model = nullptr;
+    GroupEditModel *m_model = nullptr;
     GroupGrid *m_grid = nullptr;
     QStyledItemDelegate *m_questionDelegate = nullptr;
     // The dialog, not the user, is changing the current row: nothing is stored for it.

@@ -39,7 +39,7 @@ ReadBook ReadWithScript(const QString &scriptName, const QString &reader, const 
     folder = folder.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath()
                               : folder + QStringLiteral("/tests/output/xls");
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {folder + QLatin1Char('/') + scriptName, path});
+    python.start(QStringLiteral(QUILLMARK_PYTHON), {folder + QLatin1Char('/') + scriptName, path});
     if (!python.waitForFinished(10 * 60 * 1000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         ADD_FAILURE() << reader.toStdString() << " could not read " << path.toStdString() << ": "

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Prints what xlrd reads from an .xls workbook, as JSON on stdout.
 
 {"warnings": "...", "sheets": [{"name", "cells": [[row, column, type, value, bold, font, format]],

@@ -1,4 +1,4 @@
-#!/usr/bin/python3
+#!/usr/bin/env python3
 """Prints what openpyxl reads from an .xlsx workbook, as JSON on stdout.
 
 {"sheets": [{"name", "cells": [[row, column, type, value, bold, font, format]],

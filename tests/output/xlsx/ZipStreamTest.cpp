@@ -67,7 +67,7 @@ TEST(ZipStream, PythonReadsEveryEntryWithAndWithoutZip64) {
         file.close();
 
         const QString listed =
-            RunTool(QStringLiteral("/usr/bin/python3"),
+            RunTool(QStringLiteral(QUILLMARK_PYTHON),
                     {QStringLiteral("-c"), QString::fromLatin1(kListArchive), file.fileName()});
         EXPECT_EQ(listed, QStringLiteral("[Content_Types].xml 8 8 <Types/>\n"
                                          "xl/worksheets/sheet1.xml %1 %1 <worksheet><\n"
