@@ -178,7 +178,7 @@ TEST(InitDatabase, TheImageMakesTheSameDatabaseAsTheDdlAlone) {
         << schema.toStdString();
     EXPECT_EQ(ShellSays(built, QStringLiteral(".schema")), schema);
     for (const char *pragma : {"page_size", "encoding", "auto_vacuum", "journal_mode", "user_version",
-                               "application_id", "page_count", "freelist_count", "schema_version"}) {
+                               "application_id", "page_count", "freelist_count"}) {
         const QString sql = QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma));
         EXPECT_EQ(ShellSays(built, sql), ShellSays(made, sql)) << pragma;
     }

@@ -1,5 +1,6 @@
 #include "store/SqlConnection.h"
 
+#include "app/ProgramStart.h"
 #include "store/InitDatabase.h"
 #include "store/Transaction.h"
 
@@ -56,6 +57,28 @@ protected:
     std::optional<StartedProgram> program;
     QString error;
 };
+
+// When the whole program runs through Qt (StoreTestsThroughQt), the first start says so, once per process:
+// a second start says nothing, and neither do the tests after these.
+class ThroughQtWarnsOnce : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!qEnvironmentVariableIsSet("QUILLMARK_NO_SQLITE_HANDLE"))
+            return;
+        for (int start = 0; start < 2; ++start) {
+            RecordingDialogs dialogs;
+            ProgramFolder folder;
+            ProgramDatabase database(folder.path());
+            ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+            ASSERT_EQ(dialogs.shown().size(), start == 0 ? 1 : 0);
+            if (start == 0) {
+                EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("通过 Qt 读写数据库")));
+            }
+        }
+    }
+};
+
+const auto *const kThroughQtWarnsOnce = ::testing::AddGlobalTestEnvironment(new ThroughQtWarnsOnce);
 
 } // namespace
 
