@@ -75,7 +75,7 @@ bool StoreAndRebuild(ProgramDatabase &database, const AnalysisSettings &settings
     DataCheckSummary found;
     bool present = false;
     const bool done = RunInTransaction(
-        database.connection(), QStringLiteral("班级分析"),
+        database.sql(), QStringLiteral("班级分析"),
         [&](QString *failure) {
             StoredClassRun run;
             CardOrigins origins;

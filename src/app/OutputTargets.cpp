@@ -16,11 +16,8 @@ bool LoadProtectedFiles(ProgramDatabase &database, const QString &keyFile, Prote
     if (!LoadRosterOrigin(database, &rosterFile, error))
         return false;
     const QString folder = database.folder();
-    const QString databasePath = database.databasePath();
-    for (const QString &suffix :
-         {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-        files->addFile(databasePath + suffix,
-                       QStringLiteral("本程序的数据库文件（统计结果、姓名库和大题设置都在里面）"));
+    for (const QString &file : database.databaseFiles())
+        files->addFile(file, QStringLiteral("本程序的数据库文件（统计结果、姓名库和大题设置都在里面）"));
     files->addMask(folder, kKeyFileMask, QStringLiteral("答案文件"));
     if (!IsBlank(keyFile))
         files->addFile(QDir(folder).filePath(keyFile), QStringLiteral("答案文件"));

@@ -122,7 +122,7 @@ bool RunStatistics(ProgramDatabase &database, const RunRequest &request, const R
     const QDateTime startedAt = QDateTime::currentDateTime();
     RunSummary result;
     const bool done = RunInTransaction(
-        database.connection(), QStringLiteral("统计结果"),
+        database.sql(), QStringLiteral("统计结果"),
         [&](QString *failure) {
             return Run(database, request, observer, &result, failure) &&
                    SaveRunTime(database, startedAt, failure);

@@ -22,7 +22,7 @@ bool AddGroup(ProgramDatabase &database, const QuestionGroup &group, QString *er
     // The groups are read back before the commit: a group table the run could not use keeps the new group
     // out.
     return RunInTransaction(
-        database.connection(), QStringLiteral("大题设置"),
+        database.sql(), QStringLiteral("大题设置"),
         [&](QString *failure) {
             std::vector<QuestionGroup> groups;
             QString reason;

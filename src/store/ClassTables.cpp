@@ -6,9 +6,7 @@
 #include "store/SqlHelpers.h"
 #include "store/TableRows.h"
 #include "store/Tables.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteStatement.h"
+#include "store/SqlConnection.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -28,18 +26,18 @@ DataCheckKind KindOf(const QString &text) {
 
 bool LoadAnalysisSettings(ProgramDatabase &database, AnalysisSettings *settings, QString *error) {
     AnalysisSettings loaded;
-    if (TableExists(database.connection(), kAnalysisSettingTable) &&
+    if (database.sql().tableExists(kAnalysisSettingTable) &&
         !ReadRows(
             database,
             QStringLiteral("%1 LIMIT 1")
-                .arg(SelectSql(AnalysisSettingTableLayout(), QStringLiteral("rowid"))),
-            [&](SqliteStatement &row) {
-                loaded.passLine = Utf8(row.ColumnText(0));
-                loaded.excellentLine = Utf8(row.ColumnText(1));
-                loaded.lowLine = Utf8(row.ColumnText(2));
-                loaded.bandWidth = Utf8(row.ColumnText(3));
+                .arg(SelectSql(AnalysisSettingTableLayout(), database.sql().insertionOrder())),
+            [&](SqlStatement &row) {
+                loaded.passLine = Utf8(row.columnText(0));
+                loaded.excellentLine = Utf8(row.columnText(1));
+                loaded.lowLine = Utf8(row.columnText(2));
+                loaded.bandWidth = Utf8(row.columnText(3));
                 loaded.classSource =
-                    Utf8(row.ColumnText(4)) == kClassSourceRoster ? ClassSource::Roster : ClassSource::File;
+                    Utf8(row.columnText(4)) == kClassSourceRoster ? ClassSource::Roster : ClassSource::File;
             },
             error))
         return false;
@@ -50,7 +48,7 @@ bool LoadAnalysisSettings(ProgramDatabase &database, AnalysisSettings *settings,
 bool SaveAnalysisSettings(ProgramDatabase &database, const AnalysisSettings &settings, QString *error) {
     const TableLayout layout = AnalysisSettingTableLayout();
     QSqlQuery command(database.connection());
-    if (!RunSql(command, CreateTableSql(layout, true), error) ||
+    if (!RunSql(command, database.sql().createTableSql(layout, true), error) ||
         !RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error))
         return false;
     const QByteArray texts[] = {
@@ -59,9 +57,9 @@ bool SaveAnalysisSettings(ProgramDatabase &database, const AnalysisSettings &set
         (settings.classSource == ClassSource::Roster ? kClassSourceRoster : kClassSourceFile).toUtf8()};
     return InsertRows(
         database, layout, std::vector<int>{0},
-        [&](SqliteStatement &insert, int) {
+        [&](SqlStatement &insert, int) {
             for (int i = 0; i < 5; ++i)
-                insert.BindText(i + 1, View(texts[i]));
+                insert.bindText(i + 1, View(texts[i]));
         },
         error);
 }
@@ -71,12 +69,12 @@ bool LoadRosterClasses(ProgramDatabase &database, RosterEntries *roster, QString
     // XMBJ's exam numbers with their classes, as indices into the entries' classes; freed once they are given
     // out.
     RosterEntries classes;
-    if (TableExists(database.connection(), kRosterClassTable) &&
+    if (database.sql().tableExists(kRosterClassTable) &&
         !ReadRows(
-            database, SelectSql(RosterClassTableLayout(), QStringLiteral("rowid")),
-            [&](SqliteStatement &row) {
-                const std::string_view cls = row.ColumnText(1);
-                classes.append(row.ColumnText(0), std::nullopt,
+            database, SelectSql(RosterClassTableLayout(), database.sql().insertionOrder()),
+            [&](SqlStatement &row) {
+                const std::string_view cls = row.columnText(1);
+                classes.append(row.columnText(0), std::nullopt,
                                cls.empty() ? RosterEntries::kNoClass : entries.classIndex(Utf8(cls)));
             },
             error))
@@ -95,8 +93,7 @@ bool LoadRosterClasses(ProgramDatabase &database, RosterEntries *roster, QString
 
 bool LoadStoredClassRun(ProgramDatabase &database, StoredClassRun *run, QString *error) {
     StoredClassRun stored;
-    if (!TableExists(database.connection(), kClassStatsTable) ||
-        !TableExists(database.connection(), kClassCardTable)) {
+    if (!database.sql().tableExists(kClassStatsTable) || !database.sql().tableExists(kClassCardTable)) {
         *run = stored;
         return true;
     }
@@ -107,10 +104,10 @@ bool LoadStoredClassRun(ProgramDatabase &database, StoredClassRun *run, QString 
     bool hasRow = false;
     if (!ReadRows(
             database,
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
-                .arg(kFullMarksColumn, kClassStatsTable),
-            [&](SqliteStatement &row) {
-                stored.fullMarks = row.ColumnDouble(0);
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
+                .arg(kFullMarksColumn, kClassStatsTable, database.sql().insertionOrder()),
+            [&](SqlStatement &row) {
+                stored.fullMarks = row.columnDouble(0);
                 hasRow = true;
             },
             error))
@@ -129,8 +126,8 @@ bool LoadCardOrigins(ProgramDatabase &database, CardOrigins *origins, QString *e
         database,
         QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
             .arg(kFileColumn, kLineColumn, kClassCardTable, kIdColumn),
-        [&](SqliteStatement &row) {
-            const std::string_view file = row.ColumnText(0);
+        [&](SqlStatement &row) {
+            const std::string_view file = row.columnText(0);
             // Cards of one file come together; look the name up only when it changes.
             if (lastFile < 0 || View(lastName) != file) {
                 const QString name = Utf8(file);
@@ -144,7 +141,7 @@ bool LoadCardOrigins(ProgramDatabase &database, CardOrigins *origins, QString *e
                     lastFile = found.value();
                 }
             }
-            read.add(lastFile, row.ColumnInt(1));
+            read.add(lastFile, row.columnInt(1));
         },
         error);
     if (!done)
@@ -163,10 +160,10 @@ bool ForEachAnalysisCard(ProgramDatabase &database, const QStringList &groupName
         database,
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 IS NOT NULL ORDER BY %4")
             .arg(columns.join(QLatin1Char(',')), kScoreTable, kExamNumberColumn, kIdColumn),
-        [&](SqliteStatement &row) {
+        [&](SqlStatement &row) {
             for (size_t g = 0; g < groups.size(); ++g)
-                groups[g] = row.ColumnDouble(int(g) + 3);
-            take(row.ColumnInt(0), row.ColumnText(1), row.ColumnDouble(2), groups.data());
+                groups[g] = row.columnDouble(int(g) + 3);
+            take(row.columnInt(0), row.columnText(1), row.columnDouble(2), groups.data());
         },
         error);
 }
@@ -182,47 +179,45 @@ bool ClassTableWriter::start(ProgramDatabase &database, const QStringList &group
          {ClassCardTableLayout(), statsLayout, bandLayout, DataCheckTableLayout()})
         if (!ReplaceTable(database, layout, error))
             return false;
-    m_stats = std::make_unique<SqliteStatement>();
-    m_bands = std::make_unique<SqliteStatement>();
-    return m_stats->Prepare(database.connection(), InsertSql(statsLayout), error) &&
-           m_bands->Prepare(database.connection(), InsertSql(bandLayout), error);
+    return PrepareStatement(database.sql(), &m_stats, InsertSql(statsLayout), error) &&
+           PrepareStatement(database.sql(), &m_bands, InsertSql(bandLayout), error);
 }
 
 bool ClassTableWriter::addStats(const ClassStatsRow &s, QString *error) {
-    SqliteStatement &row = *m_stats;
+    SqlStatement &row = *m_stats;
     m_className = s.className.toUtf8();
-    row.BindText(1, View(m_className));
+    row.bindText(1, View(m_className));
     int at = 2;
-    row.BindInt(at++, s.count);
+    row.bindInt(at++, s.count);
     for (const double value : {s.fullMarks, s.mean, s.standardDeviation, s.highest, s.lowest, s.median})
-        row.BindDouble(at++, value);
-    row.BindInt(at++, s.passCount);
-    row.BindDouble(at++, s.passRate);
-    row.BindInt(at++, s.excellentCount);
-    row.BindDouble(at++, s.excellentRate);
-    row.BindInt(at++, s.lowCount);
-    row.BindDouble(at++, s.lowRate);
-    row.BindDouble(at++, s.meanDifference);
+        row.bindDouble(at++, value);
+    row.bindInt(at++, s.passCount);
+    row.bindDouble(at++, s.passRate);
+    row.bindInt(at++, s.excellentCount);
+    row.bindDouble(at++, s.excellentRate);
+    row.bindInt(at++, s.lowCount);
+    row.bindDouble(at++, s.lowRate);
+    row.bindDouble(at++, s.meanDifference);
     for (const double mean : s.groupMeans)
-        row.BindDouble(at++, mean);
-    return row.Execute(error);
+        row.bindDouble(at++, mean);
+    return row.execute(error);
 }
 
 bool ClassTableWriter::addBand(const ScoreBandRow &b, QString *error) {
-    SqliteStatement &row = *m_bands;
+    SqlStatement &row = *m_bands;
     m_className = b.className.toUtf8();
-    row.BindText(1, View(m_className));
-    row.BindDouble(2, b.lower);
-    row.BindDouble(3, b.upper);
-    row.BindInt(4, b.count);
-    row.BindDouble(5, b.share);
-    return row.Execute(error);
+    row.bindText(1, View(m_className));
+    row.bindDouble(2, b.lower);
+    row.bindDouble(3, b.upper);
+    row.bindInt(4, b.count);
+    row.bindDouble(5, b.share);
+    return row.execute(error);
 }
 
 bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
     ProgramDatabase &database = *m_database;
-    SqliteStatement insert;
-    if (!insert.Prepare(database.connection(), InsertSql(ClassCardTableLayout()), error))
+    std::unique_ptr<SqlStatement> insert;
+    if (!PrepareStatement(database.sql(), &insert, InsertSql(ClassCardTableLayout()), error))
         return false;
     const ClassCards &cards = tables.cards;
     // Names are converted as they change, not all at once: a run may have a million files and classes.
@@ -241,41 +236,41 @@ bool ClassTableWriter::finish(const ClassTables &tables, QString *error) {
             m_className = tables.classNames.at(qsizetype(cards.classOf[i])).toUtf8();
             classShown = qint64(cards.classOf[i]);
         }
-        insert.BindInt(1, cards.ids.at(i));
-        insert.BindText(2, cards.examNumbers.at(i));
-        insert.BindText(3, View(m_className));
-        insert.BindText(4, View(fileName));
-        insert.BindInt(5, tables.origins.lines[i]);
-        insert.BindInt(6, cards.classRanks[i]);
-        if (!insert.Execute(error))
+        insert->bindInt(1, cards.ids.at(i));
+        insert->bindText(2, cards.examNumbers.at(i));
+        insert->bindText(3, View(m_className));
+        insert->bindText(4, View(fileName));
+        insert->bindInt(5, tables.origins.lines[i]);
+        insert->bindInt(6, cards.classRanks[i]);
+        if (!insert->execute(error))
             return false;
     }
 
     QByteArray number, name;
     return InsertRows(
         database, DataCheckTableLayout(), tables.checks,
-        [&](SqliteStatement &row, const DataCheckRow &c) {
+        [&](SqlStatement &row, const DataCheckRow &c) {
             m_className = DataCheckKindText(c.kind).toUtf8();
-            row.BindText(1, View(m_className));
+            row.bindText(1, View(m_className));
             number = c.examNumber.toUtf8();
-            row.BindText(2, View(number));
+            row.bindText(2, View(number));
             name = c.name.toUtf8();
             if (c.name.isEmpty())
-                row.BindNull(3);
+                row.bindNull(3);
             else
-                row.BindText(3, View(name));
+                row.bindText(3, View(name));
             fileName = c.file.toUtf8();
             if (c.line == 0) {
-                row.BindNull(4);
-                row.BindNull(5);
+                row.bindNull(4);
+                row.bindNull(5);
             } else {
-                row.BindText(4, View(fileName));
-                row.BindInt(5, c.line);
+                row.bindText(4, View(fileName));
+                row.bindInt(5, c.line);
             }
             if (c.kind == DataCheckKind::ShortLine)
-                row.BindInt(6, c.length);
+                row.bindInt(6, c.length);
             else
-                row.BindNull(6);
+                row.bindNull(6);
         },
         error);
 }
@@ -299,26 +294,26 @@ bool LoadClassStats(ProgramDatabase &database, std::vector<ClassStatsRow> *rows,
     if (!LoadStoredClassRun(database, &run, error))
         return false;
     std::vector<ClassStatsRow> read;
-    if (TableExists(database.connection(), kClassStatsTable) &&
+    if (database.sql().tableExists(kClassStatsTable) &&
         !ReadRows(
-            database, SelectSql(ClassStatsTableLayout(run.groupNames), QStringLiteral("rowid")),
-            [&](SqliteStatement &row) {
+            database, SelectSql(ClassStatsTableLayout(run.groupNames), database.sql().insertionOrder()),
+            [&](SqlStatement &row) {
                 ClassStatsRow s;
                 int at = 0;
-                s.className = Utf8(row.ColumnText(at++));
-                s.count = row.ColumnInt(at++);
+                s.className = Utf8(row.columnText(at++));
+                s.count = row.columnInt(at++);
                 for (double *value :
                      {&s.fullMarks, &s.mean, &s.standardDeviation, &s.highest, &s.lowest, &s.median})
-                    *value = row.ColumnDouble(at++);
-                s.passCount = row.ColumnInt(at++);
-                s.passRate = row.ColumnDouble(at++);
-                s.excellentCount = row.ColumnInt(at++);
-                s.excellentRate = row.ColumnDouble(at++);
-                s.lowCount = row.ColumnInt(at++);
-                s.lowRate = row.ColumnDouble(at++);
-                s.meanDifference = row.ColumnDouble(at++);
+                    *value = row.columnDouble(at++);
+                s.passCount = row.columnInt(at++);
+                s.passRate = row.columnDouble(at++);
+                s.excellentCount = row.columnInt(at++);
+                s.excellentRate = row.columnDouble(at++);
+                s.lowCount = row.columnInt(at++);
+                s.lowRate = row.columnDouble(at++);
+                s.meanDifference = row.columnDouble(at++);
                 for (qsizetype g = 0; g < run.groupNames.size(); ++g)
-                    s.groupMeans.push_back(row.ColumnDouble(at++));
+                    s.groupMeans.push_back(row.columnDouble(at++));
                 read.push_back(s);
             },
             error))
@@ -331,12 +326,12 @@ bool LoadClassStats(ProgramDatabase &database, std::vector<ClassStatsRow> *rows,
 
 bool LoadScoreBands(ProgramDatabase &database, std::vector<ScoreBandRow> *rows, QString *error) {
     std::vector<ScoreBandRow> read;
-    if (TableExists(database.connection(), kScoreBandTable) &&
+    if (database.sql().tableExists(kScoreBandTable) &&
         !ReadRows(
-            database, SelectSql(ScoreBandTableLayout(), QStringLiteral("rowid")),
-            [&](SqliteStatement &row) {
-                read.push_back({Utf8(row.ColumnText(0)), row.ColumnDouble(1), row.ColumnDouble(2),
-                                row.ColumnInt(3), row.ColumnDouble(4)});
+            database, SelectSql(ScoreBandTableLayout(), database.sql().insertionOrder()),
+            [&](SqlStatement &row) {
+                read.push_back({Utf8(row.columnText(0)), row.columnDouble(1), row.columnDouble(2),
+                                row.columnInt(3), row.columnDouble(4)});
             },
             error))
         return false;
@@ -348,16 +343,16 @@ bool LoadDataChecks(ProgramDatabase &database, std::vector<DataCheckRow> *rows, 
     std::vector<DataCheckRow> read;
     TableLayout layout = DataCheckTableLayout();
     // Tables of earlier versions have no 字符数: they hold no short lines.
-    if (TableExists(database.connection(), kDataCheckTable) &&
+    if (database.sql().tableExists(kDataCheckTable) &&
         !database.connection().record(kDataCheckTable).contains(kDataCheckLengthColumn))
         layout.columns.pop_back();
-    if (TableExists(database.connection(), kDataCheckTable) &&
+    if (database.sql().tableExists(kDataCheckTable) &&
         !ReadRows(
-            database, SelectSql(layout, QStringLiteral("rowid")),
-            [&](SqliteStatement &row) {
-                read.push_back({KindOf(Utf8(row.ColumnText(0))), Utf8(row.ColumnText(1)),
-                                Utf8(row.ColumnText(2)), Utf8(row.ColumnText(3)), row.ColumnInt(4),
-                                layout.columns.size() > 5 ? row.ColumnInt(5) : 0});
+            database, SelectSql(layout, database.sql().insertionOrder()),
+            [&](SqlStatement &row) {
+                read.push_back({KindOf(Utf8(row.columnText(0))), Utf8(row.columnText(1)),
+                                Utf8(row.columnText(2)), Utf8(row.columnText(3)), row.columnInt(4),
+                                layout.columns.size() > 5 ? row.columnInt(5) : 0});
             },
             error))
         return false;
@@ -367,8 +362,7 @@ bool LoadDataChecks(ProgramDatabase &database, std::vector<DataCheckRow> *rows, 
 
 bool LoadDataCheckClasses(ProgramDatabase &database, QStringList *classes, QString *error) {
     QStringList read;
-    if (!TableExists(database.connection(), kDataCheckTable) ||
-        !TableExists(database.connection(), kClassCardTable)) {
+    if (!database.sql().tableExists(kDataCheckTable) || !database.sql().tableExists(kClassCardTable)) {
         *classes = read;
         return true;
     }
@@ -389,16 +383,16 @@ bool LoadDataCheckClasses(ProgramDatabase &database, QStringList *classes, QStri
     const QString file = QuoteIdent(kFileColumn), line = QuoteIdent(kLineColumn);
     const QString sql =
         QStringLiteral("SELECT k.%1, s.%2, s.%3 FROM %4 AS s LEFT JOIN (SELECT %3, %5, min(%1) AS %1 FROM %6 "
-                       "GROUP BY %3, %5) AS k ON k.%3 = s.%3 AND k.%5 = s.%5 ORDER BY s.rowid")
+                       "GROUP BY %3, %5) AS k ON k.%3 = s.%3 AND k.%5 = s.%5 ORDER BY s.%7")
             .arg(QuoteIdent(kClassColumn), QuoteIdent(kExamNumberColumn), file, QuoteIdent(kDataCheckTable),
-                 line, QuoteIdent(kClassCardTable));
+                 line, QuoteIdent(kClassCardTable), database.sql().insertionOrder());
     if (!ReadRows(
             database, sql,
-            [&](SqliteStatement &row) {
-                if (!row.ColumnIsNull(0))
-                    read.append(Utf8(row.ColumnText(0)));
-                else if (row.ColumnIsNull(2))
-                    read.append(rosterClass(row.ColumnText(1)));
+            [&](SqlStatement &row) {
+                if (!row.columnIsNull(0))
+                    read.append(Utf8(row.columnText(0)));
+                else if (row.columnIsNull(2))
+                    read.append(rosterClass(row.columnText(1)));
                 else
                     read.append(QString());
             },

@@ -14,7 +14,7 @@
 #include <vector>
 
 class ProgramDatabase;
-class SqliteStatement;
+class SqlStatement;
 
 // Reads and writes of the class analysis's tables (KSBJ, BJTJ, FSD, SJJC), its settings (FXSet) and the
 // roster's classes (XMBJ). On failure `*error` is the SQL error box text unless said otherwise.
@@ -64,8 +64,8 @@ public:
 
 private:
     ProgramDatabase *m_database = nullptr;
-    std::unique_ptr<SqliteStatement> m_stats;
-    std::unique_ptr<SqliteStatement> m_bands;
+    std::unique_ptr<SqlStatement> m_stats;
+    std::unique_ptr<SqlStatement> m_bands;
     QByteArray m_className;
 };
 

@@ -3,8 +3,6 @@
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,7 +10,7 @@
 
 bool LoadGroups(ProgramDatabase &database, std::vector<QuestionGroup> *groups, QString *error) {
     groups->clear();
-    if (!TableExists(database.connection(), kGroupTable))
+    if (!database.sql().tableExists(kGroupTable))
         return true;
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
@@ -41,11 +39,11 @@ bool LoadGroups(ProgramDatabase &database, std::vector<QuestionGroup> *groups, Q
 }
 
 bool CreateGroupTable(ProgramDatabase &database, QString *error) {
-    if (TableExists(database.connection(), kGroupTable))
+    if (database.sql().tableExists(kGroupTable))
         return true;
     // Another program may create it at the same moment.
     QSqlQuery command(database.connection());
-    return RunSql(command, CreateTableSql(GroupTableLayout(), true), error);
+    return RunSql(command, database.sql().createTableSql(GroupTableLayout(), true), error);
 }
 
 bool InsertGroup(ProgramDatabase &database, const QuestionGroup &group, QString *error) {

@@ -2,11 +2,10 @@
 
 #include "common/AtomicFile.h"
 #include "paper/ExamNumber.h"
+#include "store/SqlConnection.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
 #include "store/Transaction.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
 
 #include <QFile>
 
@@ -36,23 +35,23 @@ bool WriteEmptyDatabase(const QString &path, QString *error) {
 
 // Creates what is missing under the write lock, so that a second program starting at the same moment
 // finds the tables made rather than making them again. KHSet is created with its one default row.
-bool EnsureStartTables(QSqlDatabase &db, QString *error) {
-    if (TableExists(db, kExamNoSettingTable) && TableExists(db, kRosterTable))
+bool EnsureStartTables(SqlConnection &sql, QString *error) {
+    if (sql.tableExists(kExamNoSettingTable) && sql.tableExists(kRosterTable))
         return true;
     return RunInTransaction(
-        db, QStringLiteral("数据库的初始表"),
+        sql, QStringLiteral("数据库的初始表"),
         [&](QString *failure) {
-            QSqlQuery command(db);
+            QSqlQuery command(sql.database());
             const QString defaultRow = QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (%4, %5)")
                                            .arg(kExamNoSettingTable, kExamNoModeColumn, kExamNoWidthColumn)
                                            .arg(int(ExamNumberMode::Left))
                                            .arg(kDefaultExamNumberWidth);
-            if (!TableExists(db, kExamNoSettingTable) &&
-                (!RunSql(command, CreateTableSql(ExamNoSettingTableLayout()), failure) ||
+            if (!sql.tableExists(kExamNoSettingTable) &&
+                (!RunSql(command, sql.createTableSql(ExamNoSettingTableLayout()), failure) ||
                  !RunSql(command, defaultRow, failure)))
                 return false;
-            return TableExists(db, kRosterTable) ||
-                   RunSql(command, CreateTableSql(RosterTableLayout()), failure);
+            return sql.tableExists(kRosterTable) ||
+                   RunSql(command, sql.createTableSql(RosterTableLayout()), failure);
         },
         error);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSqlDatabase>
 #include <QString>
+
+class SqlConnection;
 
 // The bytes of an empty database, written out as DB.mdb when the file is missing.
 QByteArray EmptyDatabaseImage();
@@ -13,4 +14,4 @@ bool WriteEmptyDatabase(const QString &path, QString *error);
 
 // Ensures KHSet (with its default row, from the left and kDefaultExamNumberWidth wide, when it has to be
 // created) and XMK, the tables every start needs; on failure `*error` is the SQL error box text.
-bool EnsureStartTables(QSqlDatabase &db, QString *error);
+bool EnsureStartTables(SqlConnection &sql, QString *error);

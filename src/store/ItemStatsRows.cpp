@@ -3,7 +3,6 @@
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Dialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -9,7 +9,7 @@
 #include <string_view>
 
 class ProgramDatabase;
-class SqliteStatement;
+class SqlStatement;
 
 // Reads and writes of the paper quality analysis's tables (SJFX, STFX, XXFX, BJXT) and its setting
 // (SJFXSet). On failure `*error` is the SQL error box text.
@@ -39,7 +39,7 @@ public:
 
 private:
     ProgramDatabase *m_database = nullptr;
-    std::unique_ptr<SqliteStatement> m_rates;
+    std::unique_ptr<SqlStatement> m_rates;
     QByteArray m_className;
 };
 

@@ -3,15 +3,13 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class ProgramDatabase;
-class SqliteStatement;
 
 // A document laid out a page at a time reads the results long after it was planned: each page's reads
 // run under one read lock, and are refused once another program has changed the results since the
-// document was planned (SQLite's data_version), so that a page never mixes in rows of other results.
-// Reads go through the program database's connection, which must outlive this.
+// document was planned (the connection's change version), so that a page never mixes in rows of other
+// results. Reads go through the program database's connection, which must outlive this.
 class PlannedReads {
 public:
     PlannedReads();
@@ -27,6 +25,5 @@ public:
 private:
     ProgramDatabase *m_database = nullptr;
     QString m_changedText;
-    std::unique_ptr<SqliteStatement> m_begin, m_end, m_version;
-    qint64 m_dataVersion = 0;
+    qint64 m_changeVersion = 0;
 };

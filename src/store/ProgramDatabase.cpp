@@ -2,7 +2,7 @@
 
 #include "common/StringHelpers.h"
 #include "store/InitDatabase.h"
-#include "store/sqlite/Catalog.h"
+#include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteHandle.h"
 
 #include <QFileInfo>
@@ -25,12 +25,14 @@ QString SqliteLibraryVersion() {
 
 ProgramDatabase::ProgramDatabase(const QString &folder)
     : m_folder(EnsureTrailingSeparator(folder)), m_connectionName(NextConnectionName()),
-      m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)) {
+      m_db(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)),
+      m_sql(std::make_unique<SqliteConnection>(m_db)) {
     TurnOffMemoryStatistics();
 }
 
 ProgramDatabase::~ProgramDatabase() {
     disconnect();
+    m_sql.reset();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
@@ -42,7 +44,7 @@ bool ProgramDatabase::startUp(QString *error, StartUpStep *failedStep) {
             *failedStep = StartUpStep::DatabaseFile;
         return false;
     }
-    if (!EnsureStartTables(m_db, error)) {
+    if (!EnsureStartTables(*m_sql, error)) {
         if (failedStep)
             *failedStep = StartUpStep::StartTables;
         return false;
@@ -54,30 +56,38 @@ QString ProgramDatabase::databasePath() const {
     return m_folder + kDatabaseFileName;
 }
 
+QStringList ProgramDatabase::databaseFiles() const {
+    return QStringList(databasePath()) + SqliteCompanionFiles(databasePath());
+}
+
 bool ProgramDatabase::connect(QString *error) {
     disconnect();
     m_db.setDatabaseName(databasePath());
     if (m_db.open()) {
         QString problem;
-        if (!ConfigureConnection(m_db, &problem)) {
+        std::unique_ptr<SqlConnection> sql = OpenSqliteConnection(m_db, &m_sqlWarning, &problem);
+        if (!sql) {
             if (error)
                 *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), problem);
             m_db.close();
             return false;
         }
+        m_sql = std::move(sql);
         QString reason;
-        if (ReadsAsDatabase(m_db, &reason))
+        if (m_sql->readsAsDatabase(&reason))
             return true;
         if (error)
             *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), reason);
     } else if (error) {
         *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), m_db.lastError().text());
     }
-    m_db.close();
+    disconnect();
     return false;
 }
 
 void ProgramDatabase::disconnect() {
+    // Statements on the handle end before the connection closes.
+    m_sql = std::make_unique<SqliteConnection>(m_db);
     if (m_db.isOpen())
         m_db.close();
 }

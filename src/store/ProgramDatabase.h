@@ -1,7 +1,12 @@
 #pragma once
 
+#include "store/SqlConnection.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <memory>
 
 inline const QString kDatabaseFileName = QStringLiteral("DB.mdb");
 
@@ -28,9 +33,15 @@ public:
 
     const QString &folder() const { return m_folder; }
     QString databasePath() const;
+    // The database file and the files its engine keeps beside it while it works.
+    QStringList databaseFiles() const;
 
     QSqlDatabase &connection() { return m_db; }
+    // The store's interface to the connection; statements fail while it is not open.
+    SqlConnection &sql() { return *m_sql; }
     bool isConnected() const { return m_db.isOpen(); }
+    // Why the connection goes through Qt instead of SQLite's own handle; empty when it does not.
+    const QString &sqlWarning() const { return m_sqlWarning; }
 
     // Opens the connection to the database file; `*error` names the file on failure.
     bool connect(QString *error);
@@ -40,4 +51,6 @@ private:
     QString m_folder;
     QString m_connectionName;
     QSqlDatabase m_db;
+    std::unique_ptr<SqlConnection> m_sql;
+    QString m_sqlWarning;
 };

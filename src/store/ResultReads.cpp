@@ -3,11 +3,7 @@
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteStatement.h"
-
-#include <sqlite3.h>
+#include "store/SqlConnection.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -79,43 +75,42 @@ CellCursor::CellCursor() = default;
 CellCursor::~CellCursor() = default;
 
 int CellCursor::columnCount() const {
-    return m_statement->ColumnCount();
+    return m_statement->columnCount();
 }
 
 QStringList CellCursor::columnNames() const {
     QStringList names;
     for (int i = 0; i < columnCount(); ++i)
-        names.append(m_statement->ColumnName(i));
+        names.append(m_statement->columnName(i));
     return names;
 }
 
 bool CellCursor::next(QString *error) {
-    return m_statement->Step(error);
+    return m_statement->step(error);
 }
 
 TableCell CellCursor::cell(int column) const {
     TableCell cell;
-    switch (m_statement->ColumnType(column)) {
-    case SQLITE_NULL:
+    switch (m_statement->columnType(column)) {
+    case SqlValueType::Null:
         break;
-    case SQLITE_INTEGER:
+    case SqlValueType::Integer:
         cell.kind = TableCell::Kind::Integer;
-        cell.integer = m_statement->ColumnInt(column);
+        cell.integer = m_statement->columnInt(column);
         break;
-    case SQLITE_FLOAT:
+    case SqlValueType::Float:
         cell.kind = TableCell::Kind::Real;
-        cell.real = m_statement->ColumnDouble(column);
+        cell.real = m_statement->columnDouble(column);
         break;
     default:
         cell.kind = TableCell::Kind::Text;
-        cell.text = m_statement->ColumnText(column);
+        cell.text = m_statement->columnText(column);
     }
     return cell;
 }
 
 bool CellCursor::open(ProgramDatabase &database, const QString &sql, QString *error) {
-    m_statement = std::make_unique<SqliteStatement>();
-    return m_statement->Prepare(database.connection(), sql, error);
+    return PrepareStatement(database.sql(), &m_statement, sql, error);
 }
 
 bool OpenResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error) {
@@ -145,5 +140,5 @@ bool IsNumberColumn(QMetaType type) {
 }
 
 bool HasScoreTable(ProgramDatabase &database) {
-    return TableExists(database.connection(), kScoreTable);
+    return database.sql().tableExists(kScoreTable);
 }

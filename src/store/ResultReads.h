@@ -11,7 +11,7 @@
 
 class ProgramDatabase;
 class QSqlQuery;
-class SqliteStatement;
+class SqlStatement;
 
 // True once a run has made the score table: before it there is nothing to show or export.
 bool HasScoreTable(ProgramDatabase &database);
@@ -72,7 +72,7 @@ private:
     friend bool OpenScoreCells(ProgramDatabase &, const QStringList &, int, CellCursor *, QString *);
     bool open(ProgramDatabase &database, const QString &sql, QString *error);
 
-    std::unique_ptr<SqliteStatement> m_statement;
+    std::unique_ptr<SqlStatement> m_statement;
 };
 
 // Runs the query of `which`; on failure `*error` is the SQL error box text with the statement as the

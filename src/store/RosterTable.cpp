@@ -6,10 +6,7 @@
 #include "store/Tables.h"
 #include "store/TableRows.h"
 #include "store/Transaction.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteHandle.h"
-#include "store/sqlite/SqliteStatement.h"
+#include "store/SqlConnection.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -23,26 +20,26 @@ namespace {
 
 bool WriteRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error) {
     QSqlQuery command(database.connection());
-    SqliteStatement insert;
-    SqliteStatement classInsert;
+    std::unique_ptr<SqlStatement> insert;
+    std::unique_ptr<SqlStatement> classInsert;
     if (!RunSql(command, QStringLiteral("delete from %1").arg(kRosterTable), error) ||
-        !insert.Prepare(database.connection(),
-                        QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
-                            .arg(kRosterTable, kExamNumberColumn, kCandidateNameColumn),
-                        error) ||
+        !PrepareStatement(database.sql(), &insert,
+                          QStringLiteral("insert into %1 (%2, %3) values (?, ?)")
+                              .arg(kRosterTable, kExamNumberColumn, kCandidateNameColumn),
+                          error) ||
         !StartRosterClasses(database, &classInsert, error))
         return false;
     const auto take = [&](const RosterRow &row, QString *failure) {
         const QByteArray number = row.examNo.toUtf8();
         const QByteArray name = row.name.toUtf8();
-        insert.BindText(1, View(number));
-        insert.BindText(2, View(name));
+        insert->bindText(1, View(number));
+        insert->bindText(2, View(name));
         QString reason;
-        if (!insert.Execute(&reason)) {
+        if (!insert->execute(&reason)) {
             *failure = QStringLiteral("第 %1 行不能写入名单。\r\n").arg(row.sheetRow) + reason;
             return false;
         }
-        return AddRosterClass(classInsert, row, failure);
+        return AddRosterClass(*classInsert, row, failure);
     };
     if (!source(take, error))
         return false;
@@ -61,34 +58,34 @@ bool WriteRoster(ProgramDatabase &database, const RosterRowSource &source, int *
 
 } // namespace
 
-bool StartRosterClasses(ProgramDatabase &database, SqliteStatement *insert, QString *error) {
+bool StartRosterClasses(ProgramDatabase &database, std::unique_ptr<SqlStatement> *insert, QString *error) {
     const TableLayout layout = RosterClassTableLayout();
     QSqlQuery command(database.connection());
-    return RunSql(command, CreateTableSql(layout, true), error) &&
+    return RunSql(command, database.sql().createTableSql(layout, true), error) &&
            RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
-           insert->Prepare(database.connection(), InsertSql(layout), error);
+           PrepareStatement(database.sql(), insert, InsertSql(layout), error);
 }
 
-bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error) {
+bool AddRosterClass(SqlStatement &insert, const RosterRow &row, QString *error) {
     if (row.className.isEmpty())
         return true;
     const QByteArray number = row.examNo.toUtf8();
     const QByteArray cls = row.className.toUtf8();
-    insert.BindText(1, View(number));
-    insert.BindText(2, View(cls));
+    insert.bindText(1, View(number));
+    insert.bindText(2, View(cls));
     QString failure;
-    if (insert.Execute(&failure))
+    if (insert.execute(&failure))
         return true;
     *error = QStringLiteral("第 %1 行的班级不能写入名单。\r\n").arg(row.sheetRow) + failure;
     return false;
 }
 
 bool ReplaceRosterClasses(ProgramDatabase &database, const QList<RosterRow> &rows, QString *error) {
-    SqliteStatement insert;
+    std::unique_ptr<SqlStatement> insert;
     if (!StartRosterClasses(database, &insert, error))
         return false;
     for (const RosterRow &row : rows)
-        if (!AddRosterClass(insert, row, error))
+        if (!AddRosterClass(*insert, row, error))
             return false;
     return true;
 }
@@ -96,24 +93,23 @@ bool ReplaceRosterClasses(ProgramDatabase &database, const QList<RosterRow> &row
 bool LoadRosterEntries(ProgramDatabase &database,
                        const std::function<int(std::string_view examNumber)> &classOf, RosterEntries *entries,
                        QString *error) {
-    if (!TableExists(database.connection(), kRosterTable))
+    if (!database.sql().tableExists(kRosterTable))
         return true;
     const QString where = QStringLiteral(" FROM %1 WHERE %2 IS NOT NULL")
                               .arg(QuoteIdent(kRosterTable), QuoteIdent(kExamNumberColumn));
     if (!ReadRows(
             database, QStringLiteral("SELECT count(*)") + where,
-            [&](SqliteStatement &row) { entries->reserve(entries->size() + size_t(row.ColumnInt(0))); },
-            error))
+            [&](SqlStatement &row) { entries->reserve(entries->size() + size_t(row.columnInt(0))); }, error))
         return false;
     return ReadRows(
         database,
         QStringLiteral("SELECT %1, %2").arg(QuoteIdent(kExamNumberColumn), QuoteIdent(kCandidateNameColumn)) +
             where + QStringLiteral(" ORDER BY %1").arg(QuoteIdent(kIdColumn)),
-        [&](SqliteStatement &row) {
-            const std::string_view number = row.ColumnText(0);
+        [&](SqlStatement &row) {
+            const std::string_view number = row.columnText(0);
             entries->append(number,
-                            row.ColumnIsNull(1) ? std::nullopt
-                                                : std::optional<std::string_view>(row.ColumnText(1)),
+                            row.columnIsNull(1) ? std::nullopt
+                                                : std::optional<std::string_view>(row.columnText(1)),
                             classOf ? classOf(number) : RosterEntries::kNoClass);
         },
         error);
@@ -144,40 +140,40 @@ bool MatchNames(ProgramDatabase &database, const RosterEntries &roster, bool not
                 QString *error) {
     NameMatch found = *match;
     found.cards = found.named = found.renamed = 0;
-    SqliteStatement select;
-    SqliteStatement note;
+    std::unique_ptr<SqlStatement> select;
+    std::unique_ptr<SqlStatement> note;
     const QString number = QuoteIdent(kExamNumberColumn);
-    if (!select.Prepare(database.connection(),
-                        QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL")
-                            .arg(QuoteIdent(kIdColumn), number, QuoteIdent(kCandidateNameColumn),
-                                 QuoteIdent(kScoreTable)),
-                        error) ||
+    if (!PrepareStatement(database.sql(), &select,
+                          QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %2 IS NOT NULL")
+                              .arg(QuoteIdent(kIdColumn), number, QuoteIdent(kCandidateNameColumn),
+                                   QuoteIdent(kScoreTable)),
+                          error) ||
         (noteChanges &&
-         !note.Prepare(database.connection(),
-                       QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kNameChanges), error)))
+         !PrepareStatement(database.sql(), &note,
+                           QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(kNameChanges), error)))
         return false;
     QString failure;
-    while (select.Step(&failure)) {
+    while (select->step(&failure)) {
         ++found.cards;
-        const qint64 entry = roster.find(select.ColumnText(1));
+        const qint64 entry = roster.find(select->columnText(1));
         const bool named = entry >= 0 && roster.hasName(size_t(entry));
         if (entry >= 0)
             ++found.named;
-        if (named == !select.ColumnIsNull(2) &&
-            (!named || roster.name(size_t(entry)) == select.ColumnText(2)))
+        if (named == !select->columnIsNull(2) &&
+            (!named || roster.name(size_t(entry)) == select->columnText(2)))
             continue;
         ++found.renamed;
         if (!noteChanges)
             continue;
-        note.BindInt(1, select.ColumnInt(0));
+        note->bindInt(1, select->columnInt(0));
         if (named)
-            note.BindText(2, roster.name(size_t(entry)));
+            note->bindText(2, roster.name(size_t(entry)));
         else
-            note.BindNull(2);
-        if (!note.Execute(&failure))
+            note->bindNull(2);
+        if (!note->execute(&failure))
             break;
     }
-    select.Reset();
+    select->reset();
     if (!failure.isEmpty()) {
         *error = failure;
         return false;
@@ -188,9 +184,7 @@ bool MatchNames(ProgramDatabase &database, const RosterEntries &roster, bool not
 
 // Counts the changes since the connection last looked: another program's commit makes it new.
 bool ReadDataVersion(ProgramDatabase &database, qint64 *version, QString *error) {
-    return ReadRows(
-        database, QStringLiteral("PRAGMA data_version"),
-        [&](SqliteStatement &row) { *version = row.ColumnInt(0); }, error);
+    return database.sql().changeVersion(version, error);
 }
 
 // What the names in CJK are copied from, read in a few cheap statements: the run (RunInfo's last ID, new
@@ -203,15 +197,15 @@ bool ReadNameSources(ProgramDatabase &database, QString *sources, QString *error
         bool counted; // the score table is too large to be counted each time, and is made anew by a run
     } tables[] = {{kRunInfoTable, false}, {kScoreTable, false}, {kRosterTable, true}};
     for (const auto &source : tables) {
-        QString part = TableIdentity(database.connection(), source.table);
+        QString part = database.sql().tableIdentity(source.table);
         // Each its own statement, so that SQLite answers from the table's index pages alone.
         const QString table = QuoteIdent(source.table);
         QStringList reads = {QStringLiteral("SELECT max(%1) FROM %2").arg(QuoteIdent(kIdColumn), table)};
         if (source.counted)
             reads.append(QStringLiteral("SELECT count(*) FROM %1").arg(table));
         for (const QString &read : reads) {
-            const auto take = [&](SqliteStatement &row) {
-                part += QLatin1Char(' ') + QString::number(row.ColumnInt(0));
+            const auto take = [&](SqlStatement &row) {
+                part += QLatin1Char(' ') + QString::number(row.columnInt(0));
             };
             if (!part.isEmpty() && !ReadRows(database, read, take, error))
                 return false;
@@ -227,16 +221,16 @@ bool ReadNameSources(ProgramDatabase &database, QString *sources, QString *error
 bool LoadNameCopy(ProgramDatabase &database, const QString &sources, NameMatch *match, QString *error,
                   bool *current) {
     *current = false;
-    if (!TableExists(database.connection(), kNameCopyTable))
+    if (!database.sql().tableExists(kNameCopyTable))
         return true;
     const QByteArray wanted = sources.toUtf8();
     return ReadRows(
-        database, SelectSql(NameCopyTableLayout(), QStringLiteral("rowid")),
-        [&](SqliteStatement &row) {
-            if (row.ColumnText(0) != std::string_view(wanted.constData(), size_t(wanted.size())))
+        database, SelectSql(NameCopyTableLayout(), database.sql().insertionOrder()),
+        [&](SqlStatement &row) {
+            if (row.columnText(0) != std::string_view(wanted.constData(), size_t(wanted.size())))
                 return;
-            match->cards = row.ColumnInt(1);
-            match->named = row.ColumnInt(2);
+            match->cards = row.columnInt(1);
+            match->named = row.columnInt(2);
             *current = true;
         },
         error);
@@ -249,14 +243,14 @@ bool SaveNameCopy(ProgramDatabase &database, const NameMatch &match, QString *er
     const QByteArray text = sources.toUtf8();
     const TableLayout layout = NameCopyTableLayout();
     QSqlQuery command(database.connection());
-    return RunSql(command, CreateTableSql(layout, true), error) &&
+    return RunSql(command, database.sql().createTableSql(layout, true), error) &&
            RunSql(command, QStringLiteral("DELETE FROM %1").arg(QuoteIdent(layout.name)), error) &&
            InsertRows(
                database, layout, std::vector<int>{0},
-               [&](SqliteStatement &insert, int) {
-                   insert.BindText(1, std::string_view(text.constData(), size_t(text.size())));
-                   insert.BindInt(2, match.cards);
-                   insert.BindInt(3, match.named);
+               [&](SqlStatement &insert, int) {
+                   insert.bindText(1, std::string_view(text.constData(), size_t(text.size())));
+                   insert.bindInt(2, match.cards);
+                   insert.bindInt(3, match.named);
                },
                error);
 }
@@ -267,17 +261,17 @@ bool CopyRosterNames(ProgramDatabase &database, NameMatch *match, QString *error
     NameMatch seen;
     bool current = false;
     qint64 version = 0;
-    const bool writable = !IsReadOnly(database.connection());
+    const bool writable = !database.sql().isReadOnly();
     // First only read: names that are the roster's already are not written at all, so that a read-only
     // database serves and another program reading the results is not disturbed. When nothing they come from
     // has changed since they were copied, they are not even compared.
     const bool read = RunReading(
-        database.connection(),
+        database.sql(),
         [&](QString *failure) {
-            if (TableExists(database.connection(), kRosterTable) &&
+            if (database.sql().tableExists(kRosterTable) &&
                 !ReadRows(
                     database, QStringLiteral("SELECT count(*) FROM %1").arg(QuoteIdent(kRosterTable)),
-                    [&](SqliteStatement &row) { seen.rosterRows = row.ColumnInt(0); }, failure))
+                    [&](SqlStatement &row) { seen.rosterRows = row.columnInt(0); }, failure))
                 return false;
             // Without a roster the names are left as they are: a district's results are not read for nothing.
             current = seen.rosterRows == 0;
@@ -311,7 +305,7 @@ bool CopyRosterNames(ProgramDatabase &database, NameMatch *match, QString *error
     }
     *match = seen;
     const bool copied = RunInTransaction(
-        database.connection(), QStringLiteral("成绩表中的姓名"),
+        database.sql(), QStringLiteral("成绩表中的姓名"),
         [&](QString *failure) {
             qint64 now = 0;
             if (!ReadDataVersion(database, &now, failure))
@@ -340,7 +334,7 @@ bool CopyRosterNames(ProgramDatabase &database, NameMatch *match, QString *error
 bool ReplaceRosterRows(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error) {
     int written = 0;
     if (!RunInTransaction(
-            database.connection(), QStringLiteral("名单"),
+            database.sql(), QStringLiteral("名单"),
             [&](QString *failure) { return WriteRoster(database, source, &written, failure); }, error))
         return false;
     *count = written;

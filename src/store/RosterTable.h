@@ -7,10 +7,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string_view>
 
 class ProgramDatabase;
-class SqliteStatement;
+class SqlStatement;
 
 // How the roster met the score table when its names were copied.
 struct NameMatch {
@@ -38,8 +39,8 @@ bool CopyRosterNames(ProgramDatabase &database, NameMatch *match, QString *error
 // Empties XMBJ (creating it when missing) and prepares `*insert` for AddRosterClass, which adds the class
 // of one row when it has one; the caller holds the transaction in which XMK is replaced, so that both always
 // belong to the same roster.
-bool StartRosterClasses(ProgramDatabase &database, SqliteStatement *insert, QString *error);
-bool AddRosterClass(SqliteStatement &insert, const RosterRow &row, QString *error);
+bool StartRosterClasses(ProgramDatabase &database, std::unique_ptr<SqlStatement> *insert, QString *error);
+bool AddRosterClass(SqlStatement &insert, const RosterRow &row, QString *error);
 // Replaces XMBJ with the classes of `rows`, as those two do.
 bool ReplaceRosterClasses(ProgramDatabase &database, const QList<RosterRow> &rows, QString *error);
 

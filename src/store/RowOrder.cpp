@@ -1,30 +1,28 @@
 #include "store/RowOrder.h"
 
-#include "store/sqlite/SqliteStatement.h"
-
-#include <sqlite3.h>
+#include "store/SqlConnection.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
 
-void RowOrder::add(qint64 id, const SqliteStatement &row, int column) {
-    switch (row.ColumnType(column)) {
-    case SQLITE_TEXT:
-        addText(id, row.ColumnText(column));
+void RowOrder::add(qint64 id, const SqlStatement &row, int column) {
+    switch (row.columnType(column)) {
+    case SqlValueType::Text:
+        addText(id, row.columnText(column));
         break;
-    case SQLITE_NULL:
+    case SqlValueType::Null:
         addNull(id);
         break;
-    case SQLITE_INTEGER:
-        addInteger(id, row.ColumnInt(column));
+    case SqlValueType::Integer:
+        addInteger(id, row.columnInt(column));
         break;
-    case SQLITE_FLOAT:
-        addReal(id, row.ColumnDouble(column));
+    case SqlValueType::Float:
+        addReal(id, row.columnDouble(column));
         break;
     default:
-        addBlob(id, row.ColumnText(column));
+        addBlob(id, row.columnText(column));
     }
 }
 

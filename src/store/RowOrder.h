@@ -10,12 +10,12 @@
 // NULLs first, then numbers by value, then texts and then blobs byte by byte (a shorter prefix first);
 // rows of equal values stay in the order they were added. Sorting here, after a plain pass over the
 // table, spares SQLite's sorter the spill of a district's keys to temporary files.
-class SqliteStatement;
+class SqlStatement;
 
 class RowOrder {
 public:
     // The value of `column` in the statement's current row, whatever its kind.
-    void add(qint64 id, const SqliteStatement &row, int column);
+    void add(qint64 id, const SqlStatement &row, int column);
     void addNull(qint64 id) { m_nulls.push_back(id); }
     void addInteger(qint64 id, qint64 value);
     void addReal(qint64 id, double value);

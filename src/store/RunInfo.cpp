@@ -3,9 +3,8 @@
 #include "common/StringHelpers.h"
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
+#include "store/TableRows.h"
 #include "store/Tables.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -22,7 +21,7 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 bool SaveRunTime(ProgramDatabase &database, const QDateTime &runTime, QString *error) {
     const TableLayout layout = RunInfoTableLayout();
     QSqlQuery command(database.connection());
-    if (!RunSql(command, CreateTableSql(layout, true), error) ||
+    if (!RunSql(command, database.sql().createTableSql(layout, true), error) ||
         !DeleteRows(command, layout.name, QString(), error))
         return false;
     const QString sql =
@@ -38,22 +37,17 @@ bool SaveRunTime(ProgramDatabase &database, const QDateTime &runTime, QString *e
 
 bool LoadRunTime(ProgramDatabase &database, QDateTime *runTime, QString *error) {
     *runTime = QDateTime();
-    if (!TableExists(database.connection(), kRunInfoTable))
-        return true;
-    QSqlQuery query(database.connection());
-    if (!RunSql(query,
-                QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
-                    .arg(QuoteIdent(kRunTimeColumn), kRunInfoTable, kIdColumn),
-                error))
+    QString text;
+    if (!LoadLastText(database, kRunInfoTable, kRunTimeColumn, &text, error))
         return false;
-    if (query.next())
-        *runTime = QDateTime::fromString(query.value(0).toString(), kTimeFormat);
+    if (!text.isEmpty())
+        *runTime = QDateTime::fromString(text, kTimeFormat);
     return true;
 }
 
 bool LoadRunFigures(ProgramDatabase &database, std::optional<StoredRunFigures> *figures, QString *error) {
     figures->reset();
-    if (!TableExists(database.connection(), kScoreTable))
+    if (!database.sql().tableExists(kScoreTable))
         return true;
     // The count is SQLite's walk of the table's pages, without reading a row; the average row is the last
     // one a run appends.

@@ -3,9 +3,7 @@
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteStatement.h"
+#include "store/SqlConnection.h"
 
 #include <QStringList>
 
@@ -43,13 +41,13 @@ bool SaveRunKeys(ProgramDatabase &database, const AnswerKeys &keys, QString *err
     const TableLayout layout = RunKeyTableLayout();
     QSqlQuery command(database.connection());
     if (!RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) ||
-        !RunSql(command, CreateTableSql(layout), error))
+        !RunSql(command, database.sql().createTableSql(layout), error))
         return false;
-    SqliteStatement insert;
-    if (!insert.Prepare(database.connection(),
-                        QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)")
-                            .arg(QuoteIdent(layout.name), ColumnList(layout)),
-                        error))
+    std::unique_ptr<SqlStatement> insert;
+    if (!PrepareStatement(database.sql(), &insert,
+                          QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?)")
+                              .arg(QuoteIdent(layout.name), ColumnList(layout)),
+                          error))
         return false;
     const std::array<const PaperKey *, 4> papers = {&keys.paperA, &keys.paperB, &keys.paperC, &keys.paperD};
     for (size_t p = 0; p < papers.size(); ++p) {
@@ -57,13 +55,13 @@ bool SaveRunKeys(ProgramDatabase &database, const AnswerKeys &keys, QString *err
         for (const KeyEntry &entry : *papers[p]) {
             const QByteArray answer = ByteText(entry.answer);
             const QByteArray kind = ByteText(entry.kind);
-            insert.BindText(1, paperType);
-            insert.BindInt(2, entry.number);
-            insert.BindText(3, std::string_view(answer.constData(), size_t(answer.size())));
-            insert.BindDouble(4, entry.score);
-            insert.BindText(5, std::string_view(kind.constData(), size_t(kind.size())));
-            insert.BindDouble(6, entry.partialScore);
-            if (!insert.Execute(error))
+            insert->bindText(1, paperType);
+            insert->bindInt(2, entry.number);
+            insert->bindText(3, std::string_view(answer.constData(), size_t(answer.size())));
+            insert->bindDouble(4, entry.score);
+            insert->bindText(5, std::string_view(kind.constData(), size_t(kind.size())));
+            insert->bindDouble(6, entry.partialScore);
+            if (!insert->execute(error))
                 return false;
         }
     }
@@ -71,23 +69,23 @@ bool SaveRunKeys(ProgramDatabase &database, const AnswerKeys &keys, QString *err
 }
 
 bool LoadRunKeys(ProgramDatabase &database, AnswerKeys *keys, bool *present, QString *error) {
-    *present = TableExists(database.connection(), kRunKeyTable);
+    *present = database.sql().tableExists(kRunKeyTable);
     if (!*present)
         return true;
     const TableLayout layout = RunKeyTableLayout();
-    SqliteStatement query;
-    if (!query.Prepare(database.connection(),
-                       QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
-                           .arg(ColumnList(layout), QuoteIdent(layout.name), QuoteIdent(kPaperTypeColumn),
-                                QuoteIdent(kQuestionNumberColumn)),
-                       error))
+    std::unique_ptr<SqlStatement> query;
+    if (!PrepareStatement(database.sql(), &query,
+                          QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4")
+                              .arg(ColumnList(layout), QuoteIdent(layout.name), QuoteIdent(kPaperTypeColumn),
+                                   QuoteIdent(kQuestionNumberColumn)),
+                          error))
         return false;
     AnswerKeys read;
     const std::array<PaperKey *, 4> papers = Papers(read);
     QString stepError;
-    while (query.Step(&stepError)) {
-        const std::string_view paperType = query.ColumnText(0);
-        const qint64 number = query.ColumnInt(1);
+    while (query->step(&stepError)) {
+        const std::string_view paperType = query->columnText(0);
+        const qint64 number = query->columnInt(1);
         size_t p = 0;
         while (p < kPaperTypes.size() && paperType != std::string_view(&kPaperTypes[p], 1))
             ++p;
@@ -97,16 +95,16 @@ bool LoadRunKeys(ProgramDatabase &database, AnswerKeys *keys, bool *present, QSt
                                     "可能已损坏。请重新统计。")
                          .arg(kRunKeyTable, QString::fromUtf8(paperType.data(), qsizetype(paperType.size())))
                          .arg(number);
-            query.Reset();
+            query->reset();
             return false;
         }
         PaperKey &key = *papers[p];
         while (key.size() < size_t(number))
             key.push_back({int(key.size()) + 1, '.', 0, '.', 0});
-        key[size_t(number - 1)] = {int(number), TextByte(query.ColumnText(2)), query.ColumnDouble(3),
-                                   TextByte(query.ColumnText(4)), query.ColumnDouble(5)};
+        key[size_t(number - 1)] = {int(number), TextByte(query->columnText(2)), query->columnDouble(3),
+                                   TextByte(query->columnText(4)), query->columnDouble(5)};
     }
-    query.Reset();
+    query->reset();
     if (!stepError.isEmpty()) {
         *error = stepError;
         return false;

@@ -4,8 +4,6 @@
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -44,10 +42,10 @@ namespace {
 // Drops the table when it is there and creates it from `layout`.
 bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error) {
     QSqlQuery command(database.connection());
-    if (TableExists(database.connection(), layout.name) &&
+    if (database.sql().tableExists(layout.name) &&
         !RunSql(command, QStringLiteral("DROP TABLE %1").arg(layout.name), error))
         return false;
-    return RunSql(command, CreateTableSql(layout), error);
+    return RunSql(command, database.sql().createTableSql(layout), error);
 }
 
 } // namespace

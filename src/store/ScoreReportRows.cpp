@@ -7,10 +7,7 @@
 #include "store/RowOrder.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteStatement.h"
-
-#include <sqlite3.h>
+#include "store/SqlConnection.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -20,20 +17,20 @@
 
 namespace {
 
-QVariant Value(const SqliteStatement &read, int column) {
-    switch (read.ColumnType(column)) {
-    case SQLITE_NULL:
+QVariant Value(const SqlStatement &read, int column) {
+    switch (read.columnType(column)) {
+    case SqlValueType::Null:
         return QVariant();
-    case SQLITE_INTEGER:
-        return QVariant(read.ColumnInt(column));
-    case SQLITE_FLOAT:
-        return QVariant(read.ColumnDouble(column));
-    case SQLITE_BLOB: {
-        const std::string_view bytes = read.ColumnText(column);
+    case SqlValueType::Integer:
+        return QVariant(read.columnInt(column));
+    case SqlValueType::Float:
+        return QVariant(read.columnDouble(column));
+    case SqlValueType::Blob: {
+        const std::string_view bytes = read.columnText(column);
         return QVariant(QByteArray(bytes.data(), qsizetype(bytes.size())));
     }
     default: {
-        const std::string_view text = read.ColumnText(column);
+        const std::string_view text = read.columnText(column);
         return QVariant(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
     }
@@ -61,21 +58,21 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database
     QStringList nullBits;
     for (qsizetype c = 0; c < filled.size(); ++c)
         nullBits.append(QStringLiteral("((%1 IS NULL) << %2)").arg(QuoteIdent(filled.at(c))).arg(c));
-    SqliteStatement scan;
-    if (!scan.Prepare(
-            database.connection(),
-            QStringLiteral("SELECT rowid, %1, %2 FROM %3")
+    std::unique_ptr<SqlStatement> scan;
+    if (!PrepareStatement(
+            database.sql(), &scan,
+            QStringLiteral("SELECT %4, %1, %2 FROM %3")
                 .arg(QuoteIdent(kExamNumberColumn),
                      nullBits.isEmpty() ? QStringLiteral("0") : nullBits.join(QStringLiteral(" | ")),
-                     QuoteIdent(kScoreTable)),
+                     QuoteIdent(kScoreTable), QuoteIdent(kIdColumn)),
             error))
         return nullptr;
     rows->m_emptyCounts.assign(size_t(filled.size()), 0);
     RowOrder order;
     QString stepError;
-    while (scan.Step(&stepError)) {
-        order.add(scan.ColumnInt(0), scan, 1);
-        if (const qint64 empty = scan.ColumnInt(2)) {
+    while (scan->step(&stepError)) {
+        order.add(scan->columnInt(0), *scan, 1);
+        if (const qint64 empty = scan->columnInt(2)) {
             for (size_t c = 0; c < rows->m_emptyCounts.size(); ++c)
                 rows->m_emptyCounts[c] += (empty >> c) & 1;
         }
@@ -88,13 +85,14 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database
 
     // The columns as SQLite names them (Qt's driver drops the quotes from a name such as 选"择), their
     // types as the driver reports them for every column of the first row.
-    SqliteStatement all;
-    if (!all.Prepare(database.connection(), QStringLiteral("SELECT * FROM %1").arg(QuoteIdent(kScoreTable)),
-                     error))
+    std::unique_ptr<SqlStatement> all;
+    if (!PrepareStatement(database.sql(), &all,
+                          QStringLiteral("SELECT * FROM %1").arg(QuoteIdent(kScoreTable)), error))
         return nullptr;
     QSqlQuery first(database.connection());
     first.setForwardOnly(true);
-    const QString firstSql = QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(QuoteIdent(kScoreTable));
+    const QString firstSql =
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QuoteIdent(kScoreTable), QuoteIdent(kIdColumn));
     first.prepare(firstSql);
     first.addBindValue(rows->m_ids.empty() ? qint64(0) : rows->m_ids.front());
     if (!first.exec()) {
@@ -105,8 +103,8 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database
     QStringList kept;
     columns->clear();
     numeric->clear();
-    for (int i = 0; i < record.count() && i < all.ColumnCount(); ++i) {
-        const QString name = all.ColumnName(i);
+    for (int i = 0; i < record.count() && i < all->columnCount(); ++i) {
+        const QString name = all->columnName(i);
         if (!HasNameIgnoringAsciiCase(wanted, name))
             continue;
         columns->append(name);
@@ -115,12 +113,11 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database
     }
     first.finish();
     rows->m_columnCount = int(kept.size());
-    rows->m_read = std::make_unique<SqliteStatement>();
     const QString readSql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
             .arg(kept.isEmpty() ? QStringLiteral("NULL") : kept.join(QStringLiteral(", ")),
-                 QuoteIdent(kScoreTable));
-    if (!rows->m_read->Prepare(database.connection(), readSql, error))
+                 QuoteIdent(kScoreTable), QuoteIdent(kIdColumn));
+    if (!PrepareStatement(database.sql(), &rows->m_read, readSql, error))
         return nullptr;
     return rows;
 }
@@ -134,10 +131,10 @@ bool ScoreReportRows::readLocked(qint64 first, qint64 count, QList<QVariantList>
                                  QString *error) const {
     const qint64 end = std::min(first + count, size());
     for (qint64 i = std::max<qint64>(first, 0); i < end; ++i) {
-        m_read->BindInt(1, m_ids[size_t(i)]);
+        m_read->bindInt(1, m_ids[size_t(i)]);
         QString stepError;
-        if (!m_read->Step(&stepError)) {
-            m_read->Reset();
+        if (!m_read->step(&stepError)) {
+            m_read->reset();
             *error =
                 stepError.isEmpty()
                     ? QStringLiteral(
@@ -149,7 +146,7 @@ bool ScoreReportRows::readLocked(qint64 first, qint64 count, QList<QVariantList>
         row.reserve(m_columnCount);
         for (int c = 0; c < m_columnCount; ++c)
             row.append(Value(*m_read, c));
-        m_read->Reset();
+        m_read->reset();
         rows->append(std::move(row));
     }
     return true;

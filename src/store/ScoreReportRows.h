@@ -10,7 +10,7 @@
 
 class PlannedReads;
 class ProgramDatabase;
-class SqliteStatement;
+class SqlStatement;
 
 // The score report's rows by position without holding them: the row IDs in exam-number order are read
 // once, and a page's few rows are read by ID when it is laid out, so a district's report needs neither
@@ -42,6 +42,6 @@ private:
     std::vector<qint64> m_ids;
     std::vector<qint64> m_emptyCounts;
     int m_columnCount = 0;
-    std::unique_ptr<SqliteStatement> m_read;
+    std::unique_ptr<SqlStatement> m_read;
     std::unique_ptr<PlannedReads> m_reads;
 };

@@ -3,8 +3,7 @@
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteStatement.h"
+#include "store/SqlConnection.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,34 +20,12 @@ QString ScoreInsertSql(const std::vector<QuestionGroup> &groups, int questionCou
         .arg(kScoreTable, quoted.join(QLatin1Char(',')), parameters.join(QLatin1Char(',')));
 }
 
-namespace {
-
-const QString kIgnoreChecks = QStringLiteral("PRAGMA ignore_check_constraints = %1");
-
-// The characters of a text as SQLite's length() counts them: up to the first NUL, a lead byte and the
-// continuation bytes after it being one.
-qsizetype SqliteLength(std::string_view text) {
-    qsizetype length = 0;
-    for (size_t i = 0; i < text.size() && text[i] != 0;) {
-        ++length;
-        if (quint8(text[i++]) >= 0xC0) {
-            while (i < text.size() && (quint8(text[i]) & 0xC0) == 0x80)
-                ++i;
-        }
-    }
-    return length;
-}
-
-} // namespace
-
 ScoreRowWriter::ScoreRowWriter() = default;
 
 ScoreRowWriter::~ScoreRowWriter() {
     m_insert.reset();
-    if (m_database) {
-        QSqlQuery pragma(m_database->connection());
-        pragma.exec(kIgnoreChecks.arg(QStringLiteral("OFF")));
-    }
+    if (m_database)
+        m_database->sql().setLengthChecks(true, nullptr);
 }
 
 bool ScoreRowWriter::prepare(ProgramDatabase &database, const std::vector<QuestionGroup> &groups,
@@ -60,22 +37,19 @@ bool ScoreRowWriter::prepare(ProgramDatabase &database, const std::vector<Questi
             m_textColumns.emplace_back(column.name, column.length);
     }
     // The statement is made without the table's checks, so they must be off before it is prepared.
-    QSqlQuery pragma(database.connection());
-    if (!RunSql(pragma, kIgnoreChecks.arg(QStringLiteral("ON")), error))
+    if (!database.sql().setLengthChecks(false, error))
         return false;
     m_database = &database;
     m_sql = ScoreInsertSql(groups, questionCount);
-    m_insert = std::make_unique<SqliteStatement>();
-    return m_insert->Prepare(database.connection(), m_sql, error);
+    return PrepareStatement(database.sql(), &m_insert, m_sql, error);
 }
 
 bool ScoreRowWriter::fits(int textColumn, std::string_view value, QString *error) const {
     const auto &[name, most] = m_textColumns[size_t(textColumn)];
-    if (SqliteLength(value) <= most)
+    SqlConnection &sql = m_database->sql();
+    if (sql.textLength(value) <= most)
         return true;
-    // As SQLite says it when the table's own check refuses the row.
-    *error = SqlErrorText(
-        m_sql, QStringLiteral("CHECK constraint failed: length(%1) <= %2").arg(QuoteIdent(name)).arg(most));
+    *error = SqlErrorText(m_sql, sql.lengthCheckFailure(name, most));
     return false;
 }
 
@@ -90,20 +64,20 @@ bool ScoreRowWriter::write(const CardScoreRow &row, QString *error) {
             return false;
     }
     int at = 1;
-    m_insert->BindText(at++, row.paperType);
-    m_insert->BindText(at++, row.examNumber);
-    m_insert->BindDouble(at++, row.total);
+    m_insert->bindText(at++, row.paperType);
+    m_insert->bindText(at++, row.examNumber);
+    m_insert->bindDouble(at++, row.total);
     for (const double score : row.groupScores)
-        m_insert->BindDouble(at++, score);
-    m_insert->BindInt(at++, row.rank);
-    m_insert->BindText(at++, row.answers);
+        m_insert->bindDouble(at++, score);
+    m_insert->bindInt(at++, row.rank);
+    m_insert->bindText(at++, row.answers);
     for (const std::string_view value : row.questionColumns)
-        m_insert->BindText(at++, value);
-    return m_insert->Execute(error);
+        m_insert->bindText(at++, value);
+    return m_insert->execute(error);
 }
 
 qint64 ScoreRowWriter::lastId() const {
-    return m_insert->LastInsertRowId();
+    return m_insert->lastInsertId();
 }
 
 void ScoreSums::add(double total, const std::vector<double> &groupScores) {

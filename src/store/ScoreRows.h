@@ -11,7 +11,7 @@
 #include <vector>
 
 class ProgramDatabase;
-class SqliteStatement;
+class SqlStatement;
 
 // The insert of one card row with its rank: every column of CJK but ID and 姓名 (the roster fills the
 // names later), group columns quoted, every value a parameter.
@@ -39,7 +39,7 @@ private:
     bool fits(int textColumn, std::string_view value, QString *error) const;
 
     ProgramDatabase *m_database = nullptr;
-    std::unique_ptr<SqliteStatement> m_insert;
+    std::unique_ptr<SqlStatement> m_insert;
     QString m_sql;
     // The text columns in the order they are bound: name and most characters.
     std::vector<std::pair<QString, int>> m_textColumns;

@@ -3,9 +3,9 @@
 
 #include "store/PlannedReads.h"
 #include "store/ProgramDatabase.h"
+#include "store/SqlHelpers.h"
 #include "store/Tables.h"
-#include "store/sqlite/Dialect.h"
-#include "store/sqlite/SqliteStatement.h"
+#include "store/SqlConnection.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,10 +17,11 @@ QString Q(const QString &name) {
 }
 
 // KSBJ as k with c.o, the row of its class in the class table (the first of that name).
-QString SlipFrom() {
+// `order` is the order BJTJ's rows were written in.
+QString SlipFrom(const QString &order) {
     return QStringLiteral(
-               "%1 AS k LEFT JOIN (SELECT %2, min(rowid) AS o FROM %3 GROUP BY %2) AS c ON c.%2 = k.%2")
-        .arg(Q(kClassCardTable), Q(kClassColumn), Q(kClassStatsTable));
+               "%1 AS k LEFT JOIN (SELECT %2, min(%4) AS o FROM %3 GROUP BY %2) AS c ON c.%2 = k.%2")
+        .arg(Q(kClassCardTable), Q(kClassColumn), Q(kClassStatsTable), order);
 }
 
 // Only one class's cards: the class is bound to the one parameter.
@@ -31,19 +32,19 @@ QString SlipWhere(bool oneClass) {
 } // namespace
 
 bool LoadSlipClasses(ProgramDatabase &database, QStringList *classes, QString *error) {
-    SqliteStatement query;
-    if (!query.Prepare(
-            database.connection(),
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(Q(kClassColumn), Q(kClassStatsTable)),
-            error))
+    std::unique_ptr<SqlStatement> query;
+    if (!PrepareStatement(database.sql(), &query,
+                          QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                              .arg(Q(kClassColumn), Q(kClassStatsTable), database.sql().insertionOrder()),
+                          error))
         return false;
     QStringList read;
     QString stepError;
-    while (query.Step(&stepError)) {
-        const std::string_view name = query.ColumnText(0);
+    while (query->step(&stepError)) {
+        const std::string_view name = query->columnText(0);
         read.append(QString::fromUtf8(name.data(), qsizetype(name.size())));
     }
-    query.Reset();
+    query->reset();
     if (!stepError.isEmpty()) {
         *error = stepError;
         return false;
@@ -69,21 +70,22 @@ std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &database, cons
         return nullptr;
 
     // Only the IDs are ordered and kept: 8 bytes a card.
-    SqliteStatement order;
-    if (!order.Prepare(database.connection(),
-                       QStringLiteral("SELECT k.%1 FROM %2 JOIN %3 AS s ON s.%1 = k.%1%4 ORDER BY c.o, k.%5, "
-                                      "s.%6, k.%1")
-                           .arg(Q(kIdColumn), SlipFrom(), Q(kScoreTable), SlipWhere(!className.isEmpty()),
-                                Q(kClassRankColumn), Q(kExamNumberColumn)),
-                       error))
+    std::unique_ptr<SqlStatement> order;
+    if (!PrepareStatement(
+            database.sql(), &order,
+            QStringLiteral("SELECT k.%1 FROM %2 JOIN %3 AS s ON s.%1 = k.%1%4 ORDER BY c.o, k.%5, "
+                           "s.%6, k.%1")
+                .arg(Q(kIdColumn), SlipFrom(database.sql().insertionOrder()), Q(kScoreTable),
+                     SlipWhere(!className.isEmpty()), Q(kClassRankColumn), Q(kExamNumberColumn)),
+            error))
         return nullptr;
     const QByteArray name = className.toUtf8();
     if (!className.isEmpty())
-        order.BindText(1, View(name));
+        order->bindText(1, View(name));
     QString stepError;
-    while (order.Step(&stepError))
-        rows->m_ids.push_back(order.ColumnInt(0));
-    order.Reset();
+    while (order->step(&stepError))
+        rows->m_ids.push_back(order->columnInt(0));
+    order->reset();
     if (!stepError.isEmpty()) {
         *error = stepError;
         return nullptr;
@@ -99,10 +101,9 @@ std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &database, cons
         columns.append(QStringLiteral("s.") + Q(group));
     rows->m_groupCount = int(groupNames.size());
     rows->m_groups.resize(size_t(groupNames.size()));
-    rows->m_card = std::make_unique<SqliteStatement>();
-    // KSBJ's ID is its rowid, as CJK's is: both rows are found by key.
-    if (!rows->m_card->Prepare(
-            database.connection(),
+    // KSBJ's ID is its key, as CJK's is: both rows are found by key.
+    if (!PrepareStatement(
+            database.sql(), &rows->m_card,
             QStringLiteral("SELECT %1 FROM %2 AS s, %3 AS k WHERE s.%4 = ?1 AND k.%4 = ?1")
                 .arg(columns.join(QLatin1Char(',')), Q(kScoreTable), Q(kClassCardTable), Q(kIdColumn)),
             error))
@@ -120,10 +121,10 @@ bool SlipCardRows::readLocked(qint64 first, qint64 count, const SlipCardSink &ta
     card.groupScores = m_groups.data();
     const qint64 end = std::min(first + count, size());
     for (qint64 i = std::max<qint64>(first, 0); i < end; ++i) {
-        m_card->BindInt(1, m_ids[size_t(i)]);
+        m_card->bindInt(1, m_ids[size_t(i)]);
         QString stepError;
-        if (!m_card->Step(&stepError)) {
-            m_card->Reset();
+        if (!m_card->step(&stepError)) {
+            m_card->reset();
             *error =
                 stepError.isEmpty()
                     ? QStringLiteral("成绩单打开后，成绩表 CJK 或 KSBJ 中的一行不见了，成绩单未能继续生成。"
@@ -131,18 +132,18 @@ bool SlipCardRows::readLocked(qint64 first, qint64 count, const SlipCardSink &ta
                     : stepError;
             return false;
         }
-        card.examNumber = m_card->ColumnText(0);
-        card.name = m_card->ColumnText(1);
-        card.className = m_card->ColumnText(2);
-        card.paperType = m_card->ColumnText(3);
-        card.answers = m_card->ColumnText(4);
-        card.total = m_card->ColumnDouble(5);
-        card.classRank = m_card->ColumnInt(6);
-        card.rank = m_card->ColumnInt(7);
+        card.examNumber = m_card->columnText(0);
+        card.name = m_card->columnText(1);
+        card.className = m_card->columnText(2);
+        card.paperType = m_card->columnText(3);
+        card.answers = m_card->columnText(4);
+        card.total = m_card->columnDouble(5);
+        card.classRank = m_card->columnInt(6);
+        card.rank = m_card->columnInt(7);
         for (int g = 0; g < m_groupCount; ++g)
-            m_groups[size_t(g)] = m_card->ColumnDouble(kFixedColumns + g);
+            m_groups[size_t(g)] = m_card->columnDouble(kFixedColumns + g);
         const bool taken = take(card, error);
-        m_card->Reset();
+        m_card->reset();
         if (!taken)
             return false;
     }

@@ -10,7 +10,7 @@
 
 class PlannedReads;
 class ProgramDatabase;
-class SqliteStatement;
+class SqlStatement;
 
 // What the result slips read: the cards of the last run with their classes, a page's few at a time, so
 // that a district's cards never have to fit in memory. On failure `*error` is the SQL error box text
@@ -60,6 +60,6 @@ private:
     std::vector<qint64> m_ids;
     int m_groupCount = 0;
     std::unique_ptr<PlannedReads> m_reads;
-    std::unique_ptr<SqliteStatement> m_card;
+    std::unique_ptr<SqlStatement> m_card;
     mutable std::vector<double> m_groups;
 };

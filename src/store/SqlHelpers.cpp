@@ -30,8 +30,8 @@ bool DeleteRows(QSqlQuery &command, const QString &table, const QString &conditi
     return RunSql(command, sql, error);
 }
 
-bool ReopenQuery(QSqlQuery &query) {
-    const QString sql = query.lastQuery();
-    query.finish();
-    return query.exec(sql);
+QString QuoteIdent(const QString &name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }

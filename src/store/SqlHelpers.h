@@ -7,6 +7,10 @@
 
 class QSqlError;
 
+// A name as SQL quotes it: in double quotes, an embedded quote doubled. Every name that comes from data
+// is quoted, so data never becomes SQL text.
+QString QuoteIdent(const QString &name);
+
 // The text of the SQL error box: the failing statement and the engine's message.
 QString SqlErrorText(const QString &sql, const QSqlError &error);
 QString SqlErrorText(const QString &sql, const QString &message);
@@ -17,6 +21,3 @@ bool RunSql(QSqlQuery &query, const QString &sql, QString *error);
 
 // Deletes the rows of `table` that meet `condition` (every row when it is blank), as RunSql.
 bool DeleteRows(QSqlQuery &command, const QString &table, const QString &condition, QString *error);
-
-// Runs the query's last statement again; the caller handles a failure.
-bool ReopenQuery(QSqlQuery &query);

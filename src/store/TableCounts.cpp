@@ -2,8 +2,6 @@
 
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
-#include "store/sqlite/Catalog.h"
-#include "store/sqlite/Dialect.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,7 +32,7 @@ bool ForEachTableRowCount(ProgramDatabase &database,
                           const std::function<void(const QString &table, qint64 rows)> &take,
                           QString *error) {
     QSqlQuery count(database.connection());
-    for (const QString &table : UserTableNames(database.connection())) {
+    for (const QString &table : database.sql().userTableNames()) {
         qint64 rows = 0;
         if (!CountRows(count, table, &rows, error))
             return false;

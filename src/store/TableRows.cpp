@@ -2,9 +2,9 @@
 
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
-#include "store/sqlite/Dialect.h"
 
 #include <QSqlQuery>
+#include <QVariant>
 
 QString InsertSql(const TableLayout &layout) {
     QStringList quoted;
@@ -26,18 +26,35 @@ QString SelectSql(const TableLayout &layout, const QString &order) {
 bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error) {
     QSqlQuery command(database.connection());
     return RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) &&
-           RunSql(command, CreateTableSql(layout), error);
+           RunSql(command, database.sql().createTableSql(layout), error);
 }
 
-bool ReadRows(ProgramDatabase &database, const QString &sql,
-              const std::function<void(SqliteStatement &)> &take, QString *error) {
-    SqliteStatement query;
-    if (!query.Prepare(database.connection(), sql, error))
+bool LoadLastText(ProgramDatabase &database, const QString &table, const QString &column, QString *text,
+                  QString *error) {
+    text->clear();
+    if (!database.sql().tableExists(table))
+        return true;
+    QSqlQuery query(database.connection());
+    query.setForwardOnly(true);
+    if (!RunSql(query,
+                QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
+                    .arg(QuoteIdent(column), table, kIdColumn),
+                error))
+        return false;
+    if (query.next())
+        *text = query.value(0).toString();
+    return true;
+}
+
+bool ReadRows(ProgramDatabase &database, const QString &sql, const std::function<void(SqlStatement &)> &take,
+              QString *error) {
+    std::unique_ptr<SqlStatement> query;
+    if (!PrepareStatement(database.sql(), &query, sql, error))
         return false;
     QString stepError;
-    while (query.Step(&stepError))
-        take(query);
-    query.Reset();
+    while (query->step(&stepError))
+        take(*query);
+    query->reset();
     if (!stepError.isEmpty()) {
         *error = stepError;
         return false;

@@ -2,7 +2,7 @@
 
 #include "store/ProgramDatabase.h"
 #include "store/Tables.h"
-#include "store/sqlite/SqliteStatement.h"
+#include "store/SqlConnection.h"
 
 #include <QString>
 
@@ -15,20 +15,23 @@ QString InsertSql(const TableLayout &layout);
 QString SelectSql(const TableLayout &layout, const QString &order);
 // Drops the table when present and creates it from `layout`.
 bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error);
+// The text of `column` in the last row of `table` (by ID); empty when the table or the row is missing.
+bool LoadLastText(ProgramDatabase &database, const QString &table, const QString &column, QString *text,
+                  QString *error);
 // Calls `take` with each row of `sql`.
-bool ReadRows(ProgramDatabase &database, const QString &sql,
-              const std::function<void(SqliteStatement &)> &take, QString *error);
+bool ReadRows(ProgramDatabase &database, const QString &sql, const std::function<void(SqlStatement &)> &take,
+              QString *error);
 
 // Inserts `rows` into the table of `layout`, each bound by `bind`.
 template <typename Rows, typename Bind>
 bool InsertRows(ProgramDatabase &database, const TableLayout &layout, const Rows &rows, Bind bind,
                 QString *error) {
-    SqliteStatement insert;
-    if (!insert.Prepare(database.connection(), InsertSql(layout), error))
+    std::unique_ptr<SqlStatement> insert;
+    if (!PrepareStatement(database.sql(), &insert, InsertSql(layout), error))
         return false;
     for (const auto &row : rows) {
-        bind(insert, row);
-        if (!insert.Execute(error))
+        bind(*insert, row);
+        if (!insert->execute(error))
             return false;
     }
     return true;

@@ -1,78 +1,75 @@
 #include "store/Transaction.h"
 
-#include "store/sqlite/SqliteHandle.h"
+#include "store/SqlConnection.h"
 
 #include <QDir>
 #include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 
-QString ReasonText(const QSqlDatabase &db, const QSqlError &error) {
-    if (IsBusy(db))
-        return DatabaseBusyText(db);
-    if (IsReadOnly(db))
+QString ReasonText(SqlConnection &sql, const QSqlError &error) {
+    if (sql.isBusy(error))
+        return DatabaseBusyText(sql.database());
+    if (sql.isReadOnly())
         return QStringLiteral("数据库 %1 是只读的，不能写入。")
-            .arg(QDir::toNativeSeparators(db.databaseName()));
+            .arg(QDir::toNativeSeparators(sql.database().databaseName()));
     return error.databaseText().isEmpty() ? error.text() : error.databaseText();
 }
 
 // Rolls back at once and checks the file; what went wrong on the way is added to `*error`.
-void RollBack(QSqlDatabase &db, QString *error) {
-    if (!SqliteHandleOf(db))
-        return;
+void RollBack(SqlConnection &sql, QString *error) {
     QString message;
-    if (!RollBackNow(db, &message))
+    if (!sql.rollBack(&message))
         *error += QStringLiteral("\r\n\r\n撤销未完成的修改时出错：%1").arg(message);
     // Reading the file also replays a journal that a failed rollback left behind.
     QString problem;
-    if (!CheckDatabaseFile(db, &problem))
+    if (!sql.checkFile(&problem))
         *error += QStringLiteral("\r\n\r\n") + problem;
 }
 
-bool Begin(QSqlDatabase &db, const QString &what, QString *error) {
+bool Begin(SqlConnection &sql, const QString &what, QString *error) {
     // SQLite starts the transaction all the same and refuses each change in English.
-    if (IsReadOnly(db)) {
+    if (sql.isReadOnly()) {
         *error = QStringLiteral("无法开始保存%1：数据库 %2 是只读的，不能写入。")
-                     .arg(what, QDir::toNativeSeparators(db.databaseName()));
+                     .arg(what, QDir::toNativeSeparators(sql.database().databaseName()));
         return false;
     }
-    QSqlQuery begin(db);
-    if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    QSqlError failure;
+    if (sql.begin(SqlConnection::TransactionMode::Write, &failure))
         return true;
-    *error = QStringLiteral("无法开始保存%1：%2").arg(what, ReasonText(db, begin.lastError()));
+    *error = QStringLiteral("无法开始保存%1：%2").arg(what, ReasonText(sql, failure));
     return false;
 }
 
-bool Commit(QSqlDatabase &db, const QString &what, QString *error) {
-    QSqlQuery commit(db);
-    if (commit.exec(QStringLiteral("COMMIT")))
+bool Commit(SqlConnection &sql, const QString &what, QString *error) {
+    QSqlError failure;
+    if (sql.commit(&failure))
         return true;
-    *error = QStringLiteral("无法保存%1：%2").arg(what, ReasonText(db, commit.lastError()));
-    RollBack(db, error);
+    *error = QStringLiteral("无法保存%1：%2").arg(what, ReasonText(sql, failure));
+    RollBack(sql, error);
     return false;
 }
 
 } // namespace
 
-bool RunInTransaction(QSqlDatabase &db, const QString &what, const std::function<bool(QString *)> &work,
+bool RunInTransaction(SqlConnection &sql, const QString &what, const std::function<bool(QString *)> &work,
                       QString *error) {
-    if (!Begin(db, what, error))
+    if (!Begin(sql, what, error))
         return false;
     if (work(error))
-        return Commit(db, what, error);
-    RollBack(db, error);
+        return Commit(sql, what, error);
+    RollBack(sql, error);
     return false;
 }
 
-bool RunReading(QSqlDatabase &db, const std::function<bool(QString *)> &work, QString *error) {
-    QSqlQuery command(db);
-    if (!command.exec(QStringLiteral("BEGIN"))) {
-        *error = QStringLiteral("无法读取数据库：%1").arg(ReasonText(db, command.lastError()));
+bool RunReading(SqlConnection &sql, const std::function<bool(QString *)> &work, QString *error) {
+    QSqlError failure;
+    if (!sql.begin(SqlConnection::TransactionMode::Read, &failure)) {
+        *error = QStringLiteral("无法读取数据库：%1").arg(ReasonText(sql, failure));
         return false;
     }
     const bool done = work(error);
     // Nothing was written: ending the read cannot lose anything.
-    command.exec(QStringLiteral("COMMIT"));
+    sql.commit(nullptr);
     return done;
 }

@@ -523,7 +523,7 @@ TEST_F(ExcelExportTest, ARosterThatMatchesNoCardIsReportedAndNamesThatCannotBeCo
     QString error;
     ASSERT_TRUE(other.connect(&error));
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
-    SetBusyTimeout(program.database.connection(), 100);
+    program.database.sql().setBusyTimeout(100);
     program.folder.write(QStringLiteral("out/成绩表.xls"), "an earlier score workbook");
     EXPECT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Failed);

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -131,4 +132,56 @@ TEST(InitDatabase, AFolderThatCannotTakeTheFileGivesOneError) {
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("/nonexistent/quillmark/exam/DB.mdb")));
+}
+
+namespace {
+
+// What the sqlite3 shell, a reader of its own, says about a database file.
+QString ShellSays(const QString &file, const QString &command) {
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file, command});
+    EXPECT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput());
+}
+
+} // namespace
+
+// The empty image holds no table: it is the first page SQLite writes for a database of its default
+// settings, so a DB.mdb started from it is the one SQLite makes from nothing and the start tables' DDL.
+TEST(InitDatabase, TheImageMakesTheSameDatabaseAsTheDdlAlone) {
+    RecordingDialogs dialogs;
+    ProgramFolder fromImage;
+    ProgramFolder fromDdl;
+    QFile image(fromImage.path() + QStringLiteral("image.sqlite"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.write(EmptyDatabaseImage());
+    image.close();
+    EXPECT_EQ(ShellSays(image.fileName(), QStringLiteral("SELECT count(*) FROM sqlite_master")),
+              QStringLiteral("0\n"));
+    {
+        ProgramDatabase database(fromImage.path());
+        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+    }
+    {
+        ProgramDatabase database(fromDdl.path());
+        QString error;
+        ASSERT_TRUE(database.connect(&error)) << error.toStdString();
+        ASSERT_TRUE(EnsureStartTables(database.sql(), &error)) << error.toStdString();
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    const QString made = fromImage.file(QStringLiteral("DB.mdb"));
+    const QString built = fromDdl.file(QStringLiteral("DB.mdb"));
+    const QString schema = ShellSays(made, QStringLiteral(".schema"));
+    EXPECT_TRUE(schema.contains(QStringLiteral("CREATE TABLE IF NOT EXISTS \"KHSet\"")) ||
+                schema.contains(QStringLiteral("CREATE TABLE \"KHSet\"")))
+        << schema.toStdString();
+    EXPECT_EQ(ShellSays(built, QStringLiteral(".schema")), schema);
+    for (const char *pragma : {"page_size", "encoding", "auto_vacuum", "journal_mode", "user_version",
+                               "application_id", "page_count", "freelist_count"}) {
+        const QString sql = QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma));
+        EXPECT_EQ(ShellSays(built, sql), ShellSays(made, sql)) << pragma;
+    }
+    EXPECT_EQ(ShellSays(built, QStringLiteral("SELECT * FROM KHSet")),
+              ShellSays(made, QStringLiteral("SELECT * FROM KHSet")));
 }

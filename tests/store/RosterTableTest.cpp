@@ -99,7 +99,7 @@ TEST_F(RosterTableTest, NamesThatAreTheRostersAlreadyAreNotWritten) {
     ProgramDatabase other(program.folder.path());
     ASSERT_TRUE(other.connect(&error)) << error.toStdString();
     Exec(other, QStringLiteral("BEGIN IMMEDIATE"));
-    SetBusyTimeout(program.database.connection(), 100);
+    program.database.sql().setBusyTimeout(100);
     EXPECT_TRUE(CopyRosterNames(program.database, &match, &error)) << error.toStdString();
     EXPECT_EQ(match.renamed, 0);
     EXPECT_EQ(match.named, 4);

@@ -1,6 +1,6 @@
 #include "store/RowOrder.h"
 
-#include "store/sqlite/SqliteStatement.h"
+#include "store/SqlConnection.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"
@@ -50,13 +50,13 @@ TEST(RowOrder, SortsAsSqlitesOrderBy) {
          QueryRows(program.database, QStringLiteral("SELECT rowid FROM t ORDER BY k, rowid")))
         expected.append(row.at(0).toLongLong());
 
-    SqliteStatement scan;
     QString error;
-    ASSERT_TRUE(scan.Prepare(program.database.connection(), QStringLiteral("SELECT rowid, k FROM t"), &error))
-        << error.toStdString();
+    const std::unique_ptr<SqlStatement> scan =
+        program.database.sql().prepare(QStringLiteral("SELECT rowid, k FROM t"), &error);
+    ASSERT_TRUE(scan) << error.toStdString();
     RowOrder order;
-    while (scan.Step(&error)) {
-        order.add(scan.ColumnInt(0), scan, 1);
+    while (scan->step(&error)) {
+        order.add(scan->columnInt(0), *scan, 1);
     }
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const std::vector<qint64> ids = order.sortedIds();

@@ -61,20 +61,14 @@ TEST_F(SqlHelpersTest, DeleteRowsAddsTheConditionOnlyWhenItIsNotBlank) {
     EXPECT_TRUE(m_error.contains(QStringLiteral("\r\n\r\n delete from Gone where x = 1\r\n")));
 }
 
-TEST_F(SqlHelpersTest, RunSqlReadsRowsAndReopenRunsTheSameStatement) {
+TEST_F(SqlHelpersTest, RunSqlReadsRows) {
     ASSERT_TRUE(Exec(QStringLiteral("create table T (x integer)")));
     ASSERT_TRUE(Exec(QStringLiteral("insert into T values (7)")));
     QSqlQuery query(m_db);
     ASSERT_TRUE(RunSql(query, QStringLiteral("select x from T"), &m_error));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 7);
-
-    ASSERT_TRUE(Exec(QStringLiteral("insert into T values (8)")));
-    ASSERT_TRUE(ReopenQuery(query));
-    int rows = 0;
-    while (query.next())
-        ++rows;
-    EXPECT_EQ(rows, 2);
+    EXPECT_FALSE(query.next());
     EXPECT_TRUE(m_dialogs.shown().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "store/sqlite/Catalog.h"
 
 #include "common/StringHelpers.h"
+#include "store/SqlConnection.h"
 #include "store/sqlite/SqliteHandle.h"
 
 #include <QSqlError>
@@ -33,7 +34,7 @@ bool ReadsAsDatabase(const QSqlDatabase &db, QString *reason) {
         probe.finish();
         return true;
     }
-    *reason = IsBusy(db) ? DatabaseBusyText(db) : probe.lastError().databaseText();
+    *reason = IsBusyError(probe.lastError()) ? DatabaseBusyText(db) : probe.lastError().databaseText();
     return false;
 }
 

@@ -2,12 +2,6 @@
 
 #include <QStringList>
 
-QString QuoteIdent(const QString &name) {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 QString ColumnSql(const ColumnDef &column) {
     const QString name = QuoteIdent(column.name);
     QString sql = name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/SqlHelpers.h"
 #include "store/Tables.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 //   integer/float  -> INTEGER/REAL, "default 0" -> DEFAULT 0
 //   [name]         -> "name" with embedded quotes doubled
 
-QString QuoteIdent(const QString &name);
 QString ColumnSql(const ColumnDef &column);
 // With `ifMissing` the statement leaves an existing table of that name alone.
 QString CreateTableSql(const TableLayout &table, bool ifMissing = false);

@@ -24,12 +24,7 @@ sqlite3 *SqliteHandleOf(const QSqlDatabase &db) {
     return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-bool ConfigureConnection(const QSqlDatabase &db, QString *error) {
-    sqlite3 *handle = SqliteHandleOf(db);
-    if (!handle) {
-        *error = QStringLiteral("数据库连接不可用");
-        return false;
-    }
+bool ConfigureConnection(sqlite3 *handle, QString *error) {
     if (sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr) != SQLITE_OK ||
         sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr) != SQLITE_OK ||
         sqlite3_busy_timeout(handle, kBusyTimeoutMs) != SQLITE_OK) {
@@ -39,34 +34,10 @@ bool ConfigureConnection(const QSqlDatabase &db, QString *error) {
     return true;
 }
 
-void SetBusyTimeout(const QSqlDatabase &db, int milliseconds) {
-    if (sqlite3 *handle = SqliteHandleOf(db))
-        sqlite3_busy_timeout(handle, milliseconds);
-}
-
-bool IsReadOnly(const QSqlDatabase &db) {
-    sqlite3 *handle = SqliteHandleOf(db);
-    return handle && sqlite3_db_readonly(handle, "main") == 1;
-}
-
-bool IsBusy(const QSqlDatabase &db) {
-    sqlite3 *handle = SqliteHandleOf(db);
-    return handle && (sqlite3_errcode(handle) == SQLITE_BUSY || sqlite3_errcode(handle) == SQLITE_LOCKED);
-}
-
-QString DatabaseBusyText(const QSqlDatabase &db) {
-    return QStringLiteral("数据库 %1 正被另一个程序使用（例如另一个正在统计或导入的 Quillmark），"
-                          "等了一会儿仍未释放。请等它完成后再试。")
-        .arg(QDir::toNativeSeparators(db.databaseName()));
-}
-
-bool RollBackNow(const QSqlDatabase &db, QString *message) {
-    sqlite3 *handle = SqliteHandleOf(db);
-    if (!handle || sqlite3_get_autocommit(handle) ||
-        sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return true;
-    *message = QString::fromUtf8(sqlite3_errmsg(handle));
-    return false;
+bool IsBusyError(const QSqlError &error) {
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xff;
+    return number && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
 }
 
 bool CheckDatabaseFile(const QSqlDatabase &db, QString *problem) {

@@ -1,52 +1,40 @@
 #pragma once
 
-#include <QSqlDatabase>
-#include <QString>
-
-#include <string_view>
+#include "store/SqlConnection.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A statement prepared once on the connection's own SQLite handle and run many times with new values.
-// Binding through QSqlQuery costs several allocations per value, too many for a district's cards.
-class SqliteStatement {
+// A statement prepared on the connection's own SQLite handle. Binding through QSqlQuery costs several
+// allocations per value, too many for a district's cards.
+class SqliteStatement final : public SqlStatement {
 public:
     SqliteStatement() = default;
-    ~SqliteStatement();
+    ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement &) = delete;
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     // On failure `*error` is the SQL error box text for `sql`.
-    bool Prepare(QSqlDatabase &db, const QString &sql, QString *error);
+    bool prepare(sqlite3 *db, const QString &sql, QString *error);
 
-    // Parameters count from 1. Texts are UTF-8 and must stay valid until Step() returns.
-    void BindText(int index, std::string_view utf8);
-    void BindDouble(int index, double value);
-    void BindInt(int index, qint64 value);
-    void BindNull(int index);
+    void bindText(int index, std::string_view utf8) override;
+    void bindDouble(int index, double value) override;
+    void bindInt(int index, qint64 value) override;
+    void bindNull(int index) override;
 
-    // Runs the statement once and makes it ready for the next values. For a query, true while a row
-    // is there; `*error` is set only when the statement failed.
-    bool Step(QString *error);
-    bool Execute(QString *error);
-    void Reset();
+    bool step(QString *error) override;
+    bool execute(QString *error) override;
+    void reset() override;
 
-    // The rowid of the row the connection inserted last.
-    qint64 LastInsertRowId() const;
+    qint64 lastInsertId() const override;
 
-    // The query's columns, from 0, and their names as the statement gives them.
-    int ColumnCount() const;
-    QString ColumnName(int index) const;
+    int columnCount() const override;
+    QString columnName(int index) const override;
 
-    // Columns of the current row of a query, from 0.
-    std::string_view ColumnText(int index) const;
-    bool ColumnIsNull(int index) const;
-    // The type the value has in this row (SQLite types per value): SQLITE_INTEGER, SQLITE_FLOAT,
-    // SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
-    int ColumnType(int index) const;
-    double ColumnDouble(int index) const;
-    qint64 ColumnInt(int index) const;
+    SqlValueType columnType(int index) const override;
+    std::string_view columnText(int index) const override;
+    double columnDouble(int index) const override;
+    qint64 columnInt(int index) const override;
 
 private:
     QString m_sql;
