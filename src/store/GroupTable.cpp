@@ -8,16 +8,25 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+namespace {
+
+// DTSet's rows in the order they were added, every column of the layout.
+bool SelectGroupRows(QSqlQuery &query, QString *error) {
+    query.setForwardOnly(true);
+    const QString select =
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(GroupTableLayout().columnNames().join(QStringLiteral(", ")), kGroupTable, kIdColumn);
+    return RunSql(query, select, error);
+}
+
+} // namespace
+
 bool LoadGroups(ProgramDatabase &database, std::vector<QuestionGroup> *groups, QString *error) {
     groups->clear();
     if (!database.sql().tableExists(kGroupTable))
         return true;
     QSqlQuery query(database.connection());
-    query.setForwardOnly(true);
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-            .arg(GroupTableLayout().columnNames().join(QStringLiteral(", ")), kGroupTable, kIdColumn);
-    if (!RunSql(query, select, error))
+    if (!SelectGroupRows(query, error))
         return false;
     while (query.next()) {
         bool firstOk = false;
@@ -69,11 +78,7 @@ bool DropGroupTable(ProgramDatabase &database, QString *error) {
 bool LoadGroupRows(ProgramDatabase &database, std::vector<GroupRow> *rows, QString *error) {
     rows->clear();
     QSqlQuery query(database.connection());
-    query.setForwardOnly(true);
-    const QString select =
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-            .arg(GroupTableLayout().columnNames().join(QStringLiteral(", ")), kGroupTable, kIdColumn);
-    if (!RunSql(query, select, error))
+    if (!SelectGroupRows(query, error))
         return false;
     while (query.next())
         rows->push_back({query.value(0).toLongLong(), query.value(1), query.value(2), query.value(3)});
