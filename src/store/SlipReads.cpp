@@ -104,7 +104,7 @@ std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &database, cons
     // KSBJ's ID is its key, as CJK's is: both rows are found by key.
     if (!PrepareStatement(
             database.sql(), &rows->m_card,
-            QStringLiteral("SELECT %1 FROM %2 AS s, %3 AS k WHERE s.%4 = ?1 AND k.%4 = ?1")
+            QStringLiteral("SELECT %1 FROM %2 AS s, %3 AS k WHERE s.%4 = ? AND k.%4 = s.%4")
                 .arg(columns.join(QLatin1Char(',')), Q(kScoreTable), Q(kClassCardTable), Q(kIdColumn)),
             error))
         return nullptr;

@@ -101,6 +101,15 @@ protected:
     PreparedReport document;
 };
 
+// Connects through Qt while it lives, as when Qt's SQLite driver runs on another SQLite library; set
+// before the fixture's database starts.
+struct ThroughQt {
+    ThroughQt() { qputenv("QUILLMARK_NO_SQLITE_HANDLE", "1"); }
+    ~ThroughQt() { qunsetenv("QUILLMARK_NO_SQLITE_HANDLE"); }
+};
+
+class SlipsThroughQtTest : private ThroughQt, public SlipsFlowTest {};
+
 } // namespace
 
 TEST_F(SlipsFlowTest, EverySlipShowsItsCardAsStoredWithMarksThatAddUpToItsTotal) {
@@ -206,4 +215,13 @@ TEST_F(SlipsFlowTest, PagesReadTheirCardsWhenLaidOutAndResultsChangedElsewhereAr
     QFile kept(pdf);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("old slips"));
+}
+
+// Through Qt a statement's numbered parameter cannot be bound once for two places: every slip still reads
+// its card and class.
+TEST_F(SlipsThroughQtTest, EverySlipIsReadAsOnSqlitesOwnHandle) {
+    ASSERT_TRUE(program.database.sqlWarning().contains(QStringLiteral("QUILLMARK_NO_SQLITE_HANDLE")));
+    ASSERT_TRUE(Run()) << error.toStdString();
+    ASSERT_EQ(Build(), ReportOutcome::Built) << dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(ReadSlips(document), ExpectedSlips());
 }
