@@ -83,12 +83,9 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database
     }
     rows->m_ids = order.sortedIds();
 
-    // The columns as SQLite names them (Qt's driver drops the quotes from a name such as 选"择), their
-    // types as the driver reports them for every column of the first row.
-    std::unique_ptr<SqlStatement> all;
-    if (!PrepareStatement(database.sql(), &all,
-                          QStringLiteral("SELECT * FROM %1").arg(QuoteIdent(kScoreTable)), error))
-        return nullptr;
+    // The columns by their own names (through Qt's driver a result's names lose the quotes of a name such as
+    // 选"择), their types as the driver reports them for every column of the first row.
+    const QStringList names = database.sql().columnNames(kScoreTable);
     QSqlQuery first(database.connection());
     first.setForwardOnly(true);
     const QString firstSql =
@@ -103,8 +100,8 @@ std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database
     QStringList kept;
     columns->clear();
     numeric->clear();
-    for (int i = 0; i < record.count() && i < all->columnCount(); ++i) {
-        const QString name = all->columnName(i);
+    for (int i = 0; i < record.count() && i < names.size(); ++i) {
+        const QString &name = names.at(i);
         if (!HasNameIgnoringAsciiCase(wanted, name))
             continue;
         columns->append(name);

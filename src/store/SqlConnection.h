@@ -74,6 +74,8 @@ public:
 
     // The catalog: user tables in the order they were made; names compared without ASCII case.
     virtual QStringList userTableNames() = 0;
+    // The columns of `table` in their order, by their own names (a name may hold any character).
+    virtual QStringList columnNames(const QString &table) = 0;
     bool tableExists(const QString &name);
     // What changes when a table is dropped and made again or given new IDs; empty when it is missing.
     virtual QString tableIdentity(const QString &name) = 0;

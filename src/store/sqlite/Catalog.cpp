@@ -24,6 +24,19 @@ QStringList UserTableNames(const QSqlDatabase &db) {
     return names;
 }
 
+QStringList TableColumnNames(const QSqlDatabase &db, const QString &table) {
+    QStringList names;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"));
+    query.addBindValue(table);
+    if (query.exec()) {
+        while (query.next())
+            names.append(query.value(0).toString());
+    }
+    return names;
+}
+
 bool TableExists(const QSqlDatabase &db, const QString &name) {
     return HasNameIgnoringAsciiCase(UserTableNames(db), name);
 }

@@ -8,6 +8,10 @@
 
 // The names of the user tables and views, in the order they were created (no system tables).
 QStringList UserTableNames(const QSqlDatabase &db);
+
+// The columns of `table` in their order, by the names the table was created with (a result's column names
+// come through Qt's driver without their double quotes); empty when there is no such table.
+QStringList TableColumnNames(const QSqlDatabase &db, const QString &table);
 // True when the database has a user table or view of that name (ASCII letters compared without case).
 bool TableExists(const QSqlDatabase &db, const QString &name);
 

@@ -140,6 +140,10 @@ QStringList SqliteConnection::userTableNames() {
     return UserTableNames(m_db);
 }
 
+QStringList SqliteConnection::columnNames(const QString &table) {
+    return TableColumnNames(m_db, table);
+}
+
 QString SqliteConnection::tableIdentity(const QString &name) {
     return TableIdentity(m_db, name);
 }

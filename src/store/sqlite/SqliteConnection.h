@@ -19,6 +19,7 @@ public:
     bool inTransaction() const override { return m_inTransaction; }
 
     QStringList userTableNames() override;
+    QStringList columnNames(const QString &table) override;
     QString tableIdentity(const QString &name) override;
     bool readsAsDatabase(QString *reason) override;
     bool checkFile(QString *problem) override;
