@@ -1,10 +1,9 @@
 #include "cli/ReportCommand.h"
 
-#include "app/OutputTargets.h"
 #include "app/ReportFlow.h"
 #include "cli/CommandSupport.h"
+#include "cli/DocumentOutput.h"
 #include "common/ConsoleDialogs.h"
-#include "common/Files.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 #include "store/ProgramDatabase.h"
@@ -76,37 +75,8 @@ int RunReportCommand(const QStringList &args) {
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)
         return kExitFailure;
-    ProtectedFiles protectedFiles;
-    if (!LoadProtectedFiles(*opened, QString(), &protectedFiles, &error))
-        return command.fail(error);
-    // Before the names are copied: a refused target changes nothing.
-    QString refusal = protectedFiles.refusal(target);
-    if (!refusal.isEmpty())
-        return command.fail(refusal);
-
-    PreparedReport document;
-    // Planning the pages takes no time: the progress is the writing's, below.
-    switch (BuildLastRunReport(*opened, console, reportTemplate, {}, &document, analysis)) {
-    case ReportOutcome::Built:
-        break;
-    case ReportOutcome::Empty:
-        return command.fail(QStringLiteral("没有可输出的报表：成绩表为空，请先统计。"));
-    case ReportOutcome::Failed:
-        // The reason has been printed.
-        return command.fail(QStringLiteral("没有可输出的报表。"));
-    }
-    if (refusal = protectedFiles.refusal(ReportFileNames(target, int(document.pages.size())));
-        !refusal.isEmpty())
-        return command.fail(refusal);
-    const WriteGuard guard(protectedFiles);
-    QStringList written;
-    const std::unique_ptr<JobProgress> job = console.startProgress(QStringLiteral("正在写入报表…"), false);
-    if (!WriteReport(document, target, &written, &error,
-                     [&](qint64 done, qint64 total) { return job->advance(done, total); }))
-        return command.fail(error);
-    QTextStream out(stdout);
-    out << QStringLiteral("报表共 %1 页").arg(document.pages.size()) << '\n';
-    for (const QString &file : written)
-        out << QDir::toNativeSeparators(file) << '\n';
-    return kExitSuccess;
+    return WriteDocumentCommand(
+        command, console, *opened, target, QStringLiteral("报表"), [&](PreparedReport *document) {
+            return BuildLastRunReport(*opened, console, reportTemplate, {}, document, analysis);
+        });
 }

@@ -576,8 +576,5 @@ private:
 } // namespace
 
 std::unique_ptr<RosterBook> OpenCsvRoster(const QString &path, QString *error) {
-    auto book = std::make_unique<CsvBook>();
-    if (!book->open(path, error))
-        return nullptr;
-    return book;
+    return OpenBookAs<CsvBook>(path, error);
 }

@@ -236,8 +236,5 @@ private:
 } // namespace
 
 std::unique_ptr<RosterBook> OpenOdsRoster(const QString &path, QString *error) {
-    auto book = std::make_unique<OdsBook>();
-    if (!book->open(path, error))
-        return nullptr;
-    return book;
+    return OpenBookAs<OdsBook>(path, error);
 }

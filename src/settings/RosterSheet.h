@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // What a sheet can hold, in Excel and in LibreOffice alike: rows and columns a file numbers or repeats past
 // these hold no roster, however the file counts them.
 inline constexpr int kSheetRows = 1 << 20;
@@ -111,6 +113,14 @@ public:
     // the roster to `take` as it is read; a missing sheet gets MissingSheetText.
     virtual bool readRoster(const QString &sheet, const RosterRowSink &take, QString *error) = 0;
 };
+
+// Opens `path` as a `Book` (a RosterBook with `bool open(path, error)`), or nothing, said in `error`.
+template <class Book> std::unique_ptr<RosterBook> OpenBookAs(const QString &path, QString *error) {
+    auto book = std::make_unique<Book>();
+    if (!book->open(path, error))
+        return nullptr;
+    return book;
+}
 
 // What the user is told when the workbook at `path` has no sheet of that name.
 QString MissingSheetText(const QString &path, const QString &sheet);

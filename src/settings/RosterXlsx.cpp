@@ -396,8 +396,5 @@ private:
 } // namespace
 
 std::unique_ptr<RosterBook> OpenXlsxRoster(const QString &path, QString *error) {
-    auto book = std::make_unique<XlsxBook>();
-    if (!book->open(path, error))
-        return nullptr;
-    return book;
+    return OpenBookAs<XlsxBook>(path, error);
 }
