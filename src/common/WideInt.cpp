@@ -50,7 +50,7 @@ void Divide(const WideInt &a, const WideInt &b, WideInt *quotient, WideInt *rema
     Magnitude(a, &ah, &al);
     Magnitude(b, &bh, &bl);
     DivideMagnitudes(ah, al, bh, bl, &qh, &ql, &rh, &rl);
-    const WideInt q = WideInt::FromWords(qh, ql), r = WideInt::FromWords(rh, rl);
+    const WideInt q = WideInt::fromWords(qh, ql), r = WideInt::fromWords(rh, rl);
     *quotient = a.isNegative() != b.isNegative() ? -q : q;
     *remainder = a.isNegative() ? -r : r;
 }
@@ -61,7 +61,7 @@ WideInt::WideInt(long double value) {
     const bool negative = value < 0;
     const long double magnitude = std::trunc(negative ? -value : value);
     const long double high = std::floor(magnitude / kTwoTo64);
-    *this = FromWords(quint64(high), quint64(magnitude - high * kTwoTo64));
+    *this = fromWords(quint64(high), quint64(magnitude - high * kTwoTo64));
     if (negative)
         *this = -*this;
 }
@@ -102,8 +102,8 @@ bool MultiplyChecked(const WideInt &a, const WideInt &b, WideInt *result) {
     const WideProduct p = MultiplyMagnitudes(a, b);
     const bool negative = a.isNegative() != b.isNegative();
     // The magnitude may reach 2^127 for a negative product, 2^127 − 1 for any other.
-    const WideInt limit = negative ? WideInt::Min() : WideInt::Max();
-    const WideInt low = WideInt::FromWords(p.words[1], p.words[0]);
+    const WideInt limit = negative ? WideInt::min() : WideInt::max();
+    const WideInt low = WideInt::fromWords(p.words[1], p.words[0]);
     *result = negative ? -low : low;
     return p.words[2] == 0 && p.words[3] == 0 &&
            (low.high() < limit.high() || (low.high() == limit.high() && low.low() <= limit.low()));
@@ -126,7 +126,7 @@ WideProduct MultiplyMagnitudes(const WideInt &a, const WideInt &b) {
         quint64 carry = 0;
         for (int j = 0; j < 2; ++j) {
             quint64 high = 0;
-            const quint64 low = WideInt::MultiplyWords(x[i], y[j], &high);
+            const quint64 low = WideInt::multiplyWords(x[i], y[j], &high);
             // word + low + carry < 2^128, so one extra word of carry is enough.
             quint64 sum = p.words[i + j] + low;
             high += sum < low ? 1 : 0;
@@ -145,7 +145,7 @@ bool MultiplyChecked(const WideProduct &x, quint64 m, WideProduct *result) {
     quint64 carry = 0;
     for (int i = 0; i < 4; ++i) {
         quint64 high = 0;
-        const quint64 low = WideInt::MultiplyWords(x.words[i], m, &high);
+        const quint64 low = WideInt::multiplyWords(x.words[i], m, &high);
         p.words[i] = low + carry;
         carry = high + (p.words[i] < low ? 1 : 0);
     }

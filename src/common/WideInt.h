@@ -17,14 +17,14 @@ public:
     // Truncated toward zero; `value` lies strictly between −2^127 and 2^127.
     explicit WideInt(long double value);
 
-    static constexpr WideInt FromWords(quint64 high, quint64 low) {
+    static constexpr WideInt fromWords(quint64 high, quint64 low) {
         WideInt w{};
         w.m_high = high;
         w.m_low = low;
         return w;
     }
-    static constexpr WideInt Max() { return FromWords(~quint64(0) >> 1, ~quint64(0)); }
-    static constexpr WideInt Min() { return FromWords(quint64(1) << 63, 0); }
+    static constexpr WideInt max() { return fromWords(~quint64(0) >> 1, ~quint64(0)); }
+    static constexpr WideInt min() { return fromWords(quint64(1) << 63, 0); }
 
     constexpr quint64 high() const { return m_high; }
     constexpr quint64 low() const { return m_low; }
@@ -48,18 +48,18 @@ public:
 
     friend constexpr WideInt operator+(const WideInt &a, const WideInt &b) {
         const quint64 low = a.m_low + b.m_low;
-        return FromWords(a.m_high + b.m_high + (low < a.m_low ? 1 : 0), low);
+        return fromWords(a.m_high + b.m_high + (low < a.m_low ? 1 : 0), low);
     }
-    friend constexpr WideInt operator-(const WideInt &a) { return FromWords(~a.m_high, ~a.m_low) + 1; }
+    friend constexpr WideInt operator-(const WideInt &a) { return fromWords(~a.m_high, ~a.m_low) + 1; }
     friend constexpr WideInt operator-(const WideInt &a, const WideInt &b) {
-        return FromWords(a.m_high - b.m_high - (a.m_low < b.m_low ? 1 : 0), a.m_low - b.m_low);
+        return fromWords(a.m_high - b.m_high - (a.m_low < b.m_low ? 1 : 0), a.m_low - b.m_low);
     }
     friend constexpr WideInt operator*(const WideInt &a, const WideInt &b) {
         quint64 high = 0;
-        const quint64 low = MultiplyWords(a.m_low, b.m_low, &high);
+        const quint64 low = multiplyWords(a.m_low, b.m_low, &high);
         if ((a.m_high | b.m_high) == 0)
-            return FromWords(high, low);
-        return FromWords(high + a.m_low * b.m_high + a.m_high * b.m_low, low);
+            return fromWords(high, low);
+        return fromWords(high + a.m_low * b.m_high + a.m_high * b.m_low, low);
     }
     friend WideInt operator/(const WideInt &a, const WideInt &b);
     friend WideInt operator%(const WideInt &a, const WideInt &b);
@@ -71,7 +71,7 @@ public:
     WideInt &operator--() { return *this = *this - 1; }
 
     // a × b as a 128-bit number: the low word returned, the high one in `*high`.
-    static constexpr quint64 MultiplyWords(quint64 a, quint64 b, quint64 *high) {
+    static constexpr quint64 multiplyWords(quint64 a, quint64 b, quint64 *high) {
         // Scores and their squares mostly fit in 32 and 64 bits: one multiplication then.
         if (((a | b) >> 32) == 0) {
             *high = 0;

@@ -28,11 +28,11 @@ bool GroupEditModel::Row::isPending() const {
     return shown.id == 0 || std::any_of(edited.begin(), edited.end(), [](bool e) { return e; });
 }
 
-QVariant &GroupEditModel::Value(GroupRow &row, int column) {
+QVariant &GroupEditModel::cellValue(GroupRow &row, int column) {
     return column == 1 ? row.name : column == 2 ? row.firstQuestion : row.lastQuestion;
 }
 
-const QVariant &GroupEditModel::Value(const GroupRow &row, int column) {
+const QVariant &GroupEditModel::cellValue(const GroupRow &row, int column) {
     return column == 1 ? row.name : column == 2 ? row.firstQuestion : row.lastQuestion;
 }
 
@@ -66,7 +66,7 @@ bool GroupEditModel::isUntouchedNewRow(int row) const {
     if (!isNewRow(row))
         return false;
     for (int column = 1; column < columnCount(); ++column) {
-        const QVariant &value = Value(m_rows[size_t(row)].shown, column);
+        const QVariant &value = cellValue(m_rows[size_t(row)].shown, column);
         if (!value.isNull() && !value.toString().isEmpty())
             return false;
     }
@@ -84,7 +84,7 @@ bool GroupEditModel::storePending(QString *error) {
     Row &row = m_rows[size_t(pending)];
     // SQLite would keep text in an integer column; such a row would only fail later, in a run.
     for (int column : {2, 3}) {
-        const QVariant &value = Value(row.shown, column);
+        const QVariant &value = cellValue(row.shown, column);
         bool isNumber = false;
         value.toString().toInt(&isNumber);
         if (!value.isNull() && !isNumber) {
@@ -175,14 +175,14 @@ QVariant GroupEditModel::data(const QModelIndex &index, int role) const {
     const GroupRow &row = m_rows[size_t(index.row())].shown;
     if (index.column() == kIdColumn)
         return row.id == 0 ? QVariant() : QVariant(row.id);
-    return Value(row, index.column());
+    return cellValue(row, index.column());
 }
 
 bool GroupEditModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     if (!index.isValid() || role != Qt::EditRole || index.column() == kIdColumn)
         return false;
     Row &row = m_rows[size_t(index.row())];
-    QVariant &cell = Value(row.shown, index.column());
+    QVariant &cell = cellValue(row.shown, index.column());
     // Setting a stored row's value again changes nothing, as the user sees it.
     if (row.shown.id != 0 && SameValue(cell, value))
         return true;

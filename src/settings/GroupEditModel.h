@@ -60,8 +60,8 @@ private:
         bool isPending() const;
     };
     // The value of column 1, 2 or 3 (name, first and last question).
-    static QVariant &Value(GroupRow &row, int column);
-    static const QVariant &Value(const GroupRow &row, int column);
+    static QVariant &cellValue(GroupRow &row, int column);
+    static const QVariant &cellValue(const GroupRow &row, int column);
 
     ProgramDatabase &m_database;
     std::vector<Row> m_rows;

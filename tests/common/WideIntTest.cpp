@@ -45,27 +45,27 @@ std::vector<WideInt> Operands() {
         std::numeric_limits<qint64>::min(),
         all,
         quint64(1) << 32,
-        WideInt::FromWords(1, 0),
-        WideInt::FromWords(all, 0),
-        WideInt::FromWords(0, all - 1),
-        WideInt::Max(),
-        WideInt::Min(),
-        WideInt::FromWords(all >> 1, all - 1),
-        WideInt::FromWords(quint64(1) << 63, 1),
-        WideInt::FromWords(quint64(1) << 62, 0),
-        WideInt::FromWords(all << 62, 0),
-        WideInt::FromWords(0xb504f333f9de6484ULL >> 1, 0), // about 2^63.5: its square just fits, or not
-        WideInt::FromWords(0xffffffff, all),
-        WideInt::FromWords(all - 0xffffffff, 1)};
+        WideInt::fromWords(1, 0),
+        WideInt::fromWords(all, 0),
+        WideInt::fromWords(0, all - 1),
+        WideInt::max(),
+        WideInt::min(),
+        WideInt::fromWords(all >> 1, all - 1),
+        WideInt::fromWords(quint64(1) << 63, 1),
+        WideInt::fromWords(quint64(1) << 62, 0),
+        WideInt::fromWords(all << 62, 0),
+        WideInt::fromWords(0xb504f333f9de6484ULL >> 1, 0), // about 2^63.5: its square just fits, or not
+        WideInt::fromWords(0xffffffff, all),
+        WideInt::fromWords(all - 0xffffffff, 1)};
     std::mt19937_64 random(20261218);
     for (int i = 0; i < 40; ++i) {
         const int width = int(random() % 129);
-        WideInt value = WideInt::FromWords(random(), random());
+        WideInt value = WideInt::fromWords(random(), random());
         // Keep `width` bits of the magnitude, then the sign.
         if (width < 128) {
             const quint64 high = width > 64 ? value.high() & ((quint64(1) << (width - 64)) - 1) : 0;
             const quint64 low = width >= 64 ? value.low() : value.low() & ((quint64(1) << width) - 1);
-            value = WideInt::FromWords(high, low);
+            value = WideInt::fromWords(high, low);
         }
         operands.push_back(random() % 2 ? -value : value);
     }
@@ -120,17 +120,17 @@ TEST(WideInt, ConvertsToAndFromLongDoubleAsTheBuiltInIntegersDo) {
         {0.0L, 0},
         {-2.75L, -2}, // truncated toward zero
         {2.75L, 2},
-        {18446744073709551616.0L, WideInt::FromWords(1, 0)},
-        {-18446744073709551618.0L, -WideInt::FromWords(1, 2)},
-        {std::ldexp(1.0L, 126), WideInt::FromWords(quint64(1) << 62, 0)},
-        {-std::ldexp(1.0L, 100) * 3, -WideInt::FromWords(quint64(3) << 36, 0)},
+        {18446744073709551616.0L, WideInt::fromWords(1, 0)},
+        {-18446744073709551618.0L, -WideInt::fromWords(1, 2)},
+        {std::ldexp(1.0L, 126), WideInt::fromWords(quint64(1) << 62, 0)},
+        {-std::ldexp(1.0L, 100) * 3, -WideInt::fromWords(quint64(3) << 36, 0)},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(WideInt(c.value), c.whole) << double(c.value);
         EXPECT_EQ(static_cast<long double>(c.whole), std::trunc(c.value)) << double(c.value);
     }
-    EXPECT_EQ(static_cast<long double>(WideInt::Min()), -std::ldexp(1.0L, 127));
+    EXPECT_EQ(static_cast<long double>(WideInt::min()), -std::ldexp(1.0L, 127));
     EXPECT_EQ(qint64(WideInt(std::numeric_limits<qint64>::min())), std::numeric_limits<qint64>::min());
     EXPECT_EQ(WideInt(~quint64(0)),
-              WideInt::FromWords(0, ~quint64(0))); // unsigned values are not sign-extended
+              WideInt::fromWords(0, ~quint64(0))); // unsigned values are not sign-extended
 }
