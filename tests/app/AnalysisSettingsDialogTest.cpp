@@ -1,11 +1,12 @@
 #include "app/widgets/AnalysisSettingsDialog.h"
 
-#include "app/StatisticsRun.h"
 #include "store/ClassTables.h"
 
 #include "Database.h"
+#include "HundredPointExam.h"
 #include "ModalDialogs.h"
 #include "RecordingDialogs.h"
+#include "ScoredRun.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -21,42 +22,21 @@
 
 namespace {
 
-// Twenty single-choice questions of 5 points each: full marks 100.
-const QByteArray kKey = "--------------ABCDABCDABCDABCDABCD\r\n"
-                        "--------------SSSSSSSSSSSSSSSSSSSS\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
-                        "--------------ABCDABCDABCDABCDABCD\r\n"
-                        "--------------SSSSSSSSSSSSSSSSSSSS\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
-                        "--------------\r\n--------------\r\n--------------\r\n--------------\r\n"
-                        "--------------\r\n";
-
-// A card with exam number `number` that answers the first total/5 questions right.
-QByteArray Card(const char *number, int total) {
-    const QByteArray key = "ABCDABCDABCDABCDABCD";
-    return "A" + QByteArray(number) + "----" + key.left(total / 5) + QByteArray(20 - total / 5, '.') + "\r\n";
-}
-
 // Class1 scores 100, 85, 60, 35; Class2 40, 75, and 202500002 is on both files.
 class AnalysisSettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        program.folder.write(QStringLiteral("Exam.DA"), kKey);
-        program.folder.write(QStringLiteral("Class1.Txt"), Card("202500001", 100) + Card("202500002", 85) +
-                                                               Card("202500003", 60) + Card("202500004", 35));
-        program.folder.write(QStringLiteral("Class2.Txt"), Card("202500005", 40) + Card("202500002", 75));
+        program.folder.write(QStringLiteral("Exam.DA"), HundredPointKey());
+        program.folder.write(QStringLiteral("Class1.Txt"),
+                             HundredPointCard("202500001", 100) + HundredPointCard("202500002", 85) +
+                                 HundredPointCard("202500003", 60) + HundredPointCard("202500004", 35));
+        program.folder.write(QStringLiteral("Class2.Txt"),
+                             HundredPointCard("202500005", 40) + HundredPointCard("202500002", 75));
     }
 
-    bool Run() {
-        RunRequest request;
-        request.keyFile = QStringLiteral("Exam.DA");
-        request.cardFiles = {QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")};
-        QString error;
-        const bool done = RunStatistics(program.database, request, RunObserver(), nullptr, &error);
-        EXPECT_TRUE(done) << error.toStdString();
-        return done;
+    bool run() {
+        return ScoreCards(program.database, QStringLiteral("Exam.DA"),
+                          {QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")});
     }
 
     // FXSet's rows, none while it does not exist.
@@ -191,7 +171,7 @@ TEST_F(AnalysisSettingsDialogTest, ShowsTheStoredSettings) {
 // A line or width that cannot be read is refused in words, its field keeps the focus with the text
 // selected, the dialog stays open and nothing is stored; so is a width that the rebuild refuses.
 TEST_F(AnalysisSettingsDialogTest, ABadEntryIsRefusedInWordsAndNothingIsStored) {
-    ASSERT_TRUE(Run());
+    ASSERT_TRUE(run());
     const QList<QVariantList> before = Stored();
     ASSERT_FALSE(before.isEmpty());
     const struct {
@@ -240,7 +220,7 @@ TEST_F(AnalysisSettingsDialogTest, ABadEntryIsRefusedInWordsAndNothingIsStored) 
 // leaves two passes in Class1, a group share of 33% makes groups of two of the six cards; the data
 // checks follow in the run's warning box.
 TEST_F(AnalysisSettingsDialogTest, OkStoresTheSettingsAndRebuildsTheClassTables) {
-    ASSERT_TRUE(Run());
+    ASSERT_TRUE(run());
     EXPECT_EQ(Passes(), QList<QVariantList>({{"Class1", 3, 75.0}, {"Class2", 1, 50.0}, {"全体", 4, 66.67}}));
     StartedWindow started(program.folder.path(), dialogs);
     dialogs.clear();
@@ -267,7 +247,7 @@ TEST_F(AnalysisSettingsDialogTest, OkStoresTheSettingsAndRebuildsTheClassTables)
 
 // Cancel, after typing in every field, stores nothing and rebuilds nothing.
 TEST_F(AnalysisSettingsDialogTest, CancelKeepsEverything) {
-    ASSERT_TRUE(Run());
+    ASSERT_TRUE(run());
     QString error;
     AnalysisSettings stored;
     stored.passLine = QStringLiteral("50");
@@ -308,7 +288,7 @@ TEST_F(AnalysisSettingsDialogTest, BeforeAnyRunTheSettingsAreKeptForTheNextRun) 
     EXPECT_EQ(QueryRows(started.database, QStringLiteral("select * from FXSet")),
               QList<QVariantList>({{"100", "85%", "40%", "10", "file"}}));
     started.database.disconnect();
-    ASSERT_TRUE(Run());
+    ASSERT_TRUE(run());
     EXPECT_EQ(Passes(), QList<QVariantList>({{"Class1", 1, 25.0}, {"Class2", 0, 0.0}, {"全体", 1, 16.67}}));
 }
 

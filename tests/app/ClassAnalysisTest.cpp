@@ -7,42 +7,26 @@
 #include "store/RosterTable.h"
 
 #include "Database.h"
+#include "HundredPointExam.h"
 #include "RecordingDialogs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Twenty single-choice questions of 5 points each on both papers: full marks 100.
-const QByteArray kKey = "--------------ABCDABCDABCDABCDABCD\r\n"
-                        "--------------SSSSSSSSSSSSSSSSSSSS\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
-                        "--------------ABCDABCDABCDABCDABCD\r\n"
-                        "--------------SSSSSSSSSSSSSSSSSSSS\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5,5\r\n"
-                        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\r\n"
-                        "--------------\r\n--------------\r\n--------------\r\n--------------\r\n"
-                        "--------------\r\n";
-
-// A card line with exam number `number` that answers the first total/5 questions right.
-QByteArray Card(const char *number, int total) {
-    const QByteArray key = "ABCDABCDABCDABCDABCD";
-    return "A" + QByteArray(number) + "----" + key.left(total / 5) + QByteArray(20 - total / 5, '.') + "\r\n";
-}
-
 // Two classes: Class1 of five cards (odd: 100 = full marks, 85 on the excellence line, 60 twice on the
 // pass line, 35), Class2 of four (even: 40 twice on the low line, 75, 90) after a blank line.
 class ClassAnalysisTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        program.folder.write(QStringLiteral("Exam.DA"), kKey);
-        program.folder.write(QStringLiteral("Class1.Txt"), Card("202500001", 100) + Card("202500002", 85) +
-                                                               Card("202500003", 60) + Card("202500004", 60) +
-                                                               Card("202500005", 35));
-        program.folder.write(QStringLiteral("Class2.Txt"), "\r\n" + Card("202500006", 40) +
-                                                               Card("202500007", 75) + Card("202500008", 40) +
-                                                               Card("202500009", 90));
+        program.folder.write(QStringLiteral("Exam.DA"), HundredPointKey());
+        program.folder.write(QStringLiteral("Class1.Txt"),
+                             HundredPointCard("202500001", 100) + HundredPointCard("202500002", 85) +
+                                 HundredPointCard("202500003", 60) + HundredPointCard("202500004", 60) +
+                                 HundredPointCard("202500005", 35));
+        program.folder.write(QStringLiteral("Class2.Txt"),
+                             "\r\n" + HundredPointCard("202500006", 40) + HundredPointCard("202500007", 75) +
+                                 HundredPointCard("202500008", 40) + HundredPointCard("202500009", 90));
         ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("前半"), 1, 10}, &error));
         request.keyFile = QStringLiteral("Exam.DA");
         request.cardFiles = {QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")};
@@ -215,12 +199,12 @@ TEST_F(ClassAnalysisTest, ClassesByRosterWithACardMissingFromIt) {
 // When more than a tenth of the cards repeat a number, the setting is the likely cause and the message
 // says so instead of listing them.
 TEST_F(ClassAnalysisTest, DuplicateExamNumbersAcrossTwoFiles) {
-    program.folder.write(QStringLiteral("Class2.Txt"), "\r\n" + Card("202500006", 40) +
-                                                           Card("202500003", 75) + Card("202500008", 40) +
-                                                           Card("202500003", 90));
+    program.folder.write(QStringLiteral("Class2.Txt"),
+                         "\r\n" + HundredPointCard("202500006", 40) + HundredPointCard("202500003", 75) +
+                             HundredPointCard("202500008", 40) + HundredPointCard("202500003", 90));
     QByteArray others;
     for (int i = 10; i < 31; ++i)
-        others += Card(QByteArray::number(202500000 + i).constData(), 50);
+        others += HundredPointCard(QByteArray::number(202500000 + i).constData(), 50);
     program.folder.write(QStringLiteral("Class3.Txt"), others);
     const QList<QVariantList> rows = {{"考号重复", "202500003", QVariant(), "Class1.Txt", 3, QVariant()},
                                       {"考号重复", "202500003", QVariant(), "Class2.Txt", 3, QVariant()},
@@ -251,9 +235,10 @@ TEST_F(ClassAnalysisTest, DuplicateExamNumbersAcrossTwoFiles) {
 // left out of every figure and reported with its file and line, and a rebuild of the analysis keeps
 // the finding. A run of nothing but such lines has no cards.
 TEST_F(ClassAnalysisTest, ACutOffLineIsNoCardButAFinding) {
-    program.folder.write(QStringLiteral("Class2.Txt"), "\r\n" + Card("202500006", 40) + "A20230\r\n" +
-                                                           Card("202500007", 75) + Card("202500008", 40) +
-                                                           Card("202500009", 90) + "A202500010----");
+    program.folder.write(QStringLiteral("Class2.Txt"),
+                         "\r\n" + HundredPointCard("202500006", 40) + "A20230\r\n" +
+                             HundredPointCard("202500007", 75) + HundredPointCard("202500008", 40) +
+                             HundredPointCard("202500009", 90) + "A202500010----");
     const QList<QVariantList> findings = {{"答题卡不完整", "20230", QVariant(), "Class2.Txt", 3, 6},
                                           {"答题卡不完整", "202500010", QVariant(), "Class2.Txt", 7, 14}};
     const QString text = QStringLiteral("数据检查：2 行不是完整的答题卡。\n"
@@ -296,7 +281,7 @@ TEST_F(ClassAnalysisTest, AFailedRunKeepsTheOldTables) {
     ASSERT_EQ(before.size(), 9 + 3 + 30);
     ASSERT_FALSE(paper.isEmpty());
 
-    program.folder.write(QStringLiteral("Class1.Txt"), Card("202500001", 50));
+    program.folder.write(QStringLiteral("Class1.Txt"), HundredPointCard("202500001", 50));
     program.folder.write(QStringLiteral("Class2.Txt"), "A1234567890123456789----ABCD\r\n");
     request.width = 19;
     EXPECT_FALSE(Run());
@@ -305,7 +290,7 @@ TEST_F(ClassAnalysisTest, AFailedRunKeepsTheOldTables) {
 
     // Stored settings that split full marks into too many bands fail the analysis, and with it the run.
     request.width = 9;
-    program.folder.write(QStringLiteral("Class2.Txt"), Card("202500009", 90));
+    program.folder.write(QStringLiteral("Class2.Txt"), HundredPointCard("202500009", 90));
     Exec(program.database,
          QStringLiteral("create table FXSet (及格线 TEXT, 优秀线 TEXT, 低分线 TEXT, 分数段 TEXT, "
                         "班级来源 TEXT)"));
@@ -338,8 +323,9 @@ TEST_F(ClassAnalysisTest, RebuildRefusals) {
 // A file's class is its name without the extension: files that differ only there share a class, in the
 // order its first card was met; a name that differs in letter case is a class of its own.
 TEST_F(ClassAnalysisTest, FilesOfOneNameShareTheirClass) {
-    program.folder.write(QStringLiteral("class1.Txt"), Card("202500010", 50));
-    program.folder.write(QStringLiteral("Class1.dat"), Card("202500011", 100) + Card("202500012", 0));
+    program.folder.write(QStringLiteral("class1.Txt"), HundredPointCard("202500010", 50));
+    program.folder.write(QStringLiteral("Class1.dat"),
+                         HundredPointCard("202500011", 100) + HundredPointCard("202500012", 0));
     program.folder.write(QStringLiteral("Empty.Txt"), "\r\n");
     request.cardFiles = {QStringLiteral("Class2.Txt"), QStringLiteral("Empty.Txt"),
                          QStringLiteral("Class1.dat"), QStringLiteral("class1.Txt"),

@@ -7,6 +7,7 @@
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
 #include "RunProgram.h"
+#include "SampleExam.h"
 #include "TemporarySettings.h"
 #include "WindowFixture.h"
 
@@ -17,10 +18,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -36,62 +38,40 @@ void PressSpaceOn(QListWidget *list, int row) {
     QTest::keyClick(list, Qt::Key_Space);
 }
 
-void CopySampleExam(const ProgramFolder &folder) {
-    const QString examples = qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/");
-    for (const QString &name :
-         {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")}) {
-        QFile file(examples + name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        folder.write(name, file.readAll());
-    }
-}
-
-// The sample exam scored by the program itself, class tables and paper analysis and all.
-void ScoreSampleExam(const ProgramFolder &folder) {
-    CopySampleExam(folder);
-    const ProgramRun run =
-        RunQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), folder.path(),
-                      QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const ProgramRun analyze =
-        RunQuillmark({QStringLiteral("analyze"), QStringLiteral("--folder"), folder.path()});
-    ASSERT_EQ(analyze.exitCode, 0) << analyze.err.toStdString();
-}
-
-// Presses 报表预览 and returns the title of every page the preview shows.
-QStringList PreviewedTitles(MainWindow &window) {
-    QStringList titles;
+// Presses 报表预览 and hands the preview it opens to `look`, then closes it.
+void WithPreview(MainWindow &window, const std::function<void(ReportPreview &)> &look) {
     QObject *watch = WhenModal([&](QWidget *modal) {
         auto *preview = qobject_cast<ReportPreview *>(modal);
         if (!preview)
             return false;
-        for (const PreparedPage &page : LaidOutPages(preview->document()))
-            titles.append(page.items.front().text.section(QLatin1Char('\n'), 0, 0).trimmed());
+        look(*preview);
         preview->accept();
         return true;
     });
     Child<QPushButton>(window, "previewButton")->click();
     delete watch;
+}
+
+// Presses 报表预览 and returns the title of every page the preview shows.
+QStringList PreviewedTitles(MainWindow &window) {
+    QStringList titles;
+    WithPreview(window, [&](ReportPreview &preview) {
+        for (const PreparedPage &page : LaidOutPages(preview.document()))
+            titles.append(page.items.front().text.section(QLatin1Char('\n'), 0, 0).trimmed());
+    });
     return titles;
 }
 
 // The preview's score table titles (after 考号, 姓名, 成绩, 名次), and its pages exported as `pdf`.
 QStringList PreviewedColumnTitles(MainWindow &window, RecordingDialogs &dialogs, const QString &pdf) {
     QStringList titles;
-    QObject *watch = WhenModal([&](QWidget *modal) {
-        auto *preview = qobject_cast<ReportPreview *>(modal);
-        if (!preview)
-            return false;
-        const std::vector<PreparedPage> pages = LaidOutPages(preview->document());
+    WithPreview(window, [&](ReportPreview &preview) {
+        const std::vector<PreparedPage> pages = LaidOutPages(preview.document());
         for (size_t i = 5; i < 15; ++i)
             titles.append(pages.front().items.at(i).text);
         dialogs.answerFile(pdf);
-        preview->findChild<QAction *>(QStringLiteral("Export"))->trigger();
-        preview->accept();
-        return true;
+        preview.findChild<QAction *>(QStringLiteral("Export"))->trigger();
     });
-    Child<QPushButton>(window, "previewButton")->click();
-    delete watch;
     return titles;
 }
 
@@ -142,7 +122,7 @@ TEST(MainWindowReportList, AnUntickedReportIsLeftOutOfThePreview) {
     const TemporarySettings settings;
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    ScoreSampleExam(folder);
+    ScoreAndAnalyzeSampleExam(folder);
     StartedWindow started(folder.path(), dialogs);
     const QStringList seed = {QStringLiteral("考试成绩表"),   QStringLiteral("考试成绩表"),
                               QStringLiteral("考试成绩表"),   QStringLiteral("正答率统计表"),
@@ -169,14 +149,8 @@ TEST(MainWindowReportList, ResultsFromBeforeTheAnalysisArePreviewedWithAMessage)
     const TemporarySettings settings;
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    ScoreSampleExam(folder);
-    RunTool(QStringLiteral(QUILLMARK_PYTHON), {QStringLiteral("-c"),
-                                                 QStringLiteral("import sqlite3, sys\n"
-                                                                "db = sqlite3.connect(sys.argv[1])\n"
-                                                                "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"
-                                                                "    db.execute('DROP TABLE ' + t)\n"
-                                                                "db.commit()\n"),
-                                                 folder.file(QStringLiteral("DB.mdb"))});
+    ScoreAndAnalyzeSampleExam(folder);
+    DropClassAnalysisTables(folder);
     StartedWindow started(folder.path(), dialogs);
     PressSpaceOn(Child<QListWidget>(started.window, "reportList"), 3);
     EXPECT_EQ(PreviewedTitles(started.window).size(), 6);
@@ -192,16 +166,10 @@ TEST(MainWindowReportList, AnotherExamsGroupsNeverHeadTheScoreTable) {
     RecordingDialogs dialogs;
     ProgramFolder examA, examB, out;
     CopySampleExam(examA);
-    for (const QStringList &group :
-         {QStringList({QStringLiteral("单选题"), QStringLiteral("1"), QStringLiteral("30")}),
-          QStringList({QStringLiteral("多选题"), QStringLiteral("31"), QStringLiteral("40")})}) {
-        const ProgramRun added =
-            RunQuillmark(QStringList({QStringLiteral("groups"), QStringLiteral("--folder"), examA.path(),
-                                      QStringLiteral("--add")}) +
-                         group);
-        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
-    }
-    ScoreSampleExam(examA);
+    ASSERT_NO_FATAL_FAILURE(RunQuillmarkStepsOn(examA, {{"groups", "--add", "单选题", "1", "30"},
+                                                        {"groups", "--add", "多选题", "31", "40"},
+                                                        kSampleRun,
+                                                        {"analyze"}}));
     CopySampleExam(examB);
 
     StartedWindow started(examA.path(), dialogs);

@@ -1,7 +1,6 @@
 #include "app/widgets/MainWindow.h"
 
 #include "app/SlipsFlow.h"
-#include "app/StatisticsRun.h"
 #include "output/widgets/ReportPreview.h"
 #include "settings/GroupTable.h"
 
@@ -9,6 +8,7 @@
 #include "LaidOutPages.h"
 #include "ModalDialogs.h"
 #include "RecordingDialogs.h"
+#include "ScoredRun.h"
 #include "SlipExam.h"
 #include "TemporarySettings.h"
 #include "WindowFixture.h"
@@ -32,10 +32,7 @@ protected:
         ASSERT_TRUE(AddGroup(database, {kSlipGroups[0], 1, 2}, &error));
         ASSERT_TRUE(AddGroup(database, {kSlipGroups[1], 3, 4}, &error));
         AddSlipRoster(database);
-        RunRequest request;
-        request.keyFile = kSlipKeyFile;
-        request.cardFiles = kSlipCardFiles;
-        ASSERT_TRUE(RunStatistics(database, request, RunObserver(), nullptr, &error)) << error.toStdString();
+        ASSERT_TRUE(ScoreCards(database, kSlipKeyFile, kSlipCardFiles));
     }
 
     QAction *slipsAction() {

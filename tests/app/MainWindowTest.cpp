@@ -10,6 +10,7 @@
 #include "ModalDialogs.h"
 #include "ProgramFolder.h"
 #include "RecordingDialogs.h"
+#include "ScoredRun.h"
 #include "TemporarySettings.h"
 #include "WindowFixture.h"
 
@@ -32,6 +33,19 @@
 
 #include <algorithm>
 #include <functional>
+
+namespace {
+
+// Changes the database of `folder`, made as the program's start-up makes it, behind the window's back.
+void ChangeDatabase(const QString &folder, Dialogs &dialogs, const QStringList &statements) {
+    ProgramDatabase database(folder);
+    ASSERT_TRUE(StartProgramDatabase(database, dialogs));
+    QSqlQuery change(database.connection());
+    for (const QString &statement : statements)
+        ASSERT_TRUE(change.exec(statement)) << statement.toStdString();
+}
+
+} // namespace
 
 TEST(MainWindow, ControlsSitWhereTheUserExpectsThem) {
     RecordingDialogs dialogs;
@@ -278,11 +292,8 @@ TEST(MainWindow, ListsTheFolderAndShowsTheStoredSetting) {
 TEST(MainWindow, ShowsAStoredRightModeAndLeavesAnUnknownModeUnselected) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    {
-        ProgramDatabase database(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
-        QSqlQuery(database.connection()).exec(QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6"));
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ChangeDatabase(folder.path(), dialogs, {QStringLiteral("update KHSet set ModeIndex = 1, Ws = 6")}));
     {
         StartedWindow started(folder.path(), dialogs);
         EXPECT_EQ(Child<QComboBox>(started.window, "examNumberSideBox")->currentText(),
@@ -341,14 +352,11 @@ TEST(MainWindow, NoDatabaseGivesOneBoxAndTheWindowStillOpens) {
 TEST(MainWindow, AnUnreadableSettingShowsItsSqlBoxOnce) {
     RecordingDialogs dialogs;
     ProgramFolder folder;
-    {
-        ProgramDatabase database(folder.path());
-        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
-        // A view the start-up takes for the table, but that cannot be read.
-        QSqlQuery change(database.connection());
-        ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE KHSet")));
-        ASSERT_TRUE(change.exec(QStringLiteral("CREATE VIEW KHSet AS SELECT ModeIndex, Ws FROM Gone")));
-    }
+    // A view the start-up takes for the table, but that cannot be read.
+    ASSERT_NO_FATAL_FAILURE(
+        ChangeDatabase(folder.path(), dialogs,
+                       {QStringLiteral("DROP TABLE KHSet"),
+                        QStringLiteral("CREATE VIEW KHSet AS SELECT ModeIndex, Ws FROM Gone")}));
     StartedWindow started(folder.path(), dialogs);
     ASSERT_EQ(dialogs.shown().size(), 1);
     EXPECT_EQ(dialogs.shown().first().caption, QStringLiteral("警告信息"));
@@ -372,12 +380,8 @@ namespace {
 RunSummary RunIn(const QString &folder, Dialogs &dialogs) {
     ProgramDatabase database(folder);
     EXPECT_TRUE(StartProgramDatabase(database, dialogs));
-    RunRequest request;
-    request.keyFile = QStringLiteral("Exam.DA");
-    request.cardFiles = QStringList({QStringLiteral("a.Txt")});
     RunSummary summary;
-    QString error;
-    EXPECT_TRUE(RunStatistics(database, request, RunObserver(), &summary, &error)) << error.toStdString();
+    ScoreCards(database, QStringLiteral("Exam.DA"), {QStringLiteral("a.Txt")}, &summary);
     return summary;
 }
 
@@ -416,13 +420,10 @@ TEST(MainWindow, TheStatusBarSumsUpTheStoredResultsOfTheFolderShown) {
     EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
 
     // Results that cannot be read say so in the panel, the reason in its tooltip.
-    {
-        ProgramDatabase database(first.path());
-        ASSERT_TRUE(StartProgramDatabase(database, dialogs));
-        QSqlQuery change(database.connection());
-        ASSERT_TRUE(change.exec(QStringLiteral("DROP TABLE CJK")));
-        ASSERT_TRUE(change.exec(QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY, 成绩 REAL)")));
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ChangeDatabase(first.path(), dialogs,
+                       {QStringLiteral("DROP TABLE CJK"),
+                        QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY, 成绩 REAL)")}));
     StartedWindow started(first.path(), dialogs);
     EXPECT_EQ(started.window.summaryText(), QStringLiteral("上次的统计结果读不出来，请重新统计"));
     EXPECT_TRUE(Child<QLabel>(started.window, "progressPanel")->toolTip().contains(QStringLiteral("考号")));

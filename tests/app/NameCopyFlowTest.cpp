@@ -3,13 +3,13 @@
 #include "app/ExcelExportFlow.h"
 #include "app/ReportFlow.h"
 #include "app/SlipsFlow.h"
-#include "app/StatisticsRun.h"
 #include "output/ReportTemplate.h"
 #include "settings/GroupTable.h"
 
 #include "Database.h"
 #include "LaidOutPages.h"
 #include "RecordingDialogs.h"
+#include "ScoredRun.h"
 #include "SlipExam.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +43,7 @@ protected:
         ASSERT_TRUE(AddGroup(program.database, {kSlipGroups[0], 1, 2}, &error));
         ASSERT_TRUE(AddGroup(program.database, {kSlipGroups[1], 3, 4}, &error));
         AddSlipRoster(program.database);
-        RunRequest request;
-        request.keyFile = kSlipKeyFile;
-        request.cardFiles = kSlipCardFiles;
-        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
-            << error.toStdString();
+        ASSERT_TRUE(ScoreCards(program.database, kSlipKeyFile, kSlipCardFiles));
         ASSERT_TRUE(CopyNamesTellingTheUser(program.database, dialogs));
         ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error)) << error.toStdString();
     }

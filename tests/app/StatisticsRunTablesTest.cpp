@@ -8,20 +8,13 @@
 
 #include "Database.h"
 #include "RecordingDialogs.h"
+#include "SampleExam.h"
 
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 
 namespace {
-
-QByteArray SampleFile(const QString &name) {
-    QFile file(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples/") + name);
-    // A missing sample file fails the run, which names it.
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Cards for the sample key's 40 questions from a fixed seed: few distinct answers, so that many totals tie,
 // with blank and multiple marks, and a last card whose answers are a Chinese character and blanks.
@@ -84,7 +77,7 @@ class StatisticsRunTablesTest : public ::testing::TestWithParam<ExamCase> {};
 TEST_P(StatisticsRunTablesTest, FiguresTakenWhileStoringAreThoseOfTheStoredCards) {
     RecordingDialogs dialogs;
     StartedProgram program{dialogs};
-    program.folder.write(QStringLiteral("Exam.DA"), SampleFile(QStringLiteral("Exam.DA")));
+    program.folder.write(QStringLiteral("Exam.DA"), SampleExamFile(kSampleKeyFile));
     RunRequest request;
     request.keyFile = QStringLiteral("Exam.DA");
     for (const auto &[name, bytes] : GetParam().cardFiles) {
@@ -136,8 +129,8 @@ TEST_P(StatisticsRunTablesTest, FiguresTakenWhileStoringAreThoseOfTheStoredCards
 INSTANTIATE_TEST_SUITE_P(
     Exams, StatisticsRunTablesTest,
     ::testing::Values(ExamCase{"sample",
-                               {{QStringLiteral("Class1.Txt"), SampleFile(QStringLiteral("Class1.Txt"))},
-                                {QStringLiteral("Class2.Txt"), SampleFile(QStringLiteral("Class2.Txt"))}},
+                               {{QStringLiteral("Class1.Txt"), SampleExamFile(QStringLiteral("Class1.Txt"))},
+                                {QStringLiteral("Class2.Txt"), SampleExamFile(QStringLiteral("Class2.Txt"))}},
                                "e41191a1b45e8fbd9431c1c9d905d4bb5f46f51bee22e7dcbcfc050b5fd0c8be"},
                       ExamCase{"generated",
                                {{QStringLiteral("C1.Txt"), GeneratedCards(7, 150, 0)},

@@ -4,11 +4,10 @@
 
 #include "Database.h"
 #include "RecordingDialogs.h"
+#include "SampleExam.h"
+#include "ScoredRun.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -183,22 +182,15 @@ TEST_F(StatisticsRunTest, ACardFileRewrittenBetweenThePassesFailsTheRun) {
 // Notepad saves "UTF-8" with a byte order mark in front; the sample exam must score as it does without.
 TEST(StatisticsRunByteOrderMark, ScoresAsWithoutIt) {
     RecordingDialogs dialogs;
-    const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
-    const auto resultsWith = [&examples, &dialogs](bool markOnKey, bool markOnCards) {
+    const QByteArray key = SampleExamFile(kSampleKeyFile);
+    const QByteArray cards = SampleExamFile(QStringLiteral("Class1.Txt"));
+    ASSERT_FALSE(key.isEmpty() || cards.isEmpty());
+    const auto resultsWith = [&](bool markOnKey, bool markOnCards) {
         StartedProgram program{dialogs};
-        QFile key(examples.filePath(QStringLiteral("Exam.DA")));
-        QFile cards(examples.filePath(QStringLiteral("Class1.Txt")));
-        EXPECT_TRUE(key.open(QIODevice::ReadOnly) && cards.open(QIODevice::ReadOnly));
         const QByteArray mark = "\xEF\xBB\xBF";
-        program.folder.write(QStringLiteral("Exam.DA"), (markOnKey ? mark : QByteArray()) + key.readAll());
-        program.folder.write(QStringLiteral("Class1.Txt"),
-                             (markOnCards ? mark : QByteArray()) + cards.readAll());
-        RunRequest request;
-        request.keyFile = QStringLiteral("Exam.DA");
-        request.cardFiles = {QStringLiteral("Class1.Txt")};
-        QString error;
-        EXPECT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
-            << error.toStdString();
+        program.folder.write(QStringLiteral("Exam.DA"), (markOnKey ? mark : QByteArray()) + key);
+        program.folder.write(QStringLiteral("Class1.Txt"), (markOnCards ? mark : QByteArray()) + cards);
+        ScoreCards(program.database, QStringLiteral("Exam.DA"), {QStringLiteral("Class1.Txt")});
         return QList<QList<QVariantList>>{
             QueryRows(program.database,
                       QStringLiteral("select 试卷类型, 考号, 成绩 from CJK order by ID limit 1")),

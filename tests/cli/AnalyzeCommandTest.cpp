@@ -1,43 +1,15 @@
-#include "Database.h"
-#include "RunProgram.h"
+#include "SampleExam.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-
 namespace {
 
-// A copy of the sample exam.
-class AnalyzeCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
-        for (const QString &name :
-             {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")})
-            ASSERT_TRUE(QFile::copy(examples.filePath(name), folder.file(name))) << name.toStdString();
-    }
-
-    ProgramRun Quillmark(QStringList args) {
-        args.insert(1, QStringLiteral("--folder"));
-        args.insert(2, folder.path());
-        return RunQuillmark(args);
-    }
-
-    QList<QVariantList> Rows(const QString &sql) {
-        ProgramDatabase database(folder.path());
-        QString error;
-        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
-        return QueryRows(database, sql);
-    }
-
-    ProgramFolder folder;
-};
+class AnalyzeCommandTest : public SampleExamCommandTest {};
 
 } // namespace
 
 TEST_F(AnalyzeCommandTest, WithoutARunItSaysARunIsNeededFirst) {
-    const ProgramRun analyzed = Quillmark({QStringLiteral("analyze")});
+    const ProgramRun analyzed = quillmark({QStringLiteral("analyze")});
     EXPECT_EQ(analyzed.exitCode, 1);
     EXPECT_EQ(analyzed.out, QString());
     EXPECT_EQ(analyzed.err,
@@ -46,8 +18,8 @@ TEST_F(AnalyzeCommandTest, WithoutARunItSaysARunIsNeededFirst) {
 }
 
 TEST_F(AnalyzeCommandTest, RefusedOptionsAreNamedAndChangeNothing) {
-    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
-    const QList<QVariantList> before = Rows(QStringLiteral("select * from BJTJ"));
+    ASSERT_EQ(quillmark(kSampleRun).exitCode, 0);
+    const QList<QVariantList> before = rows(QStringLiteral("select * from BJTJ"));
     const struct {
         QStringList args;
         const char *message;
@@ -65,23 +37,23 @@ TEST_F(AnalyzeCommandTest, RefusedOptionsAreNamedAndChangeNothing) {
         {{"--groups", "0.3"}, "--groups 只能是 0.25、0.27 或 0.33"},
     };
     for (const auto &c : cases) {
-        const ProgramRun analyzed = Quillmark(QStringList{QStringLiteral("analyze")} + c.args);
+        const ProgramRun analyzed = quillmark(QStringList{QStringLiteral("analyze")} + c.args);
         EXPECT_EQ(analyzed.exitCode, 2) << c.message;
         EXPECT_TRUE(analyzed.err.startsWith(QString::fromUtf8(c.message) +
                                             QStringLiteral("\n用法: quillmark analyze")))
             << analyzed.err.toStdString();
         EXPECT_EQ(analyzed.out, QString());
     }
-    EXPECT_EQ(Rows(QStringLiteral("select * from BJTJ")), before);
-    EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name in ('FXSet', 'SJFXSet')")),
+    EXPECT_EQ(rows(QStringLiteral("select * from BJTJ")), before);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from sqlite_master where name in ('FXSet', 'SJFXSet')")),
               QList<QVariantList>({{0}}));
 }
 
 // Lines that contradict the paper (110 points) or each other are refused as usage errors naming the
 // line, and nothing is stored; lines that agree, equal ones too, are taken.
 TEST_F(AnalyzeCommandTest, ContradictoryLinesAreRefusedAndChangeNothing) {
-    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
-    const QList<QVariantList> before = Rows(QStringLiteral("select * from BJTJ"));
+    ASSERT_EQ(quillmark(kSampleRun).exitCode, 0);
+    const QList<QVariantList> before = rows(QStringLiteral("select * from BJTJ"));
     const QString order = QStringLiteral("：应是低分线 ≤ 及格线 ≤ 优秀线。");
     const struct {
         QStringList args;
@@ -97,20 +69,20 @@ TEST_F(AnalyzeCommandTest, ContradictoryLinesAreRefusedAndChangeNothing) {
         {{"--pass", "10", "--low", "9.1%"}, QStringLiteral("低分线 9.1% 高于及格线 10") + order},
     };
     for (const auto &c : cases) {
-        const ProgramRun analyzed = Quillmark(QStringList{QStringLiteral("analyze")} + c.args);
+        const ProgramRun analyzed = quillmark(QStringList{QStringLiteral("analyze")} + c.args);
         EXPECT_EQ(analyzed.exitCode, 2) << c.message.toStdString();
         EXPECT_TRUE(analyzed.err.startsWith(c.message + QStringLiteral("\n用法: quillmark analyze")))
             << analyzed.err.toStdString();
         EXPECT_EQ(analyzed.out, QString());
     }
-    EXPECT_EQ(Rows(QStringLiteral("select * from BJTJ")), before);
-    EXPECT_EQ(Rows(QStringLiteral("select count(*) from sqlite_master where name = 'FXSet'")),
+    EXPECT_EQ(rows(QStringLiteral("select * from BJTJ")), before);
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from sqlite_master where name = 'FXSet'")),
               QList<QVariantList>({{0}}));
 
     for (const QStringList &args :
          {QStringList{"--pass", "93.5"}, QStringList{"--low", "60%", "--pass", "66"},
           QStringList{"--low", "0", "--pass", "0%", "--excellent", "110"}}) {
-        const ProgramRun analyzed = Quillmark(QStringList{QStringLiteral("analyze")} + args);
+        const ProgramRun analyzed = quillmark(QStringList{QStringLiteral("analyze")} + args);
         EXPECT_EQ(analyzed.exitCode, 0) << args.join(' ').toStdString() << analyzed.err.toStdString();
     }
 }
@@ -118,21 +90,21 @@ TEST_F(AnalyzeCommandTest, ContradictoryLinesAreRefusedAndChangeNothing) {
 // The group share is stored and decides the size of the upper and the lower group: 32 of 120 cards at
 // 0.27 (32.4), 40 at 0.33 (39.6).
 TEST_F(AnalyzeCommandTest, TheGroupShareIsStoredAndSizesTheGroups) {
-    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
-    ASSERT_EQ(Quillmark({"analyze"}).exitCode, 0);
-    EXPECT_EQ(Rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.27, 32}}));
-    ASSERT_EQ(Quillmark({"analyze", "--groups", "0.33"}).exitCode, 0);
-    EXPECT_EQ(Rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.33, 40}}));
-    ASSERT_EQ(Quillmark({"analyze"}).exitCode, 0);
-    EXPECT_EQ(Rows(QStringLiteral("select 分组人数 from SJFX")), QList<QVariantList>({{40}}));
+    ASSERT_EQ(quillmark(kSampleRun).exitCode, 0);
+    ASSERT_EQ(quillmark({"analyze"}).exitCode, 0);
+    EXPECT_EQ(rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.27, 32}}));
+    ASSERT_EQ(quillmark({"analyze", "--groups", "0.33"}).exitCode, 0);
+    EXPECT_EQ(rows(QStringLiteral("select 分组比例, 分组人数 from SJFX")), QList<QVariantList>({{0.33, 40}}));
+    ASSERT_EQ(quillmark({"analyze"}).exitCode, 0);
+    EXPECT_EQ(rows(QStringLiteral("select 分组人数 from SJFX")), QList<QVariantList>({{40}}));
 }
 
 // The class table printed with its columns aligned (a Chinese character is two columns wide), or as
 // CSV; the settings given are stored and decide the figures.
 TEST_F(AnalyzeCommandTest, PrintsTheClassTableAlignedOrAsCsv) {
-    ASSERT_EQ(Quillmark({"groups", "--add", "单选", "1", "30"}).exitCode, 0);
-    ASSERT_EQ(Quillmark({"run", "--key", "Exam.DA", "--all-cards"}).exitCode, 0);
-    const ProgramRun aligned = Quillmark({QStringLiteral("analyze")});
+    ASSERT_EQ(quillmark({"groups", "--add", "单选", "1", "30"}).exitCode, 0);
+    ASSERT_EQ(quillmark(kSampleRun).exitCode, 0);
+    const ProgramRun aligned = quillmark({QStringLiteral("analyze")});
     ASSERT_EQ(aligned.exitCode, 0) << aligned.err.toStdString();
     EXPECT_EQ(aligned.out,
               QStringLiteral(
@@ -146,7 +118,7 @@ TEST_F(AnalyzeCommandTest, PrintsTheClassTableAlignedOrAsCsv) {
                   "1    0.83        35   29.17    0.00  33.91\n"));
 
     const ProgramRun csv =
-        Quillmark({"analyze", "--pass", "66", "--excellent", "80%", "--band", "20", "--csv"});
+        quillmark({"analyze", "--pass", "66", "--excellent", "80%", "--band", "20", "--csv"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     const QStringList lines = csv.out.split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 5);
@@ -155,13 +127,13 @@ TEST_F(AnalyzeCommandTest, PrintsTheClassTableAlignedOrAsCsv) {
                              "优秀率,低分人数,低分率,均分差,单选"));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("全体,120,110,54.58,18.03,98,18.5,51.25,")))
         << lines[3].toStdString();
-    EXPECT_EQ(Rows(QStringLiteral("select * from FXSet")),
+    EXPECT_EQ(rows(QStringLiteral("select * from FXSet")),
               QList<QVariantList>({{"66", "80%", "40%", "20", "file"}}));
-    EXPECT_EQ(Rows(QStringLiteral(
+    EXPECT_EQ(rows(QStringLiteral(
                   "select count(*), sum(成绩 >= 66), sum(成绩 >= 88) from CJK where 考号 is not null")),
               QList<QVariantList>(
-                  {{120, Rows(QStringLiteral("select 及格人数 from BJTJ where 班级 = '全体'"))[0][0],
-                    Rows(QStringLiteral("select 优秀人数 from BJTJ where 班级 = '全体'"))[0][0]}}));
-    EXPECT_EQ(Rows(QStringLiteral("select count(*) from FSD where 班级 = '全体'")),
+                  {{120, rows(QStringLiteral("select 及格人数 from BJTJ where 班级 = '全体'"))[0][0],
+                    rows(QStringLiteral("select 优秀人数 from BJTJ where 班级 = '全体'"))[0][0]}}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from FSD where 班级 = '全体'")),
               QList<QVariantList>({{6}}));
 }

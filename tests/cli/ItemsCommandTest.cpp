@@ -1,12 +1,9 @@
 #include "common/StringHelpers.h"
 
-#include "Database.h"
-#include "RunProgram.h"
+#include "SampleExam.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -14,51 +11,25 @@
 
 namespace {
 
-class ItemsCommandTest : public ::testing::Test {
+class ItemsCommandTest : public FolderCommandTest {
 protected:
     // The sample exam's key and, with `firstCardOnly`, nothing but the first card of Class1.
-    void CopyExam(bool firstCardOnly) {
-        const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
-        ASSERT_TRUE(QFile::copy(examples.filePath(QStringLiteral("Exam.DA")), folder.file("Exam.DA")));
-        if (firstCardOnly) {
-            folder.write(QStringLiteral("Class1.Txt"),
-                         FileBytes(examples.filePath(QStringLiteral("Class1.Txt"))).split('\n').first() +
-                             '\n');
+    void copyExam(bool firstCardOnly) {
+        if (!firstCardOnly) {
+            CopySampleExam(m_folder);
             return;
         }
-        for (const QString &name : {QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")})
-            ASSERT_TRUE(QFile::copy(examples.filePath(name), folder.file(name))) << name.toStdString();
+        m_folder.write(kSampleKeyFile, SampleExamFile(kSampleKeyFile));
+        m_folder.write(QStringLiteral("Class1.Txt"),
+                       SampleExamFile(QStringLiteral("Class1.Txt")).split('\n').first() + '\n');
     }
 
-    ProgramRun Quillmark(QStringList args) {
-        args.insert(1, QStringLiteral("--folder"));
-        args.insert(2, folder.path());
-        return RunQuillmark(args);
-    }
+    void runAndAnalyze() { RunQuillmarkStepsOn(m_folder, {kSampleRun, {QStringLiteral("analyze")}}); }
 
-    void RunAndAnalyze() {
-        const ProgramRun run = Quillmark({"run", "--key", "Exam.DA", "--all-cards"});
-        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        const ProgramRun analyzed = Quillmark({"analyze"});
-        ASSERT_EQ(analyzed.exitCode, 0) << analyzed.err.toStdString();
-    }
-
-    QList<QVariantList> Rows(const QString &sql) {
-        ProgramDatabase database(folder.path());
-        QString error;
-        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
-        return QueryRows(database, sql);
-    }
-
-    void Drop(const QStringList &tables) {
-        ProgramDatabase database(folder.path());
-        QString error;
-        ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
+    void drop(const QStringList &tables) {
         for (const QString &table : tables)
-            Exec(database, QStringLiteral("drop table if exists \"%1\"").arg(table));
+            exec(QStringLiteral("drop table if exists \"%1\"").arg(table));
     }
-
-    ProgramFolder folder;
 };
 
 const QStringList kPaperTables = {"SJFX", "STFX", "XXFX", "BJXT"};
@@ -108,15 +79,15 @@ TEST_F(ItemsCommandTest, WithoutTheTablesItSaysWhatToDo) {
     } cases[] = {
         {"no run", [] {}, needsRun},
         // Results of a version that kept the key but had no paper analysis.
-        {"no paper tables", [&] { RunAndAnalyze(), Drop(kPaperTables); }, needsAnalyze},
+        {"no paper tables", [&] { runAndAnalyze(), drop(kPaperTables); }, needsAnalyze},
         // Results of a version that kept neither.
-        {"no kept key", [&] { RunAndAnalyze(), Drop(kPaperTables + QStringList{"BZDA"}); }, needsRun},
+        {"no kept key", [&] { runAndAnalyze(), drop(kPaperTables + QStringList{"BZDA"}); }, needsRun},
     };
-    CopyExam(false);
+    copyExam(false);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         c.prepare();
-        const ProgramRun items = Quillmark({QStringLiteral("items")});
+        const ProgramRun items = quillmark({QStringLiteral("items")});
         EXPECT_EQ(items.exitCode, 1);
         EXPECT_EQ(items.out, QString());
         EXPECT_EQ(items.err, c.message);
@@ -156,19 +127,19 @@ class ItemsPrintTest : public ItemsCommandTest, public ::testing::WithParamInter
 // them) and on a single card, where reliability and correlations cannot be computed.
 TEST_P(ItemsPrintTest, PrintsTheStoredFiguresAndWarnsOnStderr) {
     const bool oneCard = GetParam();
-    CopyExam(oneCard);
-    RunAndAnalyze();
-    const QList<QVariantList> paper = Rows(QStringLiteral("select * from SJFX"));
-    const QList<QVariantList> items = Rows(QStringLiteral("select * from STFX order by 题号"));
+    copyExam(oneCard);
+    runAndAnalyze();
+    const QList<QVariantList> paper = rows(QStringLiteral("select * from SJFX"));
+    const QList<QVariantList> items = rows(QStringLiteral("select * from STFX order by 题号"));
     ASSERT_EQ(paper.size(), 1);
     ASSERT_FALSE(items.isEmpty());
     // The fixtures show what they are meant to: empty figures on one card, a wrong key otherwise.
     EXPECT_EQ(paper[0][5].isNull(), oneCard);
     EXPECT_EQ(
-        Rows(QStringLiteral("select count(*) > 0 from STFX where 警告 like '%可能答案有误%'"))[0][0].toBool(),
+        rows(QStringLiteral("select count(*) > 0 from STFX where 警告 like '%可能答案有误%'"))[0][0].toBool(),
         !oneCard);
 
-    const ProgramRun csv = Quillmark({"items", "--csv"});
+    const ProgramRun csv = quillmark({"items", "--csv"});
     ASSERT_EQ(csv.exitCode, 0) << csv.err.toStdString();
     ASSERT_FALSE(csv.out.contains(QLatin1Char('"')));
     QList<QStringList> csvRows;
@@ -189,7 +160,7 @@ TEST_P(ItemsPrintTest, PrintsTheStoredFiguresAndWarnsOnStderr) {
     }
     EXPECT_EQ(csv.err, warnings);
 
-    const ProgramRun aligned = Quillmark({QStringLiteral("items")});
+    const ProgramRun aligned = quillmark({QStringLiteral("items")});
     ASSERT_EQ(aligned.exitCode, 0) << aligned.err.toStdString();
     EXPECT_EQ(aligned.err, warnings);
     const QStringList lines = aligned.out.split(QLatin1Char('\n'));

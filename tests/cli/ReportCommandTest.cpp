@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "ProgramFolder.h"
 #include "RunProgram.h"
+#include "SampleExam.h"
 #include "xls/XlsReaders.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +18,6 @@
 
 #include <algorithm>
 #include <optional>
-
-namespace {
-
-// The sample exam, scored by the program itself: 120 cards and 40 questions.
-void ScoreSampleExam(const ProgramFolder &folder) {
-    // The source folder from the environment, else found from this file's place in it.
-    QString source = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
-    if (source.isEmpty())
-        source = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
-    const QString examples = source + QStringLiteral("/examples/");
-    for (const QString &name :
-         {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")}) {
-        QFile file(examples + name);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-        folder.write(name, file.readAll());
-    }
-    const ProgramRun run =
-        RunQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), folder.path(),
-                      QStringLiteral("--key"), QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-}
-
-} // namespace
 
 TEST(ReportCommand, WritesTheDocumentOfTheLastRunInTheNamedFormat) {
     ProgramFolder folder;
@@ -301,13 +279,7 @@ TEST(ReportCommand, OnlyWritesTheNamedAnalysisReportsAfterTheLastRunsThree) {
 TEST(ReportCommand, ResultsFromBeforeTheAnalysisGiveTheLastRunsReportsAndSaySo) {
     ProgramFolder folder;
     ScoreSampleExam(folder);
-    RunTool(QStringLiteral(QUILLMARK_PYTHON), {QStringLiteral("-c"),
-                                                 QStringLiteral("import sqlite3, sys\n"
-                                                                "db = sqlite3.connect(sys.argv[1])\n"
-                                                                "for t in ('KSBJ', 'BJTJ', 'FSD', 'SJJC'):\n"
-                                                                "    db.execute('DROP TABLE ' + t)\n"
-                                                                "db.commit()\n"),
-                                                 folder.file(QStringLiteral("DB.mdb"))});
+    DropClassAnalysisTables(folder);
     const ProgramRun run = RunQuillmark(
         {QStringLiteral("report"), QStringLiteral("--to"), QStringLiteral("r.pdf")}, folder.path());
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -325,9 +297,7 @@ TEST(ReportCommand, ResultsFromBeforeTheAnalysisGiveTheLastRunsReportsAndSaySo) 
 // label on the portrait page of the plot. The paper's figures and the two classes' rates share one page.
 TEST(ReportCommand, ThePaperAnalysisPrintsTheStoredTables) {
     ProgramFolder folder;
-    ScoreSampleExam(folder);
-    const ProgramRun analyze = RunQuillmark({QStringLiteral("analyze")}, folder.path());
-    ASSERT_EQ(analyze.exitCode, 0) << analyze.err.toStdString();
+    ScoreAndAnalyzeSampleExam(folder);
     const ProgramRun run =
         RunQuillmark({QStringLiteral("report"), QStringLiteral("--only"), QStringLiteral("试卷质量分析"),
                       QStringLiteral("--to"), QStringLiteral("p.pdf")},
@@ -478,14 +448,8 @@ TEST(ReportCommand, UnreadableAnalysisTablesFailTheReportWithThePlainReasonFirst
 TEST(ReportCommand, GroupNamesWithQuotesPrintTheirScoresInEveryFormat) {
     ProgramFolder folder;
     const QString single = QStringLiteral("选\"择"), multiple = QStringLiteral("\"]多选");
-    for (const QStringList &group : {QStringList({single, QStringLiteral("1"), QStringLiteral("30")}),
-                                     QStringList({multiple, QStringLiteral("31"), QStringLiteral("40")})}) {
-        const ProgramRun added =
-            RunQuillmark(QStringList({QStringLiteral("groups"), QStringLiteral("--folder"), folder.path(),
-                                      QStringLiteral("--add")}) +
-                         group);
-        ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(RunQuillmarkStepsOn(
+        folder, {{"groups", "--add", single, "1", "30"}, {"groups", "--add", multiple, "31", "40"}}));
     ScoreSampleExam(folder);
     // Exam number → the two group scores, for every card.
     QMap<QString, QStringList> stored;

@@ -1,12 +1,10 @@
 #include "store/sqlite/SqliteHandle.h"
 
 #include "Database.h"
-#include "RunProgram.h"
+#include "SampleExam.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -15,24 +13,7 @@
 
 namespace {
 
-// A copy of the sample exam.
-class RunCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const QDir examples(qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/examples"));
-        for (const QString &name :
-             {QStringLiteral("Exam.DA"), QStringLiteral("Class1.Txt"), QStringLiteral("Class2.Txt")})
-            ASSERT_TRUE(QFile::copy(examples.filePath(name), folder.file(name))) << name.toStdString();
-    }
-
-    ProgramRun Quillmark(QStringList args) {
-        args.insert(1, QStringLiteral("--folder"));
-        args.insert(2, folder.path());
-        return RunQuillmark(args);
-    }
-
-    ProgramFolder folder;
-};
+class RunCommandTest : public SampleExamCommandTest {};
 
 } // namespace
 
@@ -40,13 +21,13 @@ TEST_F(RunCommandTest, GroupsAndARunOnTheSampleExam) {
     for (const QStringList &group :
          {QStringList{"单选", "1", "30"}, {"多选", "31", "40"}, {"全卷", "1", "0"}}) {
         const ProgramRun added =
-            Quillmark(QStringList{QStringLiteral("groups"), QStringLiteral("--add")} + group);
+            quillmark(QStringList{QStringLiteral("groups"), QStringLiteral("--add")} + group);
         ASSERT_EQ(added.exitCode, 0) << added.err.toStdString();
     }
-    const ProgramRun listed = Quillmark({QStringLiteral("groups"), QStringLiteral("--list")});
+    const ProgramRun listed = quillmark({QStringLiteral("groups"), QStringLiteral("--list")});
     EXPECT_EQ(listed.out, QStringLiteral("单选 1 30\n多选 31 40\n全卷 1 0\n"));
 
-    const ProgramRun run = Quillmark({QStringLiteral("run"), QStringLiteral("--key"),
+    const ProgramRun run = quillmark({QStringLiteral("run"), QStringLiteral("--key"),
                                       QStringLiteral("Exam.DA"), QStringLiteral("--all-cards")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QStringList out = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -59,54 +40,44 @@ TEST_F(RunCommandTest, GroupsAndARunOnTheSampleExam) {
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(status))) << status;
     EXPECT_TRUE(run.err.contains(QStringLiteral("120 / 120")));
 
-    ProgramDatabase database(folder.path());
-    QString error;
-    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
-    EXPECT_EQ(
-        QueryRows(database, QStringLiteral("select count(*), sum(全卷 = 成绩) from CJK where 姓名 is null")),
-        QList<QVariantList>({{120, 120}}));
-    EXPECT_EQ(QueryRows(database, QStringLiteral("select count(*) from ZdlTmp")),
-              QList<QVariantList>({{40}}));
-    EXPECT_EQ(QueryRows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
-              QList<QVariantList>({{0, 9}}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*), sum(全卷 = 成绩) from CJK where 姓名 is null")),
+              QList<QVariantList>({{120, 120}}));
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from ZdlTmp")), QList<QVariantList>({{40}}));
+    EXPECT_EQ(rows(QStringLiteral("select ModeIndex, Ws from KHSet")), QList<QVariantList>({{0, 9}}));
 }
 
 TEST_F(RunCommandTest, NamedCardsModeAndWidthAreStored) {
     const ProgramRun run =
-        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+        quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                    QStringLiteral("--mode"), QStringLiteral("right"), QStringLiteral("--width"),
                    QStringLiteral("4"), QStringLiteral("Class2.Txt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    ProgramDatabase database(folder.path());
-    QString error;
-    ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
-    EXPECT_EQ(QueryRows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
-              QList<QVariantList>({{1, 4}}));
-    EXPECT_EQ(QueryRows(database, QStringLiteral("select 考号 from CJK order by ID limit 1")),
+    EXPECT_EQ(rows(QStringLiteral("select ModeIndex, Ws from KHSet")), QList<QVariantList>({{1, 4}}));
+    EXPECT_EQ(rows(QStringLiteral("select 考号 from CJK order by ID limit 1")),
               QList<QVariantList>({{"0059"}}));
 }
 
 TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
-    ASSERT_EQ(Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+    ASSERT_EQ(quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                          QStringLiteral("Class1.Txt")})
                   .exitCode,
               0);
     const ProgramRun failed =
-        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+        quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                    QStringLiteral("Class1.Txt"), QStringLiteral("Nope.Txt")});
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(failed.out.isEmpty());
-    EXPECT_TRUE(failed.err.contains(folder.file(QStringLiteral("Nope.Txt")))) << failed.err.toStdString();
-    ProgramDatabase database(folder.path());
+    EXPECT_TRUE(failed.err.contains(m_folder.file(QStringLiteral("Nope.Txt")))) << failed.err.toStdString();
+    ProgramDatabase database(m_folder.path());
     QString error;
     ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
     EXPECT_EQ(QueryRows(database, QStringLiteral("select count(*) from CJK")), QList<QVariantList>({{59}}));
 
-    const ProgramRun noKey = Quillmark({QStringLiteral("run"), QStringLiteral("--all-cards")});
+    const ProgramRun noKey = quillmark({QStringLiteral("run"), QStringLiteral("--all-cards")});
     EXPECT_NE(noKey.exitCode, 0);
     EXPECT_TRUE(noKey.err.contains(QStringLiteral("请选择答案文件!")));
     const ProgramRun badWidth =
-        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+        quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                    QStringLiteral("--width"), QStringLiteral("x"), QStringLiteral("--all-cards")});
     EXPECT_NE(badWidth.exitCode, 0);
     EXPECT_TRUE(badWidth.err.contains(QStringLiteral("考号位数“x”不是整数")));
@@ -115,7 +86,7 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
     for (const QStringList &width :
          {QStringList(), QStringList({"--width", "0"}), QStringList({"--width", "-1"})}) {
         const ProgramRun refused =
-            Quillmark(QStringList({"run", "--key", "Exam.DA"}) + width + QStringList({"--all-cards"}));
+            quillmark(QStringList({"run", "--key", "Exam.DA"}) + width + QStringList({"--all-cards"}));
         EXPECT_EQ(refused.exitCode, 1) << width.join(' ').toStdString();
         EXPECT_TRUE(refused.err.contains(width.isEmpty()
                                              ? QStringLiteral("考号位数“abc”不是整数")
@@ -126,16 +97,12 @@ TEST_F(RunCommandTest, AFailedRunKeepsThePreviousResults) {
 
 TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {
     const auto results = [this] {
-        ProgramDatabase database(folder.path());
-        QString error;
-        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
-        return QList<QList<QVariantList>>{
-            QueryRows(database, QStringLiteral("select ModeIndex, Ws from KHSet")),
-            QueryRows(database, QStringLiteral("select * from CJK order by ID")),
-            QueryRows(database, QStringLiteral("select * from ZdlTmp order by 题号"))};
+        return QList<QList<QVariantList>>{rows(QStringLiteral("select ModeIndex, Ws from KHSet")),
+                                          rows(QStringLiteral("select * from CJK order by ID")),
+                                          rows(QStringLiteral("select * from ZdlTmp order by 题号"))};
     };
     const ProgramRun run =
-        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+        quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                    QStringLiteral("--mode"), QStringLiteral("right"), QStringLiteral("--width"),
                    QStringLiteral("4"), QStringLiteral("Class2.Txt")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -144,39 +111,35 @@ TEST_F(RunCommandTest, AFailedRunKeepsTheStoredSetting) {
 
     // Left mode with width 19 cuts an exam number longer than the score table holds at the first card.
     const ProgramRun failed =
-        Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+        quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                    QStringLiteral("--mode"), QStringLiteral("left"), QStringLiteral("--width"),
                    QStringLiteral("19"), QStringLiteral("Class1.Txt")});
     EXPECT_NE(failed.exitCode, 0);
     EXPECT_TRUE(failed.out.isEmpty());
     EXPECT_TRUE(
         failed.err.contains(QStringLiteral("读卡文件 %1 第 1 行：考号“2023000010101ADCAEB”超过 18 个字符")
-                                .arg(folder.file(QStringLiteral("Class1.Txt")))))
+                                .arg(m_folder.file(QStringLiteral("Class1.Txt")))))
         << failed.err.toStdString();
     EXPECT_EQ(results(), before);
 }
 
 TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierResults) {
-    ASSERT_EQ(Quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
+    ASSERT_EQ(quillmark({QStringLiteral("run"), QStringLiteral("--key"), QStringLiteral("Exam.DA"),
                          QStringLiteral("Class1.Txt")})
                   .exitCode,
               0);
     const auto results = [this] {
-        ProgramDatabase database(folder.path());
-        QString error;
-        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
-        return QList<QList<QVariantList>>{
-            QueryRows(database, QStringLiteral("select * from CJK order by ID")),
-            QueryRows(database, QStringLiteral("select * from ZdlTmp order by 题号"))};
+        return QList<QList<QVariantList>>{rows(QStringLiteral("select * from CJK order by ID")),
+                                          rows(QStringLiteral("select * from ZdlTmp order by 题号"))};
     };
     const QList<QList<QVariantList>> before = results();
     // Enough cards that the database has to grow far beyond what the disk has left.
-    folder.write(QStringLiteral("Many.Txt"),
-                 FileBytes(folder.file(QStringLiteral("Class1.Txt"))).repeated(200));
-    const qint64 room = QFileInfo(folder.file(QStringLiteral("DB.mdb"))).size() + 64 * 1024;
+    m_folder.write(QStringLiteral("Many.Txt"),
+                   FileBytes(m_folder.file(QStringLiteral("Class1.Txt"))).repeated(200));
+    const qint64 room = QFileInfo(m_folder.file(QStringLiteral("DB.mdb"))).size() + 64 * 1024;
 
     const ProgramRun failed = RunQuillmarkWithFileSizeLimit(
-        {QStringLiteral("run"), QStringLiteral("--folder"), folder.path(), QStringLiteral("--key"),
+        {QStringLiteral("run"), QStringLiteral("--folder"), m_folder.path(), QStringLiteral("--key"),
          QStringLiteral("Exam.DA"), QStringLiteral("Many.Txt")},
         QString(), room, true);
     EXPECT_NE(failed.exitCode, 0);
@@ -184,9 +147,9 @@ TEST_F(RunCommandTest, ARunThatFillsTheDiskLeavesAWholeDatabaseWithTheEarlierRes
     EXPECT_TRUE(failed.err.contains(QStringLiteral("无法写入成绩表"))) << failed.err.toStdString();
 
     // No journal is needed to make sense of DB.mdb: the file alone holds the earlier results.
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))))
+    EXPECT_FALSE(QFileInfo::exists(m_folder.file(QStringLiteral("DB.mdb-journal"))))
         << failed.err.toStdString();
-    ProgramDatabase database(folder.path());
+    ProgramDatabase database(m_folder.path());
     QString error;
     ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
     QString problem;
@@ -199,9 +162,9 @@ TEST_F(RunCommandTest, RunsStartedTogetherBothComplete) {
     // On a folder without DB.mdb both programs create it and its tables at the same moment.
     for (int round = 0; round < 4; ++round) {
         ProgramFolder fresh;
-        fresh.write(QStringLiteral("Exam.DA"), FileBytes(folder.file(QStringLiteral("Exam.DA"))));
+        fresh.write(QStringLiteral("Exam.DA"), FileBytes(m_folder.file(QStringLiteral("Exam.DA"))));
         fresh.write(QStringLiteral("Class1.Txt"),
-                    FileBytes(folder.file(QStringLiteral("Class1.Txt"))).repeated(8));
+                    FileBytes(m_folder.file(QStringLiteral("Class1.Txt"))).repeated(8));
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < 2; ++i)
             runs.push_back(StartQuillmark({QStringLiteral("run"), QStringLiteral("--folder"), fresh.path(),

@@ -1,8 +1,7 @@
 #include "app/SlipsFlow.h"
 
 #include "Database.h"
-#include "ProgramFolder.h"
-#include "RunProgram.h"
+#include "FolderCommands.h"
 #include "SlipExam.h"
 
 #include <gtest/gtest.h>
@@ -53,52 +52,38 @@ QList<ExpectedSlip> ReadPdfSlips(const QString &pdf) {
     return slips;
 }
 
-// The slip exam with its groups, scored by the program, and the roster's names.
-class SlipsCommandTest : public ::testing::Test {
+// The slip exam with its groups, scored by the program, and the roster's names; the program runs in
+// the exam folder, where the slips' relative names lead.
+class SlipsCommandTest : public FolderCommandTest {
 protected:
     void SetUp() override {
-        WriteSlipExam(folder);
-        for (const QStringList &args : {QStringList{"groups", "--add", kSlipGroups[0], "1", "2"},
-                                        QStringList{"groups", "--add", kSlipGroups[1], "3", "4"},
-                                        QStringList{"run", "--key", kSlipKeyFile, "--all-cards"}}) {
-            const ProgramRun run = Quillmark(args);
-            ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-        }
-        ProgramDatabase database(folder.path());
+        m_workingFolder = m_folder.path();
+        WriteSlipExam(m_folder);
+        ASSERT_NO_FATAL_FAILURE(
+            RunQuillmarkStepsOn(m_folder, {{"groups", "--add", kSlipGroups[0], "1", "2"},
+                                           {"groups", "--add", kSlipGroups[1], "3", "4"},
+                                           {"run", "--key", kSlipKeyFile, "--all-cards"}}));
+        ProgramDatabase database(m_folder.path());
         QString error;
         ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
         AddSlipRoster(database);
     }
-
-    ProgramRun Quillmark(QStringList args) {
-        args.insert(1, QStringLiteral("--folder"));
-        args.insert(2, folder.path());
-        return RunQuillmark(args, folder.path());
-    }
-
-    QList<QVariantList> Rows(const QString &sql) {
-        ProgramDatabase database(folder.path());
-        QString error;
-        EXPECT_TRUE(database.startUp(&error)) << error.toStdString();
-        return QueryRows(database, sql);
-    }
-
-    ProgramFolder folder;
 };
 
 } // namespace
 
 TEST_F(SlipsCommandTest, ThePdfShowsEveryCardAsStoredWithMarksThatAddUpToItsTotal) {
-    const ProgramRun run = Quillmark({"slips", "--to", "成绩单.pdf"});
+    const ProgramRun run = quillmark({"slips", "--to", "成绩单.pdf"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.out, QStringLiteral("成绩单共 2 页\n") + folder.file(QStringLiteral("成绩单.pdf")) + '\n');
-    const QList<ExpectedSlip> slips = ReadPdfSlips(folder.file(QStringLiteral("成绩单.pdf")));
+    EXPECT_EQ(run.out,
+              QStringLiteral("成绩单共 2 页\n") + m_folder.file(QStringLiteral("成绩单.pdf")) + '\n');
+    const QList<ExpectedSlip> slips = ReadPdfSlips(m_folder.file(QStringLiteral("成绩单.pdf")));
     EXPECT_EQ(slips, ExpectedSlips());
 
     // Totals, subtotals and ranks as CJK has them, classes and class ranks as KSBJ has them, in the order
     // of the class table, then the class rank, then the exam number.
     const QList<QVariantList> stored =
-        Rows(QStringLiteral("select c.考号, c.姓名, k.班级, c.成绩, k.班级名次, c.名次, c.选择, c.多选 "
+        rows(QStringLiteral("select c.考号, c.姓名, k.班级, c.成绩, k.班级名次, c.名次, c.选择, c.多选 "
                             "from CJK c join KSBJ k using (ID) join BJTJ b on b.班级 = k.班级 "
                             "order by b.rowid, k.班级名次, c.考号"));
     ASSERT_EQ(stored.size(), slips.size());
@@ -120,43 +105,38 @@ TEST_F(SlipsCommandTest, ThePdfShowsEveryCardAsStoredWithMarksThatAddUpToItsTota
 }
 
 TEST_F(SlipsCommandTest, ClassKeepsOnlyThatClassAndAnUnknownClassIsRefused) {
-    const ProgramRun one = Quillmark({"slips", "--class", "Class10", "--to", "一班.pdf"});
+    const ProgramRun one = quillmark({"slips", "--class", "Class10", "--to", "一班.pdf"});
     ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
-    EXPECT_EQ(ReadPdfSlips(folder.file(QStringLiteral("一班.pdf"))), ExpectedSlips().mid(5));
+    EXPECT_EQ(ReadPdfSlips(m_folder.file(QStringLiteral("一班.pdf"))), ExpectedSlips().mid(5));
 
-    const ProgramRun unknown = Quillmark({"slips", "--class", "Class1", "--to", "一班.pdf"});
+    const ProgramRun unknown = quillmark({"slips", "--class", "Class1", "--to", "一班.pdf"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("没有班级“Class1”。统计结果中的班级：Class9、Class10\n")))
         << unknown.err.toStdString();
     // The file written before is left as it was.
-    EXPECT_EQ(ReadPdfSlips(folder.file(QStringLiteral("一班.pdf"))), ExpectedSlips().mid(5));
+    EXPECT_EQ(ReadPdfSlips(m_folder.file(QStringLiteral("一班.pdf"))), ExpectedSlips().mid(5));
 }
 
 TEST_F(SlipsCommandTest, ResultsWithoutTheStoredKeyAskForANewRunAndWriteNothing) {
-    folder.write(QStringLiteral("旧.pdf"), "kept");
-    {
-        ProgramDatabase database(folder.path());
-        QString error;
-        ASSERT_TRUE(database.startUp(&error)) << error.toStdString();
-        Exec(database, QStringLiteral("drop table BZDA"));
-    }
-    const ProgramRun run = Quillmark({"slips", "--to", "旧.pdf"});
+    m_folder.write(QStringLiteral("旧.pdf"), "kept");
+    ASSERT_NO_FATAL_FAILURE(exec(QStringLiteral("drop table BZDA")));
+    const ProgramRun run = quillmark({"slips", "--to", "旧.pdf"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(kSlipsNeedNewRun)) << run.err.toStdString();
-    EXPECT_EQ(FileBytes(folder.file(QStringLiteral("旧.pdf"))), "kept");
+    EXPECT_EQ(FileBytes(m_folder.file(QStringLiteral("旧.pdf"))), "kept");
 
-    const ProgramRun again = Quillmark({"run", "--key", kSlipKeyFile, "--all-cards"});
+    const ProgramRun again = quillmark({"run", "--key", kSlipKeyFile, "--all-cards"});
     ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
-    ASSERT_EQ(Quillmark({"slips", "--to", "旧.pdf"}).exitCode, 0);
-    EXPECT_EQ(ReadPdfSlips(folder.file(QStringLiteral("旧.pdf"))), ExpectedSlips());
+    ASSERT_EQ(quillmark({"slips", "--to", "旧.pdf"}).exitCode, 0);
+    EXPECT_EQ(ReadPdfSlips(m_folder.file(QStringLiteral("旧.pdf"))), ExpectedSlips());
 }
 
 // The slips go through the same refusal as the report: a link to the database, a key, a card file or the
 // roster's file is refused in every format, and the file stays a database holding the results.
 TEST_F(SlipsCommandTest, ALinkToTheExamsOwnFilesIsRefusedAndTheDatabaseStays) {
-    folder.makeFolder(QStringLiteral("out"));
+    m_folder.makeFolder(QStringLiteral("out"));
     const QList<QVariantList> scores =
-        Rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID"));
+        rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID"));
     const struct {
         QString to;
         QString link; // the file written, in out/
@@ -169,22 +149,22 @@ TEST_F(SlipsCommandTest, ALinkToTheExamsOwnFilesIsRefusedAndTheDatabaseStays) {
         {QStringLiteral("s.jpg"), QStringLiteral("s_01.jpg"), QStringLiteral("DB.mdb")},
     };
     for (const auto &c : cases) {
-        const QString link = folder.file(QStringLiteral("out/") + c.link);
-        ASSERT_TRUE(QFile::link(folder.file(c.protects), link));
-        const QByteArray before = FileBytes(folder.file(c.protects));
-        const ProgramRun run = Quillmark({"slips", "--to", QStringLiteral("out/") + c.to});
+        const QString link = m_folder.file(QStringLiteral("out/") + c.link);
+        ASSERT_TRUE(QFile::link(m_folder.file(c.protects), link));
+        const QByteArray before = FileBytes(m_folder.file(c.protects));
+        const ProgramRun run = quillmark({"slips", "--to", QStringLiteral("out/") + c.to});
         EXPECT_EQ(run.exitCode, 1) << c.link.toStdString();
         EXPECT_TRUE(run.err.contains(QStringLiteral("“%1”是指向 ").arg(c.link))) << run.err.toStdString();
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         if (c.protects != QStringLiteral("DB.mdb")) {
-            EXPECT_EQ(FileBytes(folder.file(c.protects)), before) << c.link.toStdString();
+            EXPECT_EQ(FileBytes(m_folder.file(c.protects)), before) << c.link.toStdString();
         }
         EXPECT_EQ(
-            QDir(folder.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
+            QDir(m_folder.file(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden | QDir::System),
             QStringList(c.link));
         QFile::remove(link);
     }
-    EXPECT_TRUE(FileBytes(folder.file(QStringLiteral("DB.mdb"))).startsWith("SQLite format 3"));
-    EXPECT_EQ(Rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID")), scores);
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("DB.mdb-journal"))));
+    EXPECT_TRUE(FileBytes(m_folder.file(QStringLiteral("DB.mdb"))).startsWith("SQLite format 3"));
+    EXPECT_EQ(rows(QStringLiteral("select ID, 考号, 成绩, 名次, 答案 from CJK order by ID")), scores);
+    EXPECT_FALSE(QFileInfo::exists(m_folder.file(QStringLiteral("DB.mdb-journal"))));
 }

@@ -1,6 +1,7 @@
 #include "common/WideInt.h"
 
 #include "RunProgram.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -106,8 +107,7 @@ TEST(WideInt, AgreesWithPythonsIntegersAtEveryEdge) {
     QFile file(folder.filePath(QStringLiteral("results.txt")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size());
     file.close();
-    const QString script =
-        qEnvironmentVariable("QUILLMARK_SOURCE_DIR") + QStringLiteral("/tests/common/check_wide_int.py");
+    const QString script = SourceFile(QStringLiteral("tests/common/check_wide_int.py"));
     EXPECT_EQ(RunTool(QStringLiteral(QUILLMARK_PYTHON), {script, file.fileName()}),
               QStringLiteral("checked %1\n").arg(operands.size() * operands.size()));
 }

@@ -216,9 +216,7 @@ TEST(AnalysisPages, ThePdfHoldsEveryPage) {
     AppendAnalysisPages(&document, TwoClasses(), AllAnalysisReports());
     ProgramFolder folder;
     const QString pdf = folder.file(QStringLiteral("分析.pdf"));
-    QStringList written;
-    QString error;
-    ASSERT_TRUE(WriteReport(document, pdf, &written, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteReportFile(document, pdf));
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(
         info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(document.pages.size()))))

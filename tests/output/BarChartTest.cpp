@@ -238,9 +238,7 @@ TEST(BarChart, ThePdfShowsTheBarsInGreyAndHatchingWithTheirLegend) {
     const PreparedReport document = ChartBelowTable(ThreeClasses());
     ProgramFolder folder;
     const QString pdf = folder.file(QStringLiteral("chart.pdf"));
-    QStringList written;
-    QString error;
-    ASSERT_TRUE(WriteReport(document, pdf, &written, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteReportFile(document, pdf));
     const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     for (const char *word : {"全体", "1班", "2班", "分数段", "人数", "各分数段人数", "30-40"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;

@@ -2,12 +2,12 @@
 #include "output/ExcelExport.h"
 
 #include "app/ExcelExportFlow.h"
-#include "app/StatisticsRun.h"
 #include "settings/GroupTable.h"
 
 #include "Database.h"
 #include "FileSizeLimit.h"
 #include "RecordingDialogs.h"
+#include "ScoredRun.h"
 #include "RunProgram.h"
 #include "xls/XlsReaders.h"
 
@@ -73,12 +73,7 @@ protected:
     void score(const QByteArray &key, const QByteArray &cards) {
         program.folder.write(QStringLiteral("Exam.DA"), key);
         program.folder.write(QStringLiteral("a.Txt"), cards);
-        RunRequest request;
-        request.keyFile = QStringLiteral("Exam.DA");
-        request.cardFiles = {QStringLiteral("a.Txt")};
-        QString error;
-        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
-            << error.toStdString();
+        ASSERT_TRUE(ScoreCards(program.database, QStringLiteral("Exam.DA"), {QStringLiteral("a.Txt")}));
         program.folder.makeFolder(QStringLiteral("out"));
     }
 

@@ -4,7 +4,6 @@
 #include "app/ExcelExportFlow.h"
 #include "app/NameCopyFlow.h"
 #include "app/RosterImportFlow.h"
-#include "app/StatisticsRun.h"
 #include "common/Files.h"
 #include "settings/GroupTable.h"
 #include "store/ClassTables.h"
@@ -15,6 +14,7 @@
 #include "Database.h"
 #include "FileSizeLimit.h"
 #include "RecordingDialogs.h"
+#include "ScoredRun.h"
 #include "RunProgram.h"
 #include "xls/XlsReaders.h"
 
@@ -38,11 +38,7 @@ protected:
             ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("单选"), 1, 3}, &error));
             ASSERT_TRUE(AddGroup(program.database, {QStringLiteral("多选"), 4, 5}, &error));
         }
-        RunRequest request;
-        request.keyFile = QStringLiteral("Exam.DA");
-        request.cardFiles = {QStringLiteral("a.Txt")};
-        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
-            << error.toStdString();
+        ASSERT_TRUE(ScoreCards(program.database, QStringLiteral("Exam.DA"), {QStringLiteral("a.Txt")}));
         Exec(program.database, QStringLiteral("insert into XMK (考号, 姓名) values ('000000001', '李雷')"));
         program.folder.makeFolder(QStringLiteral("out"));
     }
@@ -94,11 +90,8 @@ protected:
              {3, QStringLiteral("000000007"), QStringLiteral("王芳"), QStringLiteral("二班")}},
             &error))
             << error.toStdString();
-        RunRequest request;
-        request.keyFile = QStringLiteral("Exam.DA");
-        request.cardFiles = {QStringLiteral("a.Txt"), QStringLiteral("b.Txt")};
-        ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
-            << error.toStdString();
+        ASSERT_TRUE(ScoreCards(program.database, QStringLiteral("Exam.DA"),
+                               {QStringLiteral("a.Txt"), QStringLiteral("b.Txt")}));
         RebuildAnalyses(program.database);
     }
 
@@ -260,12 +253,7 @@ TEST(ExcelExport, SeventyThousandRecordsContinueOnASecondSheet) {
         cards +=
             QByteArray("A") + QByteArray::number(100000000 + i) + "----" + "CADHW.>HG_"[i % 10] + "A\r\n";
     program.folder.write(QStringLiteral("big.Txt"), cards);
-    RunRequest request;
-    request.keyFile = QStringLiteral("Exam.DA");
-    request.cardFiles = {QStringLiteral("big.Txt")};
-    QString error;
-    ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
-        << error.toStdString();
+    ASSERT_TRUE(ScoreCards(program.database, QStringLiteral("Exam.DA"), {QStringLiteral("big.Txt")}));
     RebuildAnalyses(program.database);
 
     const QString target = program.folder.file(QStringLiteral("all.xls"));
@@ -472,12 +460,7 @@ TEST_F(ExcelExportTest, AFullDiskKeepsTheEarlierWorkbooks) {
     for (int i = 0; i < 4000; ++i)
         cards += QByteArray("A") + QByteArray::number(100000000 + i) + "----CADHW\r\n";
     program.folder.write(QStringLiteral("a.Txt"), cards);
-    RunRequest request;
-    request.keyFile = QStringLiteral("Exam.DA");
-    request.cardFiles = {QStringLiteral("a.Txt")};
-    QString error;
-    ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
-        << error.toStdString();
+    ASSERT_TRUE(ScoreCards(program.database, QStringLiteral("Exam.DA"), {QStringLiteral("a.Txt")}));
     dialogs.answerFile(Out(QStringLiteral("成绩表.xls")));
     ASSERT_EQ(RunExcelExport(program.database, dialogs, QStringLiteral("Exam.DA"), QString(), nullptr),
               ExportOutcome::Written);

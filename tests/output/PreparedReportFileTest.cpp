@@ -1,6 +1,7 @@
 #include "output/PreparedReportFile.h"
 
 #include "ProgramFolder.h"
+#include "SourceTree.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,7 @@ PreparedReport SmallDocument() {
 }
 
 QString SavedFixture() {
-    return qEnvironmentVariable("QUILLMARK_SOURCE_DIR") +
-           QStringLiteral("/tests/output/PreparedReport-v1.qmr");
+    return SourceFile(QStringLiteral("tests/output/PreparedReport-v1.qmr"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ReportFixtures.h"
 
+#include "output/ReportWriters.h"
 #include "settings/GroupTable.h"
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
@@ -104,9 +105,28 @@ QList<PdfWord> PdfWords(const QString &pdf, int page) {
     return words;
 }
 
-void ExpectTextsWholeInTheirCells(const QString &pdf, const PreparedReport &document, int page) {
+bool WriteReportFile(const PreparedReport &document, const QString &path) {
+    QStringList written;
+    QString error;
+    const bool done = WriteReport(document, path, &written, &error);
+    EXPECT_TRUE(done) << path.toStdString() << ": " << error.toStdString();
+    return done;
+}
+
+QRectF CellInPoints(const QPointF &origin, const PreparedItem &item) {
     constexpr double kPtPerPx = 0.75;
+    return QRectF(QPointF(origin + item.rect.topLeft()) * kPtPerPx, QSizeF(item.rect.size()) * kPtPerPx);
+}
+
+void ExpectWordInCell(const PdfWord &word, const QRectF &cell) {
     constexpr double kRounding = 0.01; // poppler prints six decimals of its own arithmetic
+    EXPECT_GE(word.box.left(), cell.left() - kRounding) << word.text.toStdString();
+    EXPECT_LE(word.box.right(), cell.right() + kRounding) << word.text.toStdString();
+    EXPECT_GE(word.box.top(), cell.top() - kRounding) << word.text.toStdString();
+    EXPECT_LE(word.box.bottom(), cell.bottom() + kRounding) << word.text.toStdString();
+}
+
+void ExpectTextsWholeInTheirCells(const QString &pdf, const PreparedReport &document, int page) {
     const PreparedPage prepared = LaidOutPage(document, page);
     const QList<PdfWord> words = PdfWords(pdf, page + 1);
     const QPointF origin = ContentPxRect(prepared.layout).topLeft();
@@ -114,17 +134,13 @@ void ExpectTextsWholeInTheirCells(const QString &pdf, const PreparedReport &docu
         if (item.text.isEmpty())
             continue;
         SCOPED_TRACE(item.text.toStdString());
-        const QRectF cell(QPointF(origin + item.rect.topLeft()) * kPtPerPx,
-                          QSizeF(item.rect.size()) * kPtPerPx);
+        const QRectF cell = CellInPoints(origin, item);
         QString drawn;
         for (const PdfWord &w : words) {
             if (!cell.contains(w.box.center()))
                 continue;
             drawn += w.text;
-            EXPECT_GE(w.box.left(), cell.left() - kRounding) << w.text.toStdString();
-            EXPECT_LE(w.box.right(), cell.right() + kRounding) << w.text.toStdString();
-            EXPECT_GE(w.box.top(), cell.top() - kRounding) << w.text.toStdString();
-            EXPECT_LE(w.box.bottom(), cell.bottom() + kRounding) << w.text.toStdString();
+            ExpectWordInCell(w, cell);
         }
         EXPECT_EQ(drawn, QString(item.text).remove(QRegularExpression(QStringLiteral("\\s"))));
     }

@@ -41,6 +41,14 @@ struct PdfWord {
 // The words on page `page` (from 1), in poppler's reading order.
 QList<PdfWord> PdfWords(const QString &pdf, int page);
 
+// Writes `document` as WriteReport does; a failed write fails the test with the reason and gives false.
+bool WriteReportFile(const PreparedReport &document, const QString &path);
+
+// The cell of `item` on the PDF's page in pt, the page's content starting at `origin` (px).
+QRectF CellInPoints(const QPointF &origin, const PreparedItem &item);
+// Checks that `word` reaches nowhere outside `cell`, but for poppler's rounding.
+void ExpectWordInCell(const PdfWord &word, const QRectF &cell);
+
 // Checks that every text of page `page` (from 0) of `document`, written as `pdf`, is drawn whole inside its
 // cell: the words poppler finds in the cell make up the text (spaces and line breaks aside), and none
 // reaches outside the cell.

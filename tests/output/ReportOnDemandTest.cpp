@@ -71,9 +71,7 @@ QString PdfPageText(const QString &pdf, int page) {
 // poppler reads from that page of the file; find reaches the last page from the first.
 TEST_F(OnDemandReport, ThePreviewShowsThePagesTheFileHolds) {
     const QString pdf = program.folder.file(QStringLiteral("r.pdf"));
-    QStringList written;
-    QString error;
-    ASSERT_TRUE(WriteReport(document, pdf, &written, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteReportFile(document, pdf));
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+10\\n")))) << info.toStdString();
 

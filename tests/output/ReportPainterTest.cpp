@@ -55,24 +55,18 @@ TEST(ReportPainter, TextsWiderThanTheirCellsAreDrawnWholeInsideThem) {
     ASSERT_TRUE(WriteReport(document, folder.file(QStringLiteral("cells.pdf")), &written, &error))
         << error.toStdString();
     const QList<PdfWord> words = PdfWords(folder.file(QStringLiteral("cells.pdf")), 1);
-    constexpr double kPtPerPx = 0.75;
-    constexpr double kRounding = 0.01; // poppler prints six decimals of its own arithmetic
     const QPointF origin = ContentPxRect(page.layout).topLeft();
     for (size_t i = 0; i < std::size(kCases); ++i) {
         const CellCase &c = kCases[i];
         SCOPED_TRACE(c.text.toStdString());
         const PreparedItem &item = page.items[i];
-        const QRectF cell(QPointF(origin + item.rect.topLeft()) * kPtPerPx,
-                          QSizeF(item.rect.size()) * kPtPerPx);
+        const QRectF cell = CellInPoints(origin, item);
         QString drawn;
         for (const PdfWord &w : words) {
             if (!cell.contains(QPointF(cell.center().x(), w.box.center().y())))
                 continue;
             drawn += w.text;
-            EXPECT_GE(w.box.left(), cell.left() - kRounding) << w.text.toStdString();
-            EXPECT_LE(w.box.right(), cell.right() + kRounding) << w.text.toStdString();
-            EXPECT_GE(w.box.top(), cell.top() - kRounding) << w.text.toStdString();
-            EXPECT_LE(w.box.bottom(), cell.bottom() + kRounding) << w.text.toStdString();
+            ExpectWordInCell(w, cell);
             // poppler's box is as tall as the font's size and a little more.
             EXPECT_GE(w.box.height(), c.minPoints) << w.text.toStdString();
         }

@@ -167,9 +167,7 @@ TEST(SlipPages, ThePdfShowsTheLegendAndTheShading) {
     const PreparedReport document = SlipDocument(kCards);
     ProgramFolder folder;
     const QString pdf = folder.file(QStringLiteral("成绩单.pdf"));
-    QStringList written;
-    QString error;
-    ASSERT_TRUE(WriteReport(document, pdf, &written, &error)) << error.toStdString();
+    ASSERT_TRUE(WriteReportFile(document, pdf));
     const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("未作答"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("照读卡原样"))) << text.toStdString();

@@ -140,9 +140,7 @@ TEST(TablePages, ThePaperFollowsTheWidthAndNoTextIsCut) {
         EXPECT_EQ(titleHeight > 18, c.twoLineTitles) << titleHeight;
 
         const QString pdf = folder.file(QStringLiteral("table.pdf"));
-        QStringList written;
-        QString error;
-        ASSERT_TRUE(WriteReport(document, pdf, &written, &error)) << error.toStdString();
+        ASSERT_TRUE(WriteReportFile(document, pdf));
         ExpectTextsWholeInTheirCells(pdf, document, 0);
     }
 }

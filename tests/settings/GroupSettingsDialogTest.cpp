@@ -427,10 +427,9 @@ TEST(GroupSettingsDialog, ClosingWithARowTypedButNotSavedAsksFirst) {
 // Esc gives up the row being typed: an added row goes, a stored row gets its stored values back, and
 // nothing reaches DTSet. Whatever the keys, the grid shows what DTSet holds; a second Esc closes.
 TEST(GroupSettingsDialog, EscGivesUpTheRowBeingTypedAndTheGridKeepsShowingDTSet) {
-    struct Case {
+    struct Keys {
         const char *what;
-        bool addRow;                               // else the stored row 选择 is renamed
-        std::function<void(DialogFixture &)> keys; // after typing the name, editor still open
+        std::function<void(DialogFixture &)> press; // after typing the name, editor still open
     };
     const auto editor = [](DialogFixture &t) { return t.Grid()->indexWidget(t.Grid()->currentIndex()); };
     const auto press = [](QWidget *widget, Qt::Key key) {
@@ -439,27 +438,14 @@ TEST(GroupSettingsDialog, EscGivesUpTheRowBeingTypedAndTheGridKeepsShowingDTSet)
         // What a key leaves for the event loop (Enter commits the cell so) happens before the next key.
         QCoreApplication::processEvents();
     };
-    const Case cases[] = {
-        {"added row, Esc in the name cell", true,
-         [&](DialogFixture &t) { press(editor(t), Qt::Key_Escape); }},
-        {"added row, Tab to the next cell, Esc", true,
+    const Keys keys[] = {
+        {"Esc in the name cell", [&](DialogFixture &t) { press(editor(t), Qt::Key_Escape); }},
+        {"Tab to the next cell, Esc",
          [&](DialogFixture &t) {
              press(editor(t), Qt::Key_Tab);
              press(editor(t), Qt::Key_Escape);
          }},
-        {"added row, Enter, Esc on the grid", true,
-         [&](DialogFixture &t) {
-             press(editor(t), Qt::Key_Return);
-             press(t.Grid(), Qt::Key_Escape);
-         }},
-        {"stored row, Esc in the name cell", false,
-         [&](DialogFixture &t) { press(editor(t), Qt::Key_Escape); }},
-        {"stored row, Tab to the next cell, Esc", false,
-         [&](DialogFixture &t) {
-             press(editor(t), Qt::Key_Tab);
-             press(editor(t), Qt::Key_Escape);
-         }},
-        {"stored row, Enter, Esc on the grid", false,
+        {"Enter, Esc on the grid",
          [&](DialogFixture &t) {
              press(editor(t), Qt::Key_Return);
              press(t.Grid(), Qt::Key_Escape);
@@ -467,26 +453,31 @@ TEST(GroupSettingsDialog, EscGivesUpTheRowBeingTypedAndTheGridKeepsShowingDTSet)
     };
     const QList<QVariantList> stored = {Group(QStringLiteral("选择"), 1, 10),
                                         Group(QStringLiteral("填空"), 11, 15)};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        DialogFixture t;
-        t.Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
-        t.Open();
-        if (c.addRow)
-            t.Click("addButton");
-        t.Type(kName, QStringLiteral("附加题"));
-        c.keys(t);
+    // Each way on an added row, and on the stored row 选择 renamed.
+    for (const bool addRow : {true, false}) {
+        for (const Keys &k : keys) {
+            SCOPED_TRACE(std::string(addRow ? "added row, " : "stored row, ") + k.what);
+            DialogFixture t;
+            t.Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
+            t.Open();
+            if (addRow)
+                t.Click("addButton");
+            t.Type(kName, QStringLiteral("附加题"));
+            k.press(t);
 
-        EXPECT_EQ(t.Stored(), stored);
-        EXPECT_EQ(t.GridRows(), stored);
-        EXPECT_TRUE(t.dialog->isVisible());
-        EXPECT_TRUE(t.dialogs.shown().isEmpty()) << t.dialogs.texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(t.Stored(), stored);
+            EXPECT_EQ(t.GridRows(), stored);
+            EXPECT_TRUE(t.dialog->isVisible());
+            EXPECT_TRUE(t.dialogs.shown().isEmpty())
+                << t.dialogs.texts().join(QLatin1Char('\n')).toStdString();
 
-        // Nothing is left to save or ask about: the next Esc closes the dialog.
-        press(t.Grid(), Qt::Key_Escape);
-        EXPECT_FALSE(t.dialog->isVisible());
-        EXPECT_TRUE(t.dialogs.shown().isEmpty()) << t.dialogs.texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(t.Stored(), stored);
+            // Nothing is left to save or ask about: the next Esc closes the dialog.
+            press(t.Grid(), Qt::Key_Escape);
+            EXPECT_FALSE(t.dialog->isVisible());
+            EXPECT_TRUE(t.dialogs.shown().isEmpty())
+                << t.dialogs.texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(t.Stored(), stored);
+        }
     }
 }
 

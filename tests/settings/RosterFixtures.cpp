@@ -7,20 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 
 QJsonObject Sheet(const QString &name, const QJsonArray &rows) {
     return QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("rows"), rows}};
-}
-
-QString SourceFile(const QString &relative) {
-    QString root = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
-    if (root.isEmpty())
-        root = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../..");
-    return QDir(root).filePath(relative);
 }
 
 void RunFixtureScript(const QString &script, const QStringList &args, const QByteArray &input) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SourceTree.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -16,9 +18,6 @@ class ProgramFolder;
 
 QJsonObject Sheet(const QString &name, const QJsonArray &rows);
 inline const QJsonArray kHeader{"考号", "姓名"};
-
-// A file of the source tree: from the test environment, else the tree this file was compiled in.
-QString SourceFile(const QString &relative);
 
 // Runs a fixture script of tests/settings under Debian's Python, which has xlwt, openpyxl and odfpy.
 void RunFixtureScript(const QString &script, const QStringList &args, const QByteArray &input = {});

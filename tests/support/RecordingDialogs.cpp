@@ -23,6 +23,17 @@ private:
     int m_cancelAfter;
 };
 
+// The next scripted answer; with none left the test fails, naming what was asked, and gets T().
+template <typename T> T NextAnswer(std::deque<T> &answers, const char *what, const QString &asked) {
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << what << ": " << asked.toStdString();
+        return T();
+    }
+    T answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 } // namespace
 
 void RecordingDialogs::message(MessageIcon icon, const QString &caption, const QString &text) {
@@ -31,25 +42,13 @@ void RecordingDialogs::message(MessageIcon icon, const QString &caption, const Q
 
 bool RecordingDialogs::confirm(MessageIcon icon, const QString &caption, const QString &text) {
     m_shown.append({icon, caption, text});
-    if (m_confirmAnswers.empty()) {
-        ADD_FAILURE() << "unexpected question: " << text.toStdString();
-        return false;
-    }
-    const bool answer = m_confirmAnswers.front();
-    m_confirmAnswers.pop_front();
-    return answer;
+    return NextAnswer(m_confirmAnswers, "question", text);
 }
 
 QString RecordingDialogs::nextFileAnswer(const QString &title, const QString &filter,
                                          const QString &proposedName) {
     m_fileRequests << title << filter << proposedName;
-    if (m_fileAnswers.empty()) {
-        ADD_FAILURE() << "unexpected file dialog: " << title.toStdString();
-        return {};
-    }
-    const QString answer = m_fileAnswers.front();
-    m_fileAnswers.pop_front();
-    return answer;
+    return NextAnswer(m_fileAnswers, "file dialog", title);
 }
 
 QString RecordingDialogs::chooseOpenFile(const QString &title, const QString &filter,
@@ -64,24 +63,12 @@ QString RecordingDialogs::chooseSaveFile(const QString &title, const QString &fi
 
 QString RecordingDialogs::chooseItem(const QString &title, const QString &label, const QStringList &items) {
     m_itemRequests << title << label << items.join(QLatin1Char('|'));
-    if (m_itemAnswers.empty()) {
-        ADD_FAILURE() << "unexpected choice: " << title.toStdString();
-        return {};
-    }
-    const QString answer = m_itemAnswers.front();
-    m_itemAnswers.pop_front();
-    return answer;
+    return NextAnswer(m_itemAnswers, "choice", title);
 }
 
 QString RecordingDialogs::chooseFolder(const QString &title, const QString &startFolder) {
     m_folderRequests << title << startFolder;
-    if (m_folderAnswers.empty()) {
-        ADD_FAILURE() << "unexpected folder dialog: " << title.toStdString();
-        return {};
-    }
-    const QString answer = m_folderAnswers.front();
-    m_folderAnswers.pop_front();
-    return answer;
+    return NextAnswer(m_folderAnswers, "folder dialog", title);
 }
 
 void RecordingDialogs::setBusy(bool on) {

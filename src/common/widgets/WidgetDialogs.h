@@ -19,7 +19,8 @@ public:
     std::unique_ptr<JobProgress> startProgress(const QString &text, bool cancellable) override;
     void showFilesWritten(const QString &text, const QString &folder) override;
 
-    // How long a job works before its progress dialog shows.
+    // How long a job works before its progress dialog shows; 0 shows it at the first step, which is how a
+    // test sees the dialog without waiting on the clock.
     void setProgressDelay(int milliseconds) { m_progressDelayMs = milliseconds; }
 
 private:

@@ -1,8 +1,9 @@
 #include "XlsReaders.h"
 
+#include "SourceTree.h"
+
 #include <freexl.h>
 
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,12 +35,9 @@ namespace {
 // [row, column, type, value, bold, font, format] cells, widths and footers.
 ReadBook ReadWithScript(const QString &scriptName, const QString &reader, const QString &path) {
     ReadBook book;
-    // The script lies beside this file; the build's source folder is the first place to look.
-    QString folder = qEnvironmentVariable("QUILLMARK_SOURCE_DIR");
-    folder = folder.isEmpty() ? QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                              : folder + QStringLiteral("/tests/output/xls");
     QProcess python;
-    python.start(QStringLiteral(QUILLMARK_PYTHON), {folder + QLatin1Char('/') + scriptName, path});
+    python.start(QStringLiteral(QUILLMARK_PYTHON),
+                 {SourceFile(QStringLiteral("tests/output/xls/") + scriptName), path});
     if (!python.waitForFinished(10 * 60 * 1000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         ADD_FAILURE() << reader.toStdString() << " could not read " << path.toStdString() << ": "
