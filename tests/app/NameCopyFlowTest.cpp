@@ -49,7 +49,7 @@ protected:
         ASSERT_TRUE(RunStatistics(program.database, request, RunObserver(), nullptr, &error))
             << error.toStdString();
         ASSERT_TRUE(CopyNamesTellingTheUser(program.database, dialogs));
-        ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error)) << error.toStdString();
+        ASSERT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error)) << error.toStdString();
     }
 
     // Replaces the roster as an import does, with 张三 renamed 张三丰 and the entry named `dropped` left out.
