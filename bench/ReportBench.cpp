@@ -55,7 +55,7 @@ SyntheticProgram *ScoredReport(benchmark::State &state, PreparedReport *document
         return nullptr;
     }
     ReportTemplate reportTemplate;
-    ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ReportTemplate::loadDefault(&reportTemplate, &error);
     ConsoleDialogs console;
     BuildLastRunReport(*exam->database, console, reportTemplate, {}, document);
     return exam;
@@ -73,7 +73,7 @@ static void BM_BuildReport(benchmark::State &state) {
         return;
     }
     ReportTemplate reportTemplate;
-    ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ReportTemplate::loadDefault(&reportTemplate, &error);
     ConsoleDialogs console;
     qint64 pages = 0;
     for (auto _ : state) {
@@ -119,7 +119,7 @@ static void BM_BuildReportWithRoster(benchmark::State &state) {
         !exec("UPDATE CJK SET 姓名 = NULL WHERE 考号 IS NOT NULL"))
         return;
     ReportTemplate reportTemplate;
-    ReportTemplate::LoadDefault(&reportTemplate, &error);
+    ReportTemplate::loadDefault(&reportTemplate, &error);
     ConsoleDialogs console;
     const auto build = [&] {
         PreparedReport document;

@@ -15,8 +15,13 @@ bool LoadProtectedFiles(ProgramDatabase &database, const QString &keyFile, Prote
     QString rosterFile;
     if (!LoadRosterOrigin(database, &rosterFile, error))
         return false;
-    const QString folder = database.folder();
-    for (const QString &file : database.databaseFiles())
+    AddExamFolderFiles(database.folder(), database.databaseFiles(), keyFile, rosterFile, files);
+    return true;
+}
+
+void AddExamFolderFiles(const QString &folder, const QStringList &databaseFiles, const QString &keyFile,
+                        const QString &rosterFile, ProtectedFiles *files) {
+    for (const QString &file : databaseFiles)
         files->addFile(file, QStringLiteral("本程序的数据库文件（统计结果、姓名库和大题设置都在里面）"));
     files->addMask(folder, kKeyFileMask, QStringLiteral("答案文件"));
     if (!IsBlank(keyFile))
@@ -39,5 +44,4 @@ bool LoadProtectedFiles(ProgramDatabase &database, const QString &keyFile, Prote
         for (const QString &suffix : suffixes)
             files->addFile(QDir(rosterFolder).filePath(QStringLiteral("Roster.") + suffix), rosterWhat);
     }
-    return true;
 }

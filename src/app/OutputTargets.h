@@ -12,3 +12,8 @@ class ProtectedFiles;
 // exam folder. False with the SQL error box text when the roster's record cannot be read.
 bool LoadProtectedFiles(ProgramDatabase &database, const QString &keyFile, ProtectedFiles *files,
                         QString *error);
+
+// The files of `folder` that LoadProtectedFiles names, given what it reads from the database: `rosterFile`
+// (empty when not known). A saved report's preview, which opens no database, passes none.
+void AddExamFolderFiles(const QString &folder, const QStringList &databaseFiles, const QString &keyFile,
+                        const QString &rosterFile, ProtectedFiles *files);

@@ -126,7 +126,7 @@ ReportOutcome BuildSlips(ProgramDatabase &database, Dialogs &dialogs, const QStr
             failure);
     };
     PreparedReport built;
-    SlipPages::Plan(
+    SlipPages::plan(
         std::make_shared<SlipPages>(FolderDisplayName(database.folder()) + QStringLiteral("  成绩单"),
                                     run.groupNames, int(questionCount), cards->size(), read),
         &built);

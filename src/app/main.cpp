@@ -2,6 +2,7 @@
 #include "app/FolderMemory.h"
 #include "app/ProgramStart.h"
 #include "app/widgets/MainWindow.h"
+#include "app/widgets/SavedReportPreview.h"
 #include "cli/CommandLine.h"
 #include "common/Files.h"
 #include "common/Fonts.h"
@@ -41,6 +42,8 @@ int main(int argc, char *argv[]) {
     InstallFontSubstitutions();
     InstallQtChineseTranslation();
     WidgetDialogs dialogs;
+    if (!start.reportFile.isEmpty())
+        return PreviewSavedReport(start.reportFile, start.folder, dialogs) ? 0 : 1;
 
     // The window first (it lists the folder and touches no database), then the data module.
     const StartFolder folder =

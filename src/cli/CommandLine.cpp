@@ -12,11 +12,13 @@
 #include "cli/StatusCommand.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Version.h"
+#include "output/PreparedReportFile.h"
 #include "output/ReportWriters.h"
 #include "settings/RosterFormats.h"
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <vector>
@@ -66,7 +68,9 @@ const SubcommandEntry *FindSubcommand(const QString &word) {
 }
 
 QString UsageText() {
-    QString text = QStringLiteral("usage: quillmark [--folder DIR]          open the window on DIR\n");
+    QString text =
+        QStringLiteral("usage: quillmark [--folder DIR]          open the window on DIR\n"
+                       "       quillmark FILE.qmr                open a saved report in the preview\n");
     for (const SubcommandEntry &command : Subcommands())
         text += QStringLiteral("       quillmark %1 [--folder DIR]  %2\n")
                     .arg(QLatin1String(command.name), command.summary);
@@ -90,6 +94,13 @@ void AddWindowOptions(QCommandLineParser &parser) {
         parser.addOption({QLatin1String(name), QStringLiteral("Qt option")});
 }
 
+// A word that is no subcommand names a saved report when it ends in .qmr or names a file: the file manager
+// starts the program on a report it knows by its content, whatever its name.
+bool IsSavedReportArgument(const QString &word) {
+    return word.endsWith(QLatin1Char('.') + kPreparedReportSuffix, Qt::CaseInsensitive) ||
+           QFileInfo(word).isFile();
+}
+
 } // namespace
 
 StartChoice ChooseStart(const QStringList &args) {
@@ -97,12 +108,22 @@ StartChoice ChooseStart(const QStringList &args) {
         return {subcommand->paints ? StartMode::Painting : StartMode::Console, QString()};
     QCommandLineParser parser;
     AddWindowOptions(parser);
-    if (!parser.parse(args) || !parser.positionalArguments().isEmpty() ||
-        parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")))
+    if (!parser.parse(args) || parser.isSet(QStringLiteral("help")) ||
+        parser.isSet(QStringLiteral("version")))
         return {StartMode::Console, QString()};
-    if (!parser.isSet(QStringLiteral("folder")))
-        return {StartMode::Window, QString()};
-    return {StartMode::Window, QDir(parser.value(QStringLiteral("folder"))).absolutePath()};
+    const QStringList words = parser.positionalArguments();
+    if (words.size() > 1 || (words.size() == 1 && !IsSavedReportArgument(words.first())))
+        return {StartMode::Console, QString()};
+    StartChoice start{StartMode::Window, QString()};
+    if (parser.isSet(QStringLiteral("folder")))
+        start.folder = QDir(parser.value(QStringLiteral("folder"))).absolutePath();
+    if (!words.isEmpty()) {
+        const QFileInfo report(words.first());
+        start.reportFile = report.absoluteFilePath();
+        if (start.folder.isEmpty())
+            start.folder = report.absolutePath();
+    }
+    return start;
 }
 
 int RunCommandLine(const QStringList &args) {

@@ -12,8 +12,12 @@ enum class StartMode {
 
 struct StartChoice {
     StartMode mode = StartMode::Window;
-    // The window's --folder as an absolute path; empty when not given.
+    // The window's --folder as an absolute path; empty when not given. With a saved report, the report's
+    // folder unless --folder names one.
     QString folder;
+    // A saved report the window opens in the preview instead of the main window (`quillmark FILE.qmr`, as
+    // the desktop entry starts it): an absolute path; empty when none is given.
+    QString reportFile = {};
 };
 
 // Decides from `args` (args[0] is the program) before any application object exists, so that the

@@ -70,7 +70,7 @@ int RunReportCommand(const QStringList &args) {
 
     ReportTemplate reportTemplate;
     QString error;
-    if (!ReportTemplate::LoadDefault(&reportTemplate, &error))
+    if (!ReportTemplate::loadDefault(&reportTemplate, &error))
         return command.fail(error);
     ProgramDatabase *const opened = command.openFolder();
     if (!opened)

@@ -89,7 +89,7 @@ struct ChartPainter {
             }
             if (drawn) {
                 const BarLook look = SeriesLook(series[k]);
-                page().shapes.push_back(PreparedShape::Rectangle(
+                page().shapes.push_back(PreparedShape::makeRectangle(
                     QRectF(x, y + (labelHeight - kSwatchHeight) / 2.0, kSwatchWidth, kSwatchHeight),
                     look.fillGrey, look.hatch));
                 text(QRect(x + kSwatchWidth + 4, y, nameWidth, labelHeight), name, labelStyle);
@@ -119,7 +119,7 @@ struct ChartPainter {
             const double at = plotBottom - value * perCount;
             if (value > 0)
                 page().shapes.push_back(
-                    PreparedShape::Line(QLineF(plotLeft, at, plotRight, at), 0.5, true, 150));
+                    PreparedShape::makeLine(QLineF(plotLeft, at, plotRight, at), 0.5, true, 150));
             text(QRect(0, int(std::lround(at)) - labelHeight / 2, kTickLabelWidth - 4, labelHeight),
                  QString::number(value), labelStyle);
         }
@@ -135,7 +135,7 @@ struct ChartPainter {
                 const double height = double(count) * perCount;
                 if (count > 0) {
                     const BarLook look = SeriesLook(series[k]);
-                    page().shapes.push_back(PreparedShape::Rectangle(
+                    page().shapes.push_back(PreparedShape::makeRectangle(
                         QRectF(left, plotBottom - height, barWidth, height), look.fillGrey, look.hatch));
                 }
                 text(QRect(int(std::lround(left)), int(std::floor(plotBottom - height)) - countHeight - 1,
@@ -147,8 +147,8 @@ struct ChartPainter {
                  chart.categories.at(c), labelStyle);
         }
         // The axes over the bars' feet.
-        page().shapes.push_back(PreparedShape::Line(QLineF(plotLeft, plotTop - 8, plotLeft, plotBottom)));
-        page().shapes.push_back(PreparedShape::Line(QLineF(plotLeft, plotBottom, plotRight, plotBottom)));
+        page().shapes.push_back(PreparedShape::makeLine(QLineF(plotLeft, plotTop - 8, plotLeft, plotBottom)));
+        page().shapes.push_back(PreparedShape::makeLine(QLineF(plotLeft, plotBottom, plotRight, plotBottom)));
         text(QRect(int(plotLeft), int(plotBottom) + 3 + labelHeight, int(plotRight - plotLeft), labelHeight),
              chart.categoryAxis, labelStyle);
     }

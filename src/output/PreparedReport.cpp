@@ -94,7 +94,7 @@ int DocumentStyle(PreparedReport *document, const ReportStyle &style) {
     return int(document->styles.size()) - 1;
 }
 
-PreparedShape PreparedShape::Rectangle(const QRectF &rect, int fillGrey, Hatch hatch, double penWidth) {
+PreparedShape PreparedShape::makeRectangle(const QRectF &rect, int fillGrey, Hatch hatch, double penWidth) {
     PreparedShape shape;
     shape.kind = Kind::Rectangle;
     shape.rect = rect;
@@ -104,7 +104,7 @@ PreparedShape PreparedShape::Rectangle(const QRectF &rect, int fillGrey, Hatch h
     return shape;
 }
 
-PreparedShape PreparedShape::Line(const QLineF &line, double penWidth, bool dashed, int penGrey) {
+PreparedShape PreparedShape::makeLine(const QLineF &line, double penWidth, bool dashed, int penGrey) {
     PreparedShape shape;
     shape.kind = Kind::Line;
     shape.line = line;
@@ -114,7 +114,7 @@ PreparedShape PreparedShape::Line(const QLineF &line, double penWidth, bool dash
     return shape;
 }
 
-PreparedShape PreparedShape::Point(const QPointF &centre, double diameter, int fillGrey) {
+PreparedShape PreparedShape::makePoint(const QPointF &centre, double diameter, int fillGrey) {
     PreparedShape shape;
     shape.kind = Kind::Ellipse;
     shape.rect = QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);

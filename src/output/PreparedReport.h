@@ -44,11 +44,12 @@ struct PreparedShape {
     double penWidth = 1; // px; 0 for a rectangle without outline
     bool dashed = false;
 
-    static PreparedShape Rectangle(const QRectF &rect, int fillGrey, Hatch hatch = Hatch::None,
-                                   double penWidth = 1);
-    static PreparedShape Line(const QLineF &line, double penWidth = 1, bool dashed = false, int penGrey = 0);
+    static PreparedShape makeRectangle(const QRectF &rect, int fillGrey, Hatch hatch = Hatch::None,
+                                       double penWidth = 1);
+    static PreparedShape makeLine(const QLineF &line, double penWidth = 1, bool dashed = false,
+                                  int penGrey = 0);
     // A point of a plot: a filled circle of `diameter` px around `centre`, outlined in black.
-    static PreparedShape Point(const QPointF &centre, double diameter, int fillGrey);
+    static PreparedShape makePoint(const QPointF &centre, double diameter, int fillGrey);
 
     bool operator==(const PreparedShape &) const = default;
 };

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-int DataSnapshot::ColumnIndex(const QString &name) const {
+int DataSnapshot::columnIndex(const QString &name) const {
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (SameNameIgnoringAsciiCase(columns.at(i), name))
             return int(i);

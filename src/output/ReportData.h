@@ -20,7 +20,7 @@ struct DataSnapshot {
     std::shared_ptr<const ScoreReportRows> stored = {}; // when set, the rows are there, not in `rows`
 
     // The column of that name (ASCII letters compared without case, as the database does), or -1.
-    int ColumnIndex(const QString &name) const;
+    int columnIndex(const QString &name) const;
     qint64 rowCount() const;
     // Rows `first` to `first + count - 1`; false with `*error` when the stored rows cannot be read.
     bool readRows(qint64 first, qint64 count, QList<QVariantList> *out, QString *error) const;
@@ -30,7 +30,7 @@ struct DataSnapshot {
 // (a report of 100,000 cards prints a dozen of the score table's columns, not all of them).
 DataSnapshot ReadSnapshot(RowCursor &rows, const QStringList *onlyColumns = nullptr);
 
-// The snapshots by data link name (RMDBDataSet1 ...); a link missing here failed to open.
+// The snapshots by data link name (scores, itemRates, wrongCounts); a link missing here failed to open.
 using ReportData = QHash<QString, DataSnapshot>;
 
 // A value as the report prints it: numbers in plain form with no trailing zeros (82.5, not 82.500000).

@@ -17,12 +17,6 @@ QRectF ContentPxRect(const QPageLayout &layout) {
 
 namespace {
 
-// [link."field"], where a quote inside the field's name is doubled.
-const QRegularExpression &FieldPattern() {
-    static const QRegularExpression field(QStringLiteral(R"re(\[(\w+)\."((?:[^"]|"")*)"\])re"));
-    return field;
-}
-
 QString FieldName(const QRegularExpressionMatch &match) {
     return match.captured(2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
 }
@@ -32,7 +26,7 @@ QStringList CellFieldNames(const ReportCell &cell, const QString &link) {
     QStringList names;
     if (cell.literal)
         return names;
-    for (auto it = FieldPattern().globalMatch(cell.text); it.hasNext();) {
+    for (auto it = FieldExpressionPattern().globalMatch(cell.text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (match.captured(1) == link)
             names.append(FieldName(match));
@@ -58,12 +52,12 @@ CompiledCell Compile(const ReportCell &cell, const ReportData &data) {
     if (cell.literal)
         return compiled;
     qsizetype at = 0;
-    for (auto it = FieldPattern().globalMatch(cell.text); it.hasNext();) {
+    for (auto it = FieldExpressionPattern().globalMatch(cell.text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         if (match.capturedStart() > at)
             compiled.pieces.push_back({cell.text.mid(at, match.capturedStart() - at), -1});
         const auto snapshot = data.constFind(match.captured(1));
-        const int column = snapshot == data.cend() ? -1 : snapshot->ColumnIndex(FieldName(match));
+        const int column = snapshot == data.cend() ? -1 : snapshot->columnIndex(FieldName(match));
         compiled.pieces.push_back({QString(), column < 0 ? -2 : column});
         compiled.hasFields = true;
         at = match.capturedEnd();
@@ -142,8 +136,10 @@ public:
         for (const CompiledPage &page : m_pages) {
             for (size_t b = 0; b < page.dataBands.size(); ++b) {
                 if (!page.snapshots[b]) {
+                    // Named as this message has always named them.
                     *error = QStringLiteral("报表 %1 的数据 %2 未能打开，报表未生成。")
-                                 .arg(page.page->name, page.dataBands[b].band->dataLink);
+                                 .arg(TemplateFirstName(page.page->name),
+                                      TemplateFirstName(page.dataBands[b].band->dataLink));
                     return false;
                 }
                 total += page.snapshots[b]->rowCount();

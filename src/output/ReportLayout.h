@@ -13,7 +13,7 @@ class ReportTemplate;
 // Rows laid out so far and in all; called once per page.
 using LayoutProgress = std::function<void(qint64 done, qint64 total)>;
 
-// The fields the template's cells print from a data link, e.g. 考号 for [RMDBDataSet1."考号"].
+// The fields the template's cells print from a data link, e.g. 考号 for [scores."考号"].
 QStringList FieldNames(const ReportTemplate &reportTemplate, const QString &link);
 // The cell text that prints `field` of `link`: [link."field"], a quote in the field's name doubled.
 QString FieldExpression(const QString &link, const QString &field);

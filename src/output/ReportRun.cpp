@@ -16,11 +16,11 @@ constexpr int kGroupColumns = 10;
 void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNames) {
     for (int k = 1; k <= std::min(int(groupNames.size()), kGroupColumns); ++k) {
         const QString &name = groupNames.at(k - 1);
-        if (ReportCell *title = reportTemplate.FindObject(QStringLiteral("MemoDT%1").arg(k))) {
+        if (ReportCell *title = reportTemplate.findCell(QStringLiteral("groupCaption%1").arg(k))) {
             title->text = name;
             title->literal = true;
         }
-        if (ReportCell *value = reportTemplate.FindObject(QStringLiteral("MemoFdt%1").arg(k)))
+        if (ReportCell *value = reportTemplate.findCell(QStringLiteral("groupValue%1").arg(k)))
             value->text = FieldExpression(kScoreReportLink, name);
     }
 }

@@ -9,9 +9,9 @@ class ReportTemplate;
 class ProgramDatabase;
 
 // The data sources of the three reports, by the link names the template gives them.
-inline const QString kScoreReportLink = QStringLiteral("RMDBDataSet1");
-inline const QString kRateReportLink = QStringLiteral("RMDBDataSet2");
-inline const QString kWrongReportLink = QStringLiteral("RMDBDataSet3");
+inline const QString kScoreReportLink = QStringLiteral("scores");
+inline const QString kRateReportLink = QStringLiteral("itemRates");
+inline const QString kWrongReportLink = QStringLiteral("wrongCounts");
 
 // Binds the group columns of `reportTemplate`, a template as loaded, to the first ten groups and checks
 // that the score table has every column the pages print, filled as a run leaves it. False with `*error`
@@ -28,6 +28,6 @@ bool ReadReportLink(ProgramDatabase &database, const ReportTemplate &reportTempl
 // False, with `*error` naming the column, when one of `filled` is NULL in a score row.
 bool CheckScoresFilled(const ReportData &data, const QStringList &filled, QString *error);
 
-// Points the group columns at the groups: title "MemoDTk" gets the k-th group's name, value cell
-// "MemoFdtk" its field. Columns beyond the given groups (and beyond the tenth) are left as they are.
+// Points the group columns at the groups: caption "groupCaptionk" gets the k-th group's name, value cell
+// "groupValuek" its field. Columns beyond the given groups (and beyond the tenth) are left as they are.
 void BindGroupColumns(ReportTemplate &reportTemplate, const QStringList &groupNames);

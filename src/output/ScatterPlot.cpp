@@ -76,7 +76,7 @@ void Draw(PreparedReport *document, const ScatterPlot &plot, int top, int width)
         if (from >= to)
             continue;
         const QRectF area(QPointF(plotLeft, yAt(to)), QPointF(plotRight, yAt(from)));
-        page.shapes.push_back(PreparedShape::Rectangle(area, band.fillGrey, Hatch::None, 0));
+        page.shapes.push_back(PreparedShape::makeRectangle(area, band.fillGrey, Hatch::None, 0));
         const int nameWidth = TextWidth(band.name, kLabelStyle);
         text(QRectF(plotRight - nameWidth - 2, area.center().y() - labelHeight / 2.0, nameWidth, labelHeight),
              band.name, labelStyle);
@@ -86,8 +86,9 @@ void Draw(PreparedReport *document, const ScatterPlot &plot, int top, int width)
     for (const double x : Ticks(plot.xAxis)) {
         const double at = xAt(x);
         if (x > plot.xAxis.from)
-            page.shapes.push_back(PreparedShape::Line(QLineF(at, plotTop, at, plotBottom), 0.5, true, 150));
-        page.shapes.push_back(PreparedShape::Line(QLineF(at, plotBottom, at, plotBottom + 4)));
+            page.shapes.push_back(
+                PreparedShape::makeLine(QLineF(at, plotTop, at, plotBottom), 0.5, true, 150));
+        page.shapes.push_back(PreparedShape::makeLine(QLineF(at, plotBottom, at, plotBottom + 4)));
         const QString label = QString::number(x, 'f', xDecimals);
         const int labelWidth = TextWidth(label, kLabelStyle);
         text(QRectF(at - labelWidth / 2.0, plotBottom + 5, labelWidth, labelHeight), label, labelStyle);
@@ -99,9 +100,9 @@ void Draw(PreparedReport *document, const ScatterPlot &plot, int top, int width)
         if (y > plot.yAxis.from)
             page.shapes.push_back(
                 std::abs(y) < 1e-9
-                    ? PreparedShape::Line(QLineF(plotLeft, at, plotRight, at), 0.8)
-                    : PreparedShape::Line(QLineF(plotLeft, at, plotRight, at), 0.5, true, 150));
-        page.shapes.push_back(PreparedShape::Line(QLineF(plotLeft - 4, at, plotLeft, at)));
+                    ? PreparedShape::makeLine(QLineF(plotLeft, at, plotRight, at), 0.8)
+                    : PreparedShape::makeLine(QLineF(plotLeft, at, plotRight, at), 0.5, true, 150));
+        page.shapes.push_back(PreparedShape::makeLine(QLineF(plotLeft - 4, at, plotLeft, at)));
         text(QRectF(0, at - labelHeight / 2.0, kTickLabelWidth - 6, labelHeight),
              QString::number(y, 'f', yDecimals), labelStyle);
     }
@@ -116,7 +117,7 @@ void Draw(PreparedReport *document, const ScatterPlot &plot, int top, int width)
             continue;
         centres.emplace_back(xAt(point.x), yAt(point.y));
         shown.push_back(&point);
-        page.shapes.push_back(PreparedShape::Point(centres.back(), kPointDiameter, 0));
+        page.shapes.push_back(PreparedShape::makePoint(centres.back(), kPointDiameter, 0));
     }
     std::vector<QRectF> taken;
     for (const QPointF &centre : centres)
@@ -146,8 +147,8 @@ void Draw(PreparedReport *document, const ScatterPlot &plot, int top, int width)
     }
 
     // The axes over the bands' edges.
-    page.shapes.push_back(PreparedShape::Line(QLineF(plotLeft, plotTop - 8, plotLeft, plotBottom)));
-    page.shapes.push_back(PreparedShape::Line(QLineF(plotLeft, plotBottom, plotRight, plotBottom)));
+    page.shapes.push_back(PreparedShape::makeLine(QLineF(plotLeft, plotTop - 8, plotLeft, plotBottom)));
+    page.shapes.push_back(PreparedShape::makeLine(QLineF(plotLeft, plotBottom, plotRight, plotBottom)));
     const int titleWidth = TextWidth(plot.xAxis.title, kLabelStyle);
     text(QRectF((plotLeft + plotRight - titleWidth) / 2, plotBottom + 5 + labelHeight, titleWidth,
                 labelHeight),

@@ -68,7 +68,7 @@ SlipPages::SlipPages(const QString &title, const QStringList &groupNames, int qu
     layOut();
 }
 
-void SlipPages::Plan(const std::shared_ptr<SlipPages> &pages, PreparedReport *document) {
+void SlipPages::plan(const std::shared_ptr<SlipPages> &pages, PreparedReport *document) {
     pages->m_titleStyle = DocumentStyle(document, kTitleStyle);
     pages->m_labelStyle = DocumentStyle(document, kLabelStyle);
     pages->m_valueStyle = DocumentStyle(document, kValueStyle);
@@ -198,7 +198,7 @@ void SlipPages::addSlip(const SlipCard &card, int slot, PreparedPage *page) cons
     };
     const int top = slot * m_slotHeight;
     if (slot > 0)
-        page->shapes.push_back(PreparedShape::Line(QLineF(0, top, m_width, top), kCutPenWidth, true));
+        page->shapes.push_back(PreparedShape::makeLine(QLineF(0, top, m_width, top), kCutPenWidth, true));
     int y = top + (slot > 0 ? kCutMargin : 0);
 
     cell(m_legendWidth, y, m_width - 2 * m_legendWidth, kTitleHeight, m_title, m_titleStyle);
@@ -246,9 +246,9 @@ void SlipPages::addSlip(const SlipCard &card, int slot, PreparedPage *page) cons
             // A question with a key answer and a score whose marks fell short of it: wrong, unanswered or
             // only partly right.
             if (keyed && entry->score > 0 && marks < entry->score)
-                page->shapes.push_back(
-                    PreparedShape::Rectangle(QRectF(x, y + kGridRowHeight, m_questionWidth, kGridRowHeight),
-                                             kLostMarksGrey, Hatch::None, 0));
+                page->shapes.push_back(PreparedShape::makeRectangle(
+                    QRectF(x, y + kGridRowHeight, m_questionWidth, kGridRowHeight), kLostMarksGrey,
+                    Hatch::None, 0));
             const QString texts[] = {m_questionNumbers.at(q), codeText(answer),
                                      keyed ? codeText(entry->answer) : kNoKeyText, numberText(marks)};
             for (int line = 0; line < 4; ++line)

@@ -49,7 +49,7 @@ public:
 
     // Puts the styles and one deferred page per page of slips into `document`, which lays them out
     // through this.
-    static void Plan(const std::shared_ptr<SlipPages> &pages, PreparedReport *document);
+    static void plan(const std::shared_ptr<SlipPages> &pages, PreparedReport *document);
 
     bool build(qint64 index, PreparedPage *page, QString *error) const override;
     // Cut lines and the shading of lost marks.

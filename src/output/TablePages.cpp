@@ -169,7 +169,7 @@ TableEnd AppendTablePages(PreparedReport *document, const TitledTable &table, st
         for (size_t c = 0; c < columns.widths.size(); ++c) {
             const QRect cell(lefts[c], y, columns.widths[c], height);
             if (const int fill = fills.value(qsizetype(c), -1); fill >= 0)
-                page.shapes.push_back(PreparedShape::Rectangle(cell, fill, Hatch::None, 0));
+                page.shapes.push_back(PreparedShape::makeRectangle(cell, fill, Hatch::None, 0));
             page.items.push_back({cell, texts.value(qsizetype(c)), tableStyle});
         }
     };

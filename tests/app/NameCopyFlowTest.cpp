@@ -45,7 +45,7 @@ protected:
         AddSlipRoster(program.database);
         ASSERT_TRUE(ScoreCards(program.database, kSlipKeyFile, kSlipCardFiles));
         ASSERT_TRUE(CopyNamesTellingTheUser(program.database, dialogs));
-        ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error)) << error.toStdString();
+        ASSERT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error)) << error.toStdString();
     }
 
     // Replaces the roster as an import does, with 张三 renamed 张三丰 and the entry named `dropped` left out.

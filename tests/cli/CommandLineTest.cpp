@@ -52,6 +52,46 @@ TEST(CommandLine, OnlyTheWindowsOwnArgumentsStartTheWindow) {
     }
 }
 
+// A saved report named on the command line, as the desktop entry passes it, opens in the window's preview;
+// its folder is the one the preview's dialogs start in unless --folder names another.
+TEST(CommandLine, ASavedReportStartsTheWindowOnIt) {
+    ProgramFolder folder;
+    folder.write(QStringLiteral("报表"), "QMRP");
+    folder.makeFolder(QStringLiteral("考试"));
+    const QString here = QDir::currentPath();
+    const QString exam = QDir::cleanPath(folder.path());
+    struct Case {
+        QStringList args; // after the program
+        StartMode mode;
+        QString folder;
+        QString reportFile;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("r.qmr")}, StartMode::Window, here, here + QStringLiteral("/r.qmr")},
+        {{QStringLiteral("/srv/exam/期中.QMR")},
+         StartMode::Window,
+         QStringLiteral("/srv/exam"),
+         QStringLiteral("/srv/exam/期中.QMR")},
+        {{QStringLiteral("--folder"), QStringLiteral("/srv/exam"), QStringLiteral("/tmp/r.qmr")},
+         StartMode::Window,
+         QStringLiteral("/srv/exam"),
+         QStringLiteral("/tmp/r.qmr")},
+        // The file manager knows a report by its content too, whatever its name.
+        {{folder.file(QStringLiteral("报表"))}, StartMode::Window, exam, folder.file(QStringLiteral("报表"))},
+        {{folder.file(QStringLiteral("考试"))}, StartMode::Console, QString(), QString()},
+        {{QStringLiteral("a.qmr"), QStringLiteral("b.qmr")}, StartMode::Console, QString(), QString()},
+        {{QStringLiteral("r.qmr"), QStringLiteral("--version")}, StartMode::Console, QString(), QString()},
+        {{QStringLiteral("status"), QStringLiteral("r.qmr")}, StartMode::Console, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        const StartChoice start = ChooseStart(QStringList{QStringLiteral("quillmark")} + c.args);
+        const std::string shown = c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(start.mode, c.mode) << shown;
+        EXPECT_EQ(start.folder, c.folder) << shown;
+        EXPECT_EQ(start.reportFile, c.reportFile) << shown;
+    }
+}
+
 TEST(CommandLine, AnswersWithoutADisplayAndExitsWithTheStatusOfTheOutcome) {
     ProgramFolder folder;
     struct Case {

@@ -70,10 +70,10 @@ TEST(PreparedReportFile, AFileSavedEarlierOpensAndIsSavedToTheSameBytes) {
 TEST(PreparedReportFile, ShapesAndChartLabelsComeBack) {
     PreparedReport document = SmallDocument();
     document.pages[0].items.push_back({QRect(10, 90, 40, 12), QStringLiteral("全体"), 1, true});
-    document.pages[0].shapes = {PreparedShape::Rectangle(QRectF(10.5, 100.25, 12.75, 80), 80),
-                                PreparedShape::Rectangle(QRectF(30, 120, 12.75, 60.5), 255, Hatch::Cross),
-                                PreparedShape::Line(QLineF(0, 200.5, 700, 200.5), 0.5, true, 150)};
-    document.pages[1].shapes = {PreparedShape::Rectangle(QRectF(0, 0, 5, 5), -1, Hatch::BackDiagonal, 0)};
+    document.pages[0].shapes = {PreparedShape::makeRectangle(QRectF(10.5, 100.25, 12.75, 80), 80),
+                                PreparedShape::makeRectangle(QRectF(30, 120, 12.75, 60.5), 255, Hatch::Cross),
+                                PreparedShape::makeLine(QLineF(0, 200.5, 700, 200.5), 0.5, true, 150)};
+    document.pages[1].shapes = {PreparedShape::makeRectangle(QRectF(0, 0, 5, 5), -1, Hatch::BackDiagonal, 0)};
 
     ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("图.qmr"));
@@ -104,8 +104,8 @@ TEST(PreparedReportFile, ShapesAndChartLabelsComeBack) {
 // refused as not the program's own (an earlier program could not draw it).
 TEST(PreparedReportFile, PointsComeBackInTheirOwnVersion) {
     PreparedReport document = SmallDocument();
-    document.pages[0].shapes = {PreparedShape::Rectangle(QRectF(0, 0, 50, 20), 232, Hatch::None, 0),
-                                PreparedShape::Point(QPointF(120.5, 300.25), 5, 0)};
+    document.pages[0].shapes = {PreparedShape::makeRectangle(QRectF(0, 0, 50, 20), 232, Hatch::None, 0),
+                                PreparedShape::makePoint(QPointF(120.5, 300.25), 5, 0)};
     ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("点.qmr"));
     QString error;

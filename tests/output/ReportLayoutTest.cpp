@@ -14,7 +14,7 @@ namespace {
 ReportTemplate Loaded() {
     ReportTemplate reportTemplate;
     QString error;
-    EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error)) << error.toStdString();
+    EXPECT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error)) << error.toStdString();
     return reportTemplate;
 }
 
@@ -33,14 +33,14 @@ ReportData Data(int scoreRows, int questionRows) {
         questions.append({q, QStringLiteral("A"), 50.0});
         wrong.append({q, q + 1});
     }
-    return {{QStringLiteral("RMDBDataSet1"), Snapshot({QStringLiteral("考号"), QStringLiteral("姓名"),
-                                                       QStringLiteral("成绩"), QStringLiteral("名次")},
-                                                      {false, false, true, true}, scores)},
-            {QStringLiteral("RMDBDataSet2"),
-             Snapshot({QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("正答率")},
-                      {true, false, true}, questions)},
-            {QStringLiteral("RMDBDataSet3"),
-             Snapshot({QStringLiteral("题号"), QStringLiteral("错答人数")}, {true, true}, wrong)}};
+    return {
+        {kScoreReportLink, Snapshot({QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("成绩"),
+                                     QStringLiteral("名次")},
+                                    {false, false, true, true}, scores)},
+        {kRateReportLink, Snapshot({QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("正答率")},
+                                   {true, false, true}, questions)},
+        {kWrongReportLink,
+         Snapshot({QStringLiteral("题号"), QStringLiteral("错答人数")}, {true, true}, wrong)}};
 }
 
 PreparedReport Prepared(const ReportTemplate &reportTemplate, const ReportData &data) {
@@ -150,7 +150,7 @@ TEST(ReportLayout, ValuesPrintInPlainFormAndZeroIsBlankOnlyWhereMarked) {
     const QVariant nullText(QMetaType(QMetaType::QString));
     const QVariant nullNumber(QMetaType(QMetaType::Double));
     ReportData data = Data(0, 1);
-    data[QStringLiteral("RMDBDataSet1")] = Snapshot(
+    data[kScoreReportLink] = Snapshot(
         columns, numeric,
         {{nullText, QStringLiteral("平均分"), 82.5, 0, 12.25, 7.0, 1e6, 0.1 + 0.2, 3.0, 4.5},
          {QStringLiteral("K01"), nullText, 0.0, 3, 0.0, nullNumber, 2.0, 66.67, 5.0, 0.0},
@@ -181,7 +181,7 @@ TEST(ReportLayout, ValuesPrintInPlainFormAndZeroIsBlankOnlyWhereMarked) {
 TEST(ReportLayout, AMissingDataLinkFailsTheBuildWithItsName) {
     const ReportTemplate reportTemplate = Loaded();
     ReportData data = Data(3, 3);
-    data.remove(QStringLiteral("RMDBDataSet2"));
+    data.remove(kRateReportLink);
     PreparedReport document;
     QString error;
     EXPECT_FALSE(PrepareReport(reportTemplate, data, {}, &document, &error));

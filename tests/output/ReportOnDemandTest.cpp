@@ -36,7 +36,7 @@ struct OnDemandReport : ::testing::Test {
         program.setGroups({QStringLiteral("选择")});
         ReportTemplate reportTemplate;
         QString error;
-        EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+        EXPECT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error));
         EXPECT_EQ(BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &document, {{}, {}}),
                   ReportOutcome::Built);
     }

@@ -21,13 +21,13 @@ struct CellCase {
 };
 
 const CellCase kCases[] = {
-    {"Memo3", QStringLiteral("欧阳娜娜丽莎贝拉"), 5},       // a name of 8 characters
-    {"Memo3", QStringLiteral("Alexander Hamilton"), 5},     // broken at its space
-    {"Memo5", QStringLiteral("1234567"), 7},                // a 7-digit rank
-    {"Memo4", QStringLiteral("1234567.89"), 6.5},           // a total with two decimals
-    {"Memo2", QStringLiteral("123456789012345678"), 5},     // the longest exam number
-    {"MemoDT1", QStringLiteral("第一部分阅读理解题目"), 5}, // a group title of 10 characters
-    {"Memo3", QStringLiteral("张三"), 9.8},                 // fits: keeps the style's 10 pt
+    {"nameValue", QStringLiteral("欧阳娜娜丽莎贝拉"), 5},         // a name of 8 characters
+    {"nameValue", QStringLiteral("Alexander Hamilton"), 5},       // broken at its space
+    {"rankValue", QStringLiteral("1234567"), 7},                  // a 7-digit rank
+    {"totalValue", QStringLiteral("1234567.89"), 6.5},            // a total with two decimals
+    {"examNumberValue", QStringLiteral("123456789012345678"), 5}, // the longest exam number
+    {"groupCaption1", QStringLiteral("第一部分阅读理解题目"), 5}, // a group title of 10 characters
+    {"nameValue", QStringLiteral("张三"), 9.8},                   // fits: keeps the style's 10 pt
 };
 
 } // namespace
@@ -37,13 +37,13 @@ const CellCase kCases[] = {
 TEST(ReportPainter, TextsWiderThanTheirCellsAreDrawnWholeInsideThem) {
     ReportTemplate reportTemplate;
     QString error;
-    ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error)) << error.toStdString();
+    ASSERT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error)) << error.toStdString();
     PreparedReport document;
     document.styles = reportTemplate.styles();
     PreparedPage page{reportTemplate.pages().front().layout, {}};
     constexpr int kRowPitch = 30; // rows apart, so that no word reaches into another case's row
     for (int i = 0; i < int(std::size(kCases)); ++i) {
-        const ReportCell *cell = reportTemplate.FindObject(QString::fromLatin1(kCases[i].cell));
+        const ReportCell *cell = reportTemplate.findCell(QString::fromLatin1(kCases[i].cell));
         ASSERT_NE(cell, nullptr) << kCases[i].cell;
         page.items.push_back(
             {QRect(cell->x, i * kRowPitch, cell->width, cell->height), kCases[i].text, cell->style});

@@ -3,6 +3,7 @@
 #include "common/FileFilter.h"
 #include "output/PreparedReportFile.h"
 #include "output/ReportLayout.h"
+#include "output/ReportRun.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"
 
@@ -37,7 +38,7 @@ namespace {
 PreparedReport Document() {
     ReportTemplate reportTemplate;
     QString error;
-    EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+    EXPECT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error));
     QList<QVariantList> scores, questions, wrong;
     for (int i = 1; i <= 60; ++i)
         scores.append({QStringLiteral("K%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("名"), 80.0, i});
@@ -46,16 +47,15 @@ PreparedReport Document() {
         wrong.append({q, q});
     }
     const ReportData data = {
-        {QStringLiteral("RMDBDataSet1"),
+        {kScoreReportLink,
          {{QStringLiteral("考号"), QStringLiteral("姓名"), QStringLiteral("成绩"), QStringLiteral("名次")},
           {false, false, true, true},
           scores}},
-        {QStringLiteral("RMDBDataSet2"),
+        {kRateReportLink,
          {{QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("正答率")},
           {true, false, true},
           questions}},
-        {QStringLiteral("RMDBDataSet3"),
-         {{QStringLiteral("题号"), QStringLiteral("错答人数")}, {true, true}, wrong}}};
+        {kWrongReportLink, {{QStringLiteral("题号"), QStringLiteral("错答人数")}, {true, true}, wrong}}};
     PreparedReport document;
     EXPECT_TRUE(PrepareReport(reportTemplate, data, {}, &document, &error));
     return document;

@@ -16,7 +16,7 @@ const QString kSqlBox = QStringLiteral("执行下列SQL语句时出现错误：\
 struct ReportRun : ::testing::Test {
     ReportRun() {
         QString error;
-        EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+        EXPECT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error));
     }
 
     ReportOutcome preview() {
@@ -72,7 +72,7 @@ TEST_F(ReportRun, EachPreviewIsHeadedByTodaysGroupsOnly) {
         // The same pages as a template loaded afresh gives.
         ReportTemplate fresh;
         QString error;
-        ASSERT_TRUE(ReportTemplate::LoadDefault(&fresh, &error));
+        ASSERT_TRUE(ReportTemplate::loadDefault(&fresh, &error));
         PreparedReport freshDocument;
         ASSERT_EQ(BuildLastRunReport(program.database, dialogs, fresh, {}, &freshDocument, {{}, {}}),
                   ReportOutcome::Built);

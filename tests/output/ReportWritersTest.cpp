@@ -59,7 +59,7 @@ struct WrittenReport : ::testing::Test {
     void build() {
         ReportTemplate reportTemplate;
         QString error;
-        EXPECT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+        EXPECT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error));
         document = {};
         // The last run's reports only: a database without class tables would add a message.
         EXPECT_EQ(BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &document, {{}, {}}),
@@ -361,7 +361,7 @@ TEST_F(WrittenReport, EveryPageFooterNamesTheFolderThePageAndTheRunTime) {
     dialogs.clear();
     ReportTemplate reportTemplate;
     QString error;
-    ASSERT_TRUE(ReportTemplate::LoadDefault(&reportTemplate, &error));
+    ASSERT_TRUE(ReportTemplate::loadDefault(&reportTemplate, &error));
     PreparedReport damaged;
     EXPECT_EQ(BuildLastRunReport(program.database, dialogs, reportTemplate, {}, &damaged, {{}, {}}),
               ReportOutcome::Failed);
@@ -524,10 +524,10 @@ TEST(PageShapes, EveryWriterDrawsThemOrLeavesTheChartOut) {
                                   QPageLayout::Millimeter),
                       {{QRect(0, 0, 80, 18), QStringLiteral("班级"), 0},
                        {QRect(200, 100, 60, 14), QStringLiteral("图例全体"), 1, true}}};
-    page.shapes = {PreparedShape::Rectangle(QRectF(100, 200, 40, 100), 0),
-                   PreparedShape::Rectangle(QRectF(200, 200, 40, 100), 255, Hatch::Cross),
-                   PreparedShape::Line(QLineF(100, 400, 500, 400), 2, true),
-                   PreparedShape::Rectangle(QRectF(300, 200, 40, 100), 40, Hatch::Diagonal)};
+    page.shapes = {PreparedShape::makeRectangle(QRectF(100, 200, 40, 100), 0),
+                   PreparedShape::makeRectangle(QRectF(200, 200, 40, 100), 255, Hatch::Cross),
+                   PreparedShape::makeLine(QLineF(100, 400, 500, 400), 2, true),
+                   PreparedShape::makeRectangle(QRectF(300, 200, 40, 100), 40, Hatch::Diagonal)};
     document.pages.push_back(page);
 
     ProgramFolder folder;

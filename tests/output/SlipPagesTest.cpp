@@ -54,7 +54,7 @@ PreparedReport SlipDocument(const std::vector<Card> &cards, int *perPage = nullp
     if (perPage)
         *perPage = pages->slipsPerPage();
     PreparedReport document;
-    SlipPages::Plan(pages, &document);
+    SlipPages::plan(pages, &document);
     return document;
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the Debian package with CPack in a temporary folder and checks it as dpkg sees it: the file
 list, the control fields and the dependencies; then unpacks it and runs the program from the unpacked
-tree, validates the menu entry and lets shared-mime-info read the report type.
+tree, validates the menu entry (which opens the saved reports the package's MIME type declares) and lets
+shared-mime-info read the report type.
 
 Usage: check_deb.py CPACK CPackConfig.cmake VERSION
 Prints every fault; exits 1 when there is one.
@@ -11,6 +12,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
 
 cpack, config, version = sys.argv[1:4]
 faults = []
@@ -77,6 +79,17 @@ with tempfile.TemporaryDirectory() as work:
         fault('the desktop entry does not start quillmark')
     if not any(line.startswith('Categories=') and 'Education;' in line for line in entry):
         fault('the desktop entry is not in Education')
+    # A double click on a saved report starts the program on it: the entry takes the report's type, as the
+    # package's MIME file declares it, and passes the file on.
+    mime_file = os.path.join(root, 'usr/share/mime/packages/quillmark.xml')
+    declared = {node.get('type') for node in ET.parse(mime_file).getroot()
+                if node.tag.endswith('mime-type')}
+    handled = {t for line in entry if line.startswith('MimeType=') for t in line[9:].split(';') if t}
+    if 'application/x-quillmark-report' not in declared or not declared <= handled:
+        fault(f'the desktop entry takes {sorted(handled)}, the package declares {sorted(declared)}')
+    execs = [line for line in entry if line.startswith('Exec=')]
+    if not execs or execs[0].split()[-1] != '%f':
+        fault(f'the desktop entry does not pass the file it opens: {execs}')
     if shutil.which('desktop-file-validate'):
         result = subprocess.run(['desktop-file-validate', desktop], capture_output=True, text=True)
         if result.returncode != 0 or result.stdout.strip():

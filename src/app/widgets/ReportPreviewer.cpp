@@ -10,7 +10,7 @@
 #include <memory>
 
 ReportPreviewer::ReportPreviewer(Dialogs &dialogs) : m_dialogs(dialogs) {
-    ReportTemplate::LoadDefault(&m_template, &m_loadError);
+    ReportTemplate::loadDefault(&m_template, &m_loadError);
 }
 
 void ReportPreviewer::previewReports(ProgramDatabase &database, QWidget *parent,
