@@ -2,7 +2,7 @@
 
 #include "app/OutputTargets.h"
 #include "app/ReportFlow.h"
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Files.h"
 #include "output/ReportTemplate.h"

@@ -5,7 +5,7 @@
 #include "app/SlipsFlow.h"
 #include "app/StatisticsRun.h"
 #include "output/ReportTemplate.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "Database.h"
 #include "LaidOutPages.h"

@@ -3,7 +3,7 @@
 
 #include "app/ExcelExportFlow.h"
 #include "app/StatisticsRun.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "Database.h"
 #include "FileSizeLimit.h"

@@ -6,7 +6,7 @@
 #include "app/RosterImportFlow.h"
 #include "app/StatisticsRun.h"
 #include "common/Files.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/ClassTables.h"
 #include "store/RosterOrigin.h"
 #include "store/RosterTable.h"

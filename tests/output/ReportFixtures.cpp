@@ -1,6 +1,6 @@
 #include "ReportFixtures.h"
 
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
 
