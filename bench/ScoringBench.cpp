@@ -65,10 +65,10 @@ std::string_view View(const QByteArray &bytes) {
 
 // What scoring does per card besides the database: total, three group subtotals, T1..T100.
 double ScoreOneCard(const AnswerKeys &keys, std::string_view paperType, std::string_view answers) {
-    double sum = ScoreCard(keys, paperType, answers, true);
-    sum += ScoreCardRange(keys, paperType, answers, true, 1, 40);
-    sum += ScoreCardRange(keys, paperType, answers, true, 41, 100);
-    sum += ScoreCardRange(keys, paperType, answers, true, 0, 0);
+    double sum = ScoreRange(keys.paperA, answers, 0, 0);
+    sum += ScoreRange(keys.paperA, answers, 1, 40);
+    sum += ScoreRange(keys.paperA, answers, 41, 100);
+    sum += ScoreRange(keys.paperA, answers, 0, 0);
     const PaperKey &kindKey = ColumnKeyFor(keys, paperType);
     for (int q = 1; q <= kQuestions; ++q)
         benchmark::DoNotOptimize(QuestionColumnValue(kindKey, answers, q));

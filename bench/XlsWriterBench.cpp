@@ -4,7 +4,7 @@
 #include "SyntheticProgram.h"
 
 #include "output/ReportWriters.h"
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 static void BM_WriteTable(benchmark::State &state) {
     const int rows = int(state.range(0));
@@ -21,23 +22,40 @@ static void BM_WriteTable(benchmark::State &state) {
     QStringList captions = {QStringLiteral("考号"), QStringLiteral("姓名")};
     for (int column = 2; column < columns; ++column)
         captions.append(QStringLiteral("T%1").arg(column - 1));
-    // Row values are built up front so that the figure is the writer's alone.
-    QList<QList<QVariant>> table;
+    // Rows are built up front, as the database hands them out, so that the figure is the writer's alone.
+    std::vector<QByteArray> texts;
+    std::vector<TableCell> table;
+    texts.reserve(size_t(rows) * 2);
+    table.reserve(size_t(rows) * size_t(columns));
     for (int row = 0; row < rows; ++row) {
-        QList<QVariant> values = {QStringLiteral("2024%1").arg(row, 6, 10, QLatin1Char('0')),
-                                  QStringLiteral("学生%1").arg(row % 5000)};
-        for (int column = 2; column < columns; ++column)
-            values.append(column % 5 == 0 ? QVariant((row + column) * 0.1) : QVariant((row * column) % 10));
-        table.append(values);
+        texts.push_back(QStringLiteral("2024%1").arg(row, 6, 10, QLatin1Char('0')).toUtf8());
+        texts.push_back(QStringLiteral("学生%1").arg(row % 5000).toUtf8());
+        for (size_t i = texts.size() - 2; i < texts.size(); ++i) {
+            TableCell text;
+            text.kind = TableCell::Kind::Text;
+            text.text = std::string_view(texts[i].constData(), size_t(texts[i].size()));
+            table.push_back(text);
+        }
+        for (int column = 2; column < columns; ++column) {
+            TableCell number;
+            if (column % 5 == 0) {
+                number.kind = TableCell::Kind::Real;
+                number.real = (row + column) * 0.1;
+            } else {
+                number.kind = TableCell::Kind::Integer;
+                number.integer = (row * column) % 10;
+            }
+            table.push_back(number);
+        }
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.xls"));
     for (auto _ : state) {
         XlsTableWriter writer(captions);
-        for (const QList<QVariant> &values : table)
-            writer.AppendRow(values);
+        for (int row = 0; row < rows; ++row)
+            writer.appendCells(table.data() + size_t(row) * size_t(columns), columns);
         QString error;
-        if (!writer.Save(path, &error))
+        if (!writer.save(path, &error))
             state.SkipWithError(error.toStdString().c_str());
     }
     state.SetItemsProcessed(state.iterations() * rows);

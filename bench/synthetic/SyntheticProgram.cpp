@@ -1,6 +1,6 @@
 #include "SyntheticProgram.h"
 
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include <sys/resource.h>
 

@@ -1,8 +1,8 @@
 #include "app/AboutText.h"
 
 #include "common/Version.h"
-#include "settings/RosterImport.h"
-#include "settings/RosterZip.h"
+#include "settings/RosterXls.h"
+#include "settings/ZipPackage.h"
 #include "store/ProgramDatabase.h"
 
 #include <QtGlobal>

@@ -8,7 +8,7 @@
 #include "common/Files.h"
 #include "common/StringHelpers.h"
 #include "output/ExcelExport.h"
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 #include "scoring/AnswerKey.h"
 #include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"

@@ -22,7 +22,7 @@ bool WritePaperAnalysis(ProgramDatabase &database, PaperAnalyzer &analyzer, cons
 }
 
 bool BuildPaperTables(ProgramDatabase &database, const AnswerKeys &keys, QString *error) {
-    const PaperKey &key = *ScoringKey(keys, "A", kRunScoresOnPaperA);
+    const PaperKey &key = keys.paperA;
     int percent = kDefaultGroupPercent;
     QStringList classes;
     StoredClassRun classRun;

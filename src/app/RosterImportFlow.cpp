@@ -5,7 +5,6 @@
 #include "common/Files.h"
 #include "common/StringHelpers.h"
 #include "settings/RosterBook.h"
-#include "settings/RosterImport.h"
 #include "settings/RosterSheet.h"
 #include "store/ProgramDatabase.h"
 #include "store/RosterOrigin.h"

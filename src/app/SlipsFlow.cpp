@@ -84,8 +84,7 @@ ReportOutcome BuildSlips(ProgramDatabase &database, Dialogs &dialogs, const QStr
         return ReportOutcome::Failed;
     }
     // The groups or the key may have changed CJK's columns behind the class tables' back.
-    if (!CheckScoreTable(database, QStringList({kPaperTypeColumn, kAnswersColumn}) + run.groupNames, {},
-                         &error)) {
+    if (!CheckScoreTable(database, QStringList({kAnswersColumn}) + run.groupNames, {}, &error)) {
         dialogs.showError(error);
         return ReportOutcome::Failed;
     }
@@ -98,8 +97,7 @@ ReportOutcome BuildSlips(ProgramDatabase &database, Dialogs &dialogs, const QStr
     if (cards->size() == 0)
         return ReportOutcome::Empty;
 
-    const size_t questionCount =
-        std::max({keys.paperA.size(), keys.paperB.size(), keys.paperC.size(), keys.paperD.size()});
+    const size_t questionCount = std::max(keys.paperA.size(), keys.paperB.size());
     const auto storedKeys = std::make_shared<const AnswerKeys>(std::move(keys));
     const auto read = [cards, storedKeys](qint64 first, qint64 count, std::vector<SlipCard> *slips,
                                           QString *failure) {
@@ -117,10 +115,10 @@ ReportOutcome BuildSlips(ProgramDatabase &database, Dialogs &dialogs, const QStr
                 slip.rank = card.rank;
                 slip.groupScores.assign(card.groupScores, card.groupScores + cards->groupCount());
                 slip.answers = AnswerBytes(card.answers);
-                // Marked as the run marked it: the same key for the paper type, question by question.
+                // Marked as the run marked it: every paper type on paper A's key, question by question.
                 const std::string_view answers(slip.answers.constData(), size_t(slip.answers.size()));
-                slip.key = ScoringKey(*storedKeys, card.paperType, kRunScoresOnPaperA);
-                slip.marks = slip.key ? QuestionMarks(*slip.key, answers) : std::vector<double>();
+                slip.key = &storedKeys->paperA;
+                slip.marks = QuestionMarks(*slip.key, answers);
                 return true;
             },
             failure);

@@ -1,6 +1,6 @@
 #include "app/StatisticsRun.h"
 
-#include "analysis/ItemStats.h"
+#include "analysis/ItemTally.h"
 #include "app/ClassAnalysis.h"
 #include "app/PaperAnalysis.h"
 #include "common/StringHelpers.h"
@@ -75,7 +75,7 @@ bool Run(ProgramDatabase &database, const RunRequest &request, const RunObserver
         int groupPercent = kDefaultGroupPercent;
         if (!LoadGroupPercent(database, &groupPercent, error))
             return false;
-        paper = std::make_unique<PaperAnalyzer>(*ScoringKey(keys, "A", kRunScoresOnPaperA), groupPercent);
+        paper = std::make_unique<PaperAnalyzer>(keys.paperA, groupPercent);
         paper->setSpillFolder(database.folder());
     }
     // Every card counts against paper A under paper type "A" in ZdlTmp.
@@ -87,7 +87,7 @@ bool Run(ProgramDatabase &database, const RunRequest &request, const RunObserver
         return false;
 
     Announce(observer, kStatusItemStats);
-    if (!CreateItemStatsTable(database, error) || !WriteItemStatsRows(database, items.Rows(), error))
+    if (!CreateItemStatsTable(database, error) || !WriteItemStatsRows(database, items.rows(), error))
         return false;
     if (classes && !WriteClassAnalysis(database, *classes, FullMarks(keys.paperA), &summary->checks, error))
         return false;
@@ -145,7 +145,6 @@ bool StoreCardScores(ProgramDatabase &database, const AnswerKeys &keys,
     // The groups of the paper analysis come from the totals, so that it adds up in the one pass below.
     if (analyzers.paper)
         analyzers.paper->chooseGroups(totals.totals);
-    const PaperKey &paperKey = *ScoringKey(keys, "A", kRunScoresOnPaperA);
     std::vector<double> marks;
     return writer.prepare(database, groups, questionCount, error) &&
            ScoreCardFiles(
@@ -154,7 +153,7 @@ bool StoreCardScores(ProgramDatabase &database, const AnswerKeys &keys,
                    if (!writer.write(row, failure))
                        return false;
                    if (analyzers.items)
-                       analyzers.items->AddStored(row.answers);
+                       analyzers.items->addStored(row.answers);
                    if (analyzers.sums)
                        analyzers.sums->add(row.total, row.groupScores);
                    if (analyzers.classes) {
@@ -163,7 +162,7 @@ bool StoreCardScores(ProgramDatabase &database, const AnswerKeys &keys,
                                                   row.groupScores.data());
                    }
                    if (analyzers.paper) {
-                       FillQuestionMarks(paperKey, row.answers, &marks);
+                       FillQuestionMarks(keys.paperA, row.answers, &marks);
                        analyzers.paper->addCard(analyzers.classes ? analyzers.classes->lastClass() : -1,
                                                 row.answers, marks.data());
                    }

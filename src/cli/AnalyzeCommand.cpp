@@ -2,7 +2,7 @@
 
 #include "app/ClassAnalysis.h"
 #include "app/StatisticsRun.h"
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "cli/TableText.h"
 #include "paper/PaperRows.h"
 #include "common/ConsoleDialogs.h"

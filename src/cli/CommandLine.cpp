@@ -1,7 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/AnalyzeCommand.h"
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/GroupsCommand.h"
 #include "cli/ItemsCommand.h"

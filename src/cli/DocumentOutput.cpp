@@ -1,7 +1,7 @@
 #include "cli/DocumentOutput.h"
 
 #include "app/OutputTargets.h"
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Files.h"
 #include "output/ReportWriters.h"

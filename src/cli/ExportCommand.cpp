@@ -1,7 +1,7 @@
 #include "cli/ExportCommand.h"
 
 #include "app/ExcelExportFlow.h"
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "output/WorkbookWriters.h"
 #include "store/ProgramDatabase.h"

@@ -1,8 +1,8 @@
 #include "cli/GroupsCommand.h"
 
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/GroupTable.h"
 #include "store/ProgramDatabase.h"
 

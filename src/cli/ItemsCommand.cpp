@@ -1,6 +1,6 @@
 #include "cli/ItemsCommand.h"
 
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "cli/TableText.h"
 #include "common/ConsoleDialogs.h"
 #include "paper/PaperRows.h"

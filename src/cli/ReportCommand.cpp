@@ -1,8 +1,8 @@
 #include "cli/ReportCommand.h"
 
 #include "app/ReportFlow.h"
-#include "cli/CommandSupport.h"
 #include "cli/DocumentOutput.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "output/ReportTemplate.h"
 #include "output/ReportWriters.h"

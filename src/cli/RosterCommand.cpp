@@ -1,7 +1,7 @@
 #include "cli/RosterCommand.h"
 
 #include "app/RosterImportFlow.h"
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "settings/RosterFormats.h"
 #include "store/ProgramDatabase.h"

@@ -1,7 +1,7 @@
 #include "cli/RunCommand.h"
 
 #include "app/StatisticsRun.h"
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Files.h"
 #include "store/ProgramDatabase.h"

@@ -1,8 +1,8 @@
 #include "cli/SlipsCommand.h"
 
 #include "app/SlipsFlow.h"
-#include "cli/CommandSupport.h"
 #include "cli/DocumentOutput.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "output/ReportWriters.h"
 #include "store/ProgramDatabase.h"

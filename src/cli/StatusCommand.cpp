@@ -1,6 +1,6 @@
 #include "cli/StatusCommand.h"
 
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 #include "common/ConsoleDialogs.h"
 #include "common/Files.h"
 #include "store/ExamNoSetting.h"

@@ -5,7 +5,7 @@
 #include "output/PageFooter.h"
 #include "output/PageWalk.h"
 #include "output/WorkbookWriters.h"
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 #include "output/xls/XlsWorkbook.h"
 #include "output/xlsx/XlsxTableWriter.h"
 
@@ -78,25 +78,25 @@ bool IsDigit(QChar c) {
 bool WriteXlsSheets(PageWalk &walk, const PreparedReport &document, const QString &path, QIODevice &device,
                     QString *reason) {
     XlsWorkbook book;
-    book.SetTemporaryPlace(path);
+    book.setTemporaryPlace(path);
     PreparedPage page;
     for (int i = 0; i < walk.pageCount(); ++i) {
         if (!walk.next(i, &page, reason))
             return false;
         const ReportSheet sheet = PageSheet(document, page, i);
-        XlsWorksheet &out = book.AddSheet(sheet.name);
+        XlsWorksheet &out = book.addSheet(sheet.name);
         for (const ReportSheetCell &cell : sheet.cells) {
             if (cell.number)
-                out.SetNumber(cell.row, cell.column, cell.number->value, cell.bold, cell.number->format);
+                out.setNumber(cell.row, cell.column, cell.number->value, cell.bold, cell.number->format);
             else
-                out.SetText(cell.row, cell.column, cell.text, cell.bold);
+                out.setText(cell.row, cell.column, cell.text, cell.bold);
         }
         for (qsizetype column = 0; column < sheet.widths.size(); ++column)
-            out.SetColumnWidth(int(column), sheet.widths.at(column));
-        out.SetFooter(sheet.footer);
-        out.SetPrintSetup(sheet.print);
+            out.setColumnWidth(int(column), sheet.widths.at(column));
+        out.setFooter(sheet.footer);
+        out.setPrintSetup(sheet.print);
     }
-    return book.Write(device, reason) && walk.finished();
+    return book.write(device, reason) && walk.finished();
 }
 
 bool WriteXlsxSheets(PageWalk &walk, const PreparedReport &document, const QString &path, QIODevice &device,

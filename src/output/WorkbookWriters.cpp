@@ -2,7 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "output/CsvTableWriter.h"
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 #include "output/xlsx/XlsxTableWriter.h"
 
 #include <QFileInfo>
@@ -17,16 +17,16 @@ class XlsWriter : public WorkbookWriter {
 public:
     bool begin(AtomicFile &file, QString *) override {
         m_device = file.device();
-        m_book.SetTemporaryPlace(file.target());
+        m_book.setTemporaryPlace(file.target());
         return true;
     }
     void startTable(const QString &sheet, const QStringList &captions) override {
-        m_book.StartTable(sheet, captions);
+        m_book.startTable(sheet, captions);
     }
-    void appendRow(const TableCell *cells, int count) override { m_book.AppendCells(cells, count); }
-    int tableSheets() const override { return m_book.TableSheetCount(); }
+    void appendRow(const TableCell *cells, int count) override { m_book.appendCells(cells, count); }
+    int tableSheets() const override { return m_book.tableSheetCount(); }
     bool end(const EncodeProgress &progress, QString *reason) override {
-        return m_book.Write(*m_device, reason, progress);
+        return m_book.write(*m_device, reason, progress);
     }
     bool streams() const override { return false; }
 

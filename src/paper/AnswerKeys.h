@@ -12,7 +12,9 @@ struct KeyEntry {
 };
 using PaperKey = std::vector<KeyEntry>;
 
-// The keys of paper types A to D; only A and B are ever loaded.
+// The keys a key file gives. Every card is scored against paper A, whatever its paper type (the whole
+// exam is on one key); paper B's kinds only decide how the answer columns of other paper types are shown.
+// The key file's blocks for papers C and D count towards the question count and are never loaded.
 struct AnswerKeys {
-    PaperKey paperA, paperB, paperC, paperD;
+    PaperKey paperA, paperB;
 };

@@ -246,7 +246,7 @@ bool LoadAnswerKeys(const QString &path, AnswerKeys *keys, int *questionCount, Q
     PaperKey keyB;
     if (!ReadKey(path, lines, 1, count, &keyA, error) || !ReadKey(path, lines, 5, count, &keyB, error))
         return false;
-    *keys = AnswerKeys{std::move(keyA), std::move(keyB), {}, {}};
+    *keys = AnswerKeys{std::move(keyA), std::move(keyB)};
     *questionCount = count;
     return true;
 }

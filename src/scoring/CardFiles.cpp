@@ -75,9 +75,8 @@ bool TotalCardFiles(const AnswerKeys &keys, const ScoreRequest &request, const P
                                              .arg(line.size());
                     return true;
                 }
-                const QByteArray answers = CardAnswers(line);
-                found.totals.push_back(
-                    ScoreCard(keys, View(CardPaperType(line)), View(answers), kRunScoresOnPaperA));
+                // Every card, whatever its paper type, is scored against paper A.
+                found.totals.push_back(ScoreRange(keys.paperA, View(CardAnswers(line)), 0, 0));
                 return true;
             },
             &checksum, error, kLongestCardLine);
@@ -149,8 +148,8 @@ bool ScoreCardFiles(const AnswerKeys &keys, const std::vector<QuestionGroup> &gr
                 row.examNumber = texts.Of(examNumber);
                 row.total = totals.totals[cards];
                 for (size_t g = 0; g < groups.size(); ++g)
-                    row.groupScores[g] = ScoreCardRange(keys, type, given, kRunScoresOnPaperA,
-                                                        groups[g].firstQuestion, groups[g].lastQuestion);
+                    row.groupScores[g] =
+                        ScoreRange(keys.paperA, given, groups[g].firstQuestion, groups[g].lastQuestion);
                 row.rank = totals.ranks[cards];
                 row.file = int(file);
                 row.line = lineNumber;

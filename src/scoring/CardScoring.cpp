@@ -60,28 +60,6 @@ double Earned(const KeyEntry &entry, char answer, const PartialTable &partialCre
 
 } // namespace
 
-const PaperKey *ScoringKey(const AnswerKeys &keys, std::string_view paperType, bool wholeExam) {
-    int index = -1;
-    if (!paperType.empty()) {
-        const size_t at = std::string_view("ABCD").find(paperType);
-        index = at == std::string_view::npos ? -1 : int(at);
-    }
-    if (wholeExam)
-        index = 0;
-    switch (index) {
-    case 0:
-        return &keys.paperA;
-    case 1:
-        return &keys.paperB;
-    case 2:
-        return &keys.paperC;
-    case 3:
-        return &keys.paperD;
-    default:
-        return nullptr;
-    }
-}
-
 double ScoreRange(const PaperKey &key, std::string_view answers, int first, int last) {
     if (last == 0) {
         first = 1;
@@ -98,17 +76,6 @@ double ScoreRange(const PaperKey &key, std::string_view answers, int first, int 
     for (int q = from; q <= to; ++q)
         total += Earned(key[size_t(q - 1)], answers[size_t(q - 1)], partialCredit);
     return total;
-}
-
-double ScoreCard(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
-                 bool wholeExam) {
-    return ScoreCardRange(keys, paperType, answers, wholeExam, 0, 0);
-}
-
-double ScoreCardRange(const AnswerKeys &keys, std::string_view paperType, std::string_view answers,
-                      bool wholeExam, int first, int last) {
-    const PaperKey *key = ScoringKey(keys, paperType, wholeExam);
-    return key ? ScoreRange(*key, answers, first, last) : 0;
 }
 
 std::vector<double> QuestionMarks(const PaperKey &key, std::string_view answers) {

@@ -1,7 +1,7 @@
 #include "settings/GroupEditModel.h"
 
 #include "common/StringHelpers.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/Tables.h"
 
 #include <algorithm>

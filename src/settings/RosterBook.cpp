@@ -1,8 +1,9 @@
 #include "settings/RosterBook.h"
 
 #include "settings/RosterFormats.h"
-#include "settings/RosterImport.h"
 #include "settings/RosterSheet.h"
+#include "store/ProgramDatabase.h"
+#include "store/RosterTable.h"
 
 #include <QFileInfo>
 
@@ -46,15 +47,10 @@ QString DefaultRosterSheet(const QStringList &sheetNames) {
     return sheetNames.size() == 1 ? sheetNames.first() : QString();
 }
 
-bool ImportRosterFile(ProgramDatabase &database, const QString &path, int *count, QString *error) {
-    const std::unique_ptr<RosterBook> book = OpenRosterBook(path, error);
-    if (!book)
+bool ReplaceRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error) {
+    if (!database.isConnected()) {
+        *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(database.databasePath());
         return false;
-    QString sheet = DefaultRosterSheet(book->sheetNames());
-    if (sheet.isEmpty())
-        sheet = kRosterSheet;
-    return ReplaceRoster(
-        database,
-        [&](const RosterRowSink &take, QString *failure) { return book->readRoster(sheet, take, failure); },
-        count, error);
+    }
+    return ReplaceRosterRows(database, source, count, error);
 }

@@ -19,10 +19,10 @@ QString RosterFileFilter();
 // names the file when it is missing, of another type, or damaged.
 std::unique_ptr<RosterBook> OpenRosterBook(const QString &path, QString *error);
 
+// Replaces the whole roster with the rows `source` reads, in one transaction: on failure, the source's
+// too, the previous roster stays as it was. `*count` gets the number of rows in XMK afterwards.
+bool ReplaceRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error);
+
 // The sheet a roster is read from when the user names none: "Sheet1", else the only sheet; empty when
 // there are several and none of them is Sheet1.
 QString DefaultRosterSheet(const QStringList &sheetNames);
-
-// Reads the roster of `path` (from Sheet1, else its only sheet) and replaces XMK with it, asking nothing
-// and showing nothing.
-bool ImportRosterFile(ProgramDatabase &database, const QString &path, int *count, QString *error);

@@ -2,7 +2,7 @@
 
 #include "common/ListText.h"
 #include "settings/RosterCsv.h"
-#include "settings/RosterImport.h"
+#include "settings/RosterXls.h"
 #include "settings/RosterOds.h"
 #include "settings/RosterXlsx.h"
 

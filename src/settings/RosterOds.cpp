@@ -1,7 +1,7 @@
 #include "settings/RosterOds.h"
 
 #include "settings/RosterSheet.h"
-#include "settings/RosterZip.h"
+#include "settings/ZipPackage.h"
 
 #include <QXmlStreamReader>
 

@@ -1,7 +1,7 @@
 #include "settings/RosterXlsx.h"
 
 #include "settings/RosterSheet.h"
-#include "settings/RosterZip.h"
+#include "settings/ZipPackage.h"
 
 #include <QDir>
 #include <QHash>

@@ -80,7 +80,7 @@ bool ReadChain(QByteArrayView table, quint32 start, qint64 size, qsizetype secto
 }
 
 // The stream "Workbook" (Excel 97 on) or "Book" (Excel 5 and 95) of a compound file.
-FileRead ReadWorkbookStream(const QByteArray &file, QByteArray *stream, QString *reason) {
+FileRead WorkbookStreamOf(const QByteArray &file, QByteArray *stream, QString *reason) {
     if (!file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return FileRead::NotAWorkbook;
     if (file.size() < 512) {
@@ -175,6 +175,8 @@ constexpr quint16 kEofRecord = 0x000A;
 constexpr quint16 kSheetRecord = 0x0085;
 constexpr quint16 kDimensionRecord = 0x0200;
 constexpr quint16 kBoolErrRecord = 0x0205;
+constexpr quint16 kSharedStringRecord = 0x00FC;
+constexpr quint16 kFilePassRecord = 0x002F;
 constexpr quint16 kBiff8Version = 0x0600; // in the globals' BOF; BIFF5 lays out names and ranges otherwise
 // FreeXL's record buffer: it takes a longer record for the end of the stream.
 constexpr qsizetype kLongestRecord = 8224;
@@ -307,6 +309,10 @@ void WalkRecords(const QByteArray &stream, WorkbookRecords *book) {
         } else if (inGlobals) {
             if (type == kSheetRecord && !AddSheet(data, biff8, book, &starts))
                 return;
+            if (type == kSharedStringRecord && data.size() >= 8)
+                book->sharedStringCount = Le32(data, 4);
+            if (type == kFilePassRecord)
+                book->encrypted = true;
         } else if (sheet >= 0) {
             WorkbookRecords::Sheet *target = &book->sheets[sheet];
             if (type == kDimensionRecord)
@@ -341,14 +347,22 @@ QString CellName(int sheetRow, int column) {
     return QStringLiteral("第 %1 行第 %2 列").arg(sheetRow).arg(ColumnName(column));
 }
 
-FileRead ReadWorkbookRecords(const QString &path, WorkbookRecords *book, QString *reason) {
+FileRead ReadWorkbookStream(const QString &path, QByteArray *stream, QString *reason) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *reason = file.errorString();
         return FileRead::Damaged;
     }
+    // Mapped rather than read: a county's workbook is then not held twice, as file and as stream.
+    if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        return WorkbookStreamOf(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()),
+                                stream, reason);
+    return WorkbookStreamOf(file.readAll(), stream, reason);
+}
+
+FileRead ReadWorkbookRecords(const QString &path, WorkbookRecords *book, QString *reason) {
     QByteArray stream;
-    const FileRead read = ReadWorkbookStream(file.readAll(), &stream, reason);
+    const FileRead read = ReadWorkbookStream(path, &stream, reason);
     if (read != FileRead::Workbook)
         return read;
     WalkRecords(stream, book);

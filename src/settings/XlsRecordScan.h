@@ -38,11 +38,16 @@ struct WorkbookRecords {
         // The cell at `row` and `column` (from 0) as the records left it.
         Cell cellAt(int row, int column) const;
     };
-    bool complete = false; // the workbook's own records, with the list of sheets, reached their end
-    QList<Sheet> sheets;   // in the order of the list, as FreeXL numbers them
+    bool complete = false;         // the workbook's own records, with the list of sheets, reached their end
+    quint32 sharedStringCount = 0; // the different texts its shared string table declares
+    bool encrypted = false;        // a password guards it
+    QList<Sheet> sheets;           // in the order of the list, as FreeXL numbers them
 };
 
 enum class FileRead { Workbook, NotAWorkbook, Damaged };
+
+// The stream "Workbook" (Excel 97 on) or "Book" (Excel 5 and 95) of the compound file at `path`.
+FileRead ReadWorkbookStream(const QString &path, QByteArray *stream, QString *reason);
 
 // Reads the records of the workbook file at `path`; `*reason` says what is damaged. A file that is no
 // compound file, or holds no workbook stream, is NotAWorkbook.

@@ -11,10 +11,11 @@
 
 namespace {
 
-constexpr std::array<char, 4> kPaperTypes = {'A', 'B', 'C', 'D'};
+// The papers a key file loads; BZDA has rows of no other.
+constexpr std::array<char, 2> kPaperTypes = {'A', 'B'};
 
-std::array<PaperKey *, 4> Papers(AnswerKeys &keys) {
-    return {&keys.paperA, &keys.paperB, &keys.paperC, &keys.paperD};
+std::array<PaperKey *, 2> Papers(AnswerKeys &keys) {
+    return {&keys.paperA, &keys.paperB};
 }
 
 // Codes and kinds are single bytes of the key file, any byte above a blank: stored as the Latin-1
@@ -49,7 +50,7 @@ bool SaveRunKeys(ProgramDatabase &database, const AnswerKeys &keys, QString *err
                               .arg(QuoteIdent(layout.name), ColumnList(layout)),
                           error))
         return false;
-    const std::array<const PaperKey *, 4> papers = {&keys.paperA, &keys.paperB, &keys.paperC, &keys.paperD};
+    const std::array<const PaperKey *, 2> papers = {&keys.paperA, &keys.paperB};
     for (size_t p = 0; p < papers.size(); ++p) {
         const char paperType[] = {kPaperTypes[p], '\0'};
         for (const KeyEntry &entry : *papers[p]) {
@@ -81,7 +82,7 @@ bool LoadRunKeys(ProgramDatabase &database, AnswerKeys *keys, bool *present, QSt
                           error))
         return false;
     AnswerKeys read;
-    const std::array<PaperKey *, 4> papers = Papers(read);
+    const std::array<PaperKey *, 2> papers = Papers(read);
     QString stepError;
     while (query->step(&stepError)) {
         const std::string_view paperType = query->columnText(0);

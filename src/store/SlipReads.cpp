@@ -94,9 +94,9 @@ std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &database, cons
 
     QStringList columns = {
         QStringLiteral("s.") + Q(kExamNumberColumn), QStringLiteral("s.") + Q(kCandidateNameColumn),
-        QStringLiteral("k.") + Q(kClassColumn),      QStringLiteral("s.") + Q(kPaperTypeColumn),
-        QStringLiteral("s.") + Q(kAnswersColumn),    QStringLiteral("s.") + Q(kTotalColumn),
-        QStringLiteral("k.") + Q(kClassRankColumn),  QStringLiteral("s.") + Q(kRankColumn)};
+        QStringLiteral("k.") + Q(kClassColumn),      QStringLiteral("s.") + Q(kAnswersColumn),
+        QStringLiteral("s.") + Q(kTotalColumn),      QStringLiteral("k.") + Q(kClassRankColumn),
+        QStringLiteral("s.") + Q(kRankColumn)};
     for (const QString &group : groupNames)
         columns.append(QStringLiteral("s.") + Q(group));
     rows->m_groupCount = int(groupNames.size());
@@ -116,7 +116,7 @@ bool SlipCardRows::read(qint64 first, qint64 count, const SlipCardSink &take, QS
 }
 
 bool SlipCardRows::readLocked(qint64 first, qint64 count, const SlipCardSink &take, QString *error) const {
-    constexpr int kFixedColumns = 8;
+    constexpr int kFixedColumns = 7;
     SlipCardRow card;
     card.groupScores = m_groups.data();
     const qint64 end = std::min(first + count, size());
@@ -135,11 +135,10 @@ bool SlipCardRows::readLocked(qint64 first, qint64 count, const SlipCardSink &ta
         card.examNumber = m_card->columnText(0);
         card.name = m_card->columnText(1);
         card.className = m_card->columnText(2);
-        card.paperType = m_card->columnText(3);
-        card.answers = m_card->columnText(4);
-        card.total = m_card->columnDouble(5);
-        card.classRank = m_card->columnInt(6);
-        card.rank = m_card->columnInt(7);
+        card.answers = m_card->columnText(3);
+        card.total = m_card->columnDouble(4);
+        card.classRank = m_card->columnInt(5);
+        card.rank = m_card->columnInt(6);
         for (int g = 0; g < m_groupCount; ++g)
             m_groups[size_t(g)] = m_card->columnDouble(kFixedColumns + g);
         const bool taken = take(card, error);

@@ -21,7 +21,6 @@ struct SlipCardRow {
     std::string_view examNumber;
     std::string_view name; // empty when the roster has none
     std::string_view className;
-    std::string_view paperType;
     std::string_view answers;
     double total = 0;
     qint64 classRank = 0;

@@ -1,7 +1,7 @@
 #include "app/ClassAnalysis.h"
 
 #include "app/StatisticsRun.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/ClassTables.h"
 #include "store/PaperTables.h"
 #include "store/RosterTable.h"

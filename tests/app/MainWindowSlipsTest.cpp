@@ -2,7 +2,7 @@
 
 #include "app/SlipsFlow.h"
 #include "output/widgets/ReportPreview.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "Database.h"
 #include "LaidOutPages.h"

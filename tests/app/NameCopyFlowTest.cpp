@@ -4,7 +4,7 @@
 #include "app/ReportFlow.h"
 #include "app/SlipsFlow.h"
 #include "output/ReportTemplate.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "Database.h"
 #include "LaidOutPages.h"

@@ -3,7 +3,7 @@
 #include "app/NameCopyFlow.h"
 #include "app/StatisticsRun.h"
 #include "output/PageFooter.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "output/ReportWriters.h"
 

@@ -2,9 +2,9 @@
 // figures taken while the cards are stored must be those that reading the stored cards back gives.
 #include "app/StatisticsRun.h"
 
-#include "analysis/ItemStats.h"
+#include "analysis/ItemTally.h"
 #include "scoring/AnswerKey.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"
@@ -110,9 +110,9 @@ TEST_P(StatisticsRunTablesTest, FiguresTakenWhileStoringAreThoseOfTheStoredCards
     ItemTally tally(keys.paperA, QStringLiteral("A"));
     for (const QVariantList &row :
          QueryRows(program.database, QStringLiteral("select 答案 from CJK order by ID")))
-        tally.AddStored(row.first().toString().toStdString());
+        tally.addStored(row.first().toString().toStdString());
     QList<QVariantList> expectedStats;
-    for (const ItemStatsRow &row : tally.Rows()) {
+    for (const ItemStatsRow &row : tally.rows()) {
         QVariantList values = {row.paperType, row.number, row.answer, row.correctRate, row.wrongCount};
         for (size_t option = 0; option < row.optionCounts.size(); ++option)
             values << row.optionCounts[option] << row.optionRates[option];

@@ -1,6 +1,6 @@
 #include "app/StatisticsRun.h"
 
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "Database.h"
 #include "RecordingDialogs.h"

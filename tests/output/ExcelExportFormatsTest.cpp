@@ -2,7 +2,8 @@
 #include "output/ExcelExport.h"
 
 #include "app/ExcelExportFlow.h"
-#include "settings/GroupTable.h"
+#include "app/StatisticsRun.h"
+#include "settings/GroupChanges.h"
 
 #include "Database.h"
 #include "FileSizeLimit.h"

@@ -5,7 +5,7 @@
 #include "app/NameCopyFlow.h"
 #include "app/RosterImportFlow.h"
 #include "common/Files.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/ClassTables.h"
 #include "store/RosterOrigin.h"
 #include "store/RosterTable.h"

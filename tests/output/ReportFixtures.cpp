@@ -1,7 +1,7 @@
 #include "ReportFixtures.h"
 
 #include "output/ReportWriters.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/sqlite/Catalog.h"
 #include "store/sqlite/Dialect.h"
 

@@ -115,11 +115,11 @@ public:
         page->items.reserve(kRowsPerPage * kColumnsPerPage);
         for (int row = 0; row < kRowsPerPage; ++row) {
             for (int column = 0; column < kColumnsPerPage; ++column)
-                page->items.push_back({QRect(column * 44, row * 18, 44, 18), Text(index, row, column), 0});
+                page->items.push_back({QRect(column * 44, row * 18, 44, 18), text(index, row, column), 0});
         }
         return true;
     }
-    static QString Text(qint64 page, int row, int column) {
+    static QString text(qint64 page, int row, int column) {
         const qint64 cell = (page * kRowsPerPage + row) * kColumnsPerPage + column;
         return column == 1 ? QString::number(double(cell % 401) / 4)
                            : QStringLiteral("第%1号考生的姓名").arg(cell % 997);
@@ -188,7 +188,7 @@ TEST(ReportSheets, ThousandsOfPagesAreWrittenUnderAMemoryLimit) {
              path});
         EXPECT_EQ(last.trimmed(), QStringLiteral("%1 第%1页 %2 %3")
                                       .arg(kPages)
-                                      .arg(GeneratedPages::Text(kPages - 1, 1, 0))
-                                      .arg(GeneratedPages::Text(kPages - 1, 1, 1)));
+                                      .arg(GeneratedPages::text(kPages - 1, 1, 0))
+                                      .arg(GeneratedPages::text(kPages - 1, 1, 1)));
     }
 }

@@ -143,8 +143,6 @@ TEST(AnswerKey, LoadsTheExampleExam) {
         ExpectKey(keys.paperB,
                   {{'A', 'S', 2, 0}, {'C', 'S', 2, 0}, {'H', 'M', 4, 2}, {'D', 'S', 2, 0}, {'W', 'M', 4, 2}},
                   "paperB");
-        EXPECT_TRUE(keys.paperC.empty());
-        EXPECT_TRUE(keys.paperD.empty());
     }
 }
 
@@ -333,7 +331,7 @@ TEST(AnswerKey, AnUnusableKeyFileIsRefusedWithFileLineAndItem) {
         QFile::remove(path);
         if (c.lines)
             folder.write("Exam.DA", JoinLines(*c.lines));
-        AnswerKeys keys{{KeyEntry{1, 'X', 9, 'S', 0}}, {}, {}, {}};
+        AnswerKeys keys{{KeyEntry{1, 'X', 9, 'S', 0}}, {}};
         int count = 42;
         QString error;
         EXPECT_FALSE(LoadAnswerKeys(path, &keys, &count, &error)) << c.what;

@@ -46,11 +46,10 @@ TEST(CardScoring, ScoresTheExampleCard) {
     EXPECT_EQ(paperType, "A");
     EXPECT_EQ(answers, "CAH.G");
 
-    EXPECT_EQ(ScoreCard(keys, View(paperType), View(answers), true), 6);
-    EXPECT_EQ(ScoreCardRange(keys, View(paperType), View(answers), true, 1, 3), 4);
-    EXPECT_EQ(ScoreCardRange(keys, View(paperType), View(answers), true, 4, 5), 2);
-    EXPECT_EQ(ScoreCardRange(keys, View(paperType), View(answers), true, 0, 0), 6);
-    EXPECT_EQ(ScoreCardRange(keys, View(paperType), View(answers), true, 5, 3), 0);
+    EXPECT_EQ(ScoreRange(keys.paperA, View(answers), 0, 0), 6);
+    EXPECT_EQ(ScoreRange(keys.paperA, View(answers), 1, 3), 4);
+    EXPECT_EQ(ScoreRange(keys.paperA, View(answers), 4, 5), 2);
+    EXPECT_EQ(ScoreRange(keys.paperA, View(answers), 5, 3), 0);
 
     const PaperKey &kindKey = ColumnKeyFor(keys, View(paperType));
     const QByteArray columns[] = {"C", "A", "H", ".", "ABC"};
@@ -67,7 +66,8 @@ TEST(CardScoring, ScoresTheExampleCard) {
         {1, 6, "456789"},    {1, 12, "123456789"}, {1, 9, "123456789"},      {1, 0, ""}, {7, 2, "89"},
     };
     for (const Cut &cut : cuts)
-        EXPECT_EQ(CutExamNumber(line, ExamNumberMode(cut.mode), cut.width), cut.examNumber) << cut.mode << "/" << cut.width;
+        EXPECT_EQ(CutExamNumber(line, ExamNumberMode(cut.mode), cut.width), cut.examNumber)
+            << cut.mode << "/" << cut.width;
 }
 
 // Each question's marks as the run earns them: full, partial or none, and their sum the run's total to
@@ -99,19 +99,9 @@ TEST(CardScoring, QuestionMarksAddUpToTheTotal) {
     }
 }
 
-TEST(CardScoring, TheRunsKeyIsPaperAForEveryPaperType) {
+TEST(CardScoring, PaperBIsShownWithTheKindsOfKeyB) {
     const AnswerKeys keys = LoadExample();
-    for (const char *paperType : {"A", "B", "C", "", "X"})
-        EXPECT_EQ(ScoringKey(keys, paperType, kRunScoresOnPaperA), &keys.paperA) << paperType;
-    EXPECT_EQ(ScoringKey(keys, "B", false), &keys.paperB);
-    EXPECT_EQ(ScoringKey(keys, "X", false), nullptr);
-}
-
-TEST(CardScoring, PaperBIsScoredAgainstKeyAButShownWithTheKindsOfKeyB) {
-    const AnswerKeys keys = LoadExample();
-    const QByteArray answers = "ACHDW";                        // paper B's key
-    EXPECT_EQ(ScoreCard(keys, "B", View(answers), true), 4);   // paperA: C,A,D,H,W -> only W matches
-    EXPECT_EQ(ScoreCard(keys, "B", View(answers), false), 14); // paperB: all correct
+    const QByteArray answers = "ACHDW"; // paper B's key
     const PaperKey &kindKey = ColumnKeyFor(keys, "B");
     EXPECT_EQ(QuestionColumnValue(kindKey, View(answers), 3), "AB"); // kind M in paperB, S in paperA
     EXPECT_EQ(QuestionColumnValue(kindKey, View(answers), 4), "D");
@@ -203,26 +193,6 @@ TEST(CardScoring, ScoreRangeStaysWithinTheKeyAndTheAnswers) {
             << c.answers << " " << c.first << ".." << c.last;
     EXPECT_EQ(ScoreRange(PaperKey{}, full, 0, 0), 0);
     EXPECT_EQ(ScoreRange(PaperKey{}, full, 1, 3), 0);
-}
-
-TEST(CardScoring, TheKeyFollowsThePaperTypeUnlessTheWholeExamIsScored) {
-    AnswerKeys keys;
-    keys.paperA = {{1, 'A', 1, 'S', 0}};
-    keys.paperB = {{1, 'A', 10, 'S', 0}};
-    struct Case {
-        std::string_view paperType;
-        double separate;
-    };
-    const Case cases[] = {
-        {"A", 1}, {"B", 10}, {"C", 0},  {"D", 0},   {"E", 0},
-        {"a", 0}, {"", 0},   {"AB", 1}, {"BC", 10}, // a longer type is looked up as a substring of "ABCD"
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(ScoreCard(keys, c.paperType, "A", false), c.separate) << c.paperType;
-        EXPECT_EQ(ScoreCardRange(keys, c.paperType, "A", false, 1, 1), c.separate) << c.paperType;
-        EXPECT_EQ(ScoreCard(keys, c.paperType, "A", true), 1) << c.paperType;
-        EXPECT_EQ(ScoreCardRange(keys, c.paperType, "A", true, 0, 0), 1) << c.paperType;
-    }
 }
 
 TEST(CardScoring, QuestionColumnsOfShortAnswersAreEmpty) {

@@ -1,7 +1,7 @@
 #include "settings/widgets/GroupSettingsDialog.h"
 
 #include "app/widgets/MainWindow.h"
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 #include "store/GroupTable.h"
 #include "store/sqlite/Catalog.h"
 

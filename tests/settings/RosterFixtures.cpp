@@ -1,5 +1,6 @@
 #include "RosterFixtures.h"
 
+#include "settings/RosterBook.h"
 #include "store/ProgramDatabase.h"
 
 #include "Database.h"
@@ -67,4 +68,17 @@ void FillPrevious(ProgramDatabase &database) {
     Exec(database,
          QStringLiteral(
              "INSERT INTO XMK (考号, 姓名) VALUES ('202300001', '旧名一'), ('202300002', '旧名二')"));
+}
+
+bool ImportRosterFile(ProgramDatabase &database, const QString &path, int *count, QString *error) {
+    const std::unique_ptr<RosterBook> book = OpenRosterBook(path, error);
+    if (!book)
+        return false;
+    QString sheet = DefaultRosterSheet(book->sheetNames());
+    if (sheet.isEmpty())
+        sheet = kRosterSheet;
+    return ReplaceRoster(
+        database,
+        [&](const RosterRowSink &take, QString *failure) { return book->readRoster(sheet, take, failure); },
+        count, error);
 }

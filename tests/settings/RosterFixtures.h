@@ -31,6 +31,10 @@ QString WriteWorkbook(const ProgramFolder &folder, const QString &name, const QJ
 QString WriteBook(const ProgramFolder &folder, const QString &name, const QJsonArray &sheets,
                   const QStringList &csvFormat = {});
 
+// Reads the roster of `path` (from Sheet1, else its only sheet) and replaces XMK with it, as the window's
+// import does once the user has said yes: through the reader of the file's type, asking nothing.
+bool ImportRosterFile(ProgramDatabase &database, const QString &path, int *count, QString *error);
+
 // XMK's exam numbers and names in ID order: of a database, or of the one in `folder`.
 QList<QVariantList> Roster(ProgramDatabase &database);
 QList<QVariantList> FolderRoster(const ProgramFolder &folder);

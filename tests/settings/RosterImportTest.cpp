@@ -1,5 +1,3 @@
-#include "settings/RosterImport.h"
-
 #include "app/ProgramStart.h"
 #include "app/RosterImportFlow.h"
 #include "settings/RosterBook.h"

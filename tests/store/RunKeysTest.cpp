@@ -36,8 +36,6 @@ TEST(RunKeys, EveryByteAndScoreComesBackAsStored) {
     EXPECT_TRUE(present);
     EXPECT_EQ(read.paperA, keys.paperA);
     EXPECT_EQ(read.paperB, keys.paperB);
-    EXPECT_TRUE(read.paperC.empty());
-    EXPECT_TRUE(read.paperD.empty());
 
     // A second save replaces the first.
     keys.paperA.resize(2);
@@ -65,12 +63,18 @@ TEST(RunKeys, ARowNoKeyFileCanHaveIsRefusedAsDamage) {
     RecordingDialogs dialogs;
     StartedProgram program(dialogs);
     QString error;
-    ASSERT_TRUE(SaveRunKeys(program.database, AnswerKeys{{{1, 'B', 2, 'S', 0}}, {}, {}, {}}, &error));
-    Exec(program.database, QStringLiteral("insert into BZDA values ('E', 1, 'A', 1, 'S', 0)"));
-    AnswerKeys keys;
-    bool present = false;
-    EXPECT_FALSE(LoadRunKeys(program.database, &keys, &present, &error));
-    EXPECT_EQ(error, QStringLiteral("数据库中的标准答案表 BZDA 有无法识别的行（试卷类型“E”，题号 1），"
-                                    "可能已损坏。请重新统计。"));
-    EXPECT_TRUE(keys.paperA.empty());
+    ASSERT_TRUE(SaveRunKeys(program.database, AnswerKeys{{{1, 'B', 2, 'S', 0}}, {}}, &error));
+    // No key file loads a paper C: its row is as foreign as one of paper E.
+    for (const char *paperType : {"E", "C"}) {
+        Exec(program.database, QStringLiteral("delete from BZDA where 试卷类型 <> 'A'"));
+        Exec(program.database,
+             QStringLiteral("insert into BZDA values ('%1', 1, 'A', 1, 'S', 0)").arg(paperType));
+        AnswerKeys keys;
+        bool present = false;
+        EXPECT_FALSE(LoadRunKeys(program.database, &keys, &present, &error));
+        EXPECT_EQ(error, QStringLiteral("数据库中的标准答案表 BZDA 有无法识别的行（试卷类型“%1”，题号 1），"
+                                        "可能已损坏。请重新统计。")
+                             .arg(paperType));
+        EXPECT_TRUE(keys.paperA.empty());
+    }
 }

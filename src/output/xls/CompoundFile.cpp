@@ -72,7 +72,7 @@ CompoundFile::CompoundFile(const QString &streamName, quint64 streamSize)
     }
 }
 
-QByteArray CompoundFile::Header() const {
+QByteArray CompoundFile::header() const {
     QByteArray header(kSectorSize, '\0');
     static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::memcpy(header.data(), kSignature, sizeof kSignature);
@@ -92,7 +92,7 @@ QByteArray CompoundFile::Header() const {
     return header;
 }
 
-QByteArray CompoundFile::Directory() const {
+QByteArray CompoundFile::directory() const {
     QByteArray sector;
     sector += DirectoryEntry(QStringLiteral("Root Entry"), kRootStorageObject, 1, kEndOfChain, 0);
     sector += DirectoryEntry(m_streamName, kStreamObject, kNoStream, 0, m_storedSize);
@@ -107,10 +107,10 @@ QByteArray CompoundFile::Directory() const {
     return sector;
 }
 
-QByteArray CompoundFile::Trailer() const {
+QByteArray CompoundFile::trailer() const {
     const qsizetype padding = qsizetype(quint64(m_streamSectors) * kSectorSize - m_streamSize);
     QByteArray out(padding, '\0');
-    out += Directory();
+    out += directory();
 
     QByteArray fat(qsizetype(m_fatSectors) * kSectorSize, char(0xFF)); // every entry kFreeSect
     for (quint32 i = 0; i < m_streamSectors; ++i)

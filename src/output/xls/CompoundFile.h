@@ -19,14 +19,14 @@ public:
     CompoundFile(const QString &streamName, quint64 streamSize);
 
     // The 512-byte header, written first.
-    QByteArray Header() const;
+    QByteArray header() const;
     // Everything after the stream's own bytes: the padding of its last sector, the directory, the
     // allocation table (FAT) and, for files over about 7 MB, the sectors that list further FAT sectors.
-    QByteArray Trailer() const;
+    QByteArray trailer() const;
 
 private:
     quint32 FatSector(quint32 i) const { return m_streamSectors + 1 + i; }
-    QByteArray Directory() const;
+    QByteArray directory() const;
 
     QString m_streamName;
     quint64 m_streamSize;

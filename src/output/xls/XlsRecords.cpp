@@ -129,7 +129,7 @@ private:
 
 void Biff::String(const QString &text, bool shortLength) {
     XlsSharedStrings one;
-    const XlsSharedStrings::Entry entry = one.At(one.Add(text));
+    const XlsSharedStrings::Entry entry = one.at(one.add(text));
     if (shortLength)
         U8(quint8(text.size()));
     else
@@ -228,7 +228,7 @@ void WriteXf(Biff &out, quint16 font, bool style, quint8 ownAttributes, quint16 
 // Writes the shared string table and returns the body of its EXTSST record. Positions in `out` are
 // stream positions: the globals start the stream.
 std::string WriteSst(Biff &out, const XlsSharedStrings &strings, quint32 textCells) {
-    const quint32 unique = strings.Count();
+    const quint32 unique = strings.count();
     // At most 128 buckets of at least 8 strings each.
     const quint16 perBucket = quint16(std::max<quint32>(8, (unique + 127) / 128));
     std::string extSst;
@@ -239,7 +239,7 @@ std::string WriteSst(Biff &out, const XlsSharedStrings &strings, quint32 textCel
     out.U32(textCells);
     out.U32(unique);
     for (quint32 i = 0; i < unique; ++i) {
-        const XlsSharedStrings::Entry text = strings.At(i);
+        const XlsSharedStrings::Entry text = strings.at(i);
         const int charSize = text.compressed ? 1 : 2;
         // The length and flags are never split from the first character.
         if (out.Room() < 3 + charSize) {
@@ -587,7 +587,7 @@ bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
     if (streamSize > CompoundFile::kMaxStreamSize)
         return fail(QStringLiteral("工作簿超过 2 GB，Excel 97–2003 格式存不下"));
     const CompoundFile frame(QStringLiteral("Workbook"), streamSize);
-    const QByteArray header = frame.Header();
+    const QByteArray header = frame.header();
     if (!WriteAll(device, std::string_view(header.constData(), size_t(header.size()))) ||
         !WriteAll(device, globals))
         return fail(device.errorString());
@@ -596,26 +596,8 @@ bool WriteXlsStream(QIODevice &device, const std::vector<XlsSheetParts> &sheets,
         if (!writeSheet(i, &reason))
             return fail(reason);
     }
-    const QByteArray trailer = frame.Trailer();
+    const QByteArray trailer = frame.trailer();
     if (!WriteAll(device, std::string_view(trailer.constData(), size_t(trailer.size()))))
         return fail(device.errorString());
     return true;
-}
-
-bool IsXlsNumber(const QVariant &value) {
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
 }

@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <functional>
 #include <optional>
@@ -18,9 +17,6 @@
 
 // The records of an Excel 97–2003 (BIFF8) workbook stream, shared by the workbook held in memory and
 // the table writer that streams its rows through a temporary file: both write the same bytes.
-
-// Whether a value is written as a number cell (any other value as a text cell).
-bool IsXlsNumber(const QVariant &value);
 
 // One cell of a row.
 struct XlsCell {

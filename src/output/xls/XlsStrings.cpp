@@ -34,12 +34,12 @@ quint32 HashOf(std::string_view key) {
 
 } // namespace
 
-quint32 XlsSharedStrings::Add(QStringView text) {
+quint32 XlsSharedStrings::add(QStringView text) {
     PutStoredForm(text, &m_key);
-    return AddKey(nullptr);
+    return addKey(nullptr);
 }
 
-quint32 XlsSharedStrings::AddUtf8(std::string_view text, bool *isNew) {
+quint32 XlsSharedStrings::addUtf8(std::string_view text, bool *isNew) {
     // Answers and exam numbers are ASCII: their UTF-8 is already the stored form.
     if (AllAscii(text)) {
         m_key.assign(1, char(0));
@@ -47,12 +47,12 @@ quint32 XlsSharedStrings::AddUtf8(std::string_view text, bool *isNew) {
     } else {
         PutStoredForm(QString::fromUtf8(text.data(), qsizetype(text.size())), &m_key);
     }
-    return AddKey(isNew);
+    return addKey(isNew);
 }
 
-quint32 XlsSharedStrings::AddKey(bool *isNew) {
-    if ((Count() + 1) * 2 > m_slots.size())
-        Grow();
+quint32 XlsSharedStrings::addKey(bool *isNew) {
+    if ((count() + 1) * 2 > m_slots.size())
+        grow();
     const quint32 hash = HashOf(m_key);
     const size_t mask = m_slots.size() - 1;
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
@@ -70,7 +70,7 @@ quint32 XlsSharedStrings::AddKey(bool *isNew) {
             return index;
         }
     }
-    const quint32 index = Count();
+    const quint32 index = count();
     m_bytes.append(m_key);
     m_starts.push_back(m_bytes.size());
     for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
@@ -84,7 +84,7 @@ quint32 XlsSharedStrings::AddKey(bool *isNew) {
     return index;
 }
 
-void XlsSharedStrings::Grow() {
+void XlsSharedStrings::grow() {
     std::vector<quint64> grown(std::max<size_t>(64, m_slots.size() * 2), 0);
     const size_t mask = grown.size() - 1;
     for (const quint64 entry : m_slots) {
@@ -100,14 +100,14 @@ void XlsSharedStrings::Grow() {
     m_slots.swap(grown);
 }
 
-XlsSharedStrings::Entry XlsSharedStrings::At(quint32 index) const {
+XlsSharedStrings::Entry XlsSharedStrings::at(quint32 index) const {
     const quint64 start = m_starts[index];
     return {std::string_view(m_bytes.data() + start + 1, size_t(m_starts[index + 1] - start - 1)),
             m_bytes[start] == 0};
 }
 
-QString XlsSharedStrings::Text(quint32 index) const {
-    const Entry entry = At(index);
+QString XlsSharedStrings::text(quint32 index) const {
+    const Entry entry = at(index);
     if (entry.compressed)
         return QString::fromLatin1(entry.bytes.data(), qsizetype(entry.bytes.size()));
     QString text(entry.length(), Qt::Uninitialized);

@@ -21,18 +21,18 @@ public:
         qsizetype length() const { return qsizetype(bytes.size()) / (compressed ? 1 : 2); }
     };
 
-    quint32 Add(QStringView text);
+    quint32 add(QStringView text);
     // The same for a text in UTF-8, as the database hands it out; `isNew` tells whether it was added now.
-    quint32 AddUtf8(std::string_view text, bool *isNew = nullptr);
+    quint32 addUtf8(std::string_view text, bool *isNew = nullptr);
 
-    quint32 Count() const { return quint32(m_starts.size() - 1); }
-    Entry At(quint32 index) const;
-    QString Text(quint32 index) const;
+    quint32 count() const { return quint32(m_starts.size() - 1); }
+    Entry at(quint32 index) const;
+    QString text(quint32 index) const;
 
 private:
     // `m_key` holds the stored form, its first byte the compressed flag.
-    quint32 AddKey(bool *isNew);
-    void Grow();
+    quint32 addKey(bool *isNew);
+    void grow();
 
     std::string m_bytes;                 // flag byte and characters of each string in turn
     std::vector<quint64> m_starts = {0}; // where each string starts in m_bytes, and the end

@@ -9,18 +9,18 @@
 #include <algorithm>
 #include <cmath>
 
-void XlsWorksheet::Fail(const QString &problem) {
+void XlsWorksheet::fail(const QString &problem) {
     if (m_problem.isEmpty())
         m_problem = problem;
 }
 
-XlsWorksheet::Cell *XlsWorksheet::Place(int row, int column) {
+XlsWorksheet::Cell *XlsWorksheet::place(int row, int column) {
     if (m_putAside) {
-        Fail(QStringLiteral("工作表“%1”已经写完，不能再写入单元格").arg(m_name));
+        fail(QStringLiteral("工作表“%1”已经写完，不能再写入单元格").arg(m_name));
         return nullptr;
     }
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns) {
-        Fail(QStringLiteral("工作表“%1”的单元格（第 %2 行，第 %3 列）超出了 Excel 97–2003 工作表的范围")
+        fail(QStringLiteral("工作表“%1”的单元格（第 %2 行，第 %3 列）超出了 Excel 97–2003 工作表的范围")
                  .arg(m_name)
                  .arg(row + 1)
                  .arg(column + 1));
@@ -44,20 +44,20 @@ XlsWorksheet::Cell *XlsWorksheet::Place(int row, int column) {
     return &*cells.insert(at, cell);
 }
 
-void XlsWorksheet::SetNumber(int row, int column, double value, bool bold, const QString &numberFormat) {
+void XlsWorksheet::setNumber(int row, int column, double value, bool bold, const QString &numberFormat) {
     if (!std::isfinite(value)) {
-        SetText(row, column, QString::number(value), bold);
+        setText(row, column, QString::number(value), bold);
         return;
     }
-    if (Cell *cell = Place(row, column)) {
-        *cell = Cell{value, 0, cell->column, false, bold, m_book->FormatIndex(numberFormat)};
+    if (Cell *cell = place(row, column)) {
+        *cell = Cell{value, 0, cell->column, false, bold, m_book->formatIndex(numberFormat)};
     }
 }
 
-void XlsWorksheet::SetText(int row, int column, const QString &given, bool bold) {
+void XlsWorksheet::setText(int row, int column, const QString &given, bool bold) {
     const QString text = WithoutStrayControls(given);
     if (text.size() > kMaxTextLength) {
-        Fail(QStringLiteral("工作表“%1”第 %2 行第 %3 列的文字超过 %4 个字符")
+        fail(QStringLiteral("工作表“%1”第 %2 行第 %3 列的文字超过 %4 个字符")
                  .arg(m_name)
                  .arg(row + 1)
                  .arg(column + 1)
@@ -65,20 +65,20 @@ void XlsWorksheet::SetText(int row, int column, const QString &given, bool bold)
         return;
     }
     if (text.isEmpty()) {
-        Remove(row, column);
+        remove(row, column);
         return;
     }
-    if (Cell *cell = Place(row, column)) {
-        *cell = Cell{0, m_book->m_strings.Add(text), cell->column, true, bold};
+    if (Cell *cell = place(row, column)) {
+        *cell = Cell{0, m_book->m_strings.add(text), cell->column, true, bold};
     }
 }
 
-void XlsWorksheet::Remove(int row, int column) {
+void XlsWorksheet::remove(int row, int column) {
     if (row >= 0 && size_t(row) < m_rows.size())
         std::erase_if(m_rows[size_t(row)], [column](const Cell &cell) { return cell.column == column; });
 }
 
-void XlsWorksheet::SetColumnWidth(int column, double characters) {
+void XlsWorksheet::setColumnWidth(int column, double characters) {
     if (column < 0 || column >= kMaxColumns)
         return;
     if (m_columnWidths.size() <= column)
@@ -86,12 +86,12 @@ void XlsWorksheet::SetColumnWidth(int column, double characters) {
     m_columnWidths[column] = XlsColumnWidth(characters);
 }
 
-void XlsWorkbook::SetTemporaryPlace(const QString &target) {
+void XlsWorkbook::setTemporaryPlace(const QString &target) {
     const QFileInfo info(target);
     m_spill.setPlace(info.absolutePath(), info.fileName());
 }
 
-quint8 XlsWorkbook::FormatIndex(const QString &numberFormat) {
+quint8 XlsWorkbook::formatIndex(const QString &numberFormat) {
     if (numberFormat.isEmpty())
         return 0;
     qsizetype index = m_numberFormats.indexOf(numberFormat);
@@ -106,7 +106,7 @@ quint8 XlsWorkbook::FormatIndex(const QString &numberFormat) {
 }
 
 // Encodes the sheet's rows into the spill, a block of 32 at a time, and lets go of its cells.
-void XlsWorkbook::PutAside(XlsWorksheet &sheet) {
+void XlsWorkbook::putAside(XlsWorksheet &sheet) {
     if (sheet.m_putAside)
         return;
     const auto &rows = sheet.m_rows;
@@ -129,19 +129,19 @@ void XlsWorkbook::PutAside(XlsWorksheet &sheet) {
     sheet.m_putAside = true;
 }
 
-XlsWorksheet &XlsWorkbook::AddSheet(const QString &name) {
+XlsWorksheet &XlsWorkbook::addSheet(const QString &name) {
     if (!m_sheets.empty())
-        PutAside(*m_sheets.back());
+        putAside(*m_sheets.back());
     m_sheets.push_back(std::unique_ptr<XlsWorksheet>(new XlsWorksheet(name, this)));
     return *m_sheets.back();
 }
 
-bool XlsWorkbook::Save(const QString &path, QString *error) {
+bool XlsWorkbook::save(const QString &path, QString *error) {
     return WriteFileAtomically(
-        path, [this](QIODevice &device, QString *reason) { return Write(device, reason); }, error);
+        path, [this](QIODevice &device, QString *reason) { return write(device, reason); }, error);
 }
 
-bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress &progress) {
+bool XlsWorkbook::write(QIODevice &device, QString *error, const XlsRowProgress &progress) {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
@@ -149,7 +149,7 @@ bool XlsWorkbook::Write(QIODevice &device, QString *error, const XlsRowProgress 
     };
     if (m_sheets.empty())
         return fail(QStringLiteral("工作簿中没有工作表"));
-    PutAside(*m_sheets.back());
+    putAside(*m_sheets.back());
     QSet<QString> names;
     for (const auto &sheet : m_sheets) {
         if (const QString problem = SheetNameProblem(sheet->m_name, &names); !problem.isEmpty())

@@ -28,7 +28,7 @@ public:
     XlsWorksheet(const XlsWorksheet &) = delete;
     XlsWorksheet &operator=(const XlsWorksheet &) = delete;
 
-    const QString &Name() const { return m_name; }
+    const QString &name() const { return m_name; }
 
     // Setting a cell again replaces it. A number that Excel cannot hold (NaN, infinity) is written as
     // its text; a text loses its control characters other than tab and line breaks, and an empty text
@@ -36,23 +36,23 @@ public:
     // holds one). A cell outside the sheet, a text over 32,767 characters or a cell set once the next
     // sheet has been added makes Save fail.
     // `numberFormat` is Excel's code ("0.00", "0.0%"); empty for General.
-    void SetNumber(int row, int column, double value, bool bold = false, const QString &numberFormat = {});
-    void SetText(int row, int column, const QString &text, bool bold = false);
+    void setNumber(int row, int column, double value, bool bold = false, const QString &numberFormat = {});
+    void setText(int row, int column, const QString &text, bool bold = false);
 
     // Width in characters of the digit "0" of the workbook's font.
-    void SetColumnWidth(int column, double characters);
+    void setColumnWidth(int column, double characters);
     // Printed at the bottom of every page; "&P" is the page number, "&N" the page count.
-    void SetFooter(const QString &footer) { m_footer = footer; }
+    void setFooter(const QString &footer) { m_footer = footer; }
     // The paper, orientation and margins it prints on; without them, Excel's own.
-    void SetPrintSetup(const XlsPrintSetup &print) { m_print = print; }
+    void setPrintSetup(const XlsPrintSetup &print) { m_print = print; }
 
 private:
     friend class XlsWorkbook;
     XlsWorksheet(const QString &name, XlsWorkbook *book) : m_name(name), m_book(book) {}
 
-    Cell *Place(int row, int column);
-    void Remove(int row, int column);
-    void Fail(const QString &problem);
+    Cell *place(int row, int column);
+    void remove(int row, int column);
+    void fail(const QString &problem);
 
     QString m_name;
     XlsWorkbook *m_book;
@@ -79,27 +79,27 @@ public:
 
     // Where the encoded rows wait: in the folder of `target`, the file that will be written. Before the
     // first sheet; without it, the system's temporary folder.
-    void SetTemporaryPlace(const QString &target);
+    void setTemporaryPlace(const QString &target);
 
     // The sheet stays owned by the workbook; the reference is valid as long as the workbook. The sheet
     // before it takes no more cells (its widths and footer may still be set).
-    XlsWorksheet &AddSheet(const QString &name);
-    int SheetCount() const { return int(m_sheets.size()); }
+    XlsWorksheet &addSheet(const QString &name);
+    int sheetCount() const { return int(m_sheets.size()); }
 
     // Writes the workbook, replacing a file of that name only by a complete one. On failure the file
     // is left as it was and `error` names it. No sheet may follow.
-    bool Save(const QString &path, QString *error);
+    bool save(const QString &path, QString *error);
     // Writes the workbook to an open device, e.g. an AtomicFile's, so that a caller can commit several
     // files together. On failure `error` says why, without a file name: the caller knows the file.
     // `progress` hears of the rows as they are copied into the device; when it returns false the writing
     // stops and fails, leaving a cut file for the caller to throw away. No sheet may follow.
-    bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
+    bool write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
 
 private:
     friend class XlsWorksheet;
     // The index a cell keeps for `numberFormat` (0 for General); 0 when the workbook holds too many.
-    quint8 FormatIndex(const QString &numberFormat);
-    void PutAside(XlsWorksheet &sheet);
+    quint8 formatIndex(const QString &numberFormat);
+    void putAside(XlsWorksheet &sheet);
 
     XlsSharedStrings m_strings;
     QStringList m_numberFormats;

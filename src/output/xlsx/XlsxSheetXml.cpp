@@ -1,6 +1,6 @@
 #include "output/xlsx/XlsxSheetXml.h"
 
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -184,7 +184,10 @@ bool ZipStream::finish(QString *reason) {
     }
     const quint64 directorySize = m_offset - directoryStart;
     const quint64 count = m_entries.size();
-    const bool zip64End = directoryStart > m_maxOffset || directorySize > m_maxOffset || count > m_maxEntries;
+    // Past these the plain end's fields cannot hold the directory's place, size or count.
+    constexpr quint64 kMaxOffset = 0xFFFFFFFE;
+    constexpr quint64 kMaxEntries = 0xFFFE;
+    const bool zip64End = directoryStart > kMaxOffset || directorySize > kMaxOffset || count > kMaxEntries;
     c.clear();
     if (zip64End) {
         const quint64 recordStart = m_offset;

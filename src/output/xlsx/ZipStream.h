@@ -61,11 +61,6 @@ public:
 
     // Bytes written so far (the offset of what comes next).
     quint64 offset() const { return m_offset; }
-    // Set the sizes above which the archive's end needs ZIP64 (tests make them small).
-    void setEndLimits(quint64 offset, quint64 entries) {
-        m_maxOffset = offset;
-        m_maxEntries = entries;
-    }
 
 private:
     struct Entry {
@@ -84,7 +79,5 @@ private:
     quint64 m_offset = 0;
     quint64 m_dataStart = 0; // where the open entry's deflated bytes began
     bool m_failed = false;
-    quint64 m_maxOffset = 0xFFFFFFFE;
-    quint64 m_maxEntries = 0xFFFE;
     std::string m_scratch;
 };

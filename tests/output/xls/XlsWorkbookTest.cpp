@@ -1,9 +1,10 @@
 #include "output/xls/XlsWorkbook.h"
 
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 
 #include "ProgramFolder.h"
 #include "XlsReaders.h"
+#include "XlsRows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,23 +18,23 @@ TEST(XlsWorkbook, SheetsKeepCellsSetInAnyOrder) {
     ProgramFolder folder;
     const QString path = folder.file(QStringLiteral("book.xls"));
     XlsWorkbook book;
-    XlsWorksheet &scores = book.AddSheet(QStringLiteral("成绩"));
-    scores.SetNumber(2, 3, 3);
-    scores.SetText(0, 0, QStringLiteral("replaced"));
-    scores.SetNumber(2, 1, 1);
-    scores.SetNumber(2, 5, 5); // a gap after column 3
-    scores.SetNumber(2, 2, 2.5);
-    scores.SetNumber(0, 0, 7);
-    scores.SetText(5, 0, QStringLiteral("加粗"), true);
-    scores.SetNumber(5, 1, 0.1, true);
-    scores.SetNumber(4, 0, std::numeric_limits<double>::infinity());
-    scores.SetColumnWidth(2, 20);
-    scores.SetFooter(QStringLiteral("第 &P 页"));
-    XlsWorksheet &empty = book.AddSheet(QStringLiteral("Empty"));
+    XlsWorksheet &scores = book.addSheet(QStringLiteral("成绩"));
+    scores.setNumber(2, 3, 3);
+    scores.setText(0, 0, QStringLiteral("replaced"));
+    scores.setNumber(2, 1, 1);
+    scores.setNumber(2, 5, 5); // a gap after column 3
+    scores.setNumber(2, 2, 2.5);
+    scores.setNumber(0, 0, 7);
+    scores.setText(5, 0, QStringLiteral("加粗"), true);
+    scores.setNumber(5, 1, 0.1, true);
+    scores.setNumber(4, 0, std::numeric_limits<double>::infinity());
+    scores.setColumnWidth(2, 20);
+    scores.setFooter(QStringLiteral("第 &P 页"));
+    XlsWorksheet &empty = book.addSheet(QStringLiteral("Empty"));
     Q_UNUSED(empty);
 
     QString error;
-    ASSERT_TRUE(book.Save(path, &error)) << error.toStdString();
+    ASSERT_TRUE(book.save(path, &error)) << error.toStdString();
     const CellRows expected = {
         {7.0},
         {},
@@ -68,21 +69,21 @@ TEST(XlsWorkbook, WhatTheFormatCannotHoldFailsTheSaveAndWritesNothing) {
         std::function<void(XlsWorkbook &)> fill;
         const char *reason;
     } cases[] = {
-        {"row past the last", [](XlsWorkbook &b) { b.AddSheet(QStringLiteral("S")).SetNumber(65536, 0, 1); },
+        {"row past the last", [](XlsWorkbook &b) { b.addSheet(QStringLiteral("S")).setNumber(65536, 0, 1); },
          "第 65537 行"},
-        {"column past the last", [](XlsWorkbook &b) { b.AddSheet(QStringLiteral("S")).SetText(0, 256, "x"); },
+        {"column past the last", [](XlsWorkbook &b) { b.addSheet(QStringLiteral("S")).setText(0, 256, "x"); },
          "第 257 列"},
         {"text too long",
          [](XlsWorkbook &b) {
-             b.AddSheet(QStringLiteral("S")).SetText(0, 0, QString(32768, QLatin1Char('a')));
+             b.addSheet(QStringLiteral("S")).setText(0, 0, QString(32768, QLatin1Char('a')));
          },
          "32767"},
-        {"bad sheet name", [](XlsWorkbook &b) { b.AddSheet(QStringLiteral("1:2")); }, "1:2"},
-        {"sheet name too long", [](XlsWorkbook &b) { b.AddSheet(QString(32, QLatin1Char('s'))); }, "ssss"},
+        {"bad sheet name", [](XlsWorkbook &b) { b.addSheet(QStringLiteral("1:2")); }, "1:2"},
+        {"sheet name too long", [](XlsWorkbook &b) { b.addSheet(QString(32, QLatin1Char('s'))); }, "ssss"},
         {"same sheet name",
          [](XlsWorkbook &b) {
-             b.AddSheet(QStringLiteral("Sheet 1"));
-             b.AddSheet(QStringLiteral("sheet 1"));
+             b.addSheet(QStringLiteral("Sheet 1"));
+             b.addSheet(QStringLiteral("sheet 1"));
          },
          "重复"},
         {"no sheet", [](XlsWorkbook &) {}, "没有工作表"},
@@ -93,7 +94,7 @@ TEST(XlsWorkbook, WhatTheFormatCannotHoldFailsTheSaveAndWritesNothing) {
         XlsWorkbook book;
         c.fill(book);
         QString error;
-        EXPECT_FALSE(book.Save(path, &error)) << c.what;
+        EXPECT_FALSE(book.save(path, &error)) << c.what;
         EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件 %1：").arg(QDir::toNativeSeparators(path))))
             << c.what << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
@@ -131,15 +132,15 @@ private:
 
 TEST(XlsWorkbook, AWriteThatFailsPartWayFailsTheWorkbookWithTheDevicesReason) {
     XlsWorkbook book;
-    XlsWorksheet &sheet = book.AddSheet(QStringLiteral("成绩"));
+    XlsWorksheet &sheet = book.addSheet(QStringLiteral("成绩"));
     for (int row = 0; row < 2000; ++row)
-        sheet.SetText(row, 0, QStringLiteral("考生%1").arg(row));
+        sheet.setText(row, 0, QStringLiteral("考生%1").arg(row));
     XlsTableWriter table({QStringLiteral("考号")});
     for (int row = 0; row < 2000; ++row)
-        table.AppendRow({QStringLiteral("2024%1").arg(row)});
+        AppendValues(table, {QStringLiteral("2024%1").arg(row)});
     const std::pair<const char *, std::function<bool(QIODevice &, QString *)>> writers[] = {
-        {"workbook", [&book](QIODevice &device, QString *error) { return book.Write(device, error); }},
-        {"table", [&table](QIODevice &device, QString *error) { return table.Write(device, error); }},
+        {"workbook", [&book](QIODevice &device, QString *error) { return book.write(device, error); }},
+        {"table", [&table](QIODevice &device, QString *error) { return table.write(device, error); }},
     };
     for (const auto &[what, write] : writers) {
         FillingDevice full(10000);

@@ -30,7 +30,9 @@ std::string Repeated(const std::string &piece, int times) {
 } // namespace
 
 // Whole entries, a streamed entry, and one made of two pieces deflated apart (as a sheet is spliced from
-// its head and its stored rows) read back with Python, with the archive's end plain and as ZIP64.
+// its head and its stored rows) read back with Python, with the archive's end plain and as ZIP64 (which
+// more entries than the plain end can count need; the other cause, an offset past 4 GB, takes the same
+// path).
 TEST(ZipStream, PythonReadsEveryEntryWithAndWithoutZip64) {
     const std::string head = "<worksheet>" + Repeated("<cols/>", 50);
     const std::string body = Repeated("<row r=\"1\"><c><v>42</v></c></row>", 2000);
@@ -40,8 +42,6 @@ TEST(ZipStream, PythonReadsEveryEntryWithAndWithoutZip64) {
         QFile file(dir.filePath(QStringLiteral("a.zip")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ZipStream zip(file);
-        if (zip64)
-            zip.setEndLimits(0, 0);
         zip.addEntry("[Content_Types].xml", "<Types/>");
 
         zip.beginEntry("xl/worksheets/sheet1.xml", zip64);
@@ -56,6 +56,14 @@ TEST(ZipStream, PythonReadsEveryEntryWithAndWithoutZip64) {
                      first.size() + second.size());
 
         zip.addEntry("xl/workbook.xml", "<workbook/>");
+        // 65,535 entries in all: one more than the plain end's count holds.
+        const int fillers = zip64 ? 0xFFFF - 3 : 0;
+        QString fillerList;
+        for (int i = 0; i < fillers; ++i) {
+            const QByteArray name = "f/" + QByteArray::number(i);
+            zip.addEntry(name, "");
+            fillerList += QString::fromLatin1(name) + QStringLiteral(" 0 0 \n");
+        }
         QString reason;
         ASSERT_TRUE(zip.finish(&reason)) << reason.toStdString();
         file.close();
@@ -72,7 +80,8 @@ TEST(ZipStream, PythonReadsEveryEntryWithAndWithoutZip64) {
         EXPECT_EQ(listed, QStringLiteral("[Content_Types].xml 8 8 <Types/>\n"
                                          "xl/worksheets/sheet1.xml %1 %1 <worksheet><\n"
                                          "xl/workbook.xml 11 11 <workbook/>\n")
-                              .arg(head.size() + body.size()));
+                                  .arg(head.size() + body.size()) +
+                              fillerList);
     }
 }
 

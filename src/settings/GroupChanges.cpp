@@ -1,4 +1,4 @@
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "common/StringHelpers.h"
 #include "store/GroupTable.h"

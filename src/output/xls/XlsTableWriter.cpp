@@ -1,4 +1,4 @@
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 
 #include "common/AtomicFile.h"
 #include "common/ControlCharacters.h"
@@ -24,28 +24,28 @@ int ColumnWidthFor(int displayWidth) {
 }
 
 XlsTableWriter::XlsTableWriter(const QStringList &captions) {
-    StartTable(QString(), captions);
+    startTable(QString(), captions);
 }
 
-void XlsTableWriter::SetTemporaryPlace(const QString &target) {
+void XlsTableWriter::setTemporaryPlace(const QString &target) {
     const QFileInfo info(target);
     m_spill.setPlace(info.absolutePath(), info.fileName());
 }
 
-void XlsTableWriter::StartTable(const QString &sheetName, const QStringList &captions) {
+void XlsTableWriter::startTable(const QString &sheetName, const QStringList &captions) {
     Table table;
     table.name = sheetName;
     table.captions = captions;
-    table.firstSheet = SheetCount();
+    table.firstSheet = sheetCount();
     m_tables.push_back(table);
     for (int column = 0; column < captions.size(); ++column)
-        Measure(column, DisplayWidth(captions[column]));
-    StartSheet();
+        measure(column, DisplayWidth(captions[column]));
+    startSheet();
 }
 
-void XlsTableWriter::StartSheet() {
+void XlsTableWriter::startSheet() {
     if (!m_sheets.empty())
-        EndSheet();
+        endSheet();
     Table &table = m_tables.back();
     ++table.sheets;
     Sheet sheet;
@@ -59,18 +59,18 @@ void XlsTableWriter::StartSheet() {
     m_blockStart = 0;
     m_row.clear();
     for (int column = 0; column < table.captions.size(); ++column)
-        AddText(column, table.captions[column], true);
-    EndRow();
+        addText(column, table.captions[column], true);
+    endRow();
 }
 
-void XlsTableWriter::Measure(int column, int width) {
+void XlsTableWriter::measure(int column, int width) {
     QList<int> &widths = m_tables.back().widths;
     if (widths.size() <= column)
         widths.resize(column + 1);
     widths[column] = std::max(widths[column], width);
 }
 
-void XlsTableWriter::AddText(int column, const QString &given, bool bold) {
+void XlsTableWriter::addText(int column, const QString &given, bool bold) {
     const QString text = WithoutStrayControls(given);
     Sheet &sheet = m_sheets.back();
     if (text.size() > XlsWorksheet::kMaxTextLength) {
@@ -84,15 +84,15 @@ void XlsTableWriter::AddText(int column, const QString &given, bool bold) {
     }
     if (text.isEmpty())
         return;
-    if (!Fits(column))
+    if (!fits(column))
         return;
-    const quint32 index = m_strings.Add(text);
+    const quint32 index = m_strings.add(text);
     if (index == m_stringWidths.size())
         m_stringWidths.push_back(DisplayWidth(text));
     m_row.push_back(XlsCell{0, index, quint16(column), true, bold});
 }
 
-bool XlsTableWriter::Fits(int column) {
+bool XlsTableWriter::fits(int column) {
     if (column < XlsWorksheet::kMaxColumns)
         return true;
     Sheet &sheet = m_sheets.back();
@@ -105,46 +105,28 @@ bool XlsTableWriter::Fits(int column) {
     return false;
 }
 
-void XlsTableWriter::AddNumber(int column, double value) {
+void XlsTableWriter::addNumber(int column, double value) {
     if (!std::isfinite(value)) {
-        AddText(column, QString::number(value), false);
+        addText(column, QString::number(value), false);
         return;
     }
-    if (Fits(column))
+    if (fits(column))
         m_row.push_back(XlsCell{value, 0, quint16(column), false, false});
 }
 
-void XlsTableWriter::AppendRow(const QList<QVariant> &values) {
+void XlsTableWriter::appendCells(const TableCell *cells, int count) {
     if (m_nextRow == XlsWorksheet::kMaxRows)
-        StartSheet();
-    for (int column = 0; column < values.size(); ++column) {
-        const QVariant &value = values[column];
-        if (value.typeId() == QMetaType::QString)
-            Measure(column, DisplayWidth(value.toString()));
-        if (value.isNull())
-            continue;
-        if (IsXlsNumber(value))
-            AddNumber(column, value.toDouble());
-        else
-            AddText(column, value.toString(), false);
-    }
-    EndRow();
-    ++m_tables.back().records;
-}
-
-void XlsTableWriter::AppendCells(const TableCell *cells, int count) {
-    if (m_nextRow == XlsWorksheet::kMaxRows)
-        StartSheet();
+        startSheet();
     for (int column = 0; column < count; ++column) {
         const TableCell &cell = cells[column];
         switch (cell.kind) {
         case TableCell::Kind::Null:
             break;
         case TableCell::Kind::Integer:
-            AddNumber(column, double(cell.integer));
+            addNumber(column, double(cell.integer));
             break;
         case TableCell::Kind::Real:
-            AddNumber(column, cell.real);
+            addNumber(column, cell.real);
             break;
         case TableCell::Kind::Text: {
             const std::string_view text = WithoutStrayControlsUtf8(cell.text, &m_kept);
@@ -152,32 +134,31 @@ void XlsTableWriter::AppendCells(const TableCell *cells, int count) {
             if (text.size() > size_t(XlsWorksheet::kMaxTextLength) || column >= XlsWorksheet::kMaxColumns ||
                 text.empty()) {
                 const QString decoded = QString::fromUtf8(text.data(), qsizetype(text.size()));
-                Measure(column, DisplayWidth(decoded));
-                AddText(column, decoded, false);
+                measure(column, DisplayWidth(decoded));
+                addText(column, decoded, false);
                 break;
             }
             // Each distinct text is measured once, when it joins the shared strings.
-            const quint32 index = m_strings.AddUtf8(text);
+            const quint32 index = m_strings.addUtf8(text);
             if (index == m_stringWidths.size()) {
-                const XlsSharedStrings::Entry entry = m_strings.At(index);
+                const XlsSharedStrings::Entry entry = m_strings.at(index);
                 // Characters below U+0100 are all one column wide.
                 m_stringWidths.push_back(entry.compressed ? int(entry.length())
-                                                          : DisplayWidth(m_strings.Text(index)));
+                                                          : DisplayWidth(m_strings.text(index)));
             }
-            Measure(column, m_stringWidths[index]);
+            measure(column, m_stringWidths[index]);
             m_row.push_back(XlsCell{0, index, quint16(column), true, false});
             break;
         }
         }
     }
-    EndRow();
-    ++m_tables.back().records;
+    endRow();
 }
 
-void XlsTableWriter::EndRow() {
+void XlsTableWriter::endRow() {
     const int row = m_nextRow++;
     if (row >= m_blockStart + kXlsRowsPerBlock) {
-        FlushBlock();
+        flushBlock();
         m_blockStart = row - row % kXlsRowsPerBlock;
     }
     m_sheets.back().extent.addRow(row, m_row.data(), m_row.size());
@@ -187,7 +168,7 @@ void XlsTableWriter::EndRow() {
 }
 
 // Excel wants a block's ROW records before its cells.
-void XlsTableWriter::FlushBlock() {
+void XlsTableWriter::flushBlock() {
     Sheet &sheet = m_sheets.back();
     m_spill.append(m_blockRows);
     m_spill.append(m_blockCells);
@@ -196,28 +177,28 @@ void XlsTableWriter::FlushBlock() {
     sheet.rows.blockEnds.push_back(m_spill.size() - sheet.rows.start);
 }
 
-void XlsTableWriter::EndSheet() {
+void XlsTableWriter::endSheet() {
     if (m_nextRow > m_blockStart)
-        FlushBlock();
+        flushBlock();
     // Blocks after the last row with cells are not in the file, nor in the progress.
     Sheet &sheet = m_sheets.back();
     sheet.rows.rows = sheet.extent.lastRow + 1;
     sheet.rows.blockEnds.resize(size_t((sheet.rows.rows + kXlsRowsPerBlock - 1) / kXlsRowsPerBlock));
 }
 
-bool XlsTableWriter::Save(const QString &path, QString *error) {
+bool XlsTableWriter::save(const QString &path, QString *error) {
     return WriteFileAtomically(
-        path, [this](QIODevice &device, QString *reason) { return Write(device, reason); }, error);
+        path, [this](QIODevice &device, QString *reason) { return write(device, reason); }, error);
 }
 
-bool XlsTableWriter::Write(QIODevice &device, QString *error, const XlsRowProgress &progress) {
+bool XlsTableWriter::write(QIODevice &device, QString *error, const XlsRowProgress &progress) {
     const auto fail = [&](const QString &reason) {
         if (error)
             *error = reason;
         return false;
     };
     if (!m_ended && !m_sheets.empty())
-        EndSheet();
+        endSheet();
     m_ended = true;
     if (m_sheets.empty())
         return fail(QStringLiteral("工作簿中没有工作表"));

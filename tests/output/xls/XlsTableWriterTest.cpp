@@ -1,10 +1,11 @@
-#include "output/xls/XlsTable.h"
+#include "output/xls/XlsTableWriter.h"
 
 #include "common/AtomicFile.h"
 #include "common/StringHelpers.h"
 
 #include "ProgramFolder.h"
 #include "XlsReaders.h"
+#include "XlsRows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +42,10 @@ QSet<QPair<int, int>> CaptionCells(int columns) {
 int SaveTable(const QString &path, const QStringList &captions, const CellRows &records) {
     XlsTableWriter table(captions);
     for (const QList<QVariant> &record : records)
-        table.AppendRow(record);
+        AppendValues(table, record);
     QString error;
-    EXPECT_TRUE(table.Save(path, &error)) << error.toStdString();
-    return table.SheetCount();
+    EXPECT_TRUE(table.save(path, &error)) << error.toStdString();
+    return table.sheetCount();
 }
 
 } // namespace
@@ -70,12 +71,12 @@ TEST(XlsTable, SmallTableKeepsNumbersTextsEmptyCellsBoldCaptionsAndFooter) {
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), uint(4000000000u)},
     };
     XlsTableWriter table(captions);
-    table.SetTemporaryPlace(path);
+    table.setTemporaryPlace(path);
     for (const QList<QVariant> &row : records)
-        table.AppendRow(row);
+        AppendValues(table, row);
     QString error;
-    ASSERT_TRUE(table.Save(path, &error)) << error.toStdString();
-    EXPECT_EQ(table.SheetCount(), 1);
+    ASSERT_TRUE(table.save(path, &error)) << error.toStdString();
+    EXPECT_EQ(table.sheetCount(), 1);
     const CellRows expected = SheetOf(captions, records, 0, records.size());
 
     const ReadBook xlrd = ReadWithXlrd(path);
@@ -169,21 +170,18 @@ TEST(XlsTable, NamedTablesEachTakeTheirOwnSheets) {
     const QStringList emptyCaptions = {QStringLiteral("空表")};
 
     XlsTableWriter book;
-    book.StartTable(QStringLiteral("班级分析"), classCaptions);
+    book.startTable(QStringLiteral("班级分析"), classCaptions);
     for (const QList<QVariant> &row : classes)
-        book.AppendRow(row);
-    EXPECT_EQ(book.RecordCount(), 2);
-    EXPECT_EQ(book.TableSheetCount(), 1);
-    book.StartTable(QStringLiteral("数据检查"), checkCaptions);
+        AppendValues(book, row);
+    EXPECT_EQ(book.tableSheetCount(), 1);
+    book.startTable(QStringLiteral("数据检查"), checkCaptions);
     for (const QList<QVariant> &row : checks)
-        book.AppendRow(row);
-    EXPECT_EQ(book.RecordCount(), 65540);
-    EXPECT_EQ(book.TableSheetCount(), 2);
-    book.StartTable(QStringLiteral("空"), emptyCaptions);
-    EXPECT_EQ(book.RecordCount(), 0);
-    EXPECT_EQ(book.SheetCount(), 4);
+        AppendValues(book, row);
+    EXPECT_EQ(book.tableSheetCount(), 2);
+    book.startTable(QStringLiteral("空"), emptyCaptions);
+    EXPECT_EQ(book.sheetCount(), 4);
     QString error;
-    ASSERT_TRUE(book.Save(path, &error)) << error.toStdString();
+    ASSERT_TRUE(book.save(path, &error)) << error.toStdString();
 
     const qsizetype perSheet = XlsTableWriter::kRecordsPerSheet;
     const QList<QPair<QString, CellRows>> expected = {
@@ -219,9 +217,8 @@ TEST(XlsTable, SheetCountFollowsTheRecordsPerSheet) {
     for (const auto &c : cases) {
         XlsTableWriter table({QStringLiteral("n")});
         for (int i = 0; i < c.records; ++i)
-            table.AppendRow({i});
-        EXPECT_EQ(table.SheetCount(), c.sheets) << c.records << " records";
-        EXPECT_EQ(table.RecordCount(), c.records);
+            AppendValues(table, {i});
+        EXPECT_EQ(table.sheetCount(), c.sheets) << c.records << " records";
     }
 }
 
@@ -260,9 +257,9 @@ TEST(XlsTable, UnwritablePathFailsNamingTheFile) {
                              folder.file(QStringLiteral("taken.xls"))};
     for (const QString &path : paths) {
         XlsTableWriter table({QStringLiteral("考号")});
-        table.AppendRow({QStringLiteral("2024001")});
+        AppendValues(table, {QStringLiteral("2024001")});
         QString error;
-        EXPECT_FALSE(table.Save(path, &error)) << path.toStdString();
+        EXPECT_FALSE(table.save(path, &error)) << path.toStdString();
         EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件 %1：").arg(QDir::toNativeSeparators(path))))
             << error.toStdString();
     }
@@ -310,15 +307,15 @@ TEST(XlsTable, StreamedRowsGiveTheBytesOfTheSameCellsHeldInMemory) {
                               std::nan("")};
 
     XlsTableWriter streamed(captions);
-    streamed.SetTemporaryPlace(folder.file(QStringLiteral("streamed.xls")));
+    streamed.setTemporaryPlace(folder.file(QStringLiteral("streamed.xls")));
     XlsWorkbook held;
     std::vector<XlsWorksheet *> sheets;
     QList<int> widths(captions.size(), 0);
     const auto startSheet = [&] {
-        sheets.push_back(&held.AddSheet(QStringLiteral("Sheet %1").arg(sheets.size() + 1)));
-        sheets.back()->SetFooter(QStringLiteral("Page &P of &N"));
+        sheets.push_back(&held.addSheet(QStringLiteral("Sheet %1").arg(sheets.size() + 1)));
+        sheets.back()->setFooter(QStringLiteral("Page &P of &N"));
         for (int column = 0; column < captions.size(); ++column)
-            sheets.back()->SetText(0, column, captions[column], true);
+            sheets.back()->setText(0, column, captions[column], true);
     };
     startSheet();
     for (int column = 0; column < captions.size(); ++column)
@@ -333,7 +330,7 @@ TEST(XlsTable, StreamedRowsGiveTheBytesOfTheSameCellsHeldInMemory) {
                              Integer(i % 7),   i % 3 == 0 ? TableCell() : Integer(qint64(1) << 40)};
         // Rows of every length, an empty one among them.
         const int count = i % 1000 == 999 ? 0 : 6 - i % 3;
-        streamed.AppendCells(cells, count);
+        streamed.appendCells(cells, count);
 
         const int sheetRow = 1 + i % XlsTableWriter::kRecordsPerSheet;
         if (i > 0 && sheetRow == 1)
@@ -343,19 +340,19 @@ TEST(XlsTable, StreamedRowsGiveTheBytesOfTheSameCellsHeldInMemory) {
             const TableCell &cell = cells[column];
             if (cell.kind == TableCell::Kind::Text) {
                 const QString value = QString::fromUtf8(cell.text.data(), qsizetype(cell.text.size()));
-                sheet.SetText(sheetRow, column, value);
+                sheet.setText(sheetRow, column, value);
                 widths[column] = std::max(widths[column], DisplayWidth(value));
             } else if (cell.kind != TableCell::Kind::Null) {
-                sheet.SetNumber(sheetRow, column,
+                sheet.setNumber(sheetRow, column,
                                 cell.kind == TableCell::Kind::Real ? cell.real : double(cell.integer));
             }
         }
     }
     for (XlsWorksheet *sheet : sheets) {
         for (int column = 0; column < widths.size(); ++column)
-            sheet->SetColumnWidth(column, ColumnWidthFor(widths[column]));
+            sheet->setColumnWidth(column, ColumnWidthFor(widths[column]));
     }
-    ASSERT_EQ(streamed.SheetCount(), 2);
+    ASSERT_EQ(streamed.sheetCount(), 2);
 
     QByteArray streamedBytes, heldBytes;
     QList<qint64> streamedSteps, heldSteps;
@@ -363,10 +360,10 @@ TEST(XlsTable, StreamedRowsGiveTheBytesOfTheSameCellsHeldInMemory) {
     streamedDevice.open(QIODevice::WriteOnly);
     heldDevice.open(QIODevice::WriteOnly);
     QString error;
-    ASSERT_TRUE(streamed.Write(streamedDevice, &error, [&](qint64 rows) {
+    ASSERT_TRUE(streamed.write(streamedDevice, &error, [&](qint64 rows) {
         return streamedSteps.append(rows), true;
     })) << error.toStdString();
-    ASSERT_TRUE(held.Write(heldDevice, &error, [&](qint64 rows) { return heldSteps.append(rows), true; }))
+    ASSERT_TRUE(held.write(heldDevice, &error, [&](qint64 rows) { return heldSteps.append(rows), true; }))
         << error.toStdString();
     EXPECT_GT(streamedBytes.size(), 2 << 20); // more than the writer keeps in memory
     EXPECT_TRUE(streamedBytes == heldBytes) << streamedBytes.size() << " bytes against " << heldBytes.size();
@@ -383,14 +380,14 @@ TEST(XlsTable, TheRowsTemporaryLeavesNothingBehindAndItsFailureKeepsTheOldFile) 
     folder.write(QStringLiteral("成绩表.xls"), "an older workbook");
     const auto fill = [](XlsTableWriter *table) {
         for (int i = 0; i < 70000; ++i)
-            table->AppendRow({QStringLiteral("考生%1").arg(i), i, i * 0.5});
+            AppendValues(*table, {QStringLiteral("考生%1").arg(i), i, i * 0.5});
     };
 
     XlsTableWriter failing({QStringLiteral("考号"), QStringLiteral("序号"), QStringLiteral("成绩")});
-    failing.SetTemporaryPlace(folder.file(QStringLiteral("missing/成绩表.xls")));
+    failing.setTemporaryPlace(folder.file(QStringLiteral("missing/成绩表.xls")));
     fill(&failing);
     QString error;
-    EXPECT_FALSE(failing.Save(path, &error));
+    EXPECT_FALSE(failing.save(path, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入文件 %1：").arg(QDir::toNativeSeparators(path))))
         << error.toStdString();
     EXPECT_EQ(FileBytes(path), QByteArray("an older workbook"));
@@ -398,13 +395,13 @@ TEST(XlsTable, TheRowsTemporaryLeavesNothingBehindAndItsFailureKeepsTheOldFile) 
               QStringList({QStringLiteral("成绩表.xls")}));
 
     XlsTableWriter table({QStringLiteral("考号"), QStringLiteral("序号"), QStringLiteral("成绩")});
-    table.SetTemporaryPlace(path);
+    table.setTemporaryPlace(path);
     fill(&table);
     AtomicFile file(path);
     ASSERT_TRUE(file.open(&error)) << error.toStdString();
     const QString ownTemporary = QFileInfo(file.temporaryPath()).fileName();
     QStringList seen;
-    ASSERT_TRUE(table.Write(*file.device(), &error, [&](qint64) {
+    ASSERT_TRUE(table.write(*file.device(), &error, [&](qint64) {
         seen = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         return true;
     })) << error.toStdString();

@@ -1,4 +1,4 @@
-#include "settings/GroupTable.h"
+#include "settings/GroupChanges.h"
 
 #include "settings/widgets/GroupSettingsDialog.h"
 #include "store/sqlite/Catalog.h"

@@ -1,4 +1,4 @@
-#include "analysis/ItemStats.h"
+#include "analysis/ItemTally.h"
 
 #include "ProgramFolder.h"
 
@@ -26,8 +26,8 @@ std::vector<ItemStatsRow> TallyPaper(const PaperKey &key, const std::vector<QByt
                                      const QString &paperType) {
     ItemTally tally(key, paperType);
     for (const QByteArray &card : answers)
-        tally.Add(std::string_view(card.constData(), size_t(card.size())));
-    return tally.Rows();
+        tally.add(std::string_view(card.constData(), size_t(card.size())));
+    return tally.rows();
 }
 
 std::array<int, 10> Counts(std::initializer_list<std::pair<char, int>> counts) {
@@ -207,8 +207,8 @@ TEST(ItemStats, StoredAnswersCountAtTheirCardPositions) {
     const PaperKey key = Key("AAB", "SSS");
     ItemTally tally(key, QStringLiteral("A"));
     for (const char *stored : {"", "  ", "中B", "AAB"})
-        tally.AddStored(stored);
-    const std::vector<ItemStatsRow> rows = tally.Rows();
+        tally.addStored(stored);
+    const std::vector<ItemStatsRow> rows = tally.rows();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].correctRate, QStringLiteral("50"));
     EXPECT_EQ(rows[0].wrongCount, 1);

@@ -1,4 +1,4 @@
-#include "settings/RosterZip.h"
+#include "settings/ZipPackage.h"
 
 #include "settings/RosterSheet.h"
 

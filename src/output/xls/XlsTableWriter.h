@@ -7,7 +7,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 #include <vector>
 
@@ -32,31 +31,28 @@ public:
     XlsTableWriter() = default;
 
     // The next table, on a sheet of its own called `sheetName` (empty: "Sheet 1", … as for the one table).
-    void StartTable(const QString &sheetName, const QStringList &captions);
+    void startTable(const QString &sheetName, const QStringList &captions);
 
     // Where the encoded rows wait: in the folder of `target`, the file that will be written. Before the
     // first row; without it, the system's temporary folder.
-    void SetTemporaryPlace(const QString &target);
+    void setTemporaryPlace(const QString &target);
 
-    // Numbers become number cells, texts text cells (without control characters other than tab and
-    // line breaks), null values empty cells; column i of the row goes under caption i of the current
-    // table.
-    void AppendRow(const QList<QVariant> &values);
-    // The same for a row as the database hands it out.
-    void AppendCells(const TableCell *cells, int count);
+    // A row as the database hands it out: numbers become number cells, texts text cells (without control
+    // characters other than tab and line breaks), null values empty cells; column i of the row goes under
+    // caption i of the current table.
+    void appendCells(const TableCell *cells, int count);
 
-    // The current table's records and the sheets it takes (at least one, for the caption row).
-    qint64 RecordCount() const { return m_tables.back().records; }
-    int TableSheetCount() const { return m_tables.back().sheets; }
+    // The sheets the current table takes (at least one, for the caption row).
+    int tableSheetCount() const { return m_tables.back().sheets; }
     // The sheets of the whole workbook.
-    int SheetCount() const { return int(m_sheets.size()); }
+    int sheetCount() const { return int(m_sheets.size()); }
 
     // Replaces the file only by a complete one; `error` names the file. No row may follow.
-    bool Save(const QString &path, QString *error);
+    bool save(const QString &path, QString *error);
     // To an open device; `error` says why without a file name. `progress` hears of the rows of all sheets
     // as they are copied into the device (by blocks of 32, as XlsWorkbook::Write); when it returns false
     // the writing stops and fails, leaving a cut file for the caller to throw away. No row may follow.
-    bool Write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
+    bool write(QIODevice &device, QString *error, const XlsRowProgress &progress = {});
 
 private:
     struct Table {
@@ -64,7 +60,6 @@ private:
         QStringList captions;
         int firstSheet = 0;
         int sheets = 0;
-        qint64 records = 0;
         QList<int> widths; // in widths of a Latin digit
     };
     struct Sheet {
@@ -75,15 +70,15 @@ private:
         QString problem; // the first cell the sheet cannot hold
     };
 
-    void StartSheet();
-    void Measure(int column, int width);
-    void AddText(int column, const QString &text, bool bold);
-    void AddNumber(int column, double value);
+    void startSheet();
+    void measure(int column, int width);
+    void addText(int column, const QString &text, bool bold);
+    void addNumber(int column, double value);
     // False, noting the problem, for a column past the sheet's last.
-    bool Fits(int column);
-    void EndRow();
-    void FlushBlock();
-    void EndSheet();
+    bool fits(int column);
+    void endRow();
+    void flushBlock();
+    void endSheet();
 
     XlsSharedStrings m_strings;
     std::vector<int> m_stringWidths; // display width of each shared string

@@ -1,4 +1,4 @@
-#include "analysis/ItemStats.h"
+#include "analysis/ItemTally.h"
 
 #include "common/GbkText.h"
 #include "common/StringHelpers.h"
@@ -103,7 +103,7 @@ ItemTally::ItemTally(const PaperKey &key, const QString &paperType) : m_key(key)
     m_questions.resize(m_keyCodes.size());
 }
 
-void ItemTally::Add(std::string_view answers) {
+void ItemTally::add(std::string_view answers) {
     ++m_cards;
     const size_t count = std::min(answers.size(), m_keyCodes.size());
     for (size_t i = 0; i < count; ++i) {
@@ -124,20 +124,20 @@ void ItemTally::Add(std::string_view answers) {
     }
 }
 
-void ItemTally::AddStored(std::string_view utf8) {
+void ItemTally::addStored(std::string_view utf8) {
     if (!IsCountedAnswer(utf8))
         return;
     // Answer positions are byte positions of the card line, so a text that is not plain ASCII goes back
     // to its GBK bytes before it is counted.
     if (IsPlainAscii(utf8)) {
-        Add(utf8);
+        add(utf8);
         return;
     }
     const QByteArray bytes = EncodeGbk(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
-    Add(std::string_view(bytes.constData(), size_t(bytes.size())));
+    add(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
-std::vector<ItemStatsRow> ItemTally::Rows() const {
+std::vector<ItemStatsRow> ItemTally::rows() const {
     std::vector<ItemStatsRow> rows;
     if (m_cards == 0)
         return rows;

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class ProgramDatabase;
 struct WorkbookRecords;
 
 // The version of the FreeXL library that reads the roster workbooks.
@@ -31,12 +30,12 @@ public:
     bool readRoster(const QString &sheet, const RosterRowSink &take, QString *error) override;
 
 private:
+    bool readFromRecords(const QString &sheet, int index, const RosterRowSink &take, QString *error);
+
     QString m_path;
     const void *m_handle = nullptr;
+    // FreeXL could not open the workbook for its many shared texts: its values come from its records.
+    bool m_valuesFromRecords = false;
     // The workbook's records as read beside FreeXL, to find what FreeXL passes over in silence.
     std::unique_ptr<WorkbookRecords> m_records;
 };
-
-// Replaces the whole roster with the rows `source` reads, in one transaction: on failure, the source's
-// too, the previous roster stays as it was. `*count` gets the number of rows in XMK afterwards.
-bool ReplaceRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error);

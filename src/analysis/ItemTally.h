@@ -28,11 +28,11 @@ bool IsCountedAnswer(std::string_view answer);
 class ItemTally {
 public:
     ItemTally(const PaperKey &key, const QString &paperType);
-    void Add(std::string_view answers);
+    void add(std::string_view answers);
     // Adds an answer string as the score table holds it, in UTF-8; blank ones do not count.
-    void AddStored(std::string_view utf8);
+    void addStored(std::string_view utf8);
     // One row per question up to the last coded one, none for a "." in the key; none without cards.
-    std::vector<ItemStatsRow> Rows() const;
+    std::vector<ItemStatsRow> rows() const;
 
 private:
     struct Question {

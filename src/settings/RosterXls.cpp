@@ -1,9 +1,8 @@
-#include "settings/RosterImport.h"
+#include "settings/RosterXls.h"
 
 #include "settings/RosterSheet.h"
 #include "settings/XlsRecordScan.h"
-#include "store/ProgramDatabase.h"
-#include "store/RosterTable.h"
+#include "settings/XlsSheetValues.h"
 
 #include <freexl.h>
 
@@ -44,13 +43,18 @@ RosterCell FromFreeXl(const FreeXL_CellValue &value) {
 
 // The active sheet of a FreeXL workbook, each cell checked against the records read beside FreeXL:
 // formulas, error values and logical values FreeXL would misread as empty or as 1 are taken from the
-// records instead.
+// records instead. For a workbook FreeXL cannot open, the values come from the records too.
 class XlsSheet {
 public:
     XlsSheet(const void *handle, const QString &path, const QString &name,
              const WorkbookRecords::Sheet &records, unsigned int rowCount, unsigned short columnCount)
         : m_handle(handle), m_path(path), m_name(name), m_records(records), m_freeXlRows(int(rowCount)),
           m_columnCount(columnCount) {}
+    XlsSheet(const XlsSheetValues &values, const QString &path, const QString &name,
+             const WorkbookRecords::Sheet &records)
+        : m_values(&values), m_path(path), m_name(name), m_records(records), m_freeXlRows(values.rowCount()),
+          m_columnCount(records.declared ? int(std::min<quint32>(records.columnLimit, kXlsColumns))
+                                         : values.columnCount()) {}
 
     // Cells FreeXL leaves out, such as formulas, count even past the rows it holds.
     int rowCount() const { return std::max(m_freeXlRows, m_records.lastCellRow + 1); }
@@ -81,6 +85,15 @@ public:
             cell->text = QStringLiteral("是 FreeXL 不能读取的带格式文字");
             return true;
         }
+        if (m_values) {
+            XlsSheetValues::Value value;
+            if (m_values->value(row, column, &value)) {
+                cell->kind = value.isText ? RosterCell::Kind::Text : RosterCell::Kind::Number;
+                cell->text = value.text;
+                cell->number = value.number;
+            }
+            return true;
+        }
         FreeXL_CellValue value;
         value.type = FREEXL_CELL_NULL;
         const int status =
@@ -100,13 +113,34 @@ public:
     }
 
 private:
-    const void *m_handle;
+    const void *m_handle = nullptr;
+    const XlsSheetValues *m_values = nullptr;
     QString m_path;
     QString m_name;
     const WorkbookRecords::Sheet &m_records;
     int m_freeXlRows;
     int m_columnCount;
 };
+
+// The roster's rows of `cells`, the sheet called `sheet`.
+bool ReadCells(const XlsSheet &cells, const QString &sheet, const RosterRowSink &take, QString *error) {
+    RosterRules rules(sheet, take);
+    for (int row = 0; row < cells.rowCount(); ++row) {
+        rules.startRow(row + 1);
+        for (int column = 0; column < cells.columnCount(); ++column) {
+            RosterCell cell;
+            if (!rules.wants(column))
+                continue;
+            if (!cells.cell(row, column, &cell, error) ||
+                (cell.kind != RosterCell::Kind::Empty && !rules.take(column, cell, error)))
+                return false;
+        }
+        // The sheet's width is all FreeXL tells of each row.
+        if (!rules.endRow(cells.columnCount(), 1, error))
+            return false;
+    }
+    return rules.finish(error);
+}
 
 } // namespace
 
@@ -125,6 +159,7 @@ bool RosterWorkbook::open(const QString &path, QString *error) {
     if (m_handle)
         freexl_close(m_handle);
     m_handle = nullptr;
+    m_valuesFromRecords = false;
     m_path = path;
     m_records = std::make_unique<WorkbookRecords>();
     const void *handle = nullptr;
@@ -137,9 +172,18 @@ bool RosterWorkbook::open(const QString &path, QString *error) {
     }
     QString damage;
     const FileRead read = ReadWorkbookRecords(path, m_records.get(), &damage);
-    // FreeXL answers some damaged workbooks with success and no handle.
+    // FreeXL answers some damaged workbooks with success and no handle, and so a sound one with more
+    // shared texts than it takes: that one is read from its records alone.
     if (status != FREEXL_OK || !handle) {
         freexl_close(handle);
+        if (read == FileRead::Workbook && m_records->sharedStringCount > kFreeXlSharedStringLimit) {
+            if (m_records->encrypted) {
+                *error = QStringLiteral("不能打开 %1：工作簿有密码保护。").arg(path);
+                return false;
+            }
+            m_valuesFromRecords = true;
+            return true;
+        }
         if (read == FileRead::NotAWorkbook) {
             *error = QStringLiteral("不能打开 %1：它不是 Excel 97-2003 工作簿 (.xls)。").arg(path);
             return false;
@@ -174,6 +218,11 @@ bool RosterWorkbook::open(const QString &path, QString *error) {
 
 QStringList RosterWorkbook::sheetNames() const {
     QStringList names;
+    if (m_valuesFromRecords) {
+        for (const WorkbookRecords::Sheet &sheet : std::as_const(m_records->sheets))
+            names.append(sheet.name);
+        return names;
+    }
     unsigned int sheetCount = 0;
     if (!m_handle || freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
         return names;
@@ -194,6 +243,8 @@ bool RosterWorkbook::readRoster(const QString &sheet, const RosterRowSink &take,
         *error = MissingSheetText(m_path, sheet);
         return false;
     }
+    if (m_valuesFromRecords)
+        return readFromRecords(sheet, found, take, error);
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
     if (found >= m_records->sheets.size() ||
@@ -207,29 +258,19 @@ bool RosterWorkbook::readRoster(const QString &sheet, const RosterRowSink &take,
         *error = DamagedText(m_path, QStringLiteral("工作表 %1 %2").arg(sheet, SheetDamage(records)));
         return false;
     }
-    const XlsSheet cells(m_handle, m_path, sheet, records, rowCount, columnCount);
-    RosterRules rules(sheet, take);
-    for (int row = 0; row < cells.rowCount(); ++row) {
-        rules.startRow(row + 1);
-        for (int column = 0; column < cells.columnCount(); ++column) {
-            RosterCell cell;
-            if (!rules.wants(column))
-                continue;
-            if (!cells.cell(row, column, &cell, error) ||
-                (cell.kind != RosterCell::Kind::Empty && !rules.take(column, cell, error)))
-                return false;
-        }
-        // The sheet's width is all FreeXL tells of each row.
-        if (!rules.endRow(cells.columnCount(), 1, error))
-            return false;
-    }
-    return rules.finish(error);
+    return ReadCells(XlsSheet(m_handle, m_path, sheet, records, rowCount, columnCount), sheet, take, error);
 }
 
-bool ReplaceRoster(ProgramDatabase &database, const RosterRowSource &source, int *count, QString *error) {
-    if (!database.isConnected()) {
-        *error = QStringLiteral("数据库 %1 没有打开，不能导入名单。").arg(database.databasePath());
+bool RosterWorkbook::readFromRecords(const QString &sheet, int index, const RosterRowSink &take,
+                                     QString *error) {
+    const WorkbookRecords::Sheet &records = m_records->sheets.at(index);
+    QString damage = SheetDamage(records);
+    XlsSheetValues values;
+    if (damage.isEmpty())
+        values.read(m_path, index, &damage);
+    if (!damage.isEmpty()) {
+        *error = DamagedText(m_path, QStringLiteral("工作表 %1 %2").arg(sheet, damage));
         return false;
     }
-    return ReplaceRosterRows(database, source, count, error);
+    return ReadCells(XlsSheet(values, m_path, sheet, records), sheet, take, error);
 }

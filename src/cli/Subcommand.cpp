@@ -1,4 +1,4 @@
-#include "cli/CommandSupport.h"
+#include "cli/Subcommand.h"
 
 #include "app/ProgramStart.h"
 #include "common/Dialogs.h"
