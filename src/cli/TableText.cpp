@@ -51,3 +51,23 @@ QString PlainText(double value) {
 QString FixedText(const std::optional<double> &value, int decimals) {
     return value ? FixedText(*value, decimals) : QString();
 }
+
+QString ConsoleFigureText(FigureFormat format, const QVariant &value) {
+    if (value.isNull())
+        return QString();
+    switch (format) {
+    case FigureFormat::Text:
+        break;
+    case FigureFormat::Count:
+        return QString::number(value.toLongLong());
+    case FigureFormat::Points:
+        return PlainText(value.toDouble());
+    case FigureFormat::Hundredths:
+    case FigureFormat::Percent:
+    case FigureFormat::Fraction:
+        return FixedText(value.toDouble(), 2);
+    case FigureFormat::TenThousandths:
+        return FixedText(value.toDouble(), 4);
+    }
+    return value.toString();
+}
