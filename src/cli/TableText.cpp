@@ -2,6 +2,7 @@
 
 #include "common/CsvText.h"
 #include "common/StringHelpers.h"
+#include "output/FigureText.h"
 
 #include <algorithm>
 #include <vector>
@@ -55,19 +56,14 @@ QString FixedText(const std::optional<double> &value, int decimals) {
 QString ConsoleFigureText(FigureFormat format, const QVariant &value) {
     if (value.isNull())
         return QString();
+    // Only these differ from the report's texts.
     switch (format) {
-    case FigureFormat::Text:
-        break;
-    case FigureFormat::Count:
-        return QString::number(value.toLongLong());
     case FigureFormat::Points:
         return PlainText(value.toDouble());
-    case FigureFormat::Hundredths:
     case FigureFormat::Percent:
     case FigureFormat::Fraction:
         return FixedText(value.toDouble(), 2);
-    case FigureFormat::TenThousandths:
-        return FixedText(value.toDouble(), 4);
+    default:
+        return ReportFigureText(format, value);
     }
-    return value.toString();
 }

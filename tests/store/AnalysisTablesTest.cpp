@@ -36,23 +36,19 @@ ClassTables SampleClassTables(const QStringList &groupNames) {
     return tables;
 }
 
+std::vector<double> Figures(const ClassStatsRow &row) {
+    return {double(row.count), row.fullMarks,
+            row.mean,          row.standardDeviation,
+            row.highest,       row.lowest,
+            row.median,        double(row.passCount),
+            row.passRate,      double(row.excellentCount),
+            row.excellentRate, double(row.lowCount),
+            row.lowRate,       row.meanDifference};
+}
+
 void ExpectSameStats(const ClassStatsRow &got, const ClassStatsRow &want) {
     EXPECT_EQ(got.className, want.className);
-    const std::vector<double> gotFigures = {double(got.count), got.fullMarks,
-                                            got.mean,          got.standardDeviation,
-                                            got.highest,       got.lowest,
-                                            got.median,        double(got.passCount),
-                                            got.passRate,      double(got.excellentCount),
-                                            got.excellentRate, double(got.lowCount),
-                                            got.lowRate,       got.meanDifference};
-    const std::vector<double> wantFigures = {double(want.count), want.fullMarks,
-                                             want.mean,          want.standardDeviation,
-                                             want.highest,       want.lowest,
-                                             want.median,        double(want.passCount),
-                                             want.passRate,      double(want.excellentCount),
-                                             want.excellentRate, double(want.lowCount),
-                                             want.lowRate,       want.meanDifference};
-    EXPECT_EQ(gotFigures, wantFigures) << want.className.toStdString();
+    EXPECT_EQ(Figures(got), Figures(want)) << want.className.toStdString();
     EXPECT_EQ(got.groupMeans, want.groupMeans) << want.className.toStdString();
 }
 
