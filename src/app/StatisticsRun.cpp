@@ -1,8 +1,8 @@
 #include "app/StatisticsRun.h"
 
 #include "analysis/ItemTally.h"
-#include "app/ClassAnalysis.h"
-#include "app/PaperAnalysis.h"
+#include "app/ClassAnalysisFlow.h"
+#include "app/PaperAnalysisFlow.h"
 #include "common/StringHelpers.h"
 #include "scoring/AnswerKey.h"
 #include "scoring/CardScoring.h"

@@ -1,6 +1,6 @@
 #include "cli/AnalyzeCommand.h"
 
-#include "app/ClassAnalysis.h"
+#include "app/ClassAnalysisFlow.h"
 #include "app/StatisticsRun.h"
 #include "cli/Subcommand.h"
 #include "cli/TableText.h"
@@ -18,31 +18,6 @@ namespace {
 
 const char *const kUsage = "quillmark analyze [--folder DIR] [--class-by file|roster] [--pass X] "
                            "[--excellent X] [--low X] [--band W] [--groups 0.25|0.27|0.33] [--csv]";
-
-QList<QStringList> ClassTableText(const std::vector<ClassStatsRow> &rows, const QStringList &groupNames) {
-    QList<QStringList> table = {ClassStatsTableLayout(groupNames).columnNames()};
-    for (const ClassStatsRow &s : rows) {
-        QStringList cells = {s.className,
-                             QString::number(s.count),
-                             PlainText(s.fullMarks),
-                             FixedText(s.mean),
-                             FixedText(s.standardDeviation),
-                             PlainText(s.highest),
-                             PlainText(s.lowest),
-                             FixedText(s.median),
-                             QString::number(s.passCount),
-                             FixedText(s.passRate),
-                             QString::number(s.excellentCount),
-                             FixedText(s.excellentRate),
-                             QString::number(s.lowCount),
-                             FixedText(s.lowRate),
-                             FixedText(s.meanDifference)};
-        for (const double mean : s.groupMeans)
-            cells.append(FixedText(mean));
-        table.append(cells);
-    }
-    return table;
-}
 
 } // namespace
 
@@ -128,7 +103,7 @@ int RunAnalyzeCommand(const QStringList &args) {
     QStringList groupNames;
     if (!LoadClassStats(database, &rows, &groupNames, &error))
         return command.fail(error);
-    const QList<QStringList> table = ClassTableText(rows, groupNames);
+    const QList<QStringList> table = ConsoleTable(ClassStatsColumns(groupNames), rows);
     QTextStream(stdout) << (command.isSet(QStringLiteral("csv")) ? CsvText(table) : AlignedText(table));
     const QString found = DataCheckText(checks);
     if (!found.isEmpty())

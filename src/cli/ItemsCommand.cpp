@@ -14,30 +14,6 @@ namespace {
 
 const char *const kUsage = "quillmark items [--folder DIR] [--csv]";
 
-QList<QStringList> PaperTableText(const PaperFigures &p) {
-    return {{QStringLiteral("题数"), QStringLiteral("人数"), QStringLiteral("满分"), QStringLiteral("平均分"),
-             QStringLiteral("标准差"), QStringLiteral("信度α"), QStringLiteral("测量标准误"),
-             QStringLiteral("分组比例"), QStringLiteral("分组人数")},
-            {QString::number(p.itemCount), QString::number(p.cardCount), PlainText(p.fullMarks),
-             FixedText(p.mean, 2), FixedText(p.standardDeviation, 2), FixedText(p.reliability, 4),
-             FixedText(p.measurementError, 4), FixedText(p.groupPercent / 100.0, 2),
-             QString::number(p.groupSize)}};
-}
-
-// Difficulty is a score rate: the caption says that larger means easier.
-QList<QStringList> ItemTableText(const std::vector<ItemFigures> &items) {
-    QList<QStringList> table = {{QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("满分"),
-                                 QStringLiteral("平均分"), QStringLiteral("难度P(得分率)"),
-                                 QStringLiteral("区分度D"), QStringLiteral("评价"), QStringLiteral("相关r"),
-                                 QStringLiteral("删除后α"), QStringLiteral("警告")}};
-    for (const ItemFigures &item : items)
-        table.append({QString::number(item.number), item.answer, PlainText(item.fullMarks),
-                      FixedText(item.mean, 2), FixedText(item.difficulty, 4),
-                      FixedText(item.discrimination, 4), item.discriminationBand,
-                      FixedText(item.correlation, 4), FixedText(item.alphaIfDeleted, 4), item.warnings});
-    return table;
-}
-
 // Why the tables are missing decides what to do: results kept with their key can be analysed again,
 // anything else needs a run.
 QString MissingTablesText(ProgramDatabase &database, QString *error, bool *failed) {
@@ -78,8 +54,9 @@ int RunItemsCommand(const QStringList &args) {
         return command.fail(failed ? error : missing);
     }
 
-    const QList<QStringList> paper = PaperTableText(tables.paper);
-    const QList<QStringList> items = ItemTableText(tables.items);
+    const PaperFigures figures[] = {tables.paper};
+    const QList<QStringList> paper = ConsoleTable(PaperFiguresColumns(), figures);
+    const QList<QStringList> items = ConsoleTable(ItemFiguresColumns(), tables.items);
     const bool csv = command.isSet(QStringLiteral("csv"));
     // Answers, grades and warnings are words: left-aligned like the item numbers.
     const QList<int> wordColumns = {0, 1, 6, 9};

@@ -2,6 +2,7 @@
 
 #include "common/CsvText.h"
 #include "common/StringHelpers.h"
+#include "output/FigureText.h"
 
 #include <algorithm>
 #include <vector>
@@ -50,4 +51,19 @@ QString PlainText(double value) {
 
 QString FixedText(const std::optional<double> &value, int decimals) {
     return value ? FixedText(*value, decimals) : QString();
+}
+
+QString ConsoleFigureText(FigureFormat format, const QVariant &value) {
+    if (value.isNull())
+        return QString();
+    // Only these differ from the report's texts.
+    switch (format) {
+    case FigureFormat::Points:
+        return PlainText(value.toDouble());
+    case FigureFormat::Percent:
+    case FigureFormat::Fraction:
+        return FixedText(value.toDouble(), 2);
+    default:
+        return ReportFigureText(format, value);
+    }
 }

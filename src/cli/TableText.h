@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/RowColumns.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,3 +22,22 @@ QString FixedText(double value, int decimals = 2);
 QString PlainText(double value);
 // An empty figure prints as an empty cell.
 QString FixedText(const std::optional<double> &value, int decimals);
+
+// An analysis table's figure as the subcommands print it: rates without a percent sign, scores in
+// fifteen digits; an empty figure prints as an empty cell.
+QString ConsoleFigureText(FigureFormat format, const QVariant &value);
+
+// An analysis table by its column list: the headings, then a row of texts per row.
+template <typename Row, typename Rows>
+QList<QStringList> ConsoleTable(const RowColumns<Row> &columns, const Rows &rows) {
+    QList<QStringList> table = {{}};
+    for (const RowColumn<Row> &column : columns)
+        table.front().append(column.consoleHeading());
+    for (const Row &row : rows) {
+        QStringList texts;
+        for (const RowColumn<Row> &column : columns)
+            texts.append(ConsoleFigureText(column.format, column.field.value(row)));
+        table.append(texts);
+    }
+    return table;
+}

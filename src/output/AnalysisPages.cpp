@@ -2,6 +2,7 @@
 
 #include "analysis/ClassAnalysis.h"
 #include "output/BarChart.h"
+#include "output/FigureText.h"
 #include "output/PaperPages.h"
 #include "output/ReportData.h"
 #include "output/TablePages.h"
@@ -19,45 +20,9 @@ QString Points(double value) {
     return PlainText(value, true);
 }
 
-// Means, deviations, medians and rates are stored rounded to two decimals; printed with both.
-QString Hundredths(double value) {
-    return QString::number(value, 'f', 2);
-}
-
 // To two decimals, as the figures are printed.
 double Rounded(double value) {
     return std::round(value * 100) / 100;
-}
-
-QString Percent(double value) {
-    return Hundredths(value) + QLatin1Char('%');
-}
-
-QStringList ClassRowTexts(const ClassStatsRow &row) {
-    QStringList texts = {row.className,
-                         QString::number(row.count),
-                         Points(row.fullMarks),
-                         Hundredths(row.mean),
-                         Hundredths(row.standardDeviation),
-                         Points(row.highest),
-                         Points(row.lowest),
-                         Hundredths(row.median),
-                         QString::number(row.passCount),
-                         Percent(row.passRate),
-                         QString::number(row.excellentCount),
-                         Percent(row.excellentRate),
-                         QString::number(row.lowCount),
-                         Percent(row.lowRate),
-                         Hundredths(row.meanDifference)};
-    for (const double mean : row.groupMeans)
-        texts.append(Hundredths(mean));
-    return texts;
-}
-
-QStringList CheckRowTexts(const DataCheckRow &row) {
-    // A roster entry without a card has no file and line.
-    return {DataCheckKindText(row.kind), row.examNumber, row.name, row.file,
-            row.line > 0 ? QString::number(row.line) : QString()};
 }
 
 QString BandLabel(double lower, double upper) {
@@ -92,9 +57,10 @@ void AppendScoreBandPages(PreparedReport *document, const QString &caption, cons
         QStringList row = {BandLabel(range.first, range.second)};
         for (qsizetype c = 1; c < table.header.size(); ++c) {
             const auto found = cellOf.find({table.header.at(c), range});
-            row.append(found == cellOf.end() ? QStringLiteral("0\n0.00%")
-                                             : QString::number(found->second->count) + QLatin1Char('\n') +
-                                                   Percent(found->second->share));
+            row.append(found == cellOf.end()
+                           ? QStringLiteral("0\n0.00%")
+                           : QString::number(found->second->count) + QLatin1Char('\n') +
+                                 ReportFigureText(FigureFormat::Percent, found->second->share));
         }
         table.rows.append(row);
     }
@@ -106,10 +72,7 @@ void AppendScoreBandPages(PreparedReport *document, const QString &caption, cons
 }
 
 void AppendDataCheckPages(PreparedReport *document, const QString &caption, const AnalysisReportData &data) {
-    AppendTablePages(document, {caption,
-                                {QStringLiteral("类别"), QStringLiteral("考号"), QStringLiteral("姓名"),
-                                 QStringLiteral("文件"), QStringLiteral("行号")},
-                                data.checkRows,
+    AppendTablePages(document, {caption, ReportCaptions(DataCheckColumns()), data.checkRows,
                                 QStringLiteral("未发现问题：没有重复的考号，答题卡与姓名库相符。")});
 }
 
@@ -169,11 +132,13 @@ bool ReadAnalysisReport(ProgramDatabase &database, AnalysisReportData *data, boo
         return false;
     // The tables were made with the stored settings: storing them rebuilds the tables.
     read.lines = AnalysisLinesText(settings, run.fullMarks);
-    read.classHeader = ClassStatsTableLayout(groupNames).columnNames();
+    const RowColumns<ClassStatsRow> classColumns = ClassStatsColumns(groupNames);
+    read.classHeader = ReportCaptions(classColumns);
     for (const ClassStatsRow &row : stats)
-        read.classRows.append(ClassRowTexts(row));
+        read.classRows.append(ReportTexts(classColumns, row));
+    const RowColumns<DataCheckRow> checkColumns = DataCheckColumns();
     for (const DataCheckRow &row : checks)
-        read.checkRows.append(CheckRowTexts(row));
+        read.checkRows.append(ReportTexts(checkColumns, row));
     *data = std::move(read);
     return true;
 }

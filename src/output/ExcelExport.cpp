@@ -47,8 +47,9 @@ bool WorkbookExport::openStatistics(ProgramDatabase &database, QString *error) {
     if (!LoadClassStats(database, &stats, &groupNames, error) || !LoadScoreBands(database, &bands, error) ||
         !LoadDataChecks(database, &checks, error) || !LoadDataCheckClasses(database, &checkClasses, error))
         return false;
-    Hold(&m_classStats, ClassStatsTableLayout(groupNames).columnNames(), ClassStatsCells(stats));
-    Hold(&m_scoreBands, ScoreBandTableLayout().columnNames(), ScoreBandCells(bands));
+    Hold(&m_classStats, ClassStatsTableLayout(groupNames).columnNames(),
+         ColumnCells(ClassStatsColumns(groupNames), stats));
+    Hold(&m_scoreBands, ScoreBandTableLayout().columnNames(), ColumnCells(ScoreBandColumns(), bands));
     Hold(&m_dataChecks, QStringList(kClassColumn) + DataCheckTableLayout().columnNames(),
          DataCheckCells(checks, checkClasses));
 
@@ -57,10 +58,15 @@ bool WorkbookExport::openStatistics(ProgramDatabase &database, QString *error) {
         return false;
     if (!m_hasPaperAnalysis)
         return true;
-    Hold(&m_paperFigures, PaperFiguresTableLayout().columnNames(), PaperFigureCells(paper.paper));
-    Hold(&m_itemFigures, ItemFiguresTableLayout().columnNames(), ItemFigureCells(paper.items));
-    Hold(&m_optionCounts, OptionCountTableLayout().columnNames(), OptionCountCells(paper.options));
-    Hold(&m_classItemRates, ClassItemTableLayout().columnNames(), ClassItemCells(paper.classRates));
+    const PaperFigures figures[] = {paper.paper};
+    Hold(&m_paperFigures, PaperFiguresTableLayout().columnNames(),
+         ColumnCells(PaperFiguresColumns(), figures));
+    Hold(&m_itemFigures, ItemFiguresTableLayout().columnNames(),
+         ColumnCells(ItemFiguresColumns(), paper.items));
+    Hold(&m_optionCounts, OptionCountTableLayout().columnNames(),
+         ColumnCells(OptionCountColumns(), paper.options));
+    Hold(&m_classItemRates, ClassItemTableLayout().columnNames(),
+         ColumnCells(ClassItemColumns(), paper.classRates));
     return true;
 }
 

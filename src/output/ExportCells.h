@@ -3,6 +3,7 @@
 #include "common/TableCell.h"
 #include "paper/ClassRows.h"
 #include "paper/PaperRows.h"
+#include "store/RowColumns.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,15 +14,26 @@
 
 // The stored analyses' rows as a workbook's cells, and cells read beforehand as the writers take them.
 
+// An empty text or a zero.
+bool IsEmptyValue(const QVariant &value);
+
 // A row read beforehand, as cells; its texts live in `texts`.
 void HeldCells(const QList<QVariant> &row, std::vector<QByteArray> *texts, std::vector<TableCell> *cells);
 
-QList<QList<QVariant>> ClassStatsCells(const std::vector<ClassStatsRow> &stats);
-QList<QList<QVariant>> ScoreBandCells(const std::vector<ScoreBandRow> &bands);
-// `classes` holds the class of each check, in their order.
+// The rows of an analysis table as the workbook's cells, by its column list.
+template <typename Row, typename Rows>
+QList<QList<QVariant>> ColumnCells(const RowColumns<Row> &columns, const Rows &rows) {
+    QList<QList<QVariant>> cells;
+    for (const Row &row : rows) {
+        QList<QVariant> values;
+        values.reserve(qsizetype(columns.size()));
+        for (const RowColumn<Row> &column : columns) {
+            const QVariant value = column.field.value(row);
+            values.append(column.blankWhenEmpty && IsEmptyValue(value) ? QVariant() : value);
+        }
+        cells.append(values);
+    }
+    return cells;
+}
+// SJJC's cells after each check's class; `classes` holds the class of each check, in their order.
 QList<QList<QVariant>> DataCheckCells(const std::vector<DataCheckRow> &checks, const QStringList &classes);
-// The paper quality analysis's tables as stored, one list of cells per table.
-QList<QList<QVariant>> PaperFigureCells(const PaperFigures &p);
-QList<QList<QVariant>> ItemFigureCells(const std::vector<ItemFigures> &items);
-QList<QList<QVariant>> OptionCountCells(const std::vector<OptionCount> &options);
-QList<QList<QVariant>> ClassItemCells(const std::vector<ClassItemRate> &rates);

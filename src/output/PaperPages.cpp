@@ -1,7 +1,10 @@
 #include "output/PaperPages.h"
 
+#include "output/FigureText.h"
 #include "output/ReportData.h"
 #include "output/TablePages.h"
+#include "store/PaperTables.h"
+#include "store/Tables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,51 +12,34 @@
 
 namespace {
 
-QString Points(double value) {
-    return PlainText(value, true);
-}
-
-// Empty figures print empty.
-QString Fixed(const std::optional<double> &value, int decimals) {
-    return value ? QString::number(*value, 'f', decimals) : QString();
-}
-
 QString PageTitle(const QString &title, const QString &part) {
     return QStringLiteral("%1（%2）").arg(title, part);
 }
 
+// The paper's figures down the page, each beside its caption.
 TitledTable FiguresTable(const QString &title, const PaperFigures &paper) {
-    return {PageTitle(title, QStringLiteral("全卷")),
-            {QStringLiteral("项目"), QStringLiteral("数值")},
-            {
-                {QStringLiteral("题数"), QString::number(paper.itemCount)},
-                {QStringLiteral("人数"), QString::number(paper.cardCount)},
-                {QStringLiteral("满分"), Points(paper.fullMarks)},
-                {QStringLiteral("平均分"), Fixed(paper.mean, 2)},
-                {QStringLiteral("标准差"), Fixed(paper.standardDeviation, 2)},
-                {QStringLiteral("信度 α"), Fixed(paper.reliability, 4)},
-                {QStringLiteral("测量标准误"), Fixed(paper.measurementError, 4)},
-                {QStringLiteral("分组比例"), QStringLiteral("%1%").arg(paper.groupPercent)},
-                {QStringLiteral("分组人数"), QStringLiteral("高分组、低分组各 %1 人").arg(paper.groupSize)},
-            },
-            QString()};
+    TitledTable table{PageTitle(title, QStringLiteral("全卷")),
+                      {QStringLiteral("项目"), QStringLiteral("数值")},
+                      {},
+                      QString()};
+    const RowColumns<PaperFigures> columns = PaperFiguresColumns();
+    const QStringList texts = ReportTexts(columns, paper);
+    const QStringList captions = ReportCaptions(columns);
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        table.rows.append({captions.at(i), texts.at(i)});
+    return table;
 }
 
 TableEnd AppendItems(PreparedReport *document, const QString &title, const std::vector<ItemFigures> &items,
                      const TableEnd &after) {
+    const RowColumns<ItemFigures> columns = ItemFiguresColumns();
     TitledTable table{PageTitle(title, QStringLiteral("小题")),
-                      {QStringLiteral("题号"), QStringLiteral("答案"), QStringLiteral("满分"),
-                       QStringLiteral("平均分"), QStringLiteral("难度 P(得分率，越大越容易)"),
-                       QStringLiteral("区分度 D"), QStringLiteral("评价"), QStringLiteral("相关 r"),
-                       QStringLiteral("删除后α"), QStringLiteral("警告")},
+                      ReportCaptions(columns),
                       {},
                       QStringLiteral("没有可分析的小题（答案为“.”或满分为 0 的题不计）。")};
     bool warned = false;
     for (const ItemFigures &item : items) {
-        table.rows.append({QString::number(item.number), item.answer, Points(item.fullMarks),
-                           Fixed(item.mean, 2), Fixed(item.difficulty, 4), Fixed(item.discrimination, 4),
-                           item.discriminationBand, Fixed(item.correlation, 4), Fixed(item.alphaIfDeleted, 4),
-                           item.warnings});
+        table.rows.append(ReportTexts(columns, item));
         const int fill = item.warnings.isEmpty() ? -1 : kWarningRowGrey;
         table.fills.append(QList<int>(table.header.size(), fill));
         warned = warned || fill >= 0;
@@ -68,17 +54,18 @@ TableEnd AppendOptions(PreparedReport *document, const QString &title, const Pap
     std::map<int, QString> keyOf;
     for (const ItemFigures &item : tables.items)
         keyOf[item.number] = item.answer;
+    const RowColumns<OptionCount> columns = OptionCountColumns();
     TitledTable table{PageTitle(title, QStringLiteral("选项")),
-                      {QStringLiteral("题号"), QStringLiteral("选项"), QStringLiteral("人数"),
-                       QStringLiteral("高分组"), QStringLiteral("低分组")},
+                      ReportCaptions(columns),
                       {},
                       QStringLiteral("没有单选题的选项。")};
+    // The key's letter says so.
+    const qsizetype letterAt = OptionCountTableLayout().columnNames().indexOf(kOptionLetterColumn);
     for (const OptionCount &option : tables.options) {
-        const bool isKey = keyOf[option.number] == option.letter;
-        table.rows.append({QString::number(option.number),
-                           isKey ? option.letter + QStringLiteral("（答案）") : option.letter,
-                           QString::number(option.count), QString::number(option.upperCount),
-                           QString::number(option.lowerCount)});
+        QStringList texts = ReportTexts(columns, option);
+        if (keyOf[option.number] == option.letter)
+            texts[letterAt] += QStringLiteral("（答案）");
+        table.rows.append(texts);
     }
     return AppendTablePages(document, table, after);
 }

@@ -1,30 +1,120 @@
 #include "store/PaperTables.h"
-#include "common/StringHelpers.h"
 
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
-#include "store/TableRows.h"
 #include "store/Tables.h"
-#include "store/SqlConnection.h"
 
 #include <QSqlQuery>
 
-namespace {
+#include <cmath>
 
-void BindOptional(SqlStatement &row, int at, const std::optional<double> &value) {
-    if (value)
-        row.bindDouble(at, *value);
-    else
-        row.bindNull(at);
+RowColumns<PaperFigures> PaperFiguresColumns() {
+    using R = PaperFigures;
+    using F = FigureFormat;
+    const ColumnType number = ColumnType::Integer, figure = ColumnType::Float;
+    // Stored as the fraction of the cards, 0.27.
+    const RowField<R> groupShare = {
+        [](const R &row) { return QVariant(row.groupPercent / 100.0); },
+        [](R &row, const QVariant &value) { row.groupPercent = int(std::lround(value.toDouble() * 100)); }};
+    return {
+        {{QStringLiteral("题数"), number}, Field(&R::itemCount), F::Count},
+        {{kCountColumn, number}, Field(&R::cardCount), F::Count},
+        {{kFullMarksColumn, figure}, Field(&R::fullMarks), F::Points},
+        {{QStringLiteral("平均分"), figure}, Field(&R::mean), F::Hundredths},
+        {{QStringLiteral("标准差"), figure}, Field(&R::standardDeviation), F::Hundredths},
+        {{QStringLiteral("信度"), figure},
+         Field(&R::reliability),
+         F::TenThousandths,
+         QStringLiteral("信度 α"),
+         QStringLiteral("信度α")},
+        {{QStringLiteral("测量标准误"), figure}, Field(&R::measurementError), F::TenThousandths},
+        {{kGroupFractionColumn, figure}, groupShare, F::Fraction},
+        {.stored = {QStringLiteral("分组人数"), number},
+         .field = Field(&R::groupSize),
+         .format = F::Count,
+         .reportForm = QStringLiteral("高分组、低分组各 %1 人")},
+    };
 }
 
-std::optional<double> OptionalColumn(const SqlStatement &row, int at) {
-    if (row.columnIsNull(at))
-        return std::nullopt;
-    return row.columnDouble(at);
+TableLayout PaperFiguresTableLayout() {
+    return LayoutOf(kPaperFiguresTable, PaperFiguresColumns());
 }
 
-} // namespace
+// Difficulty is a score rate: the report's caption says that larger means easier.
+RowColumns<ItemFigures> ItemFiguresColumns() {
+    using R = ItemFigures;
+    using F = FigureFormat;
+    const ColumnType figure = ColumnType::Float;
+    return {
+        {{kQuestionNumberColumn, ColumnType::Integer}, Field(&R::number), F::Count},
+        // Option letters of a multiple-choice key.
+        {{kAnswersColumn, ColumnType::Varchar, 10}, Field(&R::answer), F::Text},
+        {{kFullMarksColumn, figure}, Field(&R::fullMarks), F::Points},
+        {{QStringLiteral("平均分"), figure}, Field(&R::mean), F::Hundredths},
+        {{QStringLiteral("难度"), figure},
+         Field(&R::difficulty),
+         F::TenThousandths,
+         QStringLiteral("难度 P(得分率，越大越容易)"),
+         QStringLiteral("难度P(得分率)")},
+        {{QStringLiteral("区分度"), figure},
+         Field(&R::discrimination),
+         F::TenThousandths,
+         QStringLiteral("区分度 D"),
+         QStringLiteral("区分度D")},
+        {.stored = {QStringLiteral("区分度评价"), ColumnType::Varchar, 1},
+         .field = TextOrNullField(&R::discriminationBand),
+         .format = F::Text,
+         .caption = QStringLiteral("评价"),
+         .blankWhenEmpty = true},
+        {{QStringLiteral("相关"), figure},
+         Field(&R::correlation),
+         F::TenThousandths,
+         QStringLiteral("相关 r"),
+         QStringLiteral("相关r")},
+        {{QStringLiteral("删除后信度"), figure},
+         Field(&R::alphaIfDeleted),
+         F::TenThousandths,
+         QStringLiteral("删除后α")},
+        {.stored = {QStringLiteral("警告"), ColumnType::Varchar, 100},
+         .field = Field(&R::warnings),
+         .format = F::Text,
+         .blankWhenEmpty = true},
+    };
+}
+
+TableLayout ItemFiguresTableLayout() {
+    return LayoutOf(kItemFiguresTable, ItemFiguresColumns());
+}
+
+RowColumns<OptionCount> OptionCountColumns() {
+    using R = OptionCount;
+    using F = FigureFormat;
+    const ColumnType number = ColumnType::Integer;
+    return {
+        {{kQuestionNumberColumn, number}, Field(&R::number), F::Count},
+        {{kOptionLetterColumn, ColumnType::Varchar, 1}, Field(&R::letter), F::Text},
+        {{kCountColumn, number}, Field(&R::count), F::Count},
+        {{QStringLiteral("高分组人数"), number}, Field(&R::upperCount), F::Count, QStringLiteral("高分组")},
+        {{QStringLiteral("低分组人数"), number}, Field(&R::lowerCount), F::Count, QStringLiteral("低分组")},
+    };
+}
+
+TableLayout OptionCountTableLayout() {
+    return LayoutOf(kOptionCountTable, OptionCountColumns());
+}
+
+RowColumns<ClassItemRate> ClassItemColumns() {
+    using R = ClassItemRate;
+    return {
+        {{kClassColumn, ColumnType::Varchar, kClassNameLength}, Field(&R::className), FigureFormat::Text},
+        {{kQuestionNumberColumn, ColumnType::Integer}, Field(&R::number), FigureFormat::Count},
+        {{QStringLiteral("得分率"), ColumnType::Float}, Field(&R::rate), FigureFormat::Hundredths},
+    };
+}
+
+TableLayout ClassItemTableLayout() {
+    return LayoutOf(kClassItemTable, ClassItemColumns());
+}
 
 bool LoadGroupPercent(ProgramDatabase &database, int *percent, QString *error) {
     int loaded = kDefaultGroupPercent;
@@ -72,25 +162,13 @@ bool ForEachPaperCard(ProgramDatabase &database, const PaperCardSink &take, QStr
         error);
 }
 
-PaperTableWriter::PaperTableWriter() = default;
-PaperTableWriter::~PaperTableWriter() = default;
-
 bool PaperTableWriter::start(ProgramDatabase &database, QString *error) {
     m_database = &database;
-    const TableLayout classLayout = ClassItemTableLayout();
-    for (const TableLayout &layout :
-         {PaperFiguresTableLayout(), ItemFiguresTableLayout(), OptionCountTableLayout(), classLayout})
+    for (const TableLayout &layout : {PaperFiguresTableLayout(), ItemFiguresTableLayout(),
+                                      OptionCountTableLayout(), ClassItemTableLayout()})
         if (!ReplaceTable(database, layout, error))
             return false;
-    return PrepareStatement(database.sql(), &m_rates, InsertSql(classLayout), error);
-}
-
-bool PaperTableWriter::addClassRate(const ClassItemRate &r, QString *error) {
-    m_className = r.className.toUtf8();
-    m_rates->bindText(1, View(m_className));
-    m_rates->bindInt(2, r.number);
-    m_rates->bindDouble(3, r.rate);
-    return m_rates->execute(error);
+    return m_rates.prepare(database, kClassItemTable, ClassItemColumns(), error);
 }
 
 bool WritePaperTables(ProgramDatabase &database, const PaperAnalysisTables &tables, QString *error) {
@@ -104,58 +182,10 @@ bool WritePaperTables(ProgramDatabase &database, const PaperAnalysisTables &tabl
 }
 
 bool PaperTableWriter::finish(const PaperAnalysisTables &tables, QString *error) {
-    ProgramDatabase &database = *m_database;
-    const TableLayout paperLayout = PaperFiguresTableLayout();
-    const TableLayout itemLayout = ItemFiguresTableLayout();
-    const TableLayout optionLayout = OptionCountTableLayout();
-    QByteArray text, band, warnings;
     const PaperFigures papers[] = {tables.paper};
-    return InsertRows(
-               database, paperLayout, papers,
-               [](SqlStatement &row, const PaperFigures &p) {
-                   row.bindInt(1, p.itemCount);
-                   row.bindInt(2, p.cardCount);
-                   row.bindDouble(3, p.fullMarks);
-                   BindOptional(row, 4, p.mean);
-                   BindOptional(row, 5, p.standardDeviation);
-                   BindOptional(row, 6, p.reliability);
-                   BindOptional(row, 7, p.measurementError);
-                   row.bindDouble(8, p.groupPercent / 100.0);
-                   row.bindInt(9, p.groupSize);
-               },
-               error) &&
-           InsertRows(
-               database, itemLayout, tables.items,
-               [&](SqlStatement &row, const ItemFigures &item) {
-                   text = item.answer.toUtf8();
-                   band = item.discriminationBand.toUtf8();
-                   warnings = item.warnings.toUtf8();
-                   row.bindInt(1, item.number);
-                   row.bindText(2, View(text));
-                   row.bindDouble(3, item.fullMarks);
-                   BindOptional(row, 4, item.mean);
-                   BindOptional(row, 5, item.difficulty);
-                   BindOptional(row, 6, item.discrimination);
-                   if (band.isEmpty())
-                       row.bindNull(7);
-                   else
-                       row.bindText(7, View(band));
-                   BindOptional(row, 8, item.correlation);
-                   BindOptional(row, 9, item.alphaIfDeleted);
-                   row.bindText(10, View(warnings));
-               },
-               error) &&
-           InsertRows(
-               database, optionLayout, tables.options,
-               [&](SqlStatement &row, const OptionCount &o) {
-                   text = o.letter.toUtf8();
-                   row.bindInt(1, o.number);
-                   row.bindText(2, View(text));
-                   row.bindInt(3, o.count);
-                   row.bindInt(4, o.upperCount);
-                   row.bindInt(5, o.lowerCount);
-               },
-               error);
+    return WriteTableRows(*m_database, kPaperFiguresTable, PaperFiguresColumns(), papers, error) &&
+           WriteTableRows(*m_database, kItemFiguresTable, ItemFiguresColumns(), tables.items, error) &&
+           WriteTableRows(*m_database, kOptionCountTable, OptionCountColumns(), tables.options, error);
 }
 
 bool LoadPaperTables(ProgramDatabase &database, PaperAnalysisTables *tables, bool *present, QString *error) {
@@ -165,55 +195,22 @@ bool LoadPaperTables(ProgramDatabase &database, PaperAnalysisTables *tables, boo
             return true;
     PaperAnalysisTables read;
     bool hasPaper = false;
-    const bool done = ReadRows(
-                          database,
-                          QStringLiteral("%1 LIMIT 1")
-                              .arg(SelectSql(PaperFiguresTableLayout(), database.sql().insertionOrder())),
-                          [&](SqlStatement &row) {
-                              PaperFigures &p = read.paper;
-                              p.itemCount = int(row.columnInt(0));
-                              p.cardCount = row.columnInt(1);
-                              p.fullMarks = row.columnDouble(2);
-                              p.mean = OptionalColumn(row, 3);
-                              p.standardDeviation = OptionalColumn(row, 4);
-                              p.reliability = OptionalColumn(row, 5);
-                              p.measurementError = OptionalColumn(row, 6);
-                              p.groupPercent = int(std::lround(row.columnDouble(7) * 100));
-                              p.groupSize = row.columnInt(8);
+    const bool done = ReadTableRows(
+                          database, kPaperFiguresTable, PaperFiguresColumns(),
+                          [&](PaperFigures &&paper) {
+                              read.paper = paper;
                               hasPaper = true;
                           },
-                          error) &&
-                      ReadRows(
-                          database, SelectSql(ItemFiguresTableLayout(), database.sql().insertionOrder()),
-                          [&](SqlStatement &row) {
-                              ItemFigures item;
-                              item.number = int(row.columnInt(0));
-                              item.answer = Utf8(row.columnText(1));
-                              item.fullMarks = row.columnDouble(2);
-                              item.mean = OptionalColumn(row, 3);
-                              item.difficulty = OptionalColumn(row, 4);
-                              item.discrimination = OptionalColumn(row, 5);
-                              item.discriminationBand = Utf8(row.columnText(6));
-                              item.correlation = OptionalColumn(row, 7);
-                              item.alphaIfDeleted = OptionalColumn(row, 8);
-                              item.warnings = Utf8(row.columnText(9));
-                              read.items.push_back(item);
-                          },
-                          error) &&
-                      ReadRows(
-                          database, SelectSql(OptionCountTableLayout(), database.sql().insertionOrder()),
-                          [&](SqlStatement &row) {
-                              read.options.push_back({int(row.columnInt(0)), Utf8(row.columnText(1)),
-                                                      row.columnInt(2), row.columnInt(3), row.columnInt(4)});
-                          },
-                          error) &&
-                      ReadRows(
-                          database, SelectSql(ClassItemTableLayout(), database.sql().insertionOrder()),
-                          [&](SqlStatement &row) {
-                              read.classRates.push_back(
-                                  {Utf8(row.columnText(0)), int(row.columnInt(1)), row.columnDouble(2)});
-                          },
-                          error);
+                          error, QStringLiteral(" LIMIT 1")) &&
+                      ReadTableRows(
+                          database, kItemFiguresTable, ItemFiguresColumns(),
+                          [&](ItemFigures &&item) { read.items.push_back(std::move(item)); }, error) &&
+                      ReadTableRows(
+                          database, kOptionCountTable, OptionCountColumns(),
+                          [&](OptionCount &&option) { read.options.push_back(std::move(option)); }, error) &&
+                      ReadTableRows(
+                          database, kClassItemTable, ClassItemColumns(),
+                          [&](ClassItemRate &&rate) { read.classRates.push_back(std::move(rate)); }, error);
     if (!done)
         return false;
     *present = hasPaper;

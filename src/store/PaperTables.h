@@ -1,6 +1,8 @@
 #pragma once
 
 #include "paper/PaperRows.h"
+#include "store/RowColumns.h"
+#include "store/RowTables.h"
 
 #include <QString>
 
@@ -13,6 +15,20 @@ class SqlStatement;
 
 // Reads and writes of the paper quality analysis's tables (SJFX, STFX, XXFX, BJXT) and its setting
 // (SJFXSet). On failure `*error` is the SQL error box text.
+
+// The tables' columns. SJFX: 题数, 人数, 满分, 平均分, 标准差, 信度, 测量标准误, 分组比例, 分组人数.
+RowColumns<PaperFigures> PaperFiguresColumns();
+TableLayout PaperFiguresTableLayout();
+// STFX: 题号, 答案, 满分, 平均分, 难度, 区分度, 区分度评价, 相关, 删除后信度, 警告.
+RowColumns<ItemFigures> ItemFiguresColumns();
+TableLayout ItemFiguresTableLayout();
+// XXFX: 题号, 选项, 人数, 高分组人数, 低分组人数.
+RowColumns<OptionCount> OptionCountColumns();
+TableLayout OptionCountTableLayout();
+inline const QString kOptionLetterColumn = QStringLiteral("选项");
+// BJXT: 班级, 题号, 得分率.
+RowColumns<ClassItemRate> ClassItemColumns();
+TableLayout ClassItemTableLayout();
 
 // The group fraction in hundredths; kDefaultGroupPercent when the table or its row is missing.
 bool LoadGroupPercent(ProgramDatabase &database, int *percent, QString *error);
@@ -29,18 +45,15 @@ bool ForEachPaperCard(ProgramDatabase &database, const PaperCardSink &take, QStr
 // per-class rates of a million classes are never held together. The caller holds the transaction.
 class PaperTableWriter {
 public:
-    PaperTableWriter();
-    ~PaperTableWriter();
     // Drops and recreates SJFX, STFX, XXFX and BJXT.
     bool start(ProgramDatabase &database, QString *error);
-    bool addClassRate(const ClassItemRate &rate, QString *error);
+    bool addClassRate(const ClassItemRate &rate, QString *error) { return m_rates.add(rate, error); }
     // SJFX's, STFX's and XXFX's rows from `tables`.
     bool finish(const PaperAnalysisTables &tables, QString *error);
 
 private:
     ProgramDatabase *m_database = nullptr;
-    std::unique_ptr<SqlStatement> m_rates;
-    QByteArray m_className;
+    RowWriter<ClassItemRate> m_rates;
 };
 
 // Drops and recreates SJFX, STFX, XXFX and BJXT with `tables`; the caller holds the transaction.

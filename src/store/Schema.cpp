@@ -1,6 +1,7 @@
 #include "store/Schema.h"
 
 #include "common/StringHelpers.h"
+#include "store/ClassStatsTable.h"
 #include "store/ProgramDatabase.h"
 #include "store/SqlHelpers.h"
 #include "store/Tables.h"

@@ -131,41 +131,6 @@ TableLayout ClassCardTableLayout() {
             }};
 }
 
-TableLayout ClassStatsTableLayout(const QStringList &groupNames) {
-    TableLayout layout = {kClassStatsTable,
-                          {
-                              {kClassColumn, ColumnType::Varchar, kClassNameLength},
-                              {kCountColumn, ColumnType::Integer},
-                              {kFullMarksColumn, ColumnType::Float},
-                              {QStringLiteral("平均分"), ColumnType::Float},
-                              {QStringLiteral("标准差"), ColumnType::Float},
-                              {QStringLiteral("最高分"), ColumnType::Float},
-                              {QStringLiteral("最低分"), ColumnType::Float},
-                              {QStringLiteral("中位数"), ColumnType::Float},
-                              {QStringLiteral("及格人数"), ColumnType::Integer},
-                              {QStringLiteral("及格率"), ColumnType::Float},
-                              {QStringLiteral("优秀人数"), ColumnType::Integer},
-                              {QStringLiteral("优秀率"), ColumnType::Float},
-                              {QStringLiteral("低分人数"), ColumnType::Integer},
-                              {QStringLiteral("低分率"), ColumnType::Float},
-                              {QStringLiteral("均分差"), ColumnType::Float},
-                          }};
-    for (const QString &group : groupNames)
-        layout.columns.append({group, ColumnType::Float});
-    return layout;
-}
-
-TableLayout ScoreBandTableLayout() {
-    return {kScoreBandTable,
-            {
-                {kClassColumn, ColumnType::Varchar, kClassNameLength},
-                {QStringLiteral("下限"), ColumnType::Float},
-                {QStringLiteral("上限"), ColumnType::Float},
-                {kCountColumn, ColumnType::Integer},
-                {QStringLiteral("比例"), ColumnType::Float},
-            }};
-}
-
 TableLayout AnalysisSettingTableLayout() {
     return {kAnalysisSettingTable,
             {
@@ -182,18 +147,6 @@ TableLayout RosterClassTableLayout() {
             {
                 {kExamNumberColumn, ColumnType::Varchar, kExamNumberLength},
                 {kClassColumn, ColumnType::Varchar, kRosterClassLength},
-            }};
-}
-
-TableLayout DataCheckTableLayout() {
-    return {kDataCheckTable,
-            {
-                {QStringLiteral("类别"), ColumnType::Varchar, 10},
-                {kExamNumberColumn, ColumnType::Varchar, kExamNumberLength},
-                {kCandidateNameColumn, ColumnType::Varchar, kCandidateNameLength},
-                {kFileColumn, ColumnType::Varchar, kClassNameLength},
-                {kLineColumn, ColumnType::Integer},
-                {kDataCheckLengthColumn, ColumnType::Integer},
             }};
 }
 
@@ -223,57 +176,6 @@ QString ItemStatsReportSql() {
 
 QString WrongCountReportSql() {
     return QStringLiteral("Select 题号, 错答人数 from zdltmp order by 题号");
-}
-
-TableLayout PaperFiguresTableLayout() {
-    return {kPaperFiguresTable,
-            {
-                {QStringLiteral("题数"), ColumnType::Integer},
-                {kCountColumn, ColumnType::Integer},
-                {kFullMarksColumn, ColumnType::Float},
-                {QStringLiteral("平均分"), ColumnType::Float},
-                {QStringLiteral("标准差"), ColumnType::Float},
-                {QStringLiteral("信度"), ColumnType::Float},
-                {QStringLiteral("测量标准误"), ColumnType::Float},
-                {kGroupFractionColumn, ColumnType::Float},
-                {QStringLiteral("分组人数"), ColumnType::Integer},
-            }};
-}
-
-TableLayout ItemFiguresTableLayout() {
-    return {kItemFiguresTable,
-            {
-                {kQuestionNumberColumn, ColumnType::Integer},
-                {kAnswersColumn, ColumnType::Varchar, 10}, // option letters of a multiple-choice key
-                {kFullMarksColumn, ColumnType::Float},
-                {QStringLiteral("平均分"), ColumnType::Float},
-                {QStringLiteral("难度"), ColumnType::Float},
-                {QStringLiteral("区分度"), ColumnType::Float},
-                {QStringLiteral("区分度评价"), ColumnType::Varchar, 1},
-                {QStringLiteral("相关"), ColumnType::Float},
-                {QStringLiteral("删除后信度"), ColumnType::Float},
-                {QStringLiteral("警告"), ColumnType::Varchar, 100},
-            }};
-}
-
-TableLayout OptionCountTableLayout() {
-    return {kOptionCountTable,
-            {
-                {kQuestionNumberColumn, ColumnType::Integer},
-                {QStringLiteral("选项"), ColumnType::Varchar, 1},
-                {kCountColumn, ColumnType::Integer},
-                {QStringLiteral("高分组人数"), ColumnType::Integer},
-                {QStringLiteral("低分组人数"), ColumnType::Integer},
-            }};
-}
-
-TableLayout ClassItemTableLayout() {
-    return {kClassItemTable,
-            {
-                {kClassColumn, ColumnType::Varchar, kClassNameLength},
-                {kQuestionNumberColumn, ColumnType::Integer},
-                {QStringLiteral("得分率"), ColumnType::Float},
-            }};
 }
 
 TableLayout PaperSettingTableLayout() {

@@ -10,7 +10,10 @@
 #include <vector>
 
 // Every table of DB.mdb is described here once: its name, its columns in order, their types and widths.
-// The statements build their column lists from these, and the tables are created from the layouts.
+// The statements build their column lists from these, and the tables are created from the layouts. The
+// analyses' tables take their columns from their column lists (store/RowColumns.h), which say also which of
+// the row's values each holds and how it is shown: BJTJ in store/ClassStatsTable, FSD in
+// store/ScoreBandTable, SJJC in store/DataCheckTable, SJFX, STFX, XXFX and BJXT in store/PaperTables.
 
 // Counter numbers new rows itself; Key is a row's own number given by the writer (the table is stored
 // in its order, so rows written in that order are appended).
@@ -113,18 +116,10 @@ TableLayout RosterOriginTableLayout();
 TableLayout NameCopyTableLayout();
 // KSBJ: ID (the card's CJK.ID), 考号, 班级, 文件 (the card file's name), 行号 (1-based), 班级名次.
 TableLayout ClassCardTableLayout();
-// BJTJ: 班级, 人数, 满分, 平均分, 标准差, 最高分, 最低分, 中位数, 及格人数, 及格率, 优秀人数, 优秀率,
-// 低分人数, 低分率, 均分差, then the mean of each group's subtotal under the group's name.
-TableLayout ClassStatsTableLayout(const QStringList &groupNames);
-// FSD: 班级, 下限, 上限, 人数, 比例.
-TableLayout ScoreBandTableLayout();
 // FXSet: the analysis settings, one row: 及格线, 优秀线, 低分线 ("60%" or "72"), 分数段, 班级来源.
 TableLayout AnalysisSettingTableLayout();
 // XMBJ: 考号, 班级 of the roster.
 TableLayout RosterClassTableLayout();
-// SJJC: 类别, 考号, 姓名, 文件, 行号 of each finding of the data checks, and 字符数, the length of a line
-// too short for a card (NULL for the other findings; tables of earlier versions lack the column).
-TableLayout DataCheckTableLayout();
 inline const QString kDataCheckLengthColumn = QStringLiteral("字符数");
 
 // BZDA: 试卷类型, 题号, 答案, 分值, 题型, 部分分: every question of the papers the last run loaded.
@@ -150,8 +145,4 @@ inline const QString kClassItemTable = QStringLiteral("BJXT");
 inline const QString kPaperSettingTable = QStringLiteral("SJFXSet");
 inline const QString kGroupFractionColumn = QStringLiteral("分组比例");
 
-TableLayout PaperFiguresTableLayout();
-TableLayout ItemFiguresTableLayout();
-TableLayout OptionCountTableLayout();
-TableLayout ClassItemTableLayout();
 TableLayout PaperSettingTableLayout();

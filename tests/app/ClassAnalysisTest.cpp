@@ -1,4 +1,4 @@
-#include "app/ClassAnalysis.h"
+#include "app/ClassAnalysisFlow.h"
 
 #include "app/StatisticsRun.h"
 #include "settings/GroupChanges.h"

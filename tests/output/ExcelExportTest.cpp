@@ -1,6 +1,6 @@
 #include "output/ExcelExport.h"
 
-#include "app/ClassAnalysis.h"
+#include "app/ClassAnalysisFlow.h"
 #include "app/ExcelExportFlow.h"
 #include "app/NameCopyFlow.h"
 #include "app/RosterImportFlow.h"

@@ -1,6 +1,6 @@
 #include "Database.h"
 
-#include "app/ClassAnalysis.h"
+#include "app/ClassAnalysisFlow.h"
 #include "app/ProgramStart.h"
 #include "store/ClassTables.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/ClassAnalysis.h"
-#include "app/ClassAnalysis.h"
+#include "app/ClassAnalysisFlow.h"
 #include "paper/PaperRows.h"
 
 #include <QDialog>

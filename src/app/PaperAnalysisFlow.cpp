@@ -1,4 +1,4 @@
-#include "app/PaperAnalysis.h"
+#include "app/PaperAnalysisFlow.h"
 
 #include "analysis/PaperAnalysis.h"
 #include "scoring/CardScoring.h"

@@ -1,6 +1,6 @@
-#include "app/ClassAnalysis.h"
+#include "app/ClassAnalysisFlow.h"
 
-#include "app/PaperAnalysis.h"
+#include "app/PaperAnalysisFlow.h"
 #include "scoring/Ranking.h"
 #include "store/RunKeys.h"
 #include "store/ClassTables.h"
