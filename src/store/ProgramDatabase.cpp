@@ -65,7 +65,10 @@ bool ProgramDatabase::connect(QString *error) {
     m_db.setDatabaseName(databasePath());
     if (m_db.open()) {
         QString problem;
-        std::unique_ptr<SqlConnection> sql = OpenSqliteConnection(m_db, &m_sqlWarning, &problem);
+        SqlitePath path;
+        std::unique_ptr<SqlConnection> sql = OpenSqliteConnection(m_db, &path, &problem);
+        m_throughQt = path.throughQt;
+        m_sqlWarning = path.warning;
         if (!sql) {
             if (error)
                 *error = QStringLiteral("数据库文件 %1 无法打开：%2").arg(databasePath(), problem);

@@ -40,7 +40,9 @@ public:
     // The store's interface to the connection; statements fail while it is not open.
     SqlConnection &sql() { return *m_sql; }
     bool isConnected() const { return m_db.isOpen(); }
-    // Why the connection goes through Qt instead of SQLite's own handle; empty when it does not.
+    // Whether the connection goes through Qt's driver instead of SQLite's own handle.
+    bool isThroughQt() const { return m_throughQt; }
+    // Why it does, for the user; empty when it does not or when the user asked for it.
     const QString &sqlWarning() const { return m_sqlWarning; }
 
     // Opens the connection to the database file; `*error` names the file on failure.
@@ -52,5 +54,6 @@ private:
     QString m_connectionName;
     QSqlDatabase m_db;
     std::unique_ptr<SqlConnection> m_sql;
+    bool m_throughQt = false;
     QString m_sqlWarning;
 };

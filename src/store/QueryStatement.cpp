@@ -81,6 +81,8 @@ int QueryStatement::columnCount() const {
     return run(nullptr) ? m_query.record().count() : 0;
 }
 
+// Qt's SQLite driver drops the quote characters of a result's names: the store reads a table's names from
+// SqlConnection::columnNames instead.
 QString QueryStatement::columnName(int index) const {
     return run(nullptr) ? m_query.record().fieldName(index) : QString();
 }

@@ -26,6 +26,20 @@ QString ResultRowsSql(ResultRows which) {
     return {};
 }
 
+// The names of the columns ResultRowsSql selects, as the table has them: a result's names through Qt's driver
+// lose their quote characters.
+QStringList ResultRowsColumns(ProgramDatabase &database, ResultRows which) {
+    switch (which) {
+    case ResultRows::ItemRatesReport:
+    case ResultRows::ItemRatesExport:
+        return database.sql().columnNames(kItemStatsTable);
+    case ResultRows::WrongCountsReport:
+    case ResultRows::WrongCountsExport:
+        return {kQuestionNumberColumn, kWrongCountColumn};
+    }
+    return {};
+}
+
 QStringList FixedExportColumns() {
     return {kExamNumberColumn, kCandidateNameColumn, kTotalColumn, kRankColumn};
 }
@@ -45,14 +59,6 @@ QString ScoreExportSql(const QStringList &groupNames, int questionCount) {
 RowCursor::RowCursor() = default;
 RowCursor::~RowCursor() = default;
 
-QStringList RowCursor::columnNames() const {
-    QStringList names;
-    const QSqlRecord record = m_query->record();
-    for (int i = 0; i < record.count(); ++i)
-        names.append(record.fieldName(i));
-    return names;
-}
-
 QMetaType RowCursor::columnType(int column) const {
     return m_query->record().field(column).metaType();
 }
@@ -65,7 +71,9 @@ QVariant RowCursor::value(int column) const {
     return m_query->value(column);
 }
 
-bool RowCursor::open(ProgramDatabase &database, const QString &sql, QString *error) {
+bool RowCursor::open(ProgramDatabase &database, const QString &sql, const QStringList &columns,
+                     QString *error) {
+    m_columns = columns;
     m_query = std::make_unique<QSqlQuery>(database.connection());
     m_query->setForwardOnly(true);
     return RunSql(*m_query, sql, error);
@@ -76,13 +84,6 @@ CellCursor::~CellCursor() = default;
 
 int CellCursor::columnCount() const {
     return m_statement->columnCount();
-}
-
-QStringList CellCursor::columnNames() const {
-    QStringList names;
-    for (int i = 0; i < columnCount(); ++i)
-        names.append(m_statement->columnName(i));
-    return names;
 }
 
 bool CellCursor::next(QString *error) {
@@ -109,21 +110,24 @@ TableCell CellCursor::cell(int column) const {
     return cell;
 }
 
-bool CellCursor::open(ProgramDatabase &database, const QString &sql, QString *error) {
+bool CellCursor::open(ProgramDatabase &database, const QString &sql, const QStringList &columns,
+                      QString *error) {
+    m_columns = columns;
     return PrepareStatement(database.sql(), &m_statement, sql, error);
 }
 
 bool OpenResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error) {
-    return rows->open(database, ResultRowsSql(which), error);
+    return rows->open(database, ResultRowsSql(which), ResultRowsColumns(database, which), error);
 }
 
 bool OpenScoreCells(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
                     CellCursor *rows, QString *error) {
-    return rows->open(database, ScoreExportSql(groupNames, questionCount), error);
+    return rows->open(database, ScoreExportSql(groupNames, questionCount),
+                      ScoreExportColumns(groupNames, questionCount), error);
 }
 
 bool OpenResultRows(ProgramDatabase &database, ResultRows which, RowCursor *rows, QString *error) {
-    return rows->open(database, ResultRowsSql(which), error);
+    return rows->open(database, ResultRowsSql(which), ResultRowsColumns(database, which), error);
 }
 
 QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount) {

@@ -35,8 +35,8 @@ public:
     RowCursor(const RowCursor &) = delete;
     RowCursor &operator=(const RowCursor &) = delete;
 
-    // The columns' names as the driver reports them (it drops quote characters from them).
-    QStringList columnNames() const;
+    // The columns' names as the table has them.
+    QStringList columnNames() const { return m_columns; }
     // The type the table declares for the column: numbers are INTEGER or REAL columns (IsNumberColumn).
     QMetaType columnType(int column) const;
     // Moves to the next row; false after the last.
@@ -45,9 +45,10 @@ public:
 
 private:
     friend bool OpenResultRows(ProgramDatabase &, ResultRows, RowCursor *, QString *);
-    bool open(ProgramDatabase &database, const QString &sql, QString *error);
+    bool open(ProgramDatabase &database, const QString &sql, const QStringList &columns, QString *error);
 
     std::unique_ptr<QSqlQuery> m_query;
+    QStringList m_columns;
 };
 
 // The rows of one query straight from SQLite, read forward once: each value as the database holds it,
@@ -61,7 +62,8 @@ public:
     CellCursor &operator=(const CellCursor &) = delete;
 
     int columnCount() const;
-    QStringList columnNames() const;
+    // The columns' names as the table has them.
+    QStringList columnNames() const { return m_columns; }
     // Moves to the next row; false after the last, or with `*error` set when the read failed.
     bool next(QString *error);
     // A value of the current row; a blob counts as text.
@@ -70,9 +72,10 @@ public:
 private:
     friend bool OpenResultCells(ProgramDatabase &, ResultRows, CellCursor *, QString *);
     friend bool OpenScoreCells(ProgramDatabase &, const QStringList &, int, CellCursor *, QString *);
-    bool open(ProgramDatabase &database, const QString &sql, QString *error);
+    bool open(ProgramDatabase &database, const QString &sql, const QStringList &columns, QString *error);
 
     std::unique_ptr<SqlStatement> m_statement;
+    QStringList m_columns;
 };
 
 // Runs the query of `which`; on failure `*error` is the SQL error box text with the statement as the

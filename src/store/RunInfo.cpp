@@ -8,7 +8,6 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
 namespace {
@@ -64,10 +63,8 @@ bool LoadRunFigures(ProgramDatabase &database, std::optional<StoredRunFigures> *
     StoredRunFigures found;
     found.cards = query.value(0).toLongLong() - 1;
     found.average = query.value(2).toDouble();
-    const QSqlRecord record = database.connection().record(kScoreTable);
-    QStringList columns;
-    for (int i = 0; i < record.count(); ++i)
-        columns.append(record.fieldName(i));
+    // By the table's own names: Qt's driver drops the quote of a group named T"2, which would count as T2.
+    const QStringList columns = database.sql().columnNames(kScoreTable);
     while (HasNameIgnoringAsciiCase(columns, QuestionColumn(found.questions + 1)))
         ++found.questions;
     *figures = found;

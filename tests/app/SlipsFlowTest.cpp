@@ -220,7 +220,7 @@ TEST_F(SlipsFlowTest, PagesReadTheirCardsWhenLaidOutAndResultsChangedElsewhereAr
 // Through Qt a statement's numbered parameter cannot be bound once for two places: every slip still reads
 // its card and class.
 TEST_F(SlipsThroughQtTest, EverySlipIsReadAsOnSqlitesOwnHandle) {
-    ASSERT_TRUE(program.database.sqlWarning().contains(QStringLiteral("QUILLMARK_NO_SQLITE_HANDLE")));
+    ASSERT_TRUE(program.database.isThroughQt());
     ASSERT_TRUE(Run()) << error.toStdString();
     ASSERT_EQ(Build(), ReportOutcome::Built) << dialogs.texts().join('\n').toStdString();
     EXPECT_EQ(ReadSlips(document), ExpectedSlips());

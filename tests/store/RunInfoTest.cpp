@@ -41,7 +41,7 @@ TEST_F(RunInfoTest, TheLastSavedTimeReadsBackToTheSecond) {
 
 TEST_F(RunInfoTest, AnUnreadableTableGivesTheSqlBoxTextAndShowsNothing) {
     // Through Qt, SQLite reads an unknown double-quoted name as a string: only the handle can turn that off.
-    if (!program.database.sqlWarning().isEmpty())
+    if (program.database.isThroughQt())
         GTEST_SKIP() << "double-quoted names read as strings through Qt";
     Exec(program.database, QStringLiteral("CREATE TABLE RunInfo (ID INTEGER)"));
     QDateTime time = QDateTime::currentDateTime();
@@ -53,4 +53,20 @@ TEST_F(RunInfoTest, AnUnreadableTableGivesTheSqlBoxTextAndShowsNothing) {
     EXPECT_FALSE(SaveRunTime(program.database, QDateTime::currentDateTime(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("INSERT INTO RunInfo"))) << error.toStdString();
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// The answer columns are counted by the names the table was made with: a group named T"2 (or "T3") is no
+// question, though a result's names through Qt's driver lose their quotes.
+TEST_F(RunInfoTest, GroupsNamedLikeQuestionsWithQuotesAreNoQuestions) {
+    Exec(program.database,
+         QStringLiteral("CREATE TABLE CJK (ID INTEGER PRIMARY KEY AUTOINCREMENT, 考号 TEXT, "
+                        "成绩 REAL, \"T\"\"2\" REAL, \"\"\"T3\"\"\" REAL, T1 TEXT)"));
+    Exec(program.database,
+         QStringLiteral("INSERT INTO CJK (考号, 成绩) VALUES ('K1', 6), ('K2', 8), (NULL, 7)"));
+    std::optional<StoredRunFigures> figures;
+    ASSERT_TRUE(LoadRunFigures(program.database, &figures, &error)) << error.toStdString();
+    ASSERT_TRUE(figures.has_value());
+    EXPECT_EQ(figures->cards, 2);
+    EXPECT_EQ(figures->questions, 1);
+    EXPECT_EQ(figures->average, 7.0);
 }

@@ -58,9 +58,9 @@ protected:
     QString error;
 };
 
-// When the whole program runs through Qt (StoreTestsThroughQt), the first start says so, once per process:
-// a second start says nothing, and neither do the tests after these.
-class ThroughQtWarnsOnce : public ::testing::Environment {
+// When the whole program runs through Qt because the variable asks for it (StoreTestsThroughQt), the user
+// asked for that path: no start says anything about it, the first or a later one.
+class AskedForPathSaysNothing : public ::testing::Environment {
 public:
     void SetUp() override {
         if (!qEnvironmentVariableIsSet("QUILLMARK_NO_SQLITE_HANDLE"))
@@ -70,26 +70,22 @@ public:
             ProgramFolder folder;
             ProgramDatabase database(folder.path());
             ASSERT_TRUE(StartProgramDatabase(database, dialogs));
-            ASSERT_EQ(dialogs.shown().size(), start == 0 ? 1 : 0);
-            if (start == 0) {
-                EXPECT_TRUE(dialogs.shown().first().text.contains(QStringLiteral("通过 Qt 读写数据库")));
-            }
+            EXPECT_TRUE(database.isThroughQt());
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
         }
     }
 };
 
-const auto *const kThroughQtWarnsOnce = ::testing::AddGlobalTestEnvironment(new ThroughQtWarnsOnce);
+const auto *const kAskedForPathSaysNothing = ::testing::AddGlobalTestEnvironment(new AskedForPathSaysNothing);
 
 } // namespace
 
-TEST_P(SqlConnectionTest, TheChosenPathIsTheOneAskedForAndOnlyTheQtPathWarns) {
-    if (GetParam() == Path::Handle) {
-        // This machine's Qt driver runs on the SQLite library the program links.
-        EXPECT_TRUE(program->database.sqlWarning().isEmpty()) << program->database.sqlWarning().toStdString();
-    } else {
-        EXPECT_TRUE(program->database.sqlWarning().contains(QStringLiteral("QUILLMARK_NO_SQLITE_HANDLE")));
-        EXPECT_TRUE(program->database.sqlWarning().contains(QStringLiteral("通过 Qt 读写数据库")));
-    }
+TEST_P(SqlConnectionTest, TheChosenPathIsTheOneAskedForAndNeitherWarns) {
+    // This machine's Qt driver runs on the SQLite library the program links, and the path through Qt is
+    // taken only when the variable asks for it: nothing to warn about either way.
+    EXPECT_EQ(program->database.isThroughQt(), GetParam() == Path::ThroughQt);
+    EXPECT_TRUE(program->database.sqlWarning().isEmpty()) << program->database.sqlWarning().toStdString();
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << dialogs.texts().join('\n').toStdString();
 }
 
 TEST_P(SqlConnectionTest, StatementsBindStepResetAndGiveEachValueItsType) {

@@ -106,7 +106,7 @@ TEST_F(TransactionTest, ASecondWriterWaitsForTheLockAndSaysWhoHoldsItWhenItWaits
 
 TEST_F(TransactionTest, ADoubleQuotedUnknownNameIsAnErrorNotAString) {
     // Through Qt, SQLite reads an unknown double-quoted name as a string: only the handle can turn that off.
-    if (!program.database.sqlWarning().isEmpty())
+    if (program.database.isThroughQt())
         GTEST_SKIP() << "double-quoted names read as strings through Qt";
     QSqlQuery query(program.database.connection());
     EXPECT_FALSE(query.exec(QStringLiteral("SELECT \"新组\" FROM XMK")));

@@ -220,13 +220,12 @@ QStringList SqliteCompanionFiles(const QString &databasePath) {
             databasePath + QStringLiteral("-shm")};
 }
 
-std::unique_ptr<SqlConnection> OpenSqliteConnection(QSqlDatabase &db, QString *warning, QString *error) {
+std::unique_ptr<SqlConnection> OpenSqliteConnection(QSqlDatabase &db, SqlitePath *path, QString *error) {
+    *path = SqlitePath();
+    // The user who set the variable asked for the path through Qt: nothing to warn about.
+    const bool asked = qEnvironmentVariableIsSet("QUILLMARK_NO_SQLITE_HANDLE");
     QString why;
-    sqlite3 *handle = nullptr;
-    if (qEnvironmentVariableIsSet("QUILLMARK_NO_SQLITE_HANDLE"))
-        why = QStringLiteral("设置了环境变量 QUILLMARK_NO_SQLITE_HANDLE");
-    else
-        handle = SameLibraryHandle(db, &why);
+    sqlite3 *handle = asked ? nullptr : SameLibraryHandle(db, &why);
     if (handle) {
         if (!ConfigureConnection(handle, error))
             return nullptr;
@@ -236,6 +235,8 @@ std::unique_ptr<SqlConnection> OpenSqliteConnection(QSqlDatabase &db, QString *w
     // quote only names it knows.
     auto connection = std::make_unique<SqliteConnection>(db);
     connection->setBusyTimeout(kBusyTimeoutMs);
-    *warning = QStringLiteral("%1，所以本程序改为通过 Qt 读写数据库，统计和导出会慢一些。").arg(why);
+    path->throughQt = true;
+    if (!asked)
+        path->warning = QStringLiteral("%1，所以本程序改为通过 Qt 读写数据库，统计和导出会慢一些。").arg(why);
     return connection;
 }

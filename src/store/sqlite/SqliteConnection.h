@@ -2,6 +2,8 @@
 
 #include "store/SqlConnection.h"
 
+#include <QString>
+
 #include <memory>
 
 // SQLite behind the store's interface. This class reaches SQLite only through Qt's driver (QSqlQuery):
@@ -47,9 +49,18 @@ private:
 // SQLite's files beside the database while it works (rollback journal, write-ahead log and its index).
 QStringList SqliteCompanionFiles(const QString &databasePath);
 
+// Which way a connection reaches SQLite, and what the user is told about it.
+struct SqlitePath {
+    // Through Qt's driver rather than SQLite's own handle.
+    bool throughQt = false;
+    // Why the handle could not be used; empty on the handle and when the user asked for the path
+    // through Qt.
+    QString warning;
+};
+
 // The connection for an open Qt SQLite connection: on the handle when the SQLite library the program
 // calls is the one Qt's driver uses (same version, same library state, the handle on the same file),
-// otherwise through Qt with `*warning` saying why (once per process; empty otherwise). Setting the
-// environment variable QUILLMARK_NO_SQLITE_HANDLE forces the path through Qt. Null on failure, with
+// otherwise through Qt with `path->warning` saying why. Setting the environment variable
+// QUILLMARK_NO_SQLITE_HANDLE forces the path through Qt, without a warning. Null on failure, with
 // `*error` the engine's message.
-std::unique_ptr<SqlConnection> OpenSqliteConnection(QSqlDatabase &db, QString *warning, QString *error);
+std::unique_ptr<SqlConnection> OpenSqliteConnection(QSqlDatabase &db, SqlitePath *path, QString *error);
