@@ -54,8 +54,12 @@ bool WriteTableRows(ProgramDatabase &database, const QString &table, RowColumns<
 template <typename Row, typename Take>
 bool ReadTableRows(ProgramDatabase &database, const QString &table, const RowColumns<Row> &columns, Take take,
                    QString *error, const QString &tail = QString()) {
+    const TableLayout layout = LayoutOf(table, columns);
+    const QString sql = SelectSql(layout, database.sql().insertionOrder()) + tail;
+    if (!CheckColumns(database, table, layout.columnNames(), sql, error))
+        return false;
     return ReadRows(
-        database, SelectSql(LayoutOf(table, columns), database.sql().insertionOrder()) + tail,
+        database, sql,
         [&](SqlStatement &statement) {
             Row row;
             for (size_t i = 0; i < columns.size(); ++i)

@@ -1,6 +1,7 @@
 #include "store/TableRows.h"
 
 #include "store/ProgramDatabase.h"
+#include "common/StringHelpers.h"
 #include "store/SqlHelpers.h"
 
 #include <QSqlQuery>
@@ -23,6 +24,20 @@ QString SelectSql(const TableLayout &layout, const QString &order) {
         .arg(quoted.join(QLatin1Char(',')), QuoteIdent(layout.name), order);
 }
 
+bool CheckColumns(ProgramDatabase &database, const QString &table, const QStringList &columns,
+                  const QString &sql, QString *error) {
+    const QStringList present = database.sql().columnNames(table);
+    if (present.isEmpty())
+        return true; // no such table: the statement says so itself
+    for (const QString &column : columns) {
+        if (!HasNameIgnoringAsciiCase(present, column)) {
+            *error = SqlErrorText(sql, QStringLiteral("no such column: ") + column);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error) {
     QSqlQuery command(database.connection());
     return RunSql(command, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QuoteIdent(layout.name)), error) &&
@@ -34,12 +49,13 @@ bool LoadLastText(ProgramDatabase &database, const QString &table, const QString
     text->clear();
     if (!database.sql().tableExists(table))
         return true;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
+                            .arg(QuoteIdent(column), table, kIdColumn);
+    if (!CheckColumns(database, table, {column}, sql, error))
+        return false;
     QSqlQuery query(database.connection());
     query.setForwardOnly(true);
-    if (!RunSql(query,
-                QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 DESC LIMIT 1")
-                    .arg(QuoteIdent(column), table, kIdColumn),
-                error))
+    if (!RunSql(query, sql, error))
         return false;
     if (query.next())
         *text = query.value(0).toString();

@@ -13,6 +13,10 @@
 
 QString InsertSql(const TableLayout &layout);
 QString SelectSql(const TableLayout &layout, const QString &order);
+// Whether `table` has every one of `columns`, which `sql` reads; otherwise SQLite's own refusal. SQLite
+// may read a double-quoted name that is no column as a text, so a damaged table is checked first.
+bool CheckColumns(ProgramDatabase &database, const QString &table, const QStringList &columns,
+                  const QString &sql, QString *error);
 // Drops the table when present and creates it from `layout`.
 bool ReplaceTable(ProgramDatabase &database, const TableLayout &layout, QString *error);
 // The text of `column` in the last row of `table` (by ID); empty when the table or the row is missing.

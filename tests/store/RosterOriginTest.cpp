@@ -42,9 +42,6 @@ TEST_F(RosterOriginTest, TheLastImportsFileIsTheOneRow) {
 }
 
 TEST_F(RosterOriginTest, AnUnreadableTableGivesTheSqlBoxText) {
-    // Through Qt, SQLite reads an unknown double-quoted name as a string: only the handle can turn that off.
-    if (program.database.isThroughQt())
-        GTEST_SKIP() << "double-quoted names read as strings through Qt";
     Exec(program.database, QStringLiteral("CREATE TABLE RosterOrigin (ID INTEGER)"));
     QString path;
     EXPECT_FALSE(LoadRosterOrigin(program.database, &path, &error));

@@ -40,9 +40,6 @@ TEST_F(RunInfoTest, TheLastSavedTimeReadsBackToTheSecond) {
 }
 
 TEST_F(RunInfoTest, AnUnreadableTableGivesTheSqlBoxTextAndShowsNothing) {
-    // Through Qt, SQLite reads an unknown double-quoted name as a string: only the handle can turn that off.
-    if (program.database.isThroughQt())
-        GTEST_SKIP() << "double-quoted names read as strings through Qt";
     Exec(program.database, QStringLiteral("CREATE TABLE RunInfo (ID INTEGER)"));
     QDateTime time = QDateTime::currentDateTime();
     EXPECT_FALSE(LoadRunTime(program.database, &time, &error));
