@@ -89,7 +89,7 @@ ReportOutcome BuildSlips(ProgramDatabase &database, Dialogs &dialogs, const QStr
         return ReportOutcome::Failed;
     }
     const std::shared_ptr<const SlipCardRows> cards =
-        SlipCardRows::Open(database, run.groupNames, className, &error);
+        SlipCardRows::open(database, run.groupNames, className, &error);
     if (!cards) {
         dialogs.showWarning(error);
         return ReportOutcome::Failed;

@@ -15,16 +15,16 @@ bool WorkbookExport::openScores(ProgramDatabase &database, const QStringList &gr
     // Groups or a key that changed since the run would otherwise give columns the run never filled.
     if (!CheckScoreTable(database, m_scores.captions, QStringList({kTotalColumn, kRankColumn}) + groupNames,
                          error) ||
-        !OpenScoreCells(database, groupNames, questionCount, &m_scores.rows, error) ||
+        !openScoreCells(database, groupNames, questionCount, &m_scores.rows, error) ||
         !CountTableRows(database, kScoreTable, &m_scores.rowCount, error))
         return false;
     return ReadFirstRow(&m_scores, error);
 }
 
 bool WorkbookExport::openStatistics(ProgramDatabase &database, QString *error) {
-    if (!OpenResultCells(database, ResultRows::ItemRatesExport, &m_rates.rows, error) ||
+    if (!openResultCells(database, ResultRows::ItemRatesExport, &m_rates.rows, error) ||
         !ReadFirstRow(&m_rates, error) ||
-        !OpenResultCells(database, ResultRows::WrongCountsExport, &m_wrong.rows, error) ||
+        !openResultCells(database, ResultRows::WrongCountsExport, &m_wrong.rows, error) ||
         !ReadFirstRow(&m_wrong, error))
         return false;
     qint64 questions = 0;

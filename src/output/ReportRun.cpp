@@ -56,7 +56,7 @@ bool ReadReportLink(ProgramDatabase &database, const ReportTemplate &reportTempl
     if (link == kScoreReportLink) {
         DataSnapshot snapshot;
         snapshot.stored =
-            ScoreReportRows::Open(database, fields, filled, &snapshot.columns, &snapshot.numeric, error);
+            ScoreReportRows::open(database, fields, filled, &snapshot.columns, &snapshot.numeric, error);
         if (!snapshot.stored)
             return false;
         data->insert(link, snapshot);
@@ -65,7 +65,7 @@ bool ReadReportLink(ProgramDatabase &database, const ReportTemplate &reportTempl
     const ResultRows which =
         link == kRateReportLink ? ResultRows::ItemRatesReport : ResultRows::WrongCountsReport;
     RowCursor rows;
-    if (!OpenResultRows(database, which, &rows, error))
+    if (!openResultRows(database, which, &rows, error))
         return false;
     data->insert(link, ReadSnapshot(rows, &fields));
     return true;

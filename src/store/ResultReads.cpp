@@ -116,17 +116,17 @@ bool CellCursor::open(ProgramDatabase &database, const QString &sql, const QStri
     return PrepareStatement(database.sql(), &m_statement, sql, error);
 }
 
-bool OpenResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error) {
+bool openResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error) {
     return rows->open(database, ResultRowsSql(which), ResultRowsColumns(database, which), error);
 }
 
-bool OpenScoreCells(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
+bool openScoreCells(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
                     CellCursor *rows, QString *error) {
     return rows->open(database, ScoreExportSql(groupNames, questionCount),
                       ScoreExportColumns(groupNames, questionCount), error);
 }
 
-bool OpenResultRows(ProgramDatabase &database, ResultRows which, RowCursor *rows, QString *error) {
+bool openResultRows(ProgramDatabase &database, ResultRows which, RowCursor *rows, QString *error) {
     return rows->open(database, ResultRowsSql(which), ResultRowsColumns(database, which), error);
 }
 

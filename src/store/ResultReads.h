@@ -44,7 +44,7 @@ public:
     QVariant value(int column) const;
 
 private:
-    friend bool OpenResultRows(ProgramDatabase &, ResultRows, RowCursor *, QString *);
+    friend bool openResultRows(ProgramDatabase &, ResultRows, RowCursor *, QString *);
     bool open(ProgramDatabase &database, const QString &sql, const QStringList &columns, QString *error);
 
     std::unique_ptr<QSqlQuery> m_query;
@@ -70,8 +70,8 @@ public:
     TableCell cell(int column) const;
 
 private:
-    friend bool OpenResultCells(ProgramDatabase &, ResultRows, CellCursor *, QString *);
-    friend bool OpenScoreCells(ProgramDatabase &, const QStringList &, int, CellCursor *, QString *);
+    friend bool openResultCells(ProgramDatabase &, ResultRows, CellCursor *, QString *);
+    friend bool openScoreCells(ProgramDatabase &, const QStringList &, int, CellCursor *, QString *);
     bool open(ProgramDatabase &database, const QString &sql, const QStringList &columns, QString *error);
 
     std::unique_ptr<SqlStatement> m_statement;
@@ -80,11 +80,11 @@ private:
 
 // Runs the query of `which`; on failure `*error` is the SQL error box text with the statement as the
 // user has always seen it.
-bool OpenResultRows(ProgramDatabase &database, ResultRows which, RowCursor *rows, QString *error);
-bool OpenResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error);
+bool openResultRows(ProgramDatabase &database, ResultRows which, RowCursor *rows, QString *error);
+bool openResultCells(ProgramDatabase &database, ResultRows which, CellCursor *rows, QString *error);
 
 // The score workbook's columns: exam number, name, total, rank, the groups, then T1 … Tn.
 QStringList ScoreExportColumns(const QStringList &groupNames, int questionCount);
 // Runs the query of the score workbook's columns by exam number, group names quoted.
-bool OpenScoreCells(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
+bool openScoreCells(ProgramDatabase &database, const QStringList &groupNames, int questionCount,
                     CellCursor *rows, QString *error);

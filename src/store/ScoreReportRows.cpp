@@ -40,7 +40,7 @@ QVariant Value(const SqlStatement &read, int column) {
 
 ScoreReportRows::~ScoreReportRows() = default;
 
-std::shared_ptr<ScoreReportRows> ScoreReportRows::Open(ProgramDatabase &database, const QStringList &wanted,
+std::shared_ptr<ScoreReportRows> ScoreReportRows::open(ProgramDatabase &database, const QStringList &wanted,
                                                        const QStringList &filled, QStringList *columns,
                                                        QList<bool> *numeric, QString *error) {
     std::shared_ptr<ScoreReportRows> rows(new ScoreReportRows);

@@ -24,7 +24,7 @@ public:
     // others are left out), counting on the way the NULLs in each of `filled` (at most 62 columns).
     // `*columns` gets the kept columns as the table names them, `*numeric` whether each is a number column,
     // both as a query of every column would report them. On failure `*error` is the SQL error box text.
-    static std::shared_ptr<ScoreReportRows> Open(ProgramDatabase &database, const QStringList &wanted,
+    static std::shared_ptr<ScoreReportRows> open(ProgramDatabase &database, const QStringList &wanted,
                                                  const QStringList &filled, QStringList *columns,
                                                  QList<bool> *numeric, QString *error);
 

@@ -59,7 +59,7 @@ bool LoadSlipClasses(ProgramDatabase &database, QStringList *classes, QString *e
 SlipCardRows::SlipCardRows() = default;
 SlipCardRows::~SlipCardRows() = default;
 
-std::shared_ptr<SlipCardRows> SlipCardRows::Open(ProgramDatabase &database, const QStringList &groupNames,
+std::shared_ptr<SlipCardRows> SlipCardRows::open(ProgramDatabase &database, const QStringList &groupNames,
                                                  const QString &className, QString *error) {
     std::shared_ptr<SlipCardRows> rows(new SlipCardRows);
     rows->m_reads = std::make_unique<PlannedReads>();

@@ -42,7 +42,7 @@ public:
 
     // Orders the cards, only those of `className` unless it is empty; `groupNames` are CJK's group
     // columns each card gives.
-    static std::shared_ptr<SlipCardRows> Open(ProgramDatabase &database, const QStringList &groupNames,
+    static std::shared_ptr<SlipCardRows> open(ProgramDatabase &database, const QStringList &groupNames,
                                               const QString &className, QString *error);
 
     qint64 size() const { return qint64(m_ids.size()); }

@@ -57,7 +57,7 @@ struct DialogFixture {
             ASSERT_TRUE(AddGroup(program.database, group, &error)) << error.toStdString();
     }
 
-    void Open() {
+    void openDialog() {
         dialog = std::make_unique<GroupSettingsDialog>(program.database, dialogs);
         dialog->show();
     }
@@ -148,7 +148,7 @@ class GroupSettingsDialogTest : public testing::Test, public DialogFixture {};
 
 TEST_F(GroupSettingsDialogTest, OpeningCreatesTheGroupTableAndShowsAnEmptyGrid) {
     ASSERT_FALSE(TableExists(program.database.connection(), QStringLiteral("DTSet")));
-    Open();
+    openDialog();
 
     EXPECT_TRUE(TableExists(program.database.connection(), QStringLiteral("DTSet")));
     EXPECT_EQ(Model()->rowCount(), 0);
@@ -163,7 +163,7 @@ TEST_F(GroupSettingsDialogTest, OpeningCreatesTheGroupTableAndShowsAnEmptyGrid) 
 }
 
 TEST_F(GroupSettingsDialogTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
-    Open();
+    openDialog();
     AddRow(QStringLiteral("选择"), QStringLiteral("1"), QStringLiteral("10"));
     AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
     AddRow(QStringLiteral("解答"), QStringLiteral("16"), QStringLiteral("20"));
@@ -205,7 +205,7 @@ TEST_F(GroupSettingsDialogTest, GroupsKeepTheOrderInWhichTheyWereAdded) {
 
 TEST_F(GroupSettingsDialogTest, EditingAStoredRowIsWrittenWhenTheUserMovesOn) {
     Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
-    Open();
+    openDialog();
     SelectRow(1);
     Type(kLast, QStringLiteral("18"));
     EXPECT_EQ(Stored()[1], Group(QStringLiteral("填空"), 11, 15));
@@ -217,7 +217,7 @@ TEST_F(GroupSettingsDialogTest, EditingAStoredRowIsWrittenWhenTheUserMovesOn) {
 
 TEST_F(GroupSettingsDialogTest, CancellingTheDeleteKeepsTheRow) {
     Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
-    Open();
+    openDialog();
     SelectRow(1);
     dialogs.answerConfirm(false);
     Click("deleteButton");
@@ -236,7 +236,7 @@ TEST(GroupSettingsDialog, ClearAsksFirstThenRemovesEveryGroupAndNewGroupsComeInO
         t.Prefill({{QStringLiteral("选择"), 1, 10},
                    {QStringLiteral("填空"), 11, 15},
                    {QStringLiteral("解答"), 16, 20}});
-        t.Open();
+        t.openDialog();
         // A row still being typed when the user clicks 清空.
         t.AddRow(QStringLiteral("作文"), QStringLiteral("30"), QStringLiteral("30"));
         t.dialogs.answerConfirm(ok);
@@ -272,7 +272,7 @@ TEST(GroupSettingsDialog, ClearAsksFirstThenRemovesEveryGroupAndNewGroupsComeInO
 }
 
 TEST_F(GroupSettingsDialogTest, NothingToDeleteOrSaveOnAnEmptyGrid) {
-    Open();
+    openDialog();
     Click("deleteButton"); // an unexpected question fails the test
     Click("clearButton");
     Click("saveButton");
@@ -316,7 +316,7 @@ TEST(GroupSettingsDialog, RefusedValuesAreReportedAndTheRowWaitsForACorrection) 
         SCOPED_TRACE(c.refused.toStdString());
         DialogFixture t;
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
-        t.Open();
+        t.openDialog();
         t.AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
         t.Type(c.column, c.refused);
 
@@ -362,7 +362,7 @@ TEST(GroupSettingsDialog, DeletingARefusedRowShowsNoError) {
         SCOPED_TRACE(c.what);
         DialogFixture t;
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
-        t.Open();
+        t.openDialog();
         if (c.row == 1)
             t.AddRow(QStringLiteral("填空"), QStringLiteral("11"), QStringLiteral("15"));
         t.Type(c.column, c.refused);
@@ -396,7 +396,7 @@ TEST(GroupSettingsDialog, ClosingWithARowTypedButNotSavedAsksFirst) {
             SCOPED_TRACE(std::string(way.name) + (ok ? ", OK" : ", Cancel"));
             DialogFixture t;
             t.Prefill({{QStringLiteral("选择"), 1, 10}});
-            t.Open();
+            t.openDialog();
             t.Type(kName, QStringLiteral("改名"));
             t.AddRow(QStringLiteral("新题"), QStringLiteral("11"), QStringLiteral("15"));
             t.dialogs.answerConfirm(ok);
@@ -459,7 +459,7 @@ TEST(GroupSettingsDialog, EscGivesUpTheRowBeingTypedAndTheGridKeepsShowingDTSet)
             SCOPED_TRACE(std::string(addRow ? "added row, " : "stored row, ") + k.what);
             DialogFixture t;
             t.Prefill({{QStringLiteral("选择"), 1, 10}, {QStringLiteral("填空"), 11, 15}});
-            t.Open();
+            t.openDialog();
             if (addRow)
                 t.Click("addButton");
             t.Type(kName, QStringLiteral("附加题"));
@@ -504,7 +504,7 @@ TEST(GroupSettingsDialog, EveryCommandIsReachedFromTheKeyboard) {
         SCOPED_TRACE(c.what);
         DialogFixture t;
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
-        t.Open();
+        t.openDialog();
         t.Activate();
         EXPECT_EQ(QApplication::focusWidget(), t.Grid());
 
@@ -547,7 +547,7 @@ TEST(GroupSettingsDialog, ClosingAsksOnlyAboutWhatWasTypedAndKeepsARefusedRow) {
         SCOPED_TRACE("an added row with nothing typed closes without a question");
         DialogFixture t;
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
-        t.Open();
+        t.openDialog();
         t.Click("addButton");
         t.Click("closeButton");
         EXPECT_FALSE(t.dialog->isVisible());
@@ -558,7 +558,7 @@ TEST(GroupSettingsDialog, ClosingAsksOnlyAboutWhatWasTypedAndKeepsARefusedRow) {
         SCOPED_TRACE("a row without a name is named by its number; a refused row keeps the dialog open");
         DialogFixture t;
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
-        t.Open();
+        t.openDialog();
         t.Click("addButton");
         t.Type(kFirst, QStringLiteral("十一"));
         t.dialogs.answerConfirm(true);
@@ -574,7 +574,7 @@ TEST(GroupSettingsDialog, ClosingAsksOnlyAboutWhatWasTypedAndKeepsARefusedRow) {
 }
 
 TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
-    Open();
+    openDialog();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("统计设置"));
     EXPECT_EQ(dialog->size(), QSize(425, 276));
     // It opens at its smallest; GridTakesTheRoomTheDialogGrowsBy enlarges it.
@@ -637,7 +637,7 @@ TEST_F(GroupSettingsDialogTest, ControlsSitWhereTheUserExpectsThem) {
 // button keep their size and corner.
 TEST_F(GroupSettingsDialogTest, GridTakesTheRoomTheDialogGrowsBy) {
     Prefill({{QStringLiteral("选择"), 1, 10}});
-    Open();
+    openDialog();
     QWidget *box = Child<QWidget>(*dialog, "groupBox");
     QWidget *close = Child<QWidget>(*dialog, "closeButton");
     const QRect boxBefore = box->geometry();
@@ -667,7 +667,7 @@ TEST(GroupSettingsDialog, ASaveTheDatabaseRefusesLeavesDTSetAsItWas) {
         SCOPED_TRACE(added ? "added row" : "stored row");
         DialogFixture t;
         t.Prefill({{QStringLiteral("选择"), 1, 10}});
-        t.Open();
+        t.openDialog();
         Exec(t.program.database, QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON DTSet BEGIN "
                                                 "SELECT RAISE(ABORT, '只读'); END")
                                      .arg(added ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
@@ -701,7 +701,7 @@ TEST(GroupSettingsDialog, ASaveTheDatabaseRefusesLeavesDTSetAsItWas) {
 
 // The tool buttons' pictures, probed at points that tell them apart: plus, cross, floppy, recycle bin.
 TEST_F(GroupSettingsDialogTest, ToolButtonsShowTheirPictures) {
-    Open();
+    openDialog();
     const QRgb blue = qRgb(30, 80, 200);
     const QRgb darkBlue = qRgb(10, 40, 130);
     const QRgb none = 0;

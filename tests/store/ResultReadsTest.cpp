@@ -24,7 +24,7 @@ TEST_F(ResultReadsTest, CursorsNameTheirColumnsAsTheTableDoes) {
     const QStringList groups = {QStringLiteral("选\"择"), QStringLiteral("\""), QStringLiteral("a\"]b")};
     Exec(program.database, program.database.sql().createTableSql(ScoreTableLayout(groups, 2)));
     CellCursor scores;
-    ASSERT_TRUE(OpenScoreCells(program.database, groups, 2, &scores, &error)) << error.toStdString();
+    ASSERT_TRUE(openScoreCells(program.database, groups, 2, &scores, &error)) << error.toStdString();
     EXPECT_EQ(scores.columnNames(), ScoreExportColumns(groups, 2));
     EXPECT_EQ(scores.columnNames().mid(4, 3), groups);
 
@@ -45,10 +45,10 @@ TEST_F(ResultReadsTest, CursorsNameTheirColumnsAsTheTableDoes) {
     for (const auto &read : cases) {
         SCOPED_TRACE(int(read.which));
         RowCursor rows;
-        ASSERT_TRUE(OpenResultRows(program.database, read.which, &rows, &error)) << error.toStdString();
+        ASSERT_TRUE(openResultRows(program.database, read.which, &rows, &error)) << error.toStdString();
         EXPECT_EQ(rows.columnNames(), read.columns);
         CellCursor cells;
-        ASSERT_TRUE(OpenResultCells(program.database, read.which, &cells, &error)) << error.toStdString();
+        ASSERT_TRUE(openResultCells(program.database, read.which, &cells, &error)) << error.toStdString();
         EXPECT_EQ(cells.columnNames(), read.columns);
     }
 }

@@ -31,7 +31,7 @@ TEST(ScoreReportRows, GroupColumnsWithQuotesAreReadByTheirOwnNames) {
 
     QStringList columns;
     QList<bool> numeric;
-    const auto read = ScoreReportRows::Open(program.database, {QStringLiteral("考号"), single, multiple}, {},
+    const auto read = ScoreReportRows::open(program.database, {QStringLiteral("考号"), single, multiple}, {},
                                             &columns, &numeric, &error);
     ASSERT_TRUE(read) << error.toStdString();
     EXPECT_EQ(columns, QStringList({QStringLiteral("考号"), single, multiple}));

@@ -85,10 +85,10 @@ QByteArray CompoundFile::header() const {
     Put32(header, 48, m_streamSectors); // the directory sector follows the stream
     Put32(header, 56, quint32(kMiniStreamCutoff));
     Put32(header, 60, kEndOfChain); // no mini FAT
-    Put32(header, 68, m_difatSectors ? FatSector(m_fatSectors) : kEndOfChain);
+    Put32(header, 68, m_difatSectors ? fatSector(m_fatSectors) : kEndOfChain);
     Put32(header, 72, m_difatSectors);
     for (quint32 i = 0; i < kHeaderDifatEntries; ++i)
-        Put32(header, 76 + 4 * i, i < m_fatSectors ? FatSector(i) : kFreeSect);
+        Put32(header, 76 + 4 * i, i < m_fatSectors ? fatSector(i) : kFreeSect);
     return header;
 }
 
@@ -117,9 +117,9 @@ QByteArray CompoundFile::trailer() const {
         Put32(fat, 4 * i, i + 1 < m_streamSectors ? i + 1 : kEndOfChain);
     Put32(fat, 4 * m_streamSectors, kEndOfChain); // the one directory sector
     for (quint32 i = 0; i < m_fatSectors; ++i)
-        Put32(fat, 4 * FatSector(i), kFatSect);
+        Put32(fat, 4 * fatSector(i), kFatSect);
     for (quint32 i = 0; i < m_difatSectors; ++i)
-        Put32(fat, 4 * FatSector(m_fatSectors + i), kDifatSect);
+        Put32(fat, 4 * fatSector(m_fatSectors + i), kDifatSect);
     out += fat;
 
     QByteArray difat(qsizetype(m_difatSectors) * kSectorSize, char(0xFF));
@@ -127,10 +127,10 @@ QByteArray CompoundFile::trailer() const {
         const quint32 listIndex = i - kHeaderDifatEntries;
         const quint32 sector = listIndex / kDifatEntriesPerSector;
         const quint32 slot = listIndex % kDifatEntriesPerSector;
-        Put32(difat, int(sector * kSectorSize + 4 * slot), FatSector(i));
+        Put32(difat, int(sector * kSectorSize + 4 * slot), fatSector(i));
     }
     for (quint32 i = 0; i < m_difatSectors; ++i) {
-        const quint32 next = i + 1 < m_difatSectors ? FatSector(m_fatSectors + i + 1) : kEndOfChain;
+        const quint32 next = i + 1 < m_difatSectors ? fatSector(m_fatSectors + i + 1) : kEndOfChain;
         Put32(difat, int(i * kSectorSize + 4 * kDifatEntriesPerSector), next);
     }
     out += difat;

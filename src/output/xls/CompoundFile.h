@@ -25,7 +25,7 @@ public:
     QByteArray trailer() const;
 
 private:
-    quint32 FatSector(quint32 i) const { return m_streamSectors + 1 + i; }
+    quint32 fatSector(quint32 i) const { return m_streamSectors + 1 + i; }
     QByteArray directory() const;
 
     QString m_streamName;
