@@ -19,18 +19,18 @@ public:
     NativeFile &operator=(const NativeFile &) = delete;
 
     // Creates `path`, which must not exist, for writing; new files get the system's default permissions.
-    Created create(const QString &path, QString *reason);
-    bool write(const char *data, qint64 length, QString *reason);
-    bool seek(qint64 position, QString *reason);
+    Created create(const QString &path, QString *error);
+    bool write(const char *data, qint64 length, QString *error);
+    bool seek(qint64 position, QString *error);
     qint64 size() const;
     // Gives the file the permissions `target` has (see TargetState).
-    bool keepPermissions(quint32 permissions, QString *reason);
+    bool keepPermissions(quint32 permissions, QString *error);
     // Puts the data on the disk and ends writing; the file stays held until it is renamed or removed.
-    bool sync(QString *reason);
+    bool sync(QString *error);
     // Renames the synced file over `target` in one step: a reader sees the old file or the new one.
-    bool replace(const QString &target, QString *reason);
+    bool replace(const QString &target, QString *error);
     // Gives the synced file the name `target` only if that name is free; Existed leaves the file as it is.
-    Placed placeNew(const QString &target, QString *reason);
+    Placed placeNew(const QString &target, QString *error);
     // Removes the file, written or not.
     void remove();
 

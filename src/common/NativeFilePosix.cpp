@@ -18,8 +18,8 @@ QByteArray Native(const QString &path) {
 }
 
 // The reason errno gives, and false.
-bool Failed(QString *reason) {
-    *reason = qt_error_string(errno);
+bool Failed(QString *error) {
+    *error = qt_error_string(errno);
     return false;
 }
 
@@ -45,14 +45,14 @@ void NativeFile::closeAll() {
     }
 }
 
-NativeFile::Created NativeFile::create(const QString &path, QString *reason) {
+NativeFile::Created NativeFile::create(const QString &path, QString *error) {
     m_path = path;
     const QByteArray native = Native(path);
     // Mode 0666 lets the umask decide, as for any newly created file.
     const int descriptor = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (descriptor < 0) {
         const bool taken = errno == EEXIST;
-        *reason = qt_error_string(errno);
+        *error = qt_error_string(errno);
         return taken ? Created::Taken : Created::Failed;
     }
     // Locked for as long as it may be renamed, so that another write of the same target never takes it
@@ -61,7 +61,7 @@ NativeFile::Created NativeFile::create(const QString &path, QString *reason) {
     const bool locked = ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
     if ((!locked && errno == EWOULDBLOCK) || (locked && !StillNamed(descriptor, native))) {
         ::close(descriptor);
-        *reason = qt_error_string(EEXIST);
+        *error = qt_error_string(EEXIST);
         return Created::Taken;
     }
     m_handle = descriptor;
@@ -78,7 +78,7 @@ NativeFile::Created NativeFile::create(const QString &path, QString *reason) {
     return Created::Yes;
 }
 
-bool NativeFile::write(const char *data, qint64 length, QString *reason) {
+bool NativeFile::write(const char *data, qint64 length, QString *error) {
     qint64 done = 0;
     while (done < length) {
         const ssize_t count = ::write(int(m_handle), data + done, size_t(length - done));
@@ -89,14 +89,14 @@ bool NativeFile::write(const char *data, qint64 length, QString *reason) {
         } else {
             if (count == 0)
                 errno = ENOSPC; // a regular file takes no bytes only when the disk is full
-            return Failed(reason);
+            return Failed(error);
         }
     }
     return true;
 }
 
-bool NativeFile::seek(qint64 position, QString *reason) {
-    return ::lseek(int(m_handle), off_t(position), SEEK_SET) >= 0 || Failed(reason);
+bool NativeFile::seek(qint64 position, QString *error) {
+    return ::lseek(int(m_handle), off_t(position), SEEK_SET) >= 0 || Failed(error);
 }
 
 qint64 NativeFile::size() const {
@@ -104,11 +104,11 @@ qint64 NativeFile::size() const {
     return m_handle >= 0 && ::fstat(int(m_handle), &status) == 0 ? qint64(status.st_size) : 0;
 }
 
-bool NativeFile::keepPermissions(quint32 permissions, QString *reason) {
-    return ::fchmod(int(m_handle), mode_t(permissions)) == 0 || Failed(reason);
+bool NativeFile::keepPermissions(quint32 permissions, QString *error) {
+    return ::fchmod(int(m_handle), mode_t(permissions)) == 0 || Failed(error);
 }
 
-bool NativeFile::sync(QString *reason) {
+bool NativeFile::sync(QString *error) {
     // A full disk may show only when the data is flushed, or even at close (network folders).
     const int descriptor = int(m_handle);
     m_handle = -1;
@@ -116,20 +116,20 @@ bool NativeFile::sync(QString *reason) {
     const int syncErrno = errno;
     const bool closed = ::close(descriptor) == 0;
     if (!synced || !closed) {
-        *reason = qt_error_string(synced ? errno : syncErrno);
+        *error = qt_error_string(synced ? errno : syncErrno);
         return false;
     }
     return true;
 }
 
-bool NativeFile::replace(const QString &target, QString *reason) {
+bool NativeFile::replace(const QString &target, QString *error) {
     if (::rename(Native(m_path).constData(), Native(target).constData()) != 0)
-        return Failed(reason);
+        return Failed(error);
     closeAll();
     return true;
 }
 
-NativeFile::Placed NativeFile::placeNew(const QString &target, QString *reason) {
+NativeFile::Placed NativeFile::placeNew(const QString &target, QString *error) {
     // link(2) gives the complete file its name only if the name is free.
     const QByteArray temporary = Native(m_path);
     if (::link(temporary.constData(), Native(target).constData()) == 0) {
@@ -141,8 +141,8 @@ NativeFile::Placed NativeFile::placeNew(const QString &target, QString *reason) 
         return Placed::Existed;
     // Folders without hard links (FAT memory sticks): the name is checked just before the rename.
     if ((errno == EPERM || errno == ENOTSUP) && !QFile::exists(target))
-        return replace(target, reason) ? Placed::Yes : Placed::Failed;
-    Failed(reason);
+        return replace(target, error) ? Placed::Yes : Placed::Failed;
+    Failed(error);
     return Placed::Failed;
 }
 

@@ -19,8 +19,8 @@ HANDLE Handle(qintptr handle) {
 }
 
 // The reason GetLastError() gives, and false.
-bool Failed(QString *reason) {
-    *reason = qt_error_string(int(GetLastError()));
+bool Failed(QString *error) {
+    *error = qt_error_string(int(GetLastError()));
     return false;
 }
 
@@ -37,40 +37,40 @@ void NativeFile::closeAll() {
     m_hold = -1;
 }
 
-NativeFile::Created NativeFile::create(const QString &path, QString *reason) {
+NativeFile::Created NativeFile::create(const QString &path, QString *error) {
     m_path = path;
     const HANDLE handle = CreateFileW(Native(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                       FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        *reason = qt_error_string(int(error));
-        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Created::Taken : Created::Failed;
+        const DWORD code = GetLastError();
+        *error = qt_error_string(int(code));
+        return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? Created::Taken : Created::Failed;
     }
     m_handle = reinterpret_cast<qintptr>(handle);
     m_hold = m_handle;
     return Created::Yes;
 }
 
-bool NativeFile::write(const char *data, qint64 length, QString *reason) {
+bool NativeFile::write(const char *data, qint64 length, QString *error) {
     qint64 done = 0;
     while (done < length) {
         const DWORD chunk = DWORD(qMin<qint64>(length - done, 1 << 30));
         DWORD count = 0;
         if (!WriteFile(Handle(m_handle), data + done, chunk, &count, nullptr))
-            return Failed(reason);
+            return Failed(error);
         if (count == 0) {
             SetLastError(ERROR_DISK_FULL);
-            return Failed(reason);
+            return Failed(error);
         }
         done += count;
     }
     return true;
 }
 
-bool NativeFile::seek(qint64 position, QString *reason) {
+bool NativeFile::seek(qint64 position, QString *error) {
     LARGE_INTEGER to;
     to.QuadPart = position;
-    return SetFilePointerEx(Handle(m_handle), to, nullptr, FILE_BEGIN) || Failed(reason);
+    return SetFilePointerEx(Handle(m_handle), to, nullptr, FILE_BEGIN) || Failed(error);
 }
 
 qint64 NativeFile::size() const {
@@ -78,34 +78,34 @@ qint64 NativeFile::size() const {
     return m_handle != -1 && GetFileSizeEx(Handle(m_handle), &size) ? qint64(size.QuadPart) : 0;
 }
 
-bool NativeFile::keepPermissions(quint32 permissions, QString *reason) {
+bool NativeFile::keepPermissions(quint32 permissions, QString *error) {
     // The folder's access rules pass to the new file as to any; the attributes are the target's.
     return SetFileAttributesW(Native(m_path).c_str(),
                               permissions ? DWORD(permissions) : FILE_ATTRIBUTE_NORMAL) ||
-           Failed(reason);
+           Failed(error);
 }
 
-bool NativeFile::sync(QString *reason) {
+bool NativeFile::sync(QString *error) {
     // The handle stays open: it holds the file until the rename.
-    return FlushFileBuffers(Handle(m_handle)) || Failed(reason);
+    return FlushFileBuffers(Handle(m_handle)) || Failed(error);
 }
 
-bool NativeFile::replace(const QString &target, QString *reason) {
+bool NativeFile::replace(const QString &target, QString *error) {
     closeAll();
     return MoveFileExW(Native(m_path).c_str(), Native(target).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
-           Failed(reason);
+           Failed(error);
 }
 
-NativeFile::Placed NativeFile::placeNew(const QString &target, QString *reason) {
+NativeFile::Placed NativeFile::placeNew(const QString &target, QString *error) {
     closeAll();
     // Without MOVEFILE_REPLACE_EXISTING the rename fails when the name is taken, in one step.
     if (MoveFileExW(Native(m_path).c_str(), Native(target).c_str(), MOVEFILE_WRITE_THROUGH))
         return Placed::Yes;
-    const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
         return Placed::Existed;
-    *reason = qt_error_string(int(error));
+    *error = qt_error_string(int(code));
     return Placed::Failed;
 }
 

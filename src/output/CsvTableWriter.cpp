@@ -85,9 +85,9 @@ void CsvTableWriter::flush(qint64 atLeast) {
     m_buffer.resize(0); // keeps the block
 }
 
-bool CsvTableWriter::end(const EncodeProgress &, QString *reason) {
+bool CsvTableWriter::end(const EncodeProgress &, QString *error) {
     flush(0);
     if (m_failed)
-        *reason = m_device->errorString();
+        *error = m_device->errorString();
     return !m_failed;
 }

@@ -14,11 +14,11 @@ class QIODevice;
 // other than tab and line breaks are left out. Rows go to the file in blocks as they come.
 class CsvTableWriter : public WorkbookWriter {
 public:
-    bool begin(AtomicFile &file, QString *reason) override;
+    bool begin(AtomicFile &file, QString *error) override;
     // A CSV file holds one table; its captions are the first line.
     void startTable(const QString &sheet, const QStringList &captions) override;
     void appendRow(const TableCell *cells, int count) override;
-    bool end(const EncodeProgress &progress, QString *reason) override;
+    bool end(const EncodeProgress &progress, QString *error) override;
     bool streams() const override { return true; }
 
 private:

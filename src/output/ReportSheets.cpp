@@ -76,12 +76,12 @@ bool IsDigit(QChar c) {
 }
 
 bool WriteXlsSheets(PageWalk &walk, const PreparedReport &document, const QString &path, QIODevice &device,
-                    QString *reason) {
+                    QString *error) {
     XlsWorkbook book;
     book.setTemporaryPlace(path);
     PreparedPage page;
     for (int i = 0; i < walk.pageCount(); ++i) {
-        if (!walk.next(i, &page, reason))
+        if (!walk.next(i, &page, error))
             return false;
         const ReportSheet sheet = PageSheet(document, page, i);
         XlsWorksheet &out = book.addSheet(sheet.name);
@@ -96,16 +96,16 @@ bool WriteXlsSheets(PageWalk &walk, const PreparedReport &document, const QStrin
         out.setFooter(sheet.footer);
         out.setPrintSetup(sheet.print);
     }
-    return book.write(device, reason) && walk.finished();
+    return book.write(device, error) && walk.finished();
 }
 
 bool WriteXlsxSheets(PageWalk &walk, const PreparedReport &document, const QString &path, QIODevice &device,
-                     QString *reason) {
+                     QString *error) {
     XlsxTableWriter book;
     book.start(device, path);
     PreparedPage page;
     for (int i = 0; i < walk.pageCount(); ++i) {
-        if (!walk.next(i, &page, reason))
+        if (!walk.next(i, &page, error))
             return false;
         const ReportSheet sheet = PageSheet(document, page, i);
         book.startSheet(sheet.name, sheet.widths, sheet.footerParts, sheet.print);
@@ -116,7 +116,7 @@ bool WriteXlsxSheets(PageWalk &walk, const PreparedReport &document, const QStri
                 book.sheetText(cell.row, cell.column, cell.text, cell.bold);
         }
     }
-    return book.end({}, reason) && walk.finished();
+    return book.end({}, error) && walk.finished();
 }
 
 } // namespace

@@ -315,11 +315,11 @@ QString HtmlPage(const PreparedReport &document, const std::vector<TextFitter> &
     return html;
 }
 
-bool WriteText(QIODevice &device, const QString &text, QString *reason) {
+bool WriteText(QIODevice &device, const QString &text, QString *error) {
     const QByteArray bytes = text.toUtf8();
     if (device.write(bytes) == bytes.size())
         return true;
-    *reason = device.errorString();
+    *error = device.errorString();
     return false;
 }
 

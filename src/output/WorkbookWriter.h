@@ -22,14 +22,14 @@ class WorkbookWriter {
 public:
     virtual ~WorkbookWriter() = default;
     // Starts writing into `file`, which is open. False with the reason (the caller names the file).
-    virtual bool begin(AtomicFile &file, QString *reason) = 0;
+    virtual bool begin(AtomicFile &file, QString *error) = 0;
     // The next table, on a sheet called `sheet` (empty: "Sheet 1").
     virtual void startTable(const QString &sheet, const QStringList &captions) = 0;
     virtual void appendRow(const TableCell *cells, int count) = 0;
     // The sheets the current table has taken so far.
     virtual int tableSheets() const { return 1; }
     // Completes the file; `progress` hears of rows encoded now. False with the reason.
-    virtual bool end(const EncodeProgress &progress, QString *reason) = 0;
+    virtual bool end(const EncodeProgress &progress, QString *error) = 0;
     // Whether rows reach the file as they are appended.
     virtual bool streams() const = 0;
 };

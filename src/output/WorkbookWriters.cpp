@@ -25,8 +25,8 @@ public:
     }
     void appendRow(const TableCell *cells, int count) override { m_book.appendCells(cells, count); }
     int tableSheets() const override { return m_book.tableSheetCount(); }
-    bool end(const EncodeProgress &progress, QString *reason) override {
-        return m_book.write(*m_device, reason, progress);
+    bool end(const EncodeProgress &progress, QString *error) override {
+        return m_book.write(*m_device, error, progress);
     }
     bool streams() const override { return false; }
 

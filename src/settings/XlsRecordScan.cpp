@@ -56,7 +56,7 @@ quint32 EntrySize(QByteArrayView directory, qsizetype entry) {
 // Gathers `size` bytes from the chain of `table` that starts at `start`, or with a negative size every
 // sector up to the chain's end. `sectorAt` gives a sector's bytes, fewer where the file ends early.
 bool ReadChain(QByteArrayView table, quint32 start, qint64 size, qsizetype sectorSize,
-               const std::function<QByteArrayView(quint32)> &sectorAt, QByteArray *out, QString *reason) {
+               const std::function<QByteArrayView(quint32)> &sectorAt, QByteArray *out, QString *error) {
     const quint32 entries = quint32(table.size() / 4);
     QList<bool> visited(entries, false);
     out->clear();
@@ -64,14 +64,14 @@ bool ReadChain(QByteArrayView table, quint32 start, qint64 size, qsizetype secto
          sector = Le32(table, qsizetype(sector) * 4)) {
         // A chain that ends early, leaves the table or runs in a circle.
         if (sector >= entries || visited[sector]) {
-            *reason = sector == kEndOfChain ? kFileIncomplete : kFileTableDamaged;
+            *error = sector == kEndOfChain ? kFileIncomplete : kFileTableDamaged;
             return false;
         }
         visited[sector] = true;
         const qsizetype wanted = size < 0 ? sectorSize : std::min<qint64>(sectorSize, size - out->size());
         const QByteArrayView bytes = sectorAt(sector);
         if (bytes.size() < wanted) {
-            *reason = kFileIncomplete;
+            *error = kFileIncomplete;
             return false;
         }
         out->append(bytes.first(wanted));
@@ -80,17 +80,17 @@ bool ReadChain(QByteArrayView table, quint32 start, qint64 size, qsizetype secto
 }
 
 // The stream "Workbook" (Excel 97 on) or "Book" (Excel 5 and 95) of a compound file.
-FileRead WorkbookStreamOf(const QByteArray &file, QByteArray *stream, QString *reason) {
+FileRead WorkbookStreamOf(const QByteArray &file, QByteArray *stream, QString *error) {
     if (!file.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return FileRead::NotAWorkbook;
     if (file.size() < 512) {
-        *reason = kFileIncomplete;
+        *error = kFileIncomplete;
         return FileRead::Damaged;
     }
     const quint16 sectorShift = Le16(file, 30);
     const quint16 miniSectorShift = Le16(file, 32);
     if ((sectorShift != 9 && sectorShift != 12) || miniSectorShift != 6) {
-        *reason = kFileTableDamaged;
+        *error = kFileTableDamaged;
         return FileRead::Damaged;
     }
     const qsizetype sectorSize = qsizetype(1) << sectorShift;
@@ -102,7 +102,7 @@ FileRead WorkbookStreamOf(const QByteArray &file, QByteArray *stream, QString *r
     // sectors.
     const quint32 fatSectors = Le32(file, 44);
     if (fatSectors > file.size() / sectorSize) {
-        *reason = kFileIncomplete;
+        *error = kFileIncomplete;
         return FileRead::Damaged;
     }
     QList<quint32> fatList;
@@ -110,7 +110,7 @@ FileRead WorkbookStreamOf(const QByteArray &file, QByteArray *stream, QString *r
         fatList.append(Le32(file, 76 + 4 * i));
     // A sector number past the end of the file means a cut file; one of the special numbers, a bad table.
     const auto missingSector = [&](quint32 sector) {
-        *reason = sector < kLastRegularSector ? kFileIncomplete : kFileTableDamaged;
+        *error = sector < kLastRegularSector ? kFileIncomplete : kFileTableDamaged;
         return FileRead::Damaged;
     };
     quint32 listSector = Le32(file, 68);
@@ -133,7 +133,7 @@ FileRead WorkbookStreamOf(const QByteArray &file, QByteArray *stream, QString *r
     }
 
     QByteArray directory;
-    if (!ReadChain(fat, Le32(file, 48), -1, sectorSize, sectorAt, &directory, reason))
+    if (!ReadChain(fat, Le32(file, 48), -1, sectorSize, sectorAt, &directory, error))
         return FileRead::Damaged;
     const auto entryName = [&](qsizetype at) {
         const qsizetype length = std::clamp<qsizetype>(Le16(directory, at + 64), 2, 64) - 2; // less the 0
@@ -152,20 +152,20 @@ FileRead WorkbookStreamOf(const QByteArray &file, QByteArray *stream, QString *r
     const quint32 start = EntryStart(directory, workbook);
     const quint32 size = EntrySize(directory, workbook);
     if (size >= Le32(file, 56))
-        return ReadChain(fat, start, size, sectorSize, sectorAt, stream, reason) ? FileRead::Workbook
-                                                                                 : FileRead::Damaged;
+        return ReadChain(fat, start, size, sectorSize, sectorAt, stream, error) ? FileRead::Workbook
+                                                                                : FileRead::Damaged;
     // Short streams live in the small sectors of the mini stream, the root entry's stream.
     QByteArray miniStream;
     QByteArray miniFat;
     if (!ReadChain(fat, EntryStart(directory, 0), EntrySize(directory, 0), sectorSize, sectorAt, &miniStream,
-                   reason) ||
-        !ReadChain(fat, Le32(file, 60), -1, sectorSize, sectorAt, &miniFat, reason))
+                   error) ||
+        !ReadChain(fat, Le32(file, 60), -1, sectorSize, sectorAt, &miniFat, error))
         return FileRead::Damaged;
     const auto miniSectorAt = [&](quint32 sector) {
         return Piece(miniStream, qint64(sector) * kMiniSectorSize, kMiniSectorSize);
     };
-    return ReadChain(miniFat, start, size, kMiniSectorSize, miniSectorAt, stream, reason) ? FileRead::Workbook
-                                                                                          : FileRead::Damaged;
+    return ReadChain(miniFat, start, size, kMiniSectorSize, miniSectorAt, stream, error) ? FileRead::Workbook
+                                                                                         : FileRead::Damaged;
 }
 
 // ---- The workbook's records ----
@@ -347,27 +347,27 @@ QString CellName(int sheetRow, int column) {
     return QStringLiteral("第 %1 行第 %2 列").arg(sheetRow).arg(ColumnName(column));
 }
 
-FileRead ReadWorkbookStream(const QString &path, QByteArray *stream, QString *reason) {
+FileRead ReadWorkbookStream(const QString &path, QByteArray *stream, QString *error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
+        *error = file.errorString();
         return FileRead::Damaged;
     }
     // Mapped rather than read: a county's workbook is then not held twice, as file and as stream.
     if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
         return WorkbookStreamOf(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()),
-                                stream, reason);
-    return WorkbookStreamOf(file.readAll(), stream, reason);
+                                stream, error);
+    return WorkbookStreamOf(file.readAll(), stream, error);
 }
 
-FileRead ReadWorkbookRecords(const QString &path, WorkbookRecords *book, QString *reason) {
+FileRead ReadWorkbookRecords(const QString &path, WorkbookRecords *book, QString *error) {
     QByteArray stream;
-    const FileRead read = ReadWorkbookStream(path, &stream, reason);
+    const FileRead read = ReadWorkbookStream(path, &stream, error);
     if (read != FileRead::Workbook)
         return read;
     WalkRecords(stream, book);
     if (!book->complete) {
-        *reason = QStringLiteral("工作簿的全局记录不完整");
+        *error = QStringLiteral("工作簿的全局记录不完整");
         return FileRead::Damaged;
     }
     return FileRead::Workbook;

@@ -47,11 +47,11 @@ struct WorkbookRecords {
 enum class FileRead { Workbook, NotAWorkbook, Damaged };
 
 // The stream "Workbook" (Excel 97 on) or "Book" (Excel 5 and 95) of the compound file at `path`.
-FileRead ReadWorkbookStream(const QString &path, QByteArray *stream, QString *reason);
+FileRead ReadWorkbookStream(const QString &path, QByteArray *stream, QString *error);
 
-// Reads the records of the workbook file at `path`; `*reason` says what is damaged. A file that is no
+// Reads the records of the workbook file at `path`; `*error` says what is damaged. A file that is no
 // compound file, or holds no workbook stream, is NotAWorkbook.
-FileRead ReadWorkbookRecords(const QString &path, WorkbookRecords *book, QString *reason);
+FileRead ReadWorkbookRecords(const QString &path, WorkbookRecords *book, QString *error);
 
 // What keeps FreeXL from reading the whole sheet, in words that follow its name; empty when nothing does.
 QString SheetDamage(const WorkbookRecords::Sheet &sheet);

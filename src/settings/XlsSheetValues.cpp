@@ -171,13 +171,13 @@ QString TimeText(double dayPart) {
 
 } // namespace
 
-FileRead XlsSheetValues::read(const QString &path, int sheet, QString *reason) {
+FileRead XlsSheetValues::read(const QString &path, int sheet, QString *error) {
     QByteArray stream;
-    const FileRead read = ReadWorkbookStream(path, &stream, reason);
+    const FileRead read = ReadWorkbookStream(path, &stream, error);
     if (read != FileRead::Workbook)
         return read;
     const auto damaged = [&](const QString &what) {
-        *reason = what;
+        *error = what;
         return FileRead::Damaged;
     };
     const QString brokenStrings = QStringLiteral("工作簿的共享文字表不完整");

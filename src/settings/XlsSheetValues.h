@@ -22,9 +22,9 @@ public:
         QString text;
     };
 
-    // Reads sheet `sheet` (its place in WorkbookRecords::sheets) of the workbook at `path`; `*reason` says
+    // Reads sheet `sheet` (its place in WorkbookRecords::sheets) of the workbook at `path`; `*error` says
     // what is damaged.
-    FileRead read(const QString &path, int sheet, QString *reason);
+    FileRead read(const QString &path, int sheet, QString *error);
 
     int rowCount() const { return int(m_rows.size()); }
     int columnCount() const { return m_columnCount; }

@@ -69,7 +69,7 @@ public:
     virtual bool commit(QSqlError *failure) = 0;
     // Rolls back the open transaction at once; true when none is open (the engine may have rolled back
     // by itself after an I/O error). False with the engine's message when the rollback failed.
-    virtual bool rollBack(QString *message) = 0;
+    virtual bool rollBack(QString *error) = 0;
     virtual bool inTransaction() const = 0;
 
     // The catalog: user tables in the order they were made; names compared without ASCII case.

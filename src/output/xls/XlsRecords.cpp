@@ -539,9 +539,9 @@ qint64 SpilledSheetSize(const std::string &head, const XlsSpilledRows &rows) {
 
 bool WriteSpilledSheet(QIODevice &device, const std::string &head, XlsSpill &spill,
                        const XlsSpilledRows &rows, bool active, qint64 *rowsDone,
-                       const XlsRowProgress &progress, QString *reason) {
+                       const XlsRowProgress &progress, QString *error) {
     if (!WriteAll(device, head)) {
-        *reason = device.errorString();
+        *error = device.errorString();
         return false;
     }
     qint64 copied = 0;
@@ -550,19 +550,19 @@ bool WriteSpilledSheet(QIODevice &device, const std::string &head, XlsSpill &spi
         const qint64 end = rows.blockEnds[block];
         if (block + 1 < rows.blockEnds.size() && end - copied < kCopyPiece)
             continue;
-        if (!spill.copyTo(device, rows.start + copied, rows.start + end, reason))
+        if (!spill.copyTo(device, rows.start + copied, rows.start + end, error))
             return false;
         copied = end;
         for (; reported <= block; ++reported) {
             *rowsDone += std::min<qint64>(kXlsRowsPerBlock, rows.rows - qint64(reported) * kXlsRowsPerBlock);
             if (progress && !progress(*rowsDone)) {
-                *reason = QStringLiteral("已取消");
+                *error = QStringLiteral("已取消");
                 return false;
             }
         }
     }
     if (!WriteAll(device, EncodeSheetTail(active))) {
-        *reason = device.errorString();
+        *error = device.errorString();
         return false;
     }
     return true;

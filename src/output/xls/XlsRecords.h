@@ -95,7 +95,7 @@ struct XlsSpilledRows {
 qint64 SpilledSheetSize(const std::string &head, const XlsSpilledRows &rows);
 bool WriteSpilledSheet(QIODevice &device, const std::string &head, XlsSpill &spill,
                        const XlsSpilledRows &rows, bool active, qint64 *rowsDone,
-                       const XlsRowProgress &progress, QString *reason);
+                       const XlsRowProgress &progress, QString *error);
 
 // Writes the compound file with its workbook stream: the globals (with the shared strings, `textCells`,
 // the number of text cells, and the number formats the cells refer to, Excel's codes such as "0.00"),

@@ -54,14 +54,14 @@ bool XlsSpill::flush() {
     return true;
 }
 
-bool XlsSpill::copyTo(QIODevice &device, qint64 from, qint64 to, QString *reason) {
+bool XlsSpill::copyTo(QIODevice &device, qint64 from, qint64 to, QString *error) {
     if (!m_failure.isEmpty()) {
-        *reason = m_failure;
+        *error = m_failure;
         return false;
     }
     if (from < m_flushed) {
         if (!m_file->seek(from)) {
-            *reason = m_file->errorString();
+            *error = m_file->errorString();
             return false;
         }
         std::string chunk;
@@ -69,11 +69,11 @@ bool XlsSpill::copyTo(QIODevice &device, qint64 from, qint64 to, QString *reason
             const qint64 count = std::min({kCopyChunk, to - at, m_flushed - at});
             chunk.resize(size_t(count));
             if (m_file->read(chunk.data(), count) != count) {
-                *reason = m_file->errorString();
+                *error = m_file->errorString();
                 return false;
             }
             if (device.write(chunk.data(), count) != count) {
-                *reason = device.errorString();
+                *error = device.errorString();
                 return false;
             }
             at += count;
@@ -83,7 +83,7 @@ bool XlsSpill::copyTo(QIODevice &device, qint64 from, qint64 to, QString *reason
     if (from < to) {
         const qint64 count = to - from;
         if (device.write(m_buffer.data() + (from - m_flushed), count) != count) {
-            *reason = device.errorString();
+            *error = device.errorString();
             return false;
         }
     }

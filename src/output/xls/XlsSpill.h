@@ -29,7 +29,7 @@ public:
     const QString &failure() const { return m_failure; }
 
     // Writes the bytes put aside at [from, to) to `device`. False with the reason.
-    bool copyTo(QIODevice &device, qint64 from, qint64 to, QString *reason);
+    bool copyTo(QIODevice &device, qint64 from, qint64 to, QString *error);
 
 private:
     bool flush();

@@ -296,7 +296,7 @@ void XlsxTableWriter::writeLaidOutSheet() {
 
 // A table's part: a head with the extent and the widths, known only now, deflated on its own; the rows as
 // they were deflated into the spill; the tail that ends the stream.
-bool XlsxTableWriter::writeTableSheet(const Sheet &sheet, size_t index, QString *reason) {
+bool XlsxTableWriter::writeTableSheet(const Sheet &sheet, size_t index, QString *error) {
     Deflater headPiece, tailPiece;
     std::string packedHead, packedTail;
     headPiece.write(SheetHead(sheet.rows, sheet.columns, sheet.widths, sheet.laidOut, index), &packedHead);
@@ -311,7 +311,7 @@ bool XlsxTableWriter::writeTableSheet(const Sheet &sheet, size_t index, QString 
     const bool large = size >= 0xFFFFFFFFull || packedSize >= 0xFFFFFFFFull;
     m_zip->beginEntry(SheetPartName(index), large);
     m_zip->writeDeflated(packedHead);
-    if (!m_spill.copyTo(*m_device, sheet.bodyStart, sheet.bodyEnd, reason))
+    if (!m_spill.copyTo(*m_device, sheet.bodyStart, sheet.bodyEnd, error))
         return false;
     m_zip->wroteDeflated(quint64(sheet.bodyEnd - sheet.bodyStart));
     m_zip->writeDeflated(packedTail);
@@ -344,12 +344,12 @@ void XlsxTableWriter::writeListPart(const XlsxListPart &part) {
     m_zip->endEntry(deflater.crc(), deflater.size());
 }
 
-bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
+bool XlsxTableWriter::end(const EncodeProgress &, QString *error) {
     if (m_sheets.empty())
         startTable(QString(), {});
     closeTable();
     for (size_t i = 0; i < m_sheets.size(); ++i) {
-        if (!m_sheets[i].laidOut && !writeTableSheet(m_sheets[i], i, reason))
+        if (!m_sheets[i].laidOut && !writeTableSheet(m_sheets[i], i, error))
             return false;
     }
     writeListPart(WorkbookPart([&](size_t i) -> const QString & { return m_sheets[i].name; }));
@@ -359,5 +359,5 @@ bool XlsxTableWriter::end(const EncodeProgress &, QString *reason) {
         m_zip->addEntry("xl/sharedStrings.xml", SharedStringsPart(m_shared));
     m_zip->addEntry("_rels/.rels", PackageRelationshipsPart());
     writeListPart(ContentTypesPart(!m_shared.empty()));
-    return m_zip->finish(reason);
+    return m_zip->finish(error);
 }

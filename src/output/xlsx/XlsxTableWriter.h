@@ -36,12 +36,12 @@ public:
     XlsxTableWriter() = default;
     ~XlsxTableWriter() override;
 
-    bool begin(AtomicFile &file, QString *reason) override;
+    bool begin(AtomicFile &file, QString *error) override;
     // The same into any open device; a table's rows wait in the folder of `target`.
     void start(QIODevice &device, const QString &target);
     void startTable(const QString &sheet, const QStringList &captions) override;
     void appendRow(const TableCell *cells, int count) override;
-    bool end(const EncodeProgress &progress, QString *reason) override;
+    bool end(const EncodeProgress &progress, QString *error) override;
     bool streams() const override { return true; }
 
     // The next sheet, laid out by the caller and ended by the next sheet or table or by end(): its name,
@@ -84,7 +84,7 @@ private:
     void deflateRows(bool last);
     void closeTable();
     void writeLaidOutSheet();
-    bool writeTableSheet(const Sheet &sheet, size_t index, QString *reason);
+    bool writeTableSheet(const Sheet &sheet, size_t index, QString *error);
     void writeListPart(const XlsxListPart &part);
 
     QIODevice *m_device = nullptr;

@@ -141,7 +141,7 @@ void ZipStream::addEntry(const QByteArray &name, std::string_view bytes) {
     endEntry(deflater.crc(), deflater.size());
 }
 
-bool ZipStream::finish(QString *reason) {
+bool ZipStream::finish(QString *error) {
     const quint64 directoryStart = m_offset;
     std::string &c = m_scratch;
     for (const Entry &entry : m_entries) {
@@ -216,6 +216,6 @@ bool ZipStream::finish(QString *reason) {
     Put16(&c, 0);
     put(c);
     if (m_failed)
-        *reason = m_device.errorString();
+        *error = m_device.errorString();
     return !m_failed;
 }

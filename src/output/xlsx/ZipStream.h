@@ -57,7 +57,7 @@ public:
     void wroteDeflated(quint64 bytes) { m_offset += bytes; }
     void endEntry(quint32 crc, quint64 size);
     // Writes the central directory. False with the device's reason when any write failed.
-    bool finish(QString *reason);
+    bool finish(QString *error);
 
     // Bytes written so far (the offset of what comes next).
     quint64 offset() const { return m_offset; }

@@ -41,13 +41,13 @@ bool TableExists(const QSqlDatabase &db, const QString &name) {
     return HasNameIgnoringAsciiCase(UserTableNames(db), name);
 }
 
-bool ReadsAsDatabase(const QSqlDatabase &db, QString *reason) {
+bool ReadsAsDatabase(const QSqlDatabase &db, QString *error) {
     QSqlQuery probe(db);
     if (probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         probe.finish();
         return true;
     }
-    *reason = IsBusyError(probe.lastError()) ? DatabaseBusyText(db) : probe.lastError().databaseText();
+    *error = IsBusyError(probe.lastError()) ? DatabaseBusyText(db) : probe.lastError().databaseText();
     return false;
 }
 

@@ -16,8 +16,8 @@ QStringList TableColumnNames(const QSqlDatabase &db, const QString &table);
 bool TableExists(const QSqlDatabase &db, const QString &name);
 
 // SQLite opens any file lazily; reading the catalog tells whether it is a database at all. On failure
-// `*reason` is the engine's message, or says who holds the file locked.
-bool ReadsAsDatabase(const QSqlDatabase &db, QString *reason);
+// `*error` is the engine's message, or says who holds the file locked.
+bool ReadsAsDatabase(const QSqlDatabase &db, QString *error);
 
 // What changes when a table is dropped and made again or given new IDs: its first page in the file and
 // the largest ID it ever gave (AUTOINCREMENT), as text; empty when the table is missing.

@@ -42,10 +42,10 @@ public:
 
     bool inTransaction() const override { return sqlite3_get_autocommit(m_handle) == 0; }
 
-    bool rollBack(QString *message) override {
+    bool rollBack(QString *error) override {
         if (!inTransaction() || sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK)
             return true;
-        *message = QString::fromUtf8(sqlite3_errmsg(m_handle));
+        *error = QString::fromUtf8(sqlite3_errmsg(m_handle));
         return false;
     }
 
@@ -123,7 +123,7 @@ bool SqliteConnection::commit(QSqlError *failure) {
     return true;
 }
 
-bool SqliteConnection::rollBack(QString *message) {
+bool SqliteConnection::rollBack(QString *error) {
     if (!inTransaction())
         return true;
     QSqlError failure;
@@ -132,7 +132,7 @@ bool SqliteConnection::rollBack(QString *message) {
     // SQLite has rolled back by itself already after some I/O errors.
     if (rolledBack || failure.databaseText().contains(QLatin1String("no transaction is active")))
         return true;
-    *message = failure.databaseText();
+    *error = failure.databaseText();
     return false;
 }
 

@@ -17,7 +17,7 @@ public:
 
     bool begin(TransactionMode mode, QSqlError *failure) override;
     bool commit(QSqlError *failure) override;
-    bool rollBack(QString *message) override;
+    bool rollBack(QString *error) override;
     bool inTransaction() const override { return m_inTransaction; }
 
     QStringList userTableNames() override;
